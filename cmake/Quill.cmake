@@ -1,0 +1,61 @@
+# Build helpers shared by every folder.
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(QUILL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# quill_add_library(NAME [SOURCES...] LIBS ...): a static library that tests, fuzz targets and
+# benchmarks may link. Every such library is listed in the global property QUILL_LIBS.
+function(quill_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  # Includes name their folder from the top: #include "common_data/settings/Settings.h".
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${A_PUBLIC_INCLUDES})
+  set_property(GLOBAL APPEND PROPERTY QUILL_LIBS ${name})
+endfunction()
+
+# quill_add_module(NAME SOURCES ... LIBS ...): a plug-in module (lib<NAME>.so) that exports exactly
+# GetModuleInfo, Initialize and ReceiveMessage. Static libraries stay hidden inside it.
+function(quill_add_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT QUILL_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUILL_MODULES ${name})
+endfunction()
+
+# quill_add_test(NAME LABEL label SOURCES ... LIBS ...): one GoogleTest executable of an area,
+# each test case a CTest test, labelled by deliverable, run headless.
+function(quill_add_test name)
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    QUILL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUILL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    QUILL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  if(NOT A_LABEL)
+    set(A_LABEL common)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+endfunction()
+
+include(GoogleTest)

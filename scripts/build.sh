@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds into build/<kind> (kind: release, asan, fuzz).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:-release}
+builddir="$root/build/$kind"
+args=(-G Ninja -S "$root" -B "$builddir")
+if command -v ccache >/dev/null 2>&1; then
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+case "$kind" in
+  release) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON) ;;
+  *) echo "unknown build kind $kind" >&2; exit 2 ;;
+esac
+cmake "${args[@]}" >/dev/null
+jobs=$(nproc)
+cmake --build "$builddir" -j "$jobs"
