@@ -1,0 +1,155 @@
+// Identifiers and records of the services the core program answers on the bus.
+// Handles and pointers are intptr_t; every record is packed and its layout asserted.
+#pragma once
+
+#include "common_data/ModuleInterface.h"
+
+enum CoreMessageId : int {
+    MSG_REGISTER_COMPONENT = 3000,
+    MSG_FIND_COMPONENTS = 3001,
+    MSG_COUNT_COMPONENTS = 3002,
+    MSG_GET_COMPONENT_ID = 3012,
+    MSG_DEFAULT_TEXTS = 3019,
+    MSG_SEND_TO_ALL_MODULES = 3083,
+    MSG_GET_LISTENER_COMPONENT = 3094,
+    MSG_REGISTER_EVENT_LISTENER = 3110,
+    MSG_REMOVE_EVENT_LISTENER = 3111,
+    MSG_GET_EVENT_HANDLE = 3112,
+    MSG_FIRE_EVENT = 3113,
+    MSG_GET_FOLDER = 3128,
+    MSG_WRITE_CORE_LOG = 3129,
+    MSG_SEND_TO_ALL_COMPONENTS = 3176,
+    MSG_GET_DATE_FORMATTER = 3207,
+    MSG_GET_EVENT_LISTENER_COUNT = 3212,
+    MSG_GET_EVENT_LISTENERS = 3213,
+    MSG_GET_SERVER_TIME_OFFSET = 3235,
+    MSG_GET_MAIN_WINDOW_HANDLE = 3502,
+    MSG_LOGGER_CALL = 10054,
+};
+
+#pragma pack(push, 1)
+
+// Component identifier: interface, provider, name; an empty field in a query matches any.
+struct ComponentId {
+    char interfaceName[255];
+    char provider[255];
+    char name[255];
+};
+static_assert(sizeof(ComponentId) == 765);
+
+// 3000: identifier, the module reference from Initialize, the handle (in: the value passed back
+// to ReceiveMessage for this component; out: the component handle, 0 when refused).
+struct ComponentRegistration {
+    ComponentId id;
+    intptr_t moduleRef;
+    intptr_t handle;
+};
+static_assert(offsetof(ComponentRegistration, moduleRef) == 765);
+static_assert(offsetof(ComponentRegistration, handle) == 773);
+static_assert(sizeof(ComponentRegistration) == 781);
+
+// 3001: identifier, capacity in / count out, the caller's array of handles.
+struct ComponentQuery {
+    ComponentId id;
+    int32_t count;
+    intptr_t* handles;
+};
+static_assert(offsetof(ComponentQuery, count) == 765);
+static_assert(offsetof(ComponentQuery, handles) == 769);
+static_assert(sizeof(ComponentQuery) == 777);
+
+// 3083 and 3176: a module's inner message relayed to every module or every component.
+struct RelayRecord {
+    intptr_t skipRef; // 3083: module reference to leave out; 3176: not read
+    int32_t id;
+    intptr_t first;
+    intptr_t second;
+};
+static_assert(offsetof(RelayRecord, id) == 8);
+static_assert(sizeof(RelayRecord) == 28);
+
+// 3110: listen to a named event.
+struct EventListenerRecord {
+    char name[255];
+    intptr_t handle;  // out: the event handle
+    intptr_t target;  // where the event is delivered
+    intptr_t value;   // handed back in the delivered record (the listener's module object)
+    int32_t mask;     // -1: every firing
+};
+static_assert(offsetof(EventListenerRecord, handle) == 255);
+static_assert(offsetof(EventListenerRecord, mask) == 279);
+static_assert(sizeof(EventListenerRecord) == 283);
+
+// 3112: the handle of a named event (created on first use).
+struct EventHandleRecord {
+    char name[255];
+    intptr_t handle;
+};
+static_assert(sizeof(EventHandleRecord) == 263);
+
+// 3111: the listener to remove; 3213: one entry of the listener list.
+struct EventListenerPair {
+    intptr_t target;
+    intptr_t value;
+};
+static_assert(sizeof(EventListenerPair) == 16);
+
+// 3212: number of listeners of a named event.
+struct EventCountRecord {
+    char name[255];
+    int32_t count;
+};
+static_assert(sizeof(EventCountRecord) == 259);
+
+// 3213: listeners of a named event, copied into the caller's array.
+struct EventListRecord {
+    char name[255];
+    int32_t count; // in: capacity; out: number copied
+    EventListenerPair* pairs;
+};
+static_assert(offsetof(EventListRecord, pairs) == 259);
+static_assert(sizeof(EventListRecord) == 267);
+
+// 3129: a module's line for the core log (written at level 3).
+struct CoreLogRecord {
+    const char* message;
+    const char* category;
+};
+static_assert(sizeof(CoreLogRecord) == 16);
+
+// 3128: a folder of the core by identifier.
+struct FolderRequest {
+    int32_t folderId;
+    char16_t path[1024];
+};
+static_assert(sizeof(FolderRequest) == 2052);
+
+// 3115 as the core sends it to each module.
+struct LanguageChangeRecord {
+    int32_t changed; // always 1
+    int32_t noFile;  // 1 when the language has no file bound to the receiving module
+};
+static_assert(sizeof(LanguageChangeRecord) == 8);
+
+// 3006: create the main window; an answer of 1 means "run no event loop".
+struct CreateMainWindowRecord {
+    int32_t argc;
+    char** argv;
+    int32_t reserved;
+};
+static_assert(offsetof(CreateMainWindowRecord, argv) == 4);
+static_assert(sizeof(CreateMainWindowRecord) == 16);
+
+// 3207: the core's formatting callbacks.
+struct DateFormatterRecord {
+    intptr_t formatDateTime;
+    intptr_t formatTimeT;
+};
+static_assert(sizeof(DateFormatterRecord) == 16);
+
+#pragma pack(pop)
+
+// The main-window component every start-up looks for.
+inline constexpr const char* MAIN_WINDOW_INTERFACE = "MAINWINDOW";
+inline constexpr const char* QUILLMAR_PROVIDER = "QUILLMAR";
+inline constexpr const char* MAIN_WINDOW_NAME = "quillmarMainWindow";

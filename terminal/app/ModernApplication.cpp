@@ -1,0 +1,84 @@
+#include "ModernApplication.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+
+#include <exception>
+
+ModernApplication::ModernApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool ModernApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        for (QWidget* widget : topLevelWidgets()) {
+            if (auto* mainWindow = qobject_cast<QMainWindow*>(widget)) {
+                mainWindow->close();
+                break;
+            }
+        }
+        event->ignore();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool ModernApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        qDebug() << "ModernApplication::notify:" << e.what();
+        throw;
+    } catch (...) {
+        qDebug() << "ModernApplication::notify: unknown exception";
+        throw;
+    }
+}
+
+namespace Gui {
+
+SplashScreen::SplashScreen(const QUrl& qml)
+    : QSplashScreen(QPixmap(), Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
+{
+    QPalette p = palette();
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Light, QPalette::Midlight,
+                      QPalette::Dark, QPalette::Mid, QPalette::Shadow})
+        p.setColor(role, Qt::transparent);
+    setPalette(p);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("background:transparent;"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* view = new QQuickWidget(this);
+    view->setAttribute(Qt::WA_OpaquePaintEvent);
+    view->setAttribute(Qt::WA_NoSystemBackground);
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    view->setClearColor(Qt::transparent);
+    view->rootContext()->setContextProperty(QStringLiteral("programmVersion"), QStringLiteral("2.5.5"));
+    view->rootContext()->setContextProperty(QStringLiteral("programmName"), QStringLiteral("Velmora"));
+    view->setSource(qml);
+
+    QSize size = this->size();
+    if (QQuickItem* root = view->rootObject()) {
+        const QVariant w = root->property("width");
+        const QVariant h = root->property("height");
+        if (w.isValid())
+            size.setWidth(int(w.toReal()));
+        if (h.isValid())
+            size.setHeight(int(h.toReal()));
+    }
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    setPixmap(pixmap);
+    layout->addWidget(view);
+}
+
+} // namespace Gui

@@ -1,0 +1,151 @@
+#include "Startup.h"
+
+#include "ModernApplication.h"
+#include "terminal/core/Core.h"
+#include "terminal/platform/CrashHandler.h"
+
+#include <QDir>
+#include <QLibrary>
+#include <QPalette>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <ctime>
+#include <memory>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+int localUtcOffsetSeconds()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    std::tm local {};
+    gmtime_r(&now, &utc);
+    localtime_r(&now, &local);
+    local.tm_isdst = 0;
+    utc.tm_isdst = 0;
+    return int(std::mktime(&local) - std::mktime(&utc));
+}
+
+void setUtcTimeZone()
+{
+    setenv("TZ", "GST0", 1);
+    tzset();
+}
+
+bool branchStartsInProgramFolder(const CCore& core, const QString& programFolder, const QString& currentFolder)
+{
+    return core.BranchFlag() && programFolder.toUpper() == currentFolder.toUpper();
+}
+
+void setLinkPalette()
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Link, QColor(QStringLiteral("#2a528c")));
+    palette.setColor(QPalette::LinkVisited, QColor(QStringLiteral("#2a528c")));
+    QApplication::setPalette(palette);
+}
+
+// Libraries kept loaded while the modules are unloaded.
+struct PinnedLibraries {
+    std::vector<std::unique_ptr<QLibrary>> libraries;
+    void Load()
+    {
+        for (const char* name : {"QtScript4", "QtWebKit4", "phonon4"}) {
+            auto library = std::make_unique<QLibrary>(QString::fromLatin1(name));
+            library->load(); // absent on most systems: ignored
+            libraries.push_back(std::move(library));
+        }
+    }
+    void Unload()
+    {
+        for (auto& library : libraries)
+            if (library->isLoaded())
+                library->unload();
+        libraries.clear();
+    }
+};
+
+} // namespace
+
+int runTerminal(int argc, char** argv)
+{
+    platform::installCrashHandler();
+    auto core = std::make_unique<CCore>();
+    core->SetLocalUtcOffset(localUtcOffsetSeconds());
+    setUtcTimeZone();
+    std::shared_ptr<FxTerminalLog> log = core->GetLog();
+    log->SetLevel(2);
+    log->Log(QStringLiteral("Start program"), QStringLiteral("main"), 0, 0);
+#ifdef _OPENMP
+    omp_set_dynamic(1);
+    omp_set_num_threads(1);
+#endif
+    try {
+        xercesc::XMLPlatformUtils::Initialize();
+    } catch (const xercesc::XMLException& e) {
+        char* message = xercesc::XMLString::transcode(e.getMessage());
+        log->Log(QString::fromLocal8Bit(message), QStringLiteral("main"), 0, 5);
+        xercesc::XMLString::release(&message);
+        return 1;
+    }
+
+    // Without a display of its own the window system is offscreen, drawn in software.
+    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+    if (platformName == "offscreen" || platformName == "minimal")
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
+    auto application = std::make_unique<ModernApplication>(argc, argv);
+    auto splash = std::make_unique<Gui::SplashScreen>(QUrl(QStringLiteral("qrc:/Splash.qml")));
+    splash->show();
+    QApplication::addLibraryPath(QStringLiteral("./Plugins"));
+    QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+    setLinkPalette();
+
+    core->InitFolders();
+    const QString programFolder = QApplication::applicationDirPath();
+    if (branchStartsInProgramFolder(*core, programFolder, QDir::currentPath())) {
+        splash.reset();
+        application.reset();
+        return 0;
+    }
+    core->CreateUserFolders();
+    core->SelectConfiguration();
+    core->ApplyLanguage(); // no module is loaded yet: reaches nobody
+    core->LoadModules();
+    core->InitializeModules(coreModuleCallback);
+    core->RegisterModuleComponents(argc, argv);
+    core->ApplyLanguage();
+    setUtcTimeZone();
+    core->StartModules(argc, argv);
+    splash->finish(nullptr);
+    splash.reset();
+
+    if (core->CreateMainWindow(argc, argv) != 1) {
+        QObject::connect(application.get(), &QGuiApplication::lastWindowClosed, application.get(), &QCoreApplication::quit);
+        try {
+            application->exec();
+        } catch (...) {
+            // An exception that left the event loop: shut down as usual.
+        }
+    }
+
+    core->StopModules();
+    PinnedLibraries pinned;
+    pinned.Load();
+    core->UnloadModules();
+    application.reset();
+    pinned.Unload();
+    xercesc::XMLPlatformUtils::Terminate();
+    log->Log(QStringLiteral("Finish program"), QStringLiteral("main"), 0, 0);
+    core.reset();
+    return 0;
+}

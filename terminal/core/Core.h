@@ -1,0 +1,126 @@
+// The core object: host of the loaded modules and hub of the message bus.
+//
+// Routing: a module calls its bus entry (coreModuleCallback) -> CCore::SendMessage (closed bus
+// check) -> CCore::DeliverMessage (target check) -> the core's dispatcher for the core handle, or
+// the module that registered the target component. Every call is synchronous on the caller's
+// thread; sends from inside a handler are delivered nested.
+#pragma once
+
+#include "common_data/CoreMessages.h"
+#include "terminal/core/CEList.h"
+#include "terminal/core/ConfigList.h"
+#include "terminal/core/EventRegistry.h"
+#include "terminal/core/FolderManager.h"
+#include "terminal/core/FxTerminalLog.h"
+#include "terminal/core/HandleTable.h"
+#include "terminal/core/ModuleLoader.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QWidget;
+
+// What the core needs of its instruments manager: a look at every message addressed to the core,
+// and start and stop with the modules.
+class CoreMessageObserver {
+public:
+    virtual ~CoreMessageObserver() = default;
+    virtual void OnCoreMessage(intptr_t core, int id, intptr_t first, intptr_t second) = 0;
+    virtual void Start() {}
+    virtual void Stop() {}
+};
+
+class CCore {
+public:
+    CCore();
+    ~CCore();
+    CCore(const CCore&) = delete;
+    CCore& operator=(const CCore&) = delete;
+
+    // The one core object of the process (null before construction and after destruction).
+    static CCore* Instance();
+
+    intptr_t Handle() const { return reinterpret_cast<intptr_t>(this); }
+
+    // Bus.
+    int SendMessage(intptr_t target, int id, intptr_t first, intptr_t second);
+    int DeliverMessage(intptr_t target, int id, intptr_t first, intptr_t second);
+    int ProcessMessage(intptr_t core, int id, intptr_t first, intptr_t second);
+    int SendToAllComponents(const RelayRecord* record);
+    void OnMainWindowClosing();
+    bool IsStopping() const { return m_stopping; }
+
+    // A core service handler for one message id (documents, folders, languages...). The dispatcher
+    // applies the result rules of the id around it.
+    using ServiceHandler = std::function<int(intptr_t first, intptr_t second)>;
+    void SetServiceHandler(int id, ServiceHandler handler);
+
+    // Components and events.
+    void RegisterComponent(ComponentRegistration* record);
+    int FindComponents(ComponentQuery* query) const;
+    int CountComponents(const ComponentId* id) const;
+    int GetComponentId(intptr_t component, ComponentId* id) const;
+    void GetEventHandle(EventHandleRecord* record);
+    void FireEvent(intptr_t eventHandle, FXEvent* record);
+    CEventRegistry& Events() { return m_events; }
+    CEList& Components() { return m_components; }
+
+    // Modules.
+    ModuleList& Modules() { return m_modules; }
+    void LoadModules();
+    int LoadModuleFile(const QString& path, CConfigItem* entry);
+    void InitializeModules(ModuleCallback callback);
+    void RegisterModuleComponents(int argc, char** argv);
+    void StartModules(int argc, char** argv);
+    int CreateMainWindow(int argc, char** argv);
+    void StopModules();
+    void UnloadModules();
+    void ApplyLanguage();
+    intptr_t MainWindowComponent() const { return m_mainWindowComponent; }
+    QWidget* MainWindowWidget() const { return m_mainWindow; }
+
+    // Folders and configuration.
+    CoreModule::BaseFolderManager& FolderManager() { return *m_folderManager; }
+    QString GetFolder(int id) const;
+    void InitFolders();
+    void CreateUserFolders();
+    CConfigList& Configurations() { return m_configurations; }
+    CListConfigItem* SelectConfiguration() { return m_configurations.SelectActive(); }
+
+    // Log.
+    std::shared_ptr<FxTerminalLog> GetLog() const { return m_log; }
+    int LogError(const QString& text, int value, int level) { return 0; }
+
+    void SetLocalUtcOffset(int seconds) { m_localUtcOffset = seconds; }
+    int LocalUtcOffset() const { return m_localUtcOffset; }
+    bool BranchFlag() const { return m_branch; }
+    void SetBranchFlag(bool branch) { m_branch = branch; }
+    bool BatchFlag() const { return m_batch; }
+    void SetInstrumentsManager(std::shared_ptr<CoreMessageObserver> manager) { m_instruments = std::move(manager); }
+
+private:
+    int Dispatch(int id, intptr_t first, intptr_t second);
+
+    QWidget* m_mainWindow = nullptr;
+    std::shared_ptr<FxTerminalLog> m_log;
+    CEList m_components;
+    ModuleList m_modules;
+    HandleTable<CInterfaceModule> m_liveHandles;
+    intptr_t m_mainWindowComponent = 0;
+    CEventRegistry m_events;
+    CConfigList m_configurations;
+    bool m_stopping = false;
+    bool m_batch = false;
+    QString m_languageName = QStringLiteral("English");
+    bool m_branch = false;
+    std::shared_ptr<CoreModule::BaseFolderManager> m_folderManager;
+    int m_localUtcOffset = 0;
+    std::shared_ptr<CoreMessageObserver> m_instruments;
+    std::unordered_map<int, ServiceHandler> m_services;
+};
+
+// The bus entry handed to every module's Initialize.
+int coreModuleCallback(intptr_t target, int id, intptr_t first, intptr_t second);
