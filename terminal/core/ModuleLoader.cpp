@@ -7,6 +7,7 @@
 #include <QLibrary>
 
 #include <cstring>
+#include <exception>
 
 ModuleLibrary::ModuleLibrary()
     : m_library(new QLibrary)
@@ -161,8 +162,16 @@ int ModuleList::LoadModule(const QString& path, CConfigItem* entry)
 void ModuleList::InitializeAll(ModuleCallback callback, intptr_t coreHandle)
 {
     // A module may load further modules while it initialises: walk by index.
-    for (size_t i = 0; i < m_modules.size(); ++i)
-        m_modules[i]->Initialize(callback, coreHandle);
+    for (size_t i = 0; i < m_modules.size(); ++i) {
+        // One module's failure never stops the start-up of the others.
+        try {
+            m_modules[i]->Initialize(callback, coreHandle);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "Error: Initialize of '" + m_modules[i]->Path() + "' threw: " + QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            qDebug().noquote() << "Error: Initialize of '" + m_modules[i]->Path() + "' threw";
+        }
+    }
 }
 
 int ModuleList::Broadcast(int id, intptr_t first, intptr_t second) const

@@ -1,0 +1,144 @@
+// Stand-in of the main window module, for running the program and its tests without the real
+// main window. It registers the main-window component, records the messages it receives and,
+// depending on QUILL_STANDIN_MODE, answers 3006 with 1 ("noloop", the default) or opens a window
+// ("window") that closes itself after QUILL_STANDIN_CLOSE_MS milliseconds (never when 0).
+//
+// Environment:
+//   QUILL_STANDIN_TRACE      file that receives one line per message: "<id>"
+//   QUILL_STANDIN_MODE       "noloop" or "window"
+//   QUILL_STANDIN_CLOSE_MS   see above (default 300)
+//   QUILL_STANDIN_CRASH_ON_START  when "1", dereferences null on 3004 (crash handling tests)
+#include "common_data/ModuleExports.h"
+#include "common_data/SharedHelpers.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+class StandInWindow : public QMainWindow {
+public:
+    explicit StandInWindow(CModule* module) : m_module(module)
+    {
+        setWindowTitle(QStringLiteral("QuillmarTerminal (stand-in main window)"));
+        setCentralWidget(new QLabel(QStringLiteral("Stand-in main window: the real main window module is not installed."), this));
+        resize(640, 360);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // Ask every component whether the program may close, then tell the core.
+        int32_t canClose = 1;
+        RelayRecord relay {m_module->GetIdentity(), MSG_QUERY_CAN_CLOSE, 0, reinterpret_cast<intptr_t>(&canClose)};
+        m_module->SendBusMessage(m_module->GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&relay), 0);
+        if (!canClose) {
+            event->ignore();
+            return;
+        }
+        m_module->SendBusMessage(m_module->GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
+        QMainWindow::closeEvent(event);
+    }
+
+private:
+    CModule* m_module;
+};
+
+} // namespace
+
+class StandInMainWindowModule : public CModule {
+public:
+    void FillModuleInfo() override
+    {
+        SetModuleName(QStringLiteral("StandInMainWindow"));
+        SetInfo("Stand-in.Main window", "Stand-in of the main window module (tests and trial runs)", 2, 5, 5, 1);
+    }
+
+    void CreateServices(bool first) override
+    {
+        if (first)
+            RegisterService(SERVICE_TRANSLATE, std::make_shared<Translation>(this));
+    }
+
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override
+    {
+        Trace(MSG_START, 0);
+        if (qEnvironmentVariable("QUILL_STANDIN_CRASH_ON_START") == QLatin1String("1")) {
+            volatile int* nothing = nullptr;
+            *nothing = 1;
+        }
+        CModule::OnStart(first, second);
+        CoreLogRecord line {"Stand-in main window started", "StandInMainWindow"};
+        SendBusMessage(GetOwnHandle(), MSG_WRITE_CORE_LOG, reinterpret_cast<intptr_t>(&line), 0);
+        return 0;
+    }
+
+    int ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second) override
+    {
+        if (id != MSG_START && id != MSG_LANGUAGE_CHANGED)
+            Trace(id, handle);
+        switch (id) {
+        case MSG_REGISTER_COMPONENTS:
+            RegisterComponent(MAIN_WINDOW_INTERFACE, QUILLMAR_PROVIDER, MAIN_WINDOW_NAME);
+            return 0;
+        case MSG_CREATE_MAIN_WINDOW:
+            return CreateWindow();
+        case MSG_GET_MAIN_WINDOW_HANDLE:
+            if (first)
+                *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(m_window);
+            return 0;
+        case MSG_STOP:
+            delete m_window;
+            m_window = nullptr;
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+    void Trace(int id, intptr_t handle)
+    {
+        const QString path = qEnvironmentVariable("QUILL_STANDIN_TRACE");
+        if (path.isEmpty())
+            return;
+        QFile file(path);
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write(QByteArray::number(id) + '\n');
+    }
+
+private:
+    // Its translation service only notes the language change (3115).
+    class Translation : public TranslationService {
+    public:
+        explicit Translation(StandInMainWindowModule* module) : m_module(module) {}
+        QString TranslateText(const QString& key, const QString&) override { return key; }
+        void EmitLanguageUpdated() override { m_module->Trace(MSG_LANGUAGE_CHANGED, 0); }
+
+    private:
+        StandInMainWindowModule* m_module;
+    };
+
+    int CreateWindow()
+    {
+        if (qEnvironmentVariable("QUILL_STANDIN_MODE") != QLatin1String("window"))
+            return 1;
+        m_window = new StandInWindow(this);
+        m_window->show();
+        bool ok = false;
+        int closeMs = qEnvironmentVariableIntValue("QUILL_STANDIN_CLOSE_MS", &ok);
+        if (!ok)
+            closeMs = 300;
+        if (closeMs > 0)
+            QTimer::singleShot(closeMs, m_window, [w = m_window] { w->close(); });
+        return 0;
+    }
+
+    StandInWindow* m_window = nullptr;
+};
+
+QUILL_DECLARE_MODULE(StandInMainWindowModule)

@@ -1,0 +1,152 @@
+// The program run as a user runs it: from a fresh folder holding the program and its modules.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    QString out;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), Path("QuillmarTerminal")));
+        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        AddModule(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so");
+        QFile users(Path("users.cfg"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+    }
+
+    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    void AddModule(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))); }
+
+    RunResult Start(QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+    {
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.start(Path("QuillmarTerminal"), {});
+        RunResult run;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        run.exitCode = process.exitCode();
+        run.status = process.exitStatus();
+        run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return run;
+    }
+
+    QStringList Trace() const
+    {
+        QFile file(Path("trace.txt"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ProgramTest, StartsLoadsTheMainWindowAndEndsWithoutEventLoop)
+{
+    // Broken modules beside it are refused and the others run.
+    AddModule(QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureVersion7.so"), "libversion7.so");
+    AddModule(QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureNoReceive.so"), "libnoreceive.so");
+    const RunResult run = Start();
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Trace(), (QStringList {QStringLiteral("3007"), QStringLiteral("3115"), QStringLiteral("3004"),
+                                     QStringLiteral("3006"), QStringLiteral("3005")}));
+
+    QFile log(Path("temp/terminal1.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1); // "Start program" and "Finish program" are below the threshold
+    const QStringList fields = lines[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 5);
+    EXPECT_EQ(fields[0], QStringLiteral("3"));
+    EXPECT_EQ(fields[3], QStringLiteral("StandInM"));
+    EXPECT_EQ(fields[4], QStringLiteral("Stand-in main window started"));
+}
+
+TEST_F(ProgramTest, RunsTheEventLoopUntilTheMainWindowCloses)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
+    env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("200"));
+    const RunResult run = Start(env);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Trace(), (QStringList {QStringLiteral("3007"), QStringLiteral("3115"), QStringLiteral("3004"),
+                                     QStringLiteral("3006"), QStringLiteral("3502"), QStringLiteral("3066"),
+                                     QStringLiteral("3175"), QStringLiteral("3081"), QStringLiteral("3005")}));
+}
+
+TEST_F(ProgramTest, WithoutAnyModuleTheProgramEndsAtOnce)
+{
+    QFile::remove(Path("libStandInMainWindow.so"));
+    const RunResult run = Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(Trace().isEmpty());
+}
+
+TEST_F(ProgramTest, AModuleCrashingOnStartLeavesADump)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILL_STANDIN_CRASH_ON_START"), QStringLiteral("1"));
+    // The sanitizers would report the fault themselves; let our handler see it.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
+    env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("handle_segv=0"));
+    const RunResult run = Start(env);
+    EXPECT_EQ(run.status, QProcess::CrashExit);
+    EXPECT_TRUE(run.out.contains(QStringLiteral(" An unhandled exception occurred. Dump saved to: QuillmarTerminal.exe.dmp")))
+        << run.out.toStdString();
+    QFile dump(Path("QuillmarTerminal.exe.dmp"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QByteArray text = dump.readAll();
+    EXPECT_TRUE(text.contains("signal: 11"));
+    EXPECT_TRUE(text.contains("backtrace:"));
+}
+
+TEST(ModuleExports, EachModuleExportsExactlyItsThreeFunctions)
+{
+    QStringList libraries;
+    for (const QString& folder : {QStringLiteral(QUILL_BIN_DIR), QStringLiteral(QUILL_STAND_IN_DIR)}) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("lib*.so")}, QDir::Files))
+            libraries << folder + QLatin1Char('/') + name;
+    }
+    ASSERT_FALSE(libraries.isEmpty());
+    for (const QString& library : libraries) {
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), library});
+        ASSERT_TRUE(nm.waitForFinished(30000));
+        QStringList exported;
+        for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            // Code and data symbols count; the sanitizer runtime adds none of its own to a module.
+            if (parts.size() == 3 && QStringLiteral("TtDdBbRrVvWwiu").contains(parts[1]))
+                exported << parts[2];
+        }
+        exported.sort();
+        EXPECT_EQ(exported, (QStringList {QStringLiteral("GetModuleInfo"), QStringLiteral("Initialize"), QStringLiteral("ReceiveMessage")}))
+            << library.toStdString();
+    }
+}
+
+} // namespace
