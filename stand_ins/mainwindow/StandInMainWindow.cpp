@@ -68,10 +68,8 @@ public:
     int OnStart(FX_WPARAM first, FX_LPARAM second) override
     {
         Trace(MSG_START, 0);
-        if (qEnvironmentVariable("QUILL_STANDIN_CRASH_ON_START") == QLatin1String("1")) {
-            volatile int* nothing = nullptr;
-            *nothing = 1;
-        }
+        if (qEnvironmentVariable("QUILL_STANDIN_CRASH_ON_START") == QLatin1String("1"))
+            DereferenceNull();
         CModule::OnStart(first, second);
         CoreLogRecord line {"Stand-in main window started", "StandInMainWindow"};
         SendBusMessage(GetOwnHandle(), MSG_WRITE_CORE_LOG, reinterpret_cast<intptr_t>(&line), 0);
@@ -112,6 +110,13 @@ public:
     }
 
 private:
+    // A real fault, also in the sanitizer build (where the check would stop it first).
+    __attribute__((no_sanitize("undefined"), noinline)) static void DereferenceNull()
+    {
+        volatile int* nothing = nullptr;
+        *nothing = 1;
+    }
+
     // Its translation service only notes the language change (3115).
     class Translation : public TranslationService {
     public:

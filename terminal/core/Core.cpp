@@ -263,7 +263,10 @@ int CCore::FindComponents(ComponentQuery* query) const
     if (!query)
         return 1;
     const BoundedId id(query->id);
-    return m_components.FindOwners(id.interfaceName, id.provider, id.name, query->handles, &query->count);
+    int32_t count = query->count; // the packed field may be unaligned
+    const int result = m_components.FindOwners(id.interfaceName, id.provider, id.name, query->handles, &count);
+    query->count = count;
+    return result;
 }
 
 int CCore::CountComponents(const ComponentId* record) const

@@ -228,8 +228,8 @@ TEST_F(BusTest, ComponentRegistrationRules)
     // An unknown module reference: nothing is written.
     ComponentRegistration reg {makeId("X", "QUILLMAR", "x"), 0x1234, 0x77};
     Send(core->Handle(), MSG_REGISTER_COMPONENT, reinterpret_cast<intptr_t>(&reg));
-    EXPECT_EQ(reg.handle, 0x77);
-    EXPECT_EQ(reg.moduleRef, 0x1234);
+    EXPECT_EQ(+reg.handle, 0x77);
+    EXPECT_EQ(+reg.moduleRef, 0x1234);
 }
 
 TEST_F(BusTest, LongNamesStayFindable)
@@ -260,7 +260,7 @@ TEST_F(BusTest, FindingAndCountingComponents)
     intptr_t handles[2] {};
     ComponentQuery all {makeId("", "", ""), 2, handles};
     EXPECT_EQ(Send(core->Handle(), MSG_FIND_COMPONENTS, reinterpret_cast<intptr_t>(&all)), 0);
-    EXPECT_EQ(all.count, 2);
+    EXPECT_EQ(+all.count, 2);
     EXPECT_EQ(handles[0], Find("TESTCOMP", "QUILLMAR", "FixtureA"));
     // Capacity 0 on an existing list: nothing written, result 0.
     ComponentQuery none {makeId("TESTCOMP", "", ""), 0, handles};
@@ -358,12 +358,12 @@ TEST_F(EventTest, ListenerRegistryRules)
     list.count = 2;
     list.pairs = pairs;
     Send(core->Handle(), MSG_GET_EVENT_LISTENERS, reinterpret_cast<intptr_t>(&list));
-    EXPECT_EQ(list.count, 2);
-    EXPECT_EQ(pairs[0].value, 1);
-    EXPECT_EQ(pairs[1].value, 2);
+    EXPECT_EQ(+list.count, 2);
+    EXPECT_EQ(+pairs[0].value, 1);
+    EXPECT_EQ(+pairs[1].value, 2);
     list.count = 0;
     Send(core->Handle(), MSG_GET_EVENT_LISTENERS, reinterpret_cast<intptr_t>(&list));
-    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(+list.count, 0);
 
     // Removing a listener that was never added changes nothing; removing one does.
     EventListenerPair never {a, 99};
@@ -382,11 +382,11 @@ TEST_F(EventTest, FiringWritesTheHandleAndAfterShutdownNothing)
     EventHandleRecord handleRecord {};
     copyCString(handleRecord.name, sizeof(handleRecord.name), "Quiet");
     Send(core->Handle(), MSG_GET_EVENT_HANDLE, reinterpret_cast<intptr_t>(&handleRecord));
-    ASSERT_NE(handleRecord.handle, 0);
+    ASSERT_NE(+handleRecord.handle, 0);
     FXEvent event {};
     Send(core->Handle(), MSG_FIRE_EVENT, handleRecord.handle, reinterpret_cast<intptr_t>(&event));
-    EXPECT_EQ(event.eventHandle, handleRecord.handle);
-    EXPECT_EQ(event.identity, 0);
+    EXPECT_EQ(+event.eventHandle, +handleRecord.handle);
+    EXPECT_EQ(+event.identity, 0);
 
     const intptr_t a = Find("TESTCOMP", "QUILLMAR", "FixtureA");
     const intptr_t loud = Listen("Loud", a, 1, -1);
@@ -395,7 +395,7 @@ TEST_F(EventTest, FiringWritesTheHandleAndAfterShutdownNothing)
     FXEvent late {};
     core->FireEvent(loud, &late);
     EXPECT_TRUE(g_received.empty());
-    EXPECT_EQ(late.eventHandle, 0);
+    EXPECT_EQ(+late.eventHandle, 0);
 }
 
 } // namespace
