@@ -113,7 +113,8 @@ private:
     // A real fault, also in the sanitizer build (where the check would stop it first).
     __attribute__((no_sanitize("undefined"), noinline)) static void DereferenceNull()
     {
-        volatile int* nothing = nullptr;
+        // Loaded at run time, so the compiler cannot drop the store as undefined.
+        static int* volatile nothing = nullptr;
         *nothing = 1;
     }
 
