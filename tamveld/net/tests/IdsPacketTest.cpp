@@ -73,8 +73,10 @@ TEST(CHeadIdsPacket, NeedsThreeBytes)
 {
     const uint8_t bytes[] = {0xD6, 0x08, 0x00};
     CHeadIdsPacket head(bytes, 3);
-    EXPECT_EQ(head.type, 0xD6);
-    EXPECT_EQ(head.length, 8);
+    const int type = head.type; // packed fields are read by value
+    const int length = head.length;
+    EXPECT_EQ(type, 0xD6);
+    EXPECT_EQ(length, 8);
     try {
         CHeadIdsPacket bad(bytes, 2);
         FAIL();
