@@ -121,6 +121,11 @@ public:
         return defaultValue;
     }
 
+    QString GetValueOrCreate(const QString& key, const char* defaultValue, int createMode = UseDocumentMode)
+    {
+        return GetValueOrCreate<QString>(key, QString::fromUtf8(defaultValue), createMode);
+    }
+
     // Text forms of the values (the settings file format).
     template <typename T>
     static QString ToText(const T& value);

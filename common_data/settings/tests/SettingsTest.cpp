@@ -160,6 +160,8 @@ TEST(Settings, GetValueOrCreateWritesDefaultOnlyUnderCreateMissing)
     EXPECT_EQ(doc.GetAttribute("x"), "3");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetValueOrCreate("x", 9, CSettings::CreateMissing), 3);
+    EXPECT_EQ(doc.GetValueOrCreate("name", "Ann", CSettings::CreateMissing), "Ann");
+    EXPECT_EQ(doc.GetAttribute("name"), "Ann");
 }
 
 TEST_F(SettingsFiles, DestructionSavesOnlyAfterALookupCreatedSomething)
