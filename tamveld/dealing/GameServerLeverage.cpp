@@ -179,8 +179,11 @@ bool GMLeverageInputInterface::IsLeverageOn() const
 
 bool GMLeverageInputInterface::Select(const int* lastInstrument)
 {
-    if (!m_session || !m_session->HasAccount())
+    if (!m_session || !m_session->HasAccount()) {
+        // Without an account nothing is selected; an earlier account's positions must not count.
+        m_selection.clear();
         return false;
+    }
     std::vector<PositionView> selection;
     for (const PositionView& position : m_session->GetPositions()) {
         if (position.ClosedId == 0)
