@@ -320,3 +320,31 @@ TEST(InstrumentXml, DescriptionTextPicksLanguageFirstOrFallback)
     EXPECT_EQ("two", DescriptionText(list, 5, "fb"));
     EXPECT_EQ("fb", DescriptionText(DescriptionList(), 7, "fb"));
 }
+
+TEST_F(InstrumentFileTest, DamagedLengthsReadWithoutHugeAllocations)
+{
+    const QByteArray head = be32(0) + be32(1);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype instruments;
+        qsizetype assets;
+    } cases[] = {
+        {"text longer than the file", head + be32(1) + be32(0x7FFFFFFEu) + QByteArray(6, 'a'), 1, 0},
+        {"odd text length", head + be32(1) + be32(3) + QByteArray(40, 'b'), 1, 0},
+        {"icon longer than the file",
+         head + be32(0) + be32(1) + testfiles::text("A") + be32(0xFFFFFFF0u) + QByteArray(3, 'c'), 0, 1},
+        {"item count in the last word", head + be32(4000000000u), 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testfiles::writeBytes(path(), c.bytes));
+        Records r;
+        EXPECT_NO_THROW(r.read(path()));
+        EXPECT_EQ(c.instruments, r.instruments->Items.size());
+        EXPECT_EQ(c.assets, r.assets->Items.size());
+        if (c.assets) {
+            EXPECT_TRUE(r.assets->Items[0].Icon.isEmpty());
+        }
+    }
+}
