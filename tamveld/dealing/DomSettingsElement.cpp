@@ -1,6 +1,7 @@
 #include "tamveld/dealing/DomSettingsElement.h"
 
 #include <QDomDocument>
+#include <QLocale>
 
 namespace Tamveld {
 
@@ -51,6 +52,10 @@ void DomSettingsElement::SetValue(const QString& name, const QVariant& value)
     switch (value.metaType().id()) {
     case QMetaType::Bool: text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
     case QMetaType::QByteArray: text = QString::fromUtf8(value.toByteArray()); break;
+    // Plain decimal notation, shortest form that reads back the same ("5000000", "0.0004").
+    case QMetaType::Double:
+        text = QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        break;
     default: text = value.toString();
     }
     m_element.setAttribute(name, text);

@@ -281,8 +281,7 @@ TEST(LeverageTable, DocumentSentToTheClient)
         const QDomElement instruments = interval.firstChildElement("InstrumentList");
         for (QDomElement e = instruments.firstChildElement("InstrumentItem"); !e.isNull(); e = e.nextSiblingElement())
             entries << e.attribute("InstrId") + ":" + e.attribute("Leverage") + ":" + e.attribute("MarginRequirement");
-        items << QString::number(interval.attribute("RangeOf").toDouble(), 'f', 0) + "-"
-                     + QString::number(interval.attribute("RangeTo").toDouble(), 'f', 0) + " " + entries.join(",");
+        items << interval.attribute("RangeOf") + "-" + interval.attribute("RangeTo") + " " + entries.join(",");
     }
     EXPECT_EQ(QStringList({"0-5000000 0:200:0,1:200:0,26:0:27,27:0:16",
                            "5000000-2147483647 0:100:0,1:100:0,26:0:27,27:0:16"}),
