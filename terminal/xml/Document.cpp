@@ -1,0 +1,559 @@
+#include "terminal/xml/Document.h"
+
+#include "common_data/CoreException.h"
+#include "common_data/crypto/DesEncode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace xml {
+
+const char16_t* const kKeyCheckText = u"Quillmar protected document, key check text.";
+
+namespace {
+
+const char* const kEncryptedData = "EncryptedData";
+const char* const kCipherData = "CipherData";
+const char* const kCipherValue = "CipherValue";
+const char* const kEncryptionMethod = "EncryptionMethod";
+const char* const kAlgorithm = "Algorithm";
+const char* const kKeyData = "KeyData";
+const char* const kKeyValue = "KeyValue";
+
+QString keyCheckCipherHex(const CDesEncode& des)
+{
+    int32_t length = 0;
+    QByteArray cipher;
+    des.EncodeText(QString::fromUtf16(kKeyCheckText), length, cipher);
+    return crypto::toHexText(cipher);
+}
+
+bool containsNoCase(const QByteArray& line, const char* word)
+{
+    return QString::fromLatin1(line).contains(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void ensureXmlPlatform()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xercesc::XMLPlatformUtils::Initialize(); });
+}
+
+Document::Document(const QString& path, int noLoad) : m_path(path), m_protector(std::make_shared<ProtectorV1>())
+{
+    ensureXmlPlatform();
+    if (noLoad == 0)
+        Load();
+}
+
+Document::Document(const char* data, int64_t length) : m_protector(std::make_shared<ProtectorV1>())
+{
+    ensureXmlPlatform();
+    ParseMemory(data, length);
+}
+
+Document::~Document()
+{
+    if (m_root)
+        Save();
+}
+
+// Reading -----------------------------------------------------------------------------------
+
+void Document::Load()
+{
+    m_root = nullptr;
+    m_lastError.clear();
+    const QFileInfo info(m_path);
+    if (m_path.isEmpty() || !info.exists())
+        return;
+    bool oldFormat = false;
+    const std::shared_ptr<Encoder> decoder = DetectFormat(m_path, oldFormat);
+    if (oldFormat) {
+        // A file the old reader could not read completely is left as it is on disk.
+        if (ReadOldFormat())
+            m_modified = true;
+        return;
+    }
+    try {
+        ParseFile(decoder);
+    } catch (const XercescXmlHandler::XercescXmlHandlerError& e) {
+        m_root = nullptr;
+        m_lastError = e.Message();
+        if (!RepairFile())
+            return;
+        try {
+            ParseFile(decoder);
+            m_modified = true;
+        } catch (const XercescXmlHandler::XercescXmlHandlerError& second) {
+            m_root = nullptr;
+            m_lastError = second.Message();
+        }
+    } catch (const std::bad_alloc&) {
+        m_root = nullptr;
+        throw;
+    } catch (...) {
+        m_root = nullptr;
+    }
+}
+
+std::shared_ptr<Encoder> Document::DetectFormat(const QString& path, bool& oldFormat)
+{
+    std::shared_ptr<Encoder> decoder = encoderForDeclaration(QString());
+    oldFormat = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return decoder;
+    bool declarationSeen = false;
+    bool instructionSeen = false;
+    for (int i = 0; i < 10 && !file.atEnd(); ++i) {
+        const QByteArray line = file.readLine();
+        if (!declarationSeen && containsNoCase(line, "<?xml")) {
+            declarationSeen = true;
+            decoder = encoderForDeclaration(QString::fromLatin1(line));
+        }
+        if (containsNoCase(line, "<?quillmar"))
+            instructionSeen = true;
+    }
+    oldFormat = !instructionSeen;
+    return decoder;
+}
+
+void Document::ParseFile(const std::shared_ptr<Encoder>& decoder)
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_root = nullptr;
+        m_lastError = QStringLiteral("Cannot open %1: %2").arg(m_path, file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    ParseBytes(bytes, decoder, m_path.toUtf8().constData());
+}
+
+void Document::ParseBytes(const QByteArray& bytes, const std::shared_ptr<Encoder>& decoder, const char* systemId)
+{
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.constData()), XMLSize_t(bytes.size()),
+                                            systemId, false);
+    ParseSource(source, decoder);
+}
+
+void Document::ParseSource(const xercesc::InputSource& source, const std::shared_ptr<Encoder>& decoder)
+{
+    ensureXmlPlatform();
+    m_root = nullptr;
+    XercescXmlHandler handler(m_nodePool, m_attributePool, decoder);
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(
+        xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager));
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(10000);
+    reader->setFeature(xercesc::XMLUni::fgXercesContinueAfterFatalError, true);
+    reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+    reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
+    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
+    reader->setEntityResolver(&handler);
+    reader->setContentHandler(&handler);
+    reader->setErrorHandler(&handler);
+    try {
+        reader->parse(source);
+    } catch (const xercesc::XMLException& e) {
+        m_lastError = QString::fromUtf16(e.getMessage());
+        m_root = nullptr;
+        return;
+    } catch (const xercesc::SAXParseException& e) {
+        m_lastError = QString::fromUtf16(e.getMessage());
+        m_root = nullptr;
+        return;
+    }
+    m_root = handler.CurrentNode();
+}
+
+bool Document::ReadOldFormat()
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = QStringLiteral("Cannot open %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    old::XmlDefaultHandler handler(m_nodePool, m_attributePool);
+    QXmlSimpleReader reader;
+    reader.setContentHandler(&handler);
+    QXmlInputSource source(&file);
+    const bool parsed = reader.parse(&source, false);
+    if (!parsed || !handler.Complete()) {
+        m_root = nullptr;
+        m_lastError = QStringLiteral("The old-format file %1 is incomplete or malformed").arg(m_path);
+        return false;
+    }
+    m_root = handler.CurrentNode();
+    return true;
+}
+
+void Document::ParseMemory(const char* data, int64_t length)
+{
+    m_root = nullptr;
+    if (!data || length <= 0)
+        return;
+    // A NUL character ends the text: the memory form ends with two of them. The unit width is
+    // that of the text's encoding (UTF-16 starts with "<\0", "\0<" or a byte-order mark).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    int64_t end = length;
+    const bool utf16 = length >= 2 && ((bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<') ||
+                                       (bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+    if (utf16) {
+        for (int64_t i = 0; i + 1 < length; i += 2)
+            if (bytes[i] == 0 && bytes[i + 1] == 0) {
+                end = i;
+                break;
+            }
+        end -= end % 2;
+    } else {
+        const void* nul = std::memchr(data, 0, size_t(length));
+        if (nul)
+            end = static_cast<const char*>(nul) - data;
+    }
+    try {
+        const xercesc::MemBufInputSource source(bytes, XMLSize_t(end), "fake_system_id", false);
+        ParseSource(source, std::make_shared<EmptyEncoder>());
+    } catch (const XercescXmlHandler::XercescXmlHandlerError& e) {
+        m_lastError = e.Message();
+        m_root = nullptr;
+    } catch (...) {
+        m_root = nullptr;
+    }
+}
+
+bool Document::RepairFile()
+{
+    if (m_path.isEmpty())
+        return false;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    bool changed = false;
+    for (char& c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 && u != 9 && u != 10 && u != 13) {
+            c = ' ';
+            changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    QString error;
+    if (!writeFileReplacing(m_path, bytes, false, &error)) {
+        m_lastError = error;
+        return false;
+    }
+    return true;
+}
+
+// Lookup and change ---------------------------------------------------------------------------
+
+Node* Document::NewNode(const QString& name)
+{
+    Node* node = m_nodePool.construct();
+    if (!node)
+        throw std::bad_alloc();
+    node->SetName(name);
+    return node;
+}
+
+void Document::SetAttribute(Node* node, const QString& name, const QString& value)
+{
+    if (!node)
+        return;
+    if (NameValue* pair = node->FindAttribute(name)) {
+        pair->value = value;
+        return;
+    }
+    NameValue* pair = m_attributePool.construct();
+    if (!pair)
+        throw std::bad_alloc();
+    pair->name = name;
+    pair->value = value;
+    node->AddAttribute(pair);
+}
+
+Node* Document::FindChild(Node* parent, const QString& name, int addNew)
+{
+    const QString encoded = m_protector->EncodeName(name);
+    if (parent) {
+        if (addNew != 1) {
+            if (Node* found = parent->FindChild(encoded))
+                return found;
+        }
+        Node* child = NewNode(encoded);
+        parent->AddChild(child);
+        return child;
+    }
+    if (m_root && m_root->Name() == encoded)
+        return m_root;
+    m_root = NewNode(encoded);
+    return m_root;
+}
+
+Node* Document::FindElement(Node* parent, const QString& name)
+{
+    if (!m_root)
+        return nullptr;
+    if (parent)
+        return parent->FindChild(name);
+    return m_root->Name() == name ? m_root : nullptr;
+}
+
+// Writing -----------------------------------------------------------------------------------
+
+void Document::WriteNode(Writer& writer, const Node* node) const
+{
+    if (!node)
+        return;
+    // Depth-first without recursion, so that a deeply nested tree cannot exhaust the stack.
+    struct Frame {
+        const Node* node;
+        Node::ChildMap::const_iterator name;
+        size_t index;
+    };
+    std::vector<Frame> stack;
+    writer.StartElement(node->Name(), node->Attributes());
+    stack.push_back({node, node->Children().begin(), 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.name == top.node->Children().end()) {
+            writer.EndElement(top.node->Name());
+            stack.pop_back();
+            continue;
+        }
+        if (top.index >= top.name->second.size()) {
+            ++top.name;
+            top.index = 0;
+            continue;
+        }
+        const Node* child = top.name->second[top.index++];
+        writer.StartElement(child->Name(), child->Attributes());
+        stack.push_back({child, child->Children().begin(), 0});
+    }
+}
+
+bool Document::Save(const QString& header)
+{
+    if (!m_modified || !m_root || m_path.isEmpty())
+        return true;
+    m_lastError.clear();
+    try {
+        QString text;
+        Writer writer(text, 6, "utf8", header.isEmpty() ? QString::fromLatin1(kDefaultHeader) : header);
+        writer.SetPretty(true);
+        WriteNode(writer, m_root);
+        if (!writeFileReplacing(m_path, text.toUtf8(), true, &m_lastError))
+            return false;
+    } catch (const std::exception& e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+int32_t Document::SerializeToMemory()
+{
+    QString text;
+    if (m_root) {
+        Writer writer(text, 2, QByteArray(), QString());
+        writer.SetPretty(true);
+        WriteNode(writer, m_root);
+    }
+    text.append(QChar(u'\0'));
+    text.append(QChar(u'\0'));
+    m_memory = encodeText(text, "UTF-16");
+    return int32_t(m_memory.size());
+}
+
+void Document::CopySerialized(void* destination) const
+{
+    if (destination && !m_memory.isEmpty())
+        std::memcpy(destination, m_memory.constData(), size_t(m_memory.size()));
+}
+
+QByteArray Document::SerializeForEncryption() const
+{
+    QString text;
+    Writer writer(text, 6, QByteArray(), QString());
+    writer.SetPretty(true);
+    WriteNode(writer, m_root);
+    return text.toUtf8();
+}
+
+// Protected form ------------------------------------------------------------------------------
+
+void Document::ToEncryptedForm(XmlKeyRecord* key)
+{
+    if (!m_root)
+        throw CoreException("No document to protect");
+    if (!key || !key->key || key->length < 8)
+        throw CoreException("The key buffer must hold 8 bytes");
+    const QByteArray plain = SerializeForEncryption();
+
+    auto* keyBytes = reinterpret_cast<uint8_t*>(key->key);
+    randomKeyBytes(keyBytes, key->length);
+    const CDesEncode des(keyBytes);
+    const QString cipherHex = crypto::toHexText(des.Encode(plain));
+    const QString checkHex = keyCheckCipherHex(des);
+
+    Node* root = NewNode(QString::fromLatin1(kEncryptedData));
+    Node* method = NewNode(QString::fromLatin1(kEncryptionMethod));
+    SetAttribute(method, QString::fromLatin1(kAlgorithm), QStringLiteral("1.0"));
+    Node* cipher = NewNode(QString::fromLatin1(kCipherData));
+    SetAttribute(cipher, QString::fromLatin1(kCipherValue), cipherHex);
+    Node* keyData = NewNode(QString::fromLatin1(kKeyData));
+    SetAttribute(keyData, QString::fromLatin1(kKeyValue), checkHex);
+    root->AddChild(method);
+    root->AddChild(cipher);
+    root->AddChild(keyData);
+    m_root = root;
+}
+
+void Document::FromEncryptedForm(XmlKeyRecord* key)
+{
+    Node* old = m_root;
+    m_root = nullptr;
+    if (!old || !key || !key->key || key->length < 8 || old->Name() != QLatin1String(kEncryptedData))
+        return;
+    if (Node* method = old->FindChild(QString::fromLatin1(kEncryptionMethod))) {
+        const NameValue* algorithm = method->FindAttribute(QString::fromLatin1(kAlgorithm));
+        if (!algorithm || algorithm->value != QLatin1String("1.0"))
+            return;
+    }
+    Node* keyData = old->FindChild(QString::fromLatin1(kKeyData));
+    const NameValue* keyValue = keyData ? keyData->FindAttribute(QString::fromLatin1(kKeyValue)) : nullptr;
+    if (!keyValue)
+        return;
+    const CDesEncode des(reinterpret_cast<const uint8_t*>(key->key));
+    if (keyCheckCipherHex(des) != keyValue->value)
+        return;
+    Node* cipherData = old->FindChild(QString::fromLatin1(kCipherData));
+    const NameValue* cipherValue = cipherData ? cipherData->FindAttribute(QString::fromLatin1(kCipherValue)) : nullptr;
+    if (!cipherValue)
+        return;
+    const QByteArray plain = des.Decode(crypto::fromHexText(cipherValue->value));
+    ParseMemory(plain.constData(), plain.size());
+}
+
+bool Document::OpenProtected(XmlKeyRecord* key)
+{
+    if (!m_root || !key)
+        return false;
+    m_modified = false;
+    try {
+        FromEncryptedForm(key);
+    } catch (const std::exception& e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+        m_root = nullptr;
+    } catch (...) {
+        m_root = nullptr;
+    }
+    return m_root != nullptr;
+}
+
+bool Document::SaveProtected(XmlKeyRecord* key)
+{
+    if (!key)
+        return false;
+    if (!m_modified || !m_root)
+        return true;
+    try {
+        ToEncryptedForm(key);
+        return Save(QString::fromLatin1(kDefaultHeader) + QLatin1Char('\n'));
+    } catch (const std::exception& e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        m_lastError = QStringLiteral("Unknown failure of a protected save");
+    }
+    return false;
+}
+
+// Files ---------------------------------------------------------------------------------------
+
+QString backupNameFor(const QString& fileName)
+{
+    if (fileName.size() < 3)
+        return fileName + QLatin1String("bak");
+    return fileName.left(fileName.size() - 3) + QLatin1String("bak");
+}
+
+bool writeFileReplacing(const QString& path, const QByteArray& bytes, bool keepBackup, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("%1 is not a file").arg(path));
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+
+    QString backupPath;
+    if (keepBackup && info.exists()) {
+        const QString backupName = backupNameFor(info.fileName());
+        if (backupName != info.fileName()) {
+            backupPath = QDir(info.absolutePath()).filePath(backupName);
+            const QFileInfo backupInfo(backupPath);
+            if ((backupInfo.exists() || backupInfo.isSymLink()) && !QFile::remove(backupPath)) {
+                file.cancelWriting();
+                file.commit();
+                return fail(QStringLiteral("Cannot remove the old backup %1").arg(backupPath));
+            }
+            // The backup shares the old file's data; the old file itself stays until the rename.
+            const bool linked = ::link(QFile::encodeName(info.absoluteFilePath()).constData(),
+                                       QFile::encodeName(backupPath).constData()) == 0;
+            if (!linked && !QFile::copy(info.absoluteFilePath(), backupPath)) {
+                file.cancelWriting();
+                file.commit();
+                return fail(QStringLiteral("Cannot make the backup %1").arg(backupPath));
+            }
+        }
+    }
+
+    if (!file.commit())
+        return fail(QStringLiteral("Cannot replace %1: %2").arg(path, file.errorString()));
+    if (!backupPath.isEmpty())
+        QFile::remove(backupPath);
+    return true;
+}
+
+} // namespace xml

@@ -1,0 +1,153 @@
+// An XML document kept by the core for a module or for the core itself.
+//
+// Reading: the first 10 lines of a file decide its format. A file carrying the instruction
+// <?quillmar ...?> there is read with xerces-c (current format); any other file with Qt's old
+// reader, and is then marked modified so that the next save writes the current format. A fatal
+// error in the current format is followed by one repair of the file (control characters become
+// spaces) and one more parse. Writing: always the current format in UTF-8 (Writer.h); the new text
+// goes to a temporary file that replaces the file only once it is complete, and the previous file
+// is kept under a backup name until then.
+#pragma once
+
+#include "terminal/xml/Encoder.h"
+#include "terminal/xml/Escaping.h"
+#include "terminal/xml/Node.h"
+#include "terminal/xml/Writer.h"
+#include "terminal/xml/XercescXmlHandler.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <boost/pool/object_pool.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace xml {
+
+#pragma pack(push, 1)
+// The caller's key buffer of a protected open or save.
+struct XmlKeyRecord {
+    intptr_t key;   // address of the key buffer (8 bytes)
+    int32_t length; // buffer length; 8
+};
+#pragma pack(pop)
+static_assert(sizeof(XmlKeyRecord) == 12);
+
+// Makes sure the xerces-c platform is initialised (once per process; the core also does it at
+// start-up). Every document calls it.
+void ensureXmlPlatform();
+
+// The fixed text whose cipher text tells the right key of a protected document from a wrong one.
+extern const char16_t* const kKeyCheckText;
+
+class Document {
+public:
+    // A document for a file. With noLoad 0 the file is read (a missing file gives no root).
+    explicit Document(const QString& path, int noLoad = 0);
+    // A document parsed from memory (no path). A null data pointer gives no root.
+    Document(const char* data, int64_t length);
+    // Writes the document back when it still has a root and is modified and has a path.
+    ~Document();
+
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Reading ---------------------------------------------------------------------------------
+    void Load();
+    // Decides the format from the first 10 lines; returns the text decoder of the declaration.
+    static std::shared_ptr<Encoder> DetectFormat(const QString& path, bool& oldFormat);
+    // One xerces parse that replaces the root (none on XML errors). Throws
+    // XercescXmlHandler::XercescXmlHandlerError when the parser reports a fatal error.
+    void ParseSource(const xercesc::InputSource& source, const std::shared_ptr<Encoder>& decoder);
+    void ParseBytes(const QByteArray& bytes, const std::shared_ptr<Encoder>& decoder, const char* systemId);
+    // One parse of the file with the old-format reader. True when it produced a complete tree;
+    // a reader that stopped early leaves no root.
+    bool ReadOldFormat();
+    // Parses a memory buffer; a NUL character ends the text. Leaves no root on any error.
+    void ParseMemory(const char* data, int64_t length);
+    // Rewrites the file with every control character other than tab, line feed and carriage
+    // return replaced by a space. False (file untouched) when there was nothing to repair or the
+    // file could not be read or replaced.
+    bool RepairFile();
+
+    // Lookup and change -----------------------------------------------------------------------
+    // The child lookup of the bus: the name is encoded with the document's protector first.
+    // With a parent: addNew 1 always appends a new child, any other value returns the first
+    // child of that name or appends one. Without a parent: the root when it has that name, else
+    // a new root of that name (a previous root leaves the tree).
+    Node* FindChild(Node* parent, const QString& name, int addNew);
+    // The parent's first child of that name; without a parent the root when it has that name.
+    Node* FindElement(Node* parent, const QString& name);
+    // A new node of the document's pool, not yet in the tree.
+    Node* NewNode(const QString& name);
+    // Sets the value of the node's attribute of that name or adds one. Does not mark modified.
+    void SetAttribute(Node* node, const QString& name, const QString& value);
+    // Forgets the root (nodes stay in the pool) so that deleting the document writes nothing.
+    void DetachRoot() { m_root = nullptr; }
+    void SetRoot(Node* root) { m_root = root; }
+
+    Node* Root() const { return m_root; }
+    const QString& Path() const { return m_path; }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified = true) { m_modified = modified; }
+    const std::shared_ptr<Protector>& DocumentProtector() const { return m_protector; }
+    // What went wrong in the last save or read, for the log; empty when nothing did.
+    const QString& LastError() const { return m_lastError; }
+
+    // Writing ---------------------------------------------------------------------------------
+    void WriteNode(Writer& writer, const Node* node) const;
+    // Writes the document to its file in UTF-8 (an empty header means the default header) when it
+    // is modified and has a root and a path. True when the file holds the document afterwards or
+    // there was nothing to write; false when writing failed, and then the previous file is
+    // unchanged under its own name. A successful save clears the modified flag.
+    bool Save(const QString& header = QString());
+    // Serialises into the memory buffer: UTF-16 text in the machine's byte order without a
+    // byte-order mark, followed by two NUL characters. Returns the byte count.
+    int32_t SerializeToMemory();
+    const QByteArray& MemoryBuffer() const { return m_memory; }
+    // Copies the whole memory buffer to destination.
+    void CopySerialized(void* destination) const;
+    // The pretty UTF-8 text with an empty header line, as encrypted by the protected form.
+    QByteArray SerializeForEncryption() const;
+
+    // Protected form ------------------------------------------------------------------------
+    // Replaces the tree by "EncryptedData" under a fresh random key written to the caller's
+    // buffer. Throws CoreException/DesException on failure (no root, key buffer under 8 bytes).
+    void ToEncryptedForm(XmlKeyRecord* key);
+    // Replaces the protected form by the decrypted tree; any mismatch leaves no root.
+    void FromEncryptedForm(XmlKeyRecord* key);
+    // True when the document has a root after decryption; clears the modified flag.
+    bool OpenProtected(XmlKeyRecord* key);
+    // Protected form, then save with the instruction header and a line feed. Nothing happens
+    // (true) when the document is not modified or has no root; false for a null key record or
+    // any failure.
+    bool SaveProtected(XmlKeyRecord* key);
+
+private:
+    void ParseFile(const std::shared_ptr<Encoder>& decoder);
+
+    Node* m_root = nullptr;
+    boost::object_pool<Node> m_nodePool{128};
+    boost::object_pool<NameValue> m_attributePool{128};
+    QString m_path;
+    QByteArray m_memory;
+    std::shared_ptr<Protector> m_protector;
+    bool m_modified = false;
+    QString m_lastError;
+
+};
+
+// Backup name of a file: its name with the last 3 characters replaced by "bak" (a shorter name
+// gets "bak" appended): MainCfg.mxm -> MainCfg.bak, config -> conbak.
+QString backupNameFor(const QString& fileName);
+
+// Writes bytes to path through a temporary file in the same folder that replaces the file only
+// after a complete, flushed write. With keepBackup the previous file is linked (or copied) to
+// its backup name first and the backup is removed after the replacement; a file whose backup
+// name is its own name gets no backup. False with a reason in error when anything fails; the
+// previous file is then unchanged.
+bool writeFileReplacing(const QString& path, const QByteArray& bytes, bool keepBackup, QString* error);
+
+} // namespace xml

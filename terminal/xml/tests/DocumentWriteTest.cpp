@@ -1,0 +1,166 @@
+#include "terminal/xml/Document.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace xml;
+
+namespace {
+
+class DocumentWrite : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DocumentWrite, SmallDocumentHasExactBytes)
+{
+    const QString file = path("MainCfg.mxm");
+    {
+        Document doc(file, 1);
+        Node* root = doc.FindChild(nullptr, "Root", 0);
+        doc.SetAttribute(root, "b", "two words");
+        doc.SetAttribute(root, "a", "1");
+        Node* item = doc.FindChild(root, "Item", 1);
+        doc.SetAttribute(item, "x", "<&>");
+        doc.FindChild(item, "Leaf", 1);
+        doc.FindChild(root, "Empty", 1);
+        doc.SetModified();
+        ASSERT_TRUE(doc.Save());
+        EXPECT_FALSE(doc.IsModified());
+    }
+    EXPECT_EQ(readBytes(file).toStdString(), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          "<?quillmar subst=\"1.0\"?>\n"
+                                          "<Root\n"
+                                          "  a=\"1\"\n"
+                                          "  b=\"two&amp;nbsp;words\">\n"
+                                          "  <Empty>\n"
+                                          "  </Empty>\n"
+                                          "  <Item\n"
+                                          "    x=\"&lt;&amp;&gt;\">\n"
+                                          "    <Leaf>\n"
+                                          "    </Leaf>\n"
+                                          "  </Item>\n"
+                                          "</Root>\n"));
+}
+
+TEST_F(DocumentWrite, SavingReplacesTheFileAndRemovesTheBackup)
+{
+    const QString file = path("MainCfg.mxm");
+    writeBytes(file, "old content");
+    writeBytes(path("MainCfg.bak"), "stale backup");
+    {
+        Document doc(file, 1);
+        doc.FindChild(nullptr, "Root", 0);
+        doc.SetModified();
+        ASSERT_TRUE(doc.Save()) << doc.LastError().toStdString();
+    }
+    EXPECT_TRUE(readBytes(file).startsWith("<?xml"));
+    EXPECT_EQ(otherFiles(dir.path(), {"MainCfg.mxm"}), QStringList());
+}
+
+TEST_F(DocumentWrite, FileNamedLikeItsBackupIsSavedWithoutOne)
+{
+    const QString file = path("state.bak");
+    writeBytes(file, "old");
+    Document doc(file, 1);
+    doc.FindChild(nullptr, "Root", 0);
+    doc.SetModified();
+    ASSERT_TRUE(doc.Save());
+    EXPECT_TRUE(readBytes(file).startsWith("<?xml"));
+    EXPECT_EQ(otherFiles(dir.path(), {"state.bak"}), QStringList());
+}
+
+TEST(BackupName, ReplacesTheLastThreeCharacters)
+{
+    EXPECT_EQ(backupNameFor("MainCfg.mxm"), "MainCfg.bak");
+    EXPECT_EQ(backupNameFor("state.rdd"), "state.bak");
+    EXPECT_EQ(backupNameFor("config"), "conbak");
+    EXPECT_EQ(backupNameFor("ab"), "abbak");
+    EXPECT_EQ(backupNameFor(".xfiles"), ".xfibak");
+}
+
+// The backup slot is taken by a folder that cannot be removed: the save must fail and keep the
+// old file whole under its own name.
+TEST_F(DocumentWrite, FailedSaveKeepsTheOldFile)
+{
+    const QString file = path("MainCfg.mxm");
+    writeBytes(file, "precious");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("MainCfg.bak/inside"));
+    {
+        Document doc(file, 1);
+        doc.FindChild(nullptr, "Root", 0);
+        doc.SetModified();
+        EXPECT_FALSE(doc.Save());
+        EXPECT_FALSE(doc.LastError().isEmpty());
+        EXPECT_TRUE(doc.IsModified());
+        doc.DetachRoot();
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("precious"));
+    EXPECT_EQ(otherFiles(dir.path(), {"MainCfg.mxm"}), QStringList());
+}
+
+TEST_F(DocumentWrite, SaveIntoAFolderThatCannotExistFails)
+{
+    writeBytes(path("plain"), "a file, not a folder");
+    Document doc(path("plain") + "/doc.xml", 1);
+    doc.FindChild(nullptr, "Root", 0);
+    doc.SetModified();
+    EXPECT_FALSE(doc.Save());
+    doc.DetachRoot();
+    EXPECT_EQ(readBytes(path("plain")), QByteArray("a file, not a folder"));
+}
+
+TEST_F(DocumentWrite, NothingIsWrittenWithoutChangesRootOrPath)
+{
+    const QString file = path("x.xml");
+    {
+        Document doc(file, 1);
+        doc.FindChild(nullptr, "Root", 0); // not modified
+    }
+    {
+        Document doc(file, 1);
+        doc.SetModified(); // no root
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    Document memory(QString(), 1);
+    memory.FindChild(nullptr, "Root", 0);
+    memory.SetModified();
+    EXPECT_TRUE(memory.Save());
+}
+
+TEST_F(DocumentWrite, ControlCharactersAreWrittenAsSpaces)
+{
+    const QString file = path("ctl.xml");
+    {
+        Document doc(file, 1);
+        Node* root = doc.FindChild(nullptr, "Root", 0);
+        doc.SetAttribute(root, "v", QString("a") + QChar(1) + "b");
+        doc.SetModified();
+        ASSERT_TRUE(doc.Save());
+    }
+    Document doc(file);
+    ASSERT_NE(doc.Root(), nullptr);
+    EXPECT_FALSE(doc.IsModified()); // readable as written, no repair needed
+    EXPECT_EQ(doc.Root()->FindAttribute("v")->value, "a b");
+}
+
+TEST_F(DocumentWrite, MultiplicationSignNamesSurviveSaving)
+{
+    const QString file = path("signs.xml");
+    {
+        Document doc(file, 1);
+        Node* root = doc.FindChild(nullptr, "Root", 0);
+        doc.SetAttribute(doc.FindChild(root, QString::fromUtf8("a×b"), 0), "v", "1");
+        doc.SetModified();
+        ASSERT_TRUE(doc.Save());
+    }
+    Document doc(file);
+    ASSERT_NE(doc.Root(), nullptr);
+    Node* child = doc.Root()->FindChild(doc.DocumentProtector()->EncodeName(QString::fromUtf8("a×b")));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->FindAttribute("v")->value, "1");
+}
