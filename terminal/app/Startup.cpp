@@ -21,6 +21,11 @@
 #include <omp.h>
 #endif
 
+void initAppResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace {
 
 int localUtcOffsetSeconds()
@@ -103,6 +108,7 @@ int runTerminal(int argc, char** argv)
     if (platformName == "offscreen" || platformName == "minimal")
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
+    initAppResources();
     auto application = std::make_unique<ModernApplication>(argc, argv);
     auto splash = std::make_unique<Gui::SplashScreen>(QUrl(QStringLiteral("qrc:/Splash.qml")));
     splash->show();
