@@ -201,38 +201,32 @@ QStringList CConfigList::ListModuleFiles(const QString& folder)
     return result;
 }
 
+// Checks one module file and, when it passes, appends its entry with the loaded library.
+static void appendCheckedModule(const QString& folder, const QString& name, CListConfigItem& config)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    ModuleInfo info {};
+    auto library = CConfigList::CheckModuleFile(path, &info);
+    if (!library)
+        return;
+    auto entry = std::make_unique<CConfigItem>(name, QFileInfo(path).path(), CONFIG_ITEM_MODULE);
+    entry->SetInfo(info);
+    entry->SetLibrary(std::move(library));
+    config.Append(std::move(entry));
+}
+
 void CConfigList::AddModuleFiles(const QString& folder, const QStringList& allowlist, CListConfigItem& config)
 {
-    for (const QString& name : ListModuleFiles(folder)) {
-        if (!allowlist.contains(name))
-            continue;
-        const QString path = folder + QLatin1Char('/') + name;
-        ModuleInfo info {};
-        auto library = CheckModuleFile(path, &info);
-        if (!library)
-            continue;
-        auto entry = std::make_unique<CConfigItem>(name, QFileInfo(path).path(), CONFIG_ITEM_MODULE);
-        entry->SetInfo(info);
-        entry->SetLibrary(std::move(library));
-        config.Append(std::move(entry));
-    }
+    for (const QString& name : ListModuleFiles(folder))
+        if (allowlist.contains(name))
+            appendCheckedModule(folder, name, config);
 }
 
 void CConfigList::AddMissingModuleFiles(CListConfigItem& config, const QString& folder)
 {
-    for (const QString& name : ListModuleFiles(folder)) {
-        if (config.Contains(name))
-            continue;
-        const QString path = folder + QLatin1Char('/') + name;
-        ModuleInfo info {};
-        auto library = CheckModuleFile(path, &info);
-        if (!library)
-            continue;
-        auto entry = std::make_unique<CConfigItem>(name, QFileInfo(path).path(), CONFIG_ITEM_MODULE);
-        entry->SetInfo(info);
-        entry->SetLibrary(std::move(library));
-        config.Append(std::move(entry));
-    }
+    for (const QString& name : ListModuleFiles(folder))
+        if (!config.Contains(name))
+            appendCheckedModule(folder, name, config);
 }
 
 std::unique_ptr<ModuleLibrary> CConfigList::CheckModuleFile(const QString& path, ModuleInfo* info)
