@@ -1,6 +1,7 @@
 #include "terminal/folders/CoreFolders.h"
 
 #include "common_data/settings/Settings.h"
+#include "terminal/folders/ServerAddressFile.h"
 #include "terminal/util/CoreUtils.h"
 #include "terminal/util/ProfileFile.h"
 #include "terminal/xml/Document.h"
@@ -356,6 +357,14 @@ QString CCoreFolders::ServerFilesFolder() const
     request.folderId = 2;
     FolderToRecord(&request);
     return utf16FieldText(request.path, std::size(request.path));
+}
+
+int CCoreFolders::GameDataFileVersion() const
+{
+    FolderRequest request {};
+    request.folderId = 0;
+    FolderToRecord(&request);
+    return ::GameDataFileVersion(utf16FieldText(request.path, std::size(request.path)));
 }
 
 void CCoreFolders::SetBranchFlag(bool branch)

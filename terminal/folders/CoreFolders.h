@@ -75,6 +75,8 @@ public:
 
     // The folder of "transport.cfg" and "kestrin.cfg" (identifier 2).
     QString ServerFilesFolder() const;
+    // Version of the game data file named in "gm.cfg" of the program folder; -1 when none.
+    int GameDataFileVersion() const;
 
     // The members.
     const QString& ProgramFolder() const { return m_programFolder; }

@@ -104,6 +104,8 @@ TEST_F(CoreFoldersTest, FreshStartFillsTheUserDataFolderAndAnswersTheMultiUserTa
     const QString U = ExpectedUserFolder();
     EXPECT_TRUE(folders->IsMultiUser());
     EXPECT_EQ(folders->UserFolder(), U);
+    EXPECT_EQ(managers.back()->DataFolder(), U); // where the folder manager of this system puts it
+    EXPECT_EQ(managers.back()->PathById(50), U + "/Config");
     for (const char* copied : {"/Config/layout.xml", "/Config/sub/deep.xml", "/Data/quotes.dat", "/Desktops/main.dsk",
                                "/Temp/old.tmp", "/kestrin.cfg", "/accounts.dat", "/userDirs.cfg"})
         EXPECT_TRUE(QFileInfo::exists(U + copied)) << copied;

@@ -133,6 +133,16 @@ TEST_F(ServerAddressFileTest, LongTextsAreCutToTheirFields)
     EXPECT_EQ(utf16Text(record->gameDataFile, 1030).size(), 1029);
 }
 
+TEST_F(ServerAddressFileTest, DamagedFileReadsAsDefaultsAndIsLeftAsItWas)
+{
+    const QByteArray damaged = "<File><MFReal><First Port=\"4321\"";
+    writeTestFile(dir.path() + "/gm.cfg", damaged);
+    const auto record = Read("gm.cfg", "Address VaZ1");
+    EXPECT_EQ(portAt(*record, 5913), 1048);
+    EXPECT_EQ(utf16Text(record->gameDataFile, 1030), "GMData.rgm");
+    EXPECT_EQ(readTestFile(dir.path() + "/gm.cfg"), damaged);
+}
+
 TEST_F(ServerAddressFileTest, GameDataFileVersion)
 {
     EXPECT_EQ(GameDataFileVersion(dir.path()), -1); // no gm.cfg
