@@ -153,3 +153,106 @@ static_assert(sizeof(DateFormatterRecord) == 16);
 inline constexpr const char* MAIN_WINDOW_INTERFACE = "MAINWINDOW";
 inline constexpr const char* QUILLMAR_PROVIDER = "QUILLMAR";
 inline constexpr const char* MAIN_WINDOW_NAME = "quillmarMainWindow";
+
+// ---- Folders, user directories, branch flag, game mode and competition mode ------------------
+
+enum FolderMessageId : int {
+    MSG_GET_CURRENT_DIR = 3085,            // 1,024-byte buffer: the user folder in local 8-bit text
+    MSG_START_GAME_MODE = 3188,            // GameModeStartRequest* (may be null)
+    MSG_STOP_GAME_MODE = 3189,
+    MSG_GET_USER_DIRS = 3194,              // always answers 1
+    MSG_SET_USER_DIRS = 3195,              // UserDirsRecord* in/out, UserDirsRecord* out
+    MSG_START_COMPETITION_MODE = 3196,     // ServerAddressRecord* (the caller's 8,236 bytes)
+    MSG_STOP_COMPETITION_MODE = 3197,
+    MSG_GET_BRANCH_FLAG = 3198,            // int32*
+    MSG_IS_TRANSPORT_CONFIG_MISSING = 3220, // int32*
+    MSG_GAME_MODE_SERVER_LOAD = 18003,     // GameModeServerRequest*, sent to the game-mode server
+};
+
+// Codes of the named events "Quillmar Game Mode" and "Quillmar Competition Mode".
+enum ModeEventCode : int32_t {
+    GAME_MODE_ON = 1001,
+    GAME_MODE_OFF = 1002,
+    GAME_MODE_STARTING = 1003,
+    COMPETITION_MODE_ON = 2001,
+    COMPETITION_MODE_OFF = 2002,
+};
+
+inline constexpr const char* GAME_MODE_EVENT_NAME = "Quillmar Game Mode";
+inline constexpr const char* COMPETITION_MODE_EVENT_NAME = "Quillmar Competition Mode";
+
+// The game-mode server component.
+inline constexpr const char* GAME_MODE_SERVER_INTERFACE = "Windowcomponent";
+inline constexpr const char* GAME_MODE_SERVER_NAME = "GameModeServer";
+
+#pragma pack(push, 1)
+
+// Server addresses of "transport.cfg" or "gm.cfg"; the payload of the mode events. Every
+// address and port is written twice (first and second slot) with the same value.
+struct ServerAddressRecord {
+    int32_t realTimePort;
+    int32_t realTimePort2;
+    int32_t historyPort;
+    int32_t historyPort2;
+    char reserved1[4];
+    char realTimeAddress[1024];  // local 8-bit, zero-terminated
+    char realTimeAddress2[1024];
+    char historyAddress[1024];
+    char historyAddress2[1024];
+    char reserved2[1024];
+    char newsAddress[255];
+    int32_t newsPort;
+    char newsAddress2[255];
+    int32_t newsPort2;
+    char dealingAddress[255];    // "MFReal"
+    int32_t dealingPort;         // the game-mode server listens on this port
+    char dealingAddress2[255];
+    int32_t dealingPort2;
+    char16_t gameDataFile[1030]; // UTF-16, zero-terminated: file name, or full path in event 1001
+};
+static_assert(offsetof(ServerAddressRecord, realTimeAddress) == 20);
+static_assert(offsetof(ServerAddressRecord, realTimeAddress2) == 1044);
+static_assert(offsetof(ServerAddressRecord, historyAddress) == 2068);
+static_assert(offsetof(ServerAddressRecord, historyAddress2) == 3092);
+static_assert(offsetof(ServerAddressRecord, reserved2) == 4116);
+static_assert(offsetof(ServerAddressRecord, newsAddress) == 5140);
+static_assert(offsetof(ServerAddressRecord, newsPort) == 5395);
+static_assert(offsetof(ServerAddressRecord, newsAddress2) == 5399);
+static_assert(offsetof(ServerAddressRecord, newsPort2) == 5654);
+static_assert(offsetof(ServerAddressRecord, dealingAddress) == 5658);
+static_assert(offsetof(ServerAddressRecord, dealingPort) == 5913);
+static_assert(offsetof(ServerAddressRecord, dealingAddress2) == 5917);
+static_assert(offsetof(ServerAddressRecord, dealingPort2) == 6172);
+static_assert(offsetof(ServerAddressRecord, gameDataFile) == 6176);
+static_assert(sizeof(ServerAddressRecord) == 8236);
+
+// 3188: only the outcome is used (1 until the game-mode server has accepted, then 0).
+struct GameModeStartRequest {
+    int32_t outcome;
+};
+static_assert(sizeof(GameModeStartRequest) == 4);
+
+// 18003: the game data file for the game-mode server component.
+struct GameModeServerRequest {
+    uint8_t accepted;      // set non-zero by the component when it can serve the file
+    uint8_t reserved;
+    char16_t path[255];    // full path, zero-terminated (at most 254 characters)
+};
+static_assert(offsetof(GameModeServerRequest, path) == 2);
+static_assert(sizeof(GameModeServerRequest) == 512);
+
+// 3195: the seven user folders, 1,024 UTF-16 units each.
+struct UserDirsRecord {
+    char16_t desktops[1024];
+    char16_t language[1024];
+    char16_t strategy[1024];
+    char16_t templates[1024];
+    char16_t data[1024];
+    char16_t temp[1024];
+    char16_t temp2[1024];
+};
+static_assert(offsetof(UserDirsRecord, language) == 2048);
+static_assert(offsetof(UserDirsRecord, temp2) == 12288);
+static_assert(sizeof(UserDirsRecord) == 14336);
+
+#pragma pack(pop)

@@ -2,6 +2,7 @@
 
 #include "ModernApplication.h"
 #include "terminal/core/Core.h"
+#include "terminal/folders/UserDirectoryManager.h"
 #include "terminal/platform/CrashHandler.h"
 
 #include <QDir>
@@ -117,12 +118,15 @@ int runTerminal(int argc, char** argv)
     setLinkPalette();
 
     core->InitFolders();
+    core->Folders().ReadBranchFlag();
+    core->Folders().ReadDemoFolders();
     const QString programFolder = QApplication::applicationDirPath();
     if (branchStartsInProgramFolder(*core, programFolder, QDir::currentPath())) {
         splash.reset();
         application.reset();
         return 0;
     }
+    Core::createUserDirectoryManager(programFolder, QDir::currentPath())->Run();
     core->CreateUserFolders();
     core->SelectConfiguration();
     core->ApplyLanguage(); // no module is loaded yet: reaches nobody

@@ -51,8 +51,36 @@ CCore::CCore()
     : m_log(FxTerminalLog::Instance(this))
     , m_configurations([this](int id) { return GetFolder(id); })
     , m_folderManager(CoreModule::createFolderManager())
+    , m_folders(std::make_unique<CCoreFolders>(*m_folderManager))
 {
     g_core.store(this, std::memory_order_release);
+    GameModeBus bus;
+    bus.coreHandle = [this] { return Handle(); };
+    bus.eventHandle = [this](const char* name) {
+        EventHandleRecord record {};
+        std::strncpy(record.name, name, sizeof(record.name) - 1);
+        GetEventHandle(&record);
+        return record.handle;
+    };
+    bus.fireEvent = [this](intptr_t handle, FXEvent* record) {
+        FireEvent(handle, record);
+        return 0;
+    };
+    bus.findComponent = [this](const ComponentId& id) {
+        intptr_t handle = 0;
+        ComponentQuery query {id, 1, &handle};
+        FindComponents(&query);
+        return handle;
+    };
+    bus.sendMessage = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
+        return SendMessage(target, id, first, second);
+    };
+    bus.folderToRecord = [this](FolderRequest* request) { return m_folders->FolderToRecord(request); };
+    m_gameMode = std::make_unique<CGameModeSwitch>(std::move(bus));
+    for (auto& [id, handler] : m_folders->ServiceHandlers())
+        SetServiceHandler(id, std::move(handler));
+    for (auto& [id, handler] : m_gameMode->ServiceHandlers())
+        SetServiceHandler(id, std::move(handler));
 }
 
 CCore::~CCore()
@@ -177,15 +205,6 @@ int CCore::Dispatch(int id, intptr_t first, intptr_t second)
     }
     case MSG_LOGGER_CALL:
         return m_log->Reserved(reinterpret_cast<void*>(first));
-    case MSG_GET_FOLDER: {
-        if (auto it = m_services.find(id); it != m_services.end())
-            return it->second(first, second);
-        auto* request = reinterpret_cast<FolderRequest*>(first);
-        if (!request)
-            return 1;
-        copyQStringToUtf16Bounded(request->path, std::size(request->path), GetFolder(request->folderId));
-        return 0;
-    }
     case MSG_GET_SERVER_TIME_OFFSET: {
         auto* out = reinterpret_cast<int32_t*>(first);
         if (!out)
@@ -389,20 +408,15 @@ void CCore::UnloadModules()
 
 QString CCore::GetFolder(int id) const
 {
-    QString path = m_folderManager->PathById(id);
-    if (path.isEmpty())
-        path = m_folderManager->PathById(158); // identifiers the core does not know give the temporary folder
-    return path;
+    return m_folders->GetFolder(id);
 }
 
 void CCore::InitFolders()
 {
-    m_folderManager->SetPortable(false);
+    m_folders->InitFolders();
 }
 
 void CCore::CreateUserFolders()
 {
-    QDir().mkpath(GetFolder(5));
-    if (!m_branch)
-        QDir().mkpath(GetFolder(50));
+    m_folders->CreateUserFolders();
 }

@@ -14,6 +14,8 @@
 #include "terminal/core/FxTerminalLog.h"
 #include "terminal/core/HandleTable.h"
 #include "terminal/core/ModuleLoader.h"
+#include "terminal/folders/CoreFolders.h"
+#include "terminal/folders/GameModeSwitch.h"
 
 #include <QString>
 
@@ -87,6 +89,9 @@ public:
     QString GetFolder(int id) const;
     void InitFolders();
     void CreateUserFolders();
+    // Layout, data root, "kestrin.cfg" and user directories; the game-mode switch.
+    CCoreFolders& Folders() { return *m_folders; }
+    CGameModeSwitch& GameMode() { return *m_gameMode; }
     CConfigList& Configurations() { return m_configurations; }
     CListConfigItem* SelectConfiguration() { return m_configurations.SelectActive(); }
 
@@ -96,8 +101,8 @@ public:
 
     void SetLocalUtcOffset(int seconds) { m_localUtcOffset = seconds; }
     int LocalUtcOffset() const { return m_localUtcOffset; }
-    bool BranchFlag() const { return m_branch; }
-    void SetBranchFlag(bool branch) { m_branch = branch; }
+    bool BranchFlag() const { return m_folders->BranchFlag(); }
+    void SetBranchFlag(bool branch) { m_folders->SetBranchFlag(branch); }
     bool BatchFlag() const { return m_batch; }
     void SetInstrumentsManager(std::shared_ptr<CoreMessageObserver> manager) { m_instruments = std::move(manager); }
 
@@ -115,8 +120,9 @@ private:
     bool m_stopping = false;
     bool m_batch = false;
     QString m_languageName = QStringLiteral("English");
-    bool m_branch = false;
     std::shared_ptr<CoreModule::BaseFolderManager> m_folderManager;
+    std::unique_ptr<CCoreFolders> m_folders;
+    std::unique_ptr<CGameModeSwitch> m_gameMode;
     int m_localUtcOffset = 0;
     std::shared_ptr<CoreMessageObserver> m_instruments;
     std::unordered_map<int, ServiceHandler> m_services;

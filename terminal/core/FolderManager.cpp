@@ -4,7 +4,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QThread>
 #include <QStandardPaths>
+
+#include <stdexcept>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -23,10 +27,17 @@ void BaseFolderManager::SetBranch(bool branch)
     Initialize();
 }
 
-void BaseFolderManager::SetStartFolders(const QString& programFolder, const QString& currentFolder)
+void BaseFolderManager::SetStartFolders(const QString& programFolder, const QString& currentFolder,
+                                        const QString& documentsFolder)
 {
     m_startProgramFolder = programFolder;
     m_startCurrentFolder = currentFolder;
+    m_startDocumentsFolder = documentsFolder;
+}
+
+QString BaseFolderManager::startDocumentsFolder() const
+{
+    return m_startDocumentsFolder.isEmpty() ? getDocumentsFolder() : m_startDocumentsFolder;
 }
 
 QString BaseFolderManager::startProgramFolder() const
@@ -46,7 +57,7 @@ void WindowsFolderManager::Initialize()
     m_programFolder = startProgramFolder();
     m_homeFolder = startCurrentFolder();
     m_resourcesFolder = m_programFolder + QStringLiteral("/Localization");
-    m_dataFolder = m_portable ? m_homeFolder : makeUserDataPath(getDocumentsFolder(), m_programFolder);
+    m_dataFolder = m_portable ? m_homeFolder : makeUserDataPath(startDocumentsFolder(), m_programFolder);
     m_desktopsFolder = m_homeFolder + QStringLiteral("/Desktops");
     m_languageFolder = m_homeFolder + QStringLiteral("/Language");
     m_templatesFolder = m_homeFolder + QStringLiteral("/Templates");
@@ -196,6 +207,36 @@ QString getDocumentsFolder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
+bool getSettingsFolder(QString& folder)
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillmar"), QString());
+    folder = QFileInfo(settings.fileName()).absolutePath();
+    return true;
+}
+
+QString getAppDataFolder()
+{
+    QString folder;
+    if (getSettingsFolder(folder))
+        return folder;
+    return getEnvironmentText(QStringLiteral("APPDATA"));
+}
+
+bool isWindowsVistaWorkstation()
+{
+    return false;
+}
+
+bool isWindowsVistaOrLater()
+{
+    return false;
+}
+
+void sleepBriefly()
+{
+    QThread::msleep(1);
+}
+
 QString getEnvironmentText(const QString& name)
 {
     return qEnvironmentVariable(name.toLocal8Bit().constData());
@@ -210,6 +251,6 @@ QString getUserName()
 
 QString makeUserDataPath(const QString& base, const QString& programFolder)
 {
-    const QByteArray digest = QCryptographicHash::hash(programFolder.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray digest = QCryptographicHash::hash(programFolder.toLocal8Bit(), QCryptographicHash::Sha1).toHex();
     return QDir(base + QStringLiteral("/Quillmar/QuillmarTerminal/") + QString::fromLatin1(digest)).absolutePath();
 }

@@ -1,0 +1,322 @@
+#include "terminal/folders/CoreFolders.h"
+
+#include "ExpectedFolders.h"
+#include "TestFiles.h"
+#include "common_data/settings/XercesInit.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class XercesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_xerces = std::make_unique<Common::XercesInit>(); }
+    void TearDown() override { m_xerces.reset(); }
+
+private:
+    std::unique_ptr<Common::XercesInit> m_xerces;
+};
+const ::testing::Environment* const g_xerces = ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
+
+// A program folder P, a current folder C and a documents folder D inside a temporary folder.
+class CoreFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        P = root.path() + "/program";
+        C = root.path() + "/work";
+        D = root.path() + "/documents";
+        QDir().mkpath(P);
+        QDir().mkpath(C);
+    }
+
+    std::unique_ptr<CCoreFolders> Start()
+    {
+        managers.push_back(CoreModule::createFolderManager());
+        auto folders = std::make_unique<CCoreFolders>(*managers.back());
+        folders->SetStartFolders(P, C, D);
+        folders->InitFolders();
+        return folders;
+    }
+
+    // The user data folder computed independently: documents + product + SHA-1 of P.
+    QString ExpectedUserFolder() const
+    {
+        return D + "/Quillmar/QuillmarTerminal/"
+            + QString::fromLatin1(QCryptographicHash::hash(P.toLocal8Bit(), QCryptographicHash::Sha1).toHex());
+    }
+
+    static QString Ask(CCoreFolders& folders, int id)
+    {
+        FolderRequest request {};
+        request.folderId = id;
+        for (auto& [message, handler] : folders.ServiceHandlers()) {
+            if (message == MSG_GET_FOLDER) {
+                EXPECT_EQ(handler(reinterpret_cast<intptr_t>(&request), 0), 0);
+                return utf16Text(request.path, std::size(request.path));
+            }
+        }
+        ADD_FAILURE() << "no handler of 3128";
+        return QString();
+    }
+
+    static int Call(CCoreFolders& folders, int id, intptr_t first, intptr_t second = 0)
+    {
+        for (auto& [message, handler] : folders.ServiceHandlers())
+            if (message == id)
+                return handler(first, second);
+        ADD_FAILURE() << "no handler of " << id;
+        return -99;
+    }
+
+    void ExpectTable(CCoreFolders& folders, const FolderLayout& layout)
+    {
+        for (const auto& [id, path] : expectedFolders(layout))
+            EXPECT_EQ(Ask(folders, id), path) << "folder identifier " << id;
+    }
+
+    QTemporaryDir root;
+    QString P, C, D;
+    std::vector<std::shared_ptr<CoreModule::BaseFolderManager>> managers;
+};
+
+TEST_F(CoreFoldersTest, FreshStartFillsTheUserDataFolderAndAnswersTheMultiUserTable)
+{
+    writeTestFile(C + "/Config/layout.xml", "<a/>");
+    writeTestFile(C + "/Config/sub/deep.xml", "<b/>");
+    writeTestFile(C + "/Data/quotes.dat", "q");
+    writeTestFile(C + "/Desktops/main.dsk", "d");
+    writeTestFile(C + "/Temp/old.tmp", "t");
+    writeTestFile(C + "/Other/other.txt", "o");
+    writeTestFile(C + "/kestrin.cfg", "[BRANCH]\n");
+    writeTestFile(C + "/gm.cfg", "<File/>");
+    writeTestFile(C + "/accounts.dat", "a");
+    writeTestFile(C + "/notes.txt", "n");
+
+    auto folders = Start();
+    const QString U = ExpectedUserFolder();
+    EXPECT_TRUE(folders->IsMultiUser());
+    EXPECT_EQ(folders->UserFolder(), U);
+    EXPECT_EQ(managers.back()->DataFolder(), U); // where the folder manager of this system puts it
+    EXPECT_EQ(managers.back()->PathById(50), U + "/Config");
+    for (const char* copied : {"/Config/layout.xml", "/Config/sub/deep.xml", "/Data/quotes.dat", "/Desktops/main.dsk",
+                               "/Temp/old.tmp", "/kestrin.cfg", "/accounts.dat", "/userDirs.cfg"})
+        EXPECT_TRUE(QFileInfo::exists(U + copied)) << copied;
+    for (const char* skipped : {"/gm.cfg", "/notes.txt", "/Other"})
+        EXPECT_FALSE(QFileInfo::exists(U + skipped)) << skipped;
+    EXPECT_TRUE(readTestFile(U + "/userDirs.cfg").contains("UserDirs"));
+
+    // "program.cfg" is created in the program folder with portable mode off.
+    const QByteArray program = readTestFile(P + "/program.cfg");
+    EXPECT_TRUE(program.contains("Portable")) << program.toStdString();
+    EXPECT_TRUE(program.contains("Enabled=\"false\"")) << program.toStdString();
+
+    ExpectTable(*folders, {P, C, U, true});
+    int32_t missing = -1;
+    EXPECT_EQ(Call(*folders, MSG_IS_TRANSPORT_CONFIG_MISSING, reinterpret_cast<intptr_t>(&missing)), 0);
+    EXPECT_EQ(missing, 1);
+}
+
+TEST_F(CoreFoldersTest, CopyingRepeatsUntilTheUserHasATransportConfigAndNeverOverwrites)
+{
+    writeTestFile(C + "/Config/a.xml", "shipped");
+    Start();
+    const QString U = ExpectedUserFolder();
+    writeTestFile(U + "/Config/a.xml", "changed by the user");
+    writeTestFile(C + "/Config/b.xml", "new");
+
+    Start(); // still no "transport.cfg": copies again, keeping what is there
+    EXPECT_EQ(readTestFile(U + "/Config/a.xml"), "changed by the user");
+    EXPECT_TRUE(QFileInfo::exists(U + "/Config/b.xml"));
+
+    writeTestFile(U + "/transport.cfg", "<File/>");
+    writeTestFile(C + "/Config/c.xml", "newer");
+    auto folders = Start();
+    EXPECT_FALSE(QFileInfo::exists(U + "/Config/c.xml"));
+    EXPECT_FALSE(folders->IsTransportConfigMissing());
+}
+
+TEST_F(CoreFoldersTest, MultiUsersOneKeepsEverythingBesideTheProgram)
+{
+    writeTestFile(C + "/users.cfg", "[USERS]\nMultiUsers = 1\n");
+    auto folders = Start();
+    EXPECT_FALSE(folders->IsMultiUser());
+    EXPECT_FALSE(QFileInfo::exists(D + "/Quillmar"));
+    EXPECT_FALSE(QFileInfo::exists(C + "/userDirs.cfg"));
+    ExpectTable(*folders, {P, C, C, false});
+    // The data root is still the user data folder, which holds no "transport.cfg".
+    writeTestFile(P + "/transport.cfg", "<File/>");
+    EXPECT_TRUE(folders->IsTransportConfigMissing());
+}
+
+TEST_F(CoreFoldersTest, PortableModeUsesTheProgramFolderAsDataRoot)
+{
+    writeTestFile(P + "/program.cfg", "<File><Portable Enabled=\"true\"/></File>");
+    writeTestFile(P + "/transport.cfg", "<File/>");
+    auto folders = Start();
+    EXPECT_FALSE(folders->IsMultiUser());
+    EXPECT_TRUE(folders->IsPortable());
+    EXPECT_EQ(folders->DataRoot(), P);
+    EXPECT_FALSE(folders->IsTransportConfigMissing());
+    EXPECT_FALSE(QFileInfo::exists(D + "/Quillmar"));
+    EXPECT_TRUE(QFileInfo::exists(C + "/userDirs.cfg"));
+    ExpectTable(*folders, {P, C, C, false});
+}
+
+TEST_F(CoreFoldersTest, BranchFlagIsSetOnlyByEnableOne)
+{
+    writeTestFile(C + "/users.cfg", "[USERS]\nMultiUsers = 1\n");
+    const struct {
+        QByteArray file;
+        bool branch;
+    } cases[] = {
+        {"[BRANCH]\nEnable=1\n", true}, {"[BRANCH]\nEnable=2\n", false}, {"[BRANCH]\nEnable=0\n", false},
+        {"[OTHER]\nEnable=1\n", false}, {QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(P + "/kestrin.cfg");
+        if (!c.file.isNull())
+            writeTestFile(P + "/kestrin.cfg", c.file);
+        auto folders = Start();
+        folders->ReadBranchFlag();
+        EXPECT_EQ(folders->BranchFlag(), c.branch) << c.file.toStdString();
+        int32_t flag = -1;
+        EXPECT_EQ(Call(*folders, MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&flag)), 0);
+        EXPECT_EQ(flag, c.branch ? 1 : 0);
+    }
+}
+
+TEST_F(CoreFoldersTest, BranchModeMovesLocalizationToTheProgramFolderAndCreatesOnlyDesktops)
+{
+    writeTestFile(C + "/users.cfg", "[USERS]\nMultiUsers = 1\n");
+    writeTestFile(P + "/kestrin.cfg", "[BRANCH]\nEnable=1\n");
+    auto folders = Start();
+    folders->ReadBranchFlag();
+    ExpectTable(*folders, {P, C, C, false, true});
+    EXPECT_EQ(managers.back()->PathById(6), P + "/Localization/Language"); // the manager follows
+    folders->CreateUserFolders();
+    EXPECT_TRUE(QFileInfo(P + "/Desktops").isDir());
+    EXPECT_FALSE(QFileInfo::exists(P + "/Config"));
+    EXPECT_FALSE(QFileInfo::exists(P + "/Localization"));
+}
+
+TEST_F(CoreFoldersTest, CreateUserFoldersWithoutBranch)
+{
+    auto folders = Start();
+    folders->CreateUserFolders();
+    const QString U = ExpectedUserFolder();
+    for (const QString& folder : {U + "/Desktops", U + "/Config", P + "/Localization", P + "/Localization/Sound",
+                                  P + "/Localization/Language"})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+}
+
+TEST_F(CoreFoldersTest, DemoFoldersApplyOnlyWithMultiUsersOne)
+{
+    const QByteArray kestrin = "[FOLDERS]\nDemoDesk=/demo/desk\nDemoStrategy=/demo/strategy\nDemoTemplates=\n";
+    writeTestFile(C + "/users.cfg", "[USERS]\nMultiUsers = 1\n");
+    writeTestFile(P + "/kestrin.cfg", kestrin);
+    auto single = Start();
+    single->ReadDemoFolders();
+    EXPECT_EQ(Ask(*single, 5), "/demo/desk");
+    EXPECT_EQ(Ask(*single, 153), "/demo/strategy");
+    EXPECT_EQ(Ask(*single, 154), C + "/Templates");
+    EXPECT_EQ(Ask(*single, 3), C + "/Language");
+
+    QFile::remove(C + "/users.cfg");
+    auto multi = Start();
+    writeTestFile(multi->GetFolder(2) + "/kestrin.cfg", kestrin);
+    multi->ReadDemoFolders();
+    EXPECT_EQ(Ask(*multi, 5), ExpectedUserFolder() + "/Desktops");
+}
+
+TEST_F(CoreFoldersTest, LanguageChangeIsSeenAtOnce)
+{
+    auto folders = Start();
+    managers.back()->SetLanguage(QStringLiteral("Deutsch"));
+    EXPECT_EQ(Ask(*folders, 9), C + "/Localization/Help/Deutsch");
+    EXPECT_EQ(Ask(*folders, 10), C + "/Localization/Docs/Deutsch");
+}
+
+TEST_F(CoreFoldersTest, FolderRequestIsBoundedAndZeroFilled)
+{
+    auto folders = Start();
+    EXPECT_EQ(Call(*folders, MSG_GET_FOLDER, 0), 1);
+
+    managers.back()->SetLanguage(QString(1500, QLatin1Char('x')));
+    FolderRequest request;
+    std::memset(&request, 0xff, sizeof(request));
+    request.folderId = 9;
+    EXPECT_EQ(folders->FolderToRecord(&request), 0);
+    EXPECT_EQ(request.path[1023], 0);
+    EXPECT_EQ(utf16Text(request.path, 1024), folders->GetFolder(9).left(1023));
+
+    managers.back()->SetLanguage(QStringLiteral("English"));
+    std::memset(&request, 0xff, sizeof(request));
+    request.folderId = 0;
+    folders->FolderToRecord(&request);
+    for (int i = int(P.size()); i < 1024; ++i)
+        ASSERT_EQ(request.path[i], 0) << i;
+}
+
+TEST_F(CoreFoldersTest, UserDirsRecordComesBackEmptyWhenItMatches)
+{
+    auto folders = Start();
+    auto current = std::make_unique<UserDirsRecord>();
+    auto request = std::make_unique<UserDirsRecord>();
+    EXPECT_EQ(Call(*folders, MSG_SET_USER_DIRS, 0, reinterpret_cast<intptr_t>(current.get())), 0);
+    EXPECT_EQ(utf16Text(current->desktops, 1024), folders->DesktopsFolder());
+    EXPECT_EQ(utf16Text(current->temp2, 1024), folders->TempFolder2());
+
+    std::memcpy(static_cast<void*>(request.get()), current.get(), sizeof(UserDirsRecord));
+    const QString other = QStringLiteral("/elsewhere");
+    std::memcpy(request->strategy, other.utf16(), size_t(other.size() + 1) * 2);
+    EXPECT_EQ(Call(*folders, MSG_SET_USER_DIRS, reinterpret_cast<intptr_t>(request.get()), 0), 0);
+    for (const char16_t* field : {request->desktops, request->language, request->templates, request->data,
+                                  request->temp, request->temp2})
+        EXPECT_EQ(field[0], 0);
+    EXPECT_EQ(utf16Text(request->strategy, 1024), other);
+
+    EXPECT_EQ(Call(*folders, MSG_GET_USER_DIRS, 0), 1);
+}
+
+TEST_F(CoreFoldersTest, CurrentDirIsTheUserFolderInEightBitText)
+{
+    auto folders = Start();
+    char buffer[1024];
+    std::memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(Call(*folders, MSG_GET_CURRENT_DIR, reinterpret_cast<intptr_t>(buffer)), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(buffer), ExpectedUserFolder());
+    EXPECT_EQ(Call(*folders, MSG_GET_CURRENT_DIR, 0), 1);
+    EXPECT_EQ(Call(*folders, MSG_GET_BRANCH_FLAG, 0), 1);
+    EXPECT_EQ(Call(*folders, MSG_IS_TRANSPORT_CONFIG_MISSING, 0), 1);
+}
+
+TEST_F(CoreFoldersTest, SameProgramFolderGivesTheSameUserFolderAndCaseMatters)
+{
+    const auto manager = CoreModule::createFolderManager();
+    CCoreFolders folders(*manager);
+    folders.SetStartFolders(P, C, D);
+    EXPECT_EQ(folders.UserDataFolder(), ExpectedUserFolder());
+    EXPECT_EQ(folders.UserDataFolder(), folders.MakeUserDataPath(D));
+    CCoreFolders upper(*manager);
+    upper.SetStartFolders(P.toUpper(), C, D);
+    EXPECT_NE(upper.UserDataFolder(), folders.UserDataFolder());
+}
+
+TEST_F(CoreFoldersTest, UnreadableUserDirsFileIsLeftAsItWas)
+{
+    auto folders = Start();
+    const QString path = folders->UserFolder() + "/userDirs.cfg";
+    writeTestFile(path, "<Other><keep/></Other>");
+    EXPECT_EQ(folders->SaveUserDirs(), 1);
+    EXPECT_EQ(readTestFile(path), "<Other><keep/></Other>");
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The program run as a user runs it, from a fresh folder with HOME inside it: the folder layouts,
+// the branch exit, the per-user copies and the game-mode road, seen by the probe module.
+#include "ExpectedFolders.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+class FolderProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        P = QFileInfo(dir.path()).canonicalFilePath();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), P + "/QuillmarTerminal"));
+        QFile::setPermissions(P + "/QuillmarTerminal", QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_PROBE_DIR "/libFolderProbe.so"), P + "/libFolderProbe.so"));
+    }
+
+    void AddGameServer()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInGameServer.so"), P + "/libStandInGameServer.so"));
+    }
+
+    void SingleUser() { writeTestFile(P + "/users.cfg", "[USERS]\nMultiUsers = 1\n"); }
+
+    QString UserFolder() const
+    {
+        return P + "/Documents/Quillmar/QuillmarTerminal/"
+            + QString::fromLatin1(QCryptographicHash::hash(P.toLocal8Bit(), QCryptographicHash::Sha1).toHex());
+    }
+
+    int Run(const QString& folders = QString(), bool game = false)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", P);
+        env.remove("XDG_CONFIG_HOME");
+        env.remove("XDG_DOCUMENTS_DIR");
+        env.insert("XDG_RUNTIME_DIR", P);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QUICK_BACKEND", "software");
+        env.insert("QUILL_PROBE_TRACE", P + "/probe.txt");
+        env.insert("QUILL_STANDIN_TRACE", P + "/standin.txt");
+        env.insert("QUILL_PROBE_FOLDERS", folders);
+        env.insert("QUILL_PROBE_GAME", game ? "1" : "0");
+        QFile::remove(P + "/probe.txt");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(P);
+        process.start(P + "/QuillmarTerminal", {});
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
+
+    QStringList Trace(const char* name = "probe.txt") const
+    {
+        return QString::fromUtf8(readTestFile(P + "/" + name)).split('\n', Qt::SkipEmptyParts);
+    }
+
+    void ExpectFolders(const FolderLayout& layout)
+    {
+        const auto expected = expectedFolders(layout);
+        QStringList ids;
+        for (const auto& row : expected)
+            ids << QString::number(row.first);
+        ASSERT_EQ(Run(ids.join(',')), 0);
+        std::map<int, QString> answers;
+        for (const QString& line : Trace()) {
+            if (!line.startsWith("folder "))
+                continue;
+            const qsizetype space = line.indexOf(' ', 7);
+            answers[line.mid(7, space - 7).toInt()] = line.mid(space + 1);
+        }
+        for (const auto& [id, path] : expected)
+            EXPECT_EQ(answers[id], path) << "folder identifier " << id;
+    }
+
+    QTemporaryDir dir;
+    QString P;
+};
+
+TEST_F(FolderProgramTest, FreshFolderGetsTheMultiUserLayout)
+{
+    writeTestFile(P + "/Config/start.xml", "<x/>");
+    const QString U = UserFolder();
+    ExpectFolders({P, P, U, true});
+    EXPECT_TRUE(QFileInfo::exists(U + "/Config/start.xml"));
+    EXPECT_TRUE(QFileInfo::exists(U + "/userDirs.cfg"));
+    EXPECT_TRUE(QFileInfo(U + "/Desktops").isDir());
+    EXPECT_TRUE(readTestFile(P + "/program.cfg").contains("Enabled=\"false\""));
+    EXPECT_TRUE(Trace().contains("flags 1 0"));
+}
+
+TEST_F(FolderProgramTest, MultiUsersOneKeepsEveryFolderUnderTheProgramFolder)
+{
+    SingleUser();
+    ExpectFolders({P, P, P, false});
+    EXPECT_FALSE(QFileInfo::exists(P + "/Documents/Quillmar"));
+    EXPECT_TRUE(QFileInfo(P + "/Desktops").isDir());
+    EXPECT_TRUE(QFileInfo(P + "/Config").isDir());
+}
+
+TEST_F(FolderProgramTest, BranchFlagInTheProgramFolderEndsBeforeAnyModule)
+{
+    SingleUser();
+    writeTestFile(P + "/kestrin.cfg", "[BRANCH]\nEnable=1\n");
+    EXPECT_EQ(Run("0"), 0);
+    EXPECT_TRUE(Trace().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(P + "/Desktops"));
+}
+
+TEST_F(FolderProgramTest, GameModeRoad)
+{
+    SingleUser();
+    AddGameServer();
+    writeTestFile(P + "/gm.cfg", "<File><MFReal><First Address=\"127.0.0.1\" Port=\"4321\"/></MFReal></File>");
+    writeTestFile(P + "/GMData.rgm", QByteArray("\x00\x00\x00\x01", 4));
+    ASSERT_EQ(Run(QString(), true), 0);
+    EXPECT_EQ(Trace(), (QStringList {"flags 1 0", "event 1003 0", "event 1001 8236 4321 " + P + "/GMData.rgm", "3188 0 0",
+                                     "event 1002 8236 1048 GMData.rgm", "3189 0"}));
+    EXPECT_EQ(Trace("standin.txt"), QStringList {"18003 " + P + "/GMData.rgm 1"});
+    const QByteArray gm = readTestFile(P + "/gm.cfg");
+    for (const char* part : {"Address_VaZ1", "RealTime", "History", "News_Server", "GMFile", "4321"})
+        EXPECT_TRUE(gm.contains(part)) << part;
+}
+
+TEST_F(FolderProgramTest, GameModeIsRefusedWithoutServerOrGameData)
+{
+    SingleUser();
+    ASSERT_EQ(Run(QString(), true), 0); // no game-mode server component
+    EXPECT_EQ(Trace(), (QStringList {"flags 1 0", "3188 1 1", "event 1002 8236 1048 GMData.rgm", "3189 0"}));
+
+    AddGameServer(); // a server, but no game data file
+    ASSERT_EQ(Run(QString(), true), 0);
+    EXPECT_EQ(Trace(), (QStringList {"flags 1 0", "3188 1 1", "event 1002 8236 1048 GMData.rgm", "3189 0"}));
+    EXPECT_EQ(Trace("standin.txt"), QStringList {"18003 " + P + "/GMData.rgm 0"});
+}
+
+TEST_F(FolderProgramTest, UserEditedCopiesSurviveTheNextStart)
+{
+    writeTestFile(P + "/share/apps/Velmora/etc/layout.xml", "shipped");
+    writeTestFile(P + "/share/apps/Velmora/desktops/main.dsk", "shipped");
+    writeTestFile(P + "/Config/settings.xml", "shipped");
+    ASSERT_EQ(Run(), 0);
+    const QString U = UserFolder();
+    ASSERT_EQ(readTestFile(P + "/.Velmora/etc/layout.xml"), "shipped");
+    ASSERT_EQ(readTestFile(U + "/Config/settings.xml"), "shipped");
+    writeTestFile(P + "/.Velmora/etc/layout.xml", "mine");
+    writeTestFile(P + "/.Velmora/desktops/main.dsk", "mine");
+    writeTestFile(U + "/Config/settings.xml", "mine");
+
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(readTestFile(P + "/.Velmora/etc/layout.xml"), "mine");
+    EXPECT_EQ(readTestFile(P + "/.Velmora/desktops/main.dsk"), "mine");
+    EXPECT_EQ(readTestFile(U + "/Config/settings.xml"), "mine");
+}
+
+} // namespace
