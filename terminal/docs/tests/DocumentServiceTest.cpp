@@ -105,8 +105,8 @@ TEST_F(NodeWithEntries, CountLengthsAndRecordsInTableOrder)
         SCOPED_TRACE(i);
         EXPECT_STREQ(records[i].name, expected[i].name);
         EXPECT_EQ(docs::boundedUtf16(records[i].value.text, 255), QString::fromUtf16(expected[i].value));
-        EXPECT_EQ(records[i].kind, expected[i].kind);
-        owners.push_back(records[i].owner);
+        EXPECT_EQ(+records[i].kind, +expected[i].kind);
+        owners.push_back(+records[i].owner);
     }
     EXPECT_EQ(owners[0], root);
     EXPECT_EQ(owners[1], root);
@@ -150,7 +150,7 @@ TEST_F(DocumentService, LongValuesStayInsideTheFieldTheyAreCopiedTo)
     XmlAttributeTable table {1, &record};
     ASSERT_EQ(Send(MSG_XML_GET_ATTRIBUTES, &ref, reinterpret_cast<intptr_t>(&table)), 0);
     EXPECT_EQ(docs::boundedUtf16(record.value.text, 255).size(), 254);
-    EXPECT_EQ(record.capacity, 255);
+    EXPECT_EQ(+record.capacity, 255);
 
     // A client buffer: bounded by the capacity the client gives.
     std::vector<char16_t> buffer(120, u'#');
@@ -214,7 +214,7 @@ TEST_F(DocumentService, NodeZeroAndHandlesNeverIssuedAreIgnored)
         child.parent = c.node ? c.node : reinterpret_cast<intptr_t>(&foreign);
         copyCString(child.name, sizeof(child.name), "X");
         EXPECT_EQ(Send(MSG_XML_FIND_CHILD, &child), 0);
-        EXPECT_EQ(child.child, 0);
+        EXPECT_EQ(+child.child, 0);
     }
     EXPECT_EQ(Send(MSG_CLOSE_XML_DOCUMENT, reinterpret_cast<intptr_t>(&foreign)), 0);
     EXPECT_EQ(Send(MSG_XML_FIND_CHILD, intptr_t(0)), 0);
@@ -234,7 +234,7 @@ TEST_F(DocumentService, MemoryRoundTripKeepsElementsAndAttributes)
     XmlMemoryRequest memory {};
     memory.document = doc;
     EXPECT_EQ(Send(MSG_XML_SERIALIZE, &memory), 0);
-    ASSERT_GT(memory.length, 0);
+    ASSERT_GT(+memory.length, 0);
     std::vector<char> bytes(size_t(memory.length));
     memory.data = reinterpret_cast<intptr_t>(bytes.data());
     EXPECT_EQ(Send(MSG_XML_COPY_AND_FREE, &memory), 0);
@@ -242,7 +242,7 @@ TEST_F(DocumentService, MemoryRoundTripKeepsElementsAndAttributes)
 
     XmlMemoryRequest parse {int32_t(bytes.size()), reinterpret_cast<intptr_t>(bytes.data()), 0};
     EXPECT_EQ(Send(MSG_XML_PARSE_MEMORY, &parse), 0);
-    ASSERT_NE(parse.document, 0);
+    ASSERT_NE(+parse.document, 0);
     const intptr_t root2 = Child(parse.document, 0, "Root");
     {
         std::vector<int32_t> lengths(2);
@@ -263,7 +263,7 @@ TEST_F(DocumentService, MemoryRoundTripKeepsElementsAndAttributes)
     // No text to parse gives a document without a root.
     XmlMemoryRequest none {0, 0, 0};
     EXPECT_EQ(Send(MSG_XML_PARSE_MEMORY, &none), 0);
-    ASSERT_NE(none.document, 0);
+    ASSERT_NE(+none.document, 0);
     EXPECT_EQ(services->Documents().Find(none.document)->Root(), nullptr);
     Close(none.document);
     Close(parse.document);

@@ -78,11 +78,11 @@ TEST_F(SmallServices, ModuleInformationHasTheCoreFirstAndStaysInTheBuffer)
     ASSERT_EQ(Send(MSG_GET_MODULE_INFOS, &buffer), 0);
     EXPECT_STREQ(infos[0].m_code, "DiZo.Core");
     EXPECT_STREQ(infos[0].m_description, "Core");
-    EXPECT_EQ(infos[0].m_versionMajor, 2);
-    EXPECT_EQ(infos[0].m_versionMinor, 5);
-    EXPECT_EQ(infos[0].m_versionRevision, 5);
-    EXPECT_EQ(infos[0].m_interfaceVersion, 2);
-    EXPECT_EQ(infos[0].m_build, 103);
+    EXPECT_EQ(+infos[0].m_versionMajor, 2);
+    EXPECT_EQ(+infos[0].m_versionMinor, 5);
+    EXPECT_EQ(+infos[0].m_versionRevision, 5);
+    EXPECT_EQ(+infos[0].m_interfaceVersion, 2);
+    EXPECT_EQ(+infos[0].m_build, 103);
     EXPECT_STREQ(infos[1].m_code, "Test.DocsOwner");
     EXPECT_EQ(infos[2].m_code[0], 0x11); // one slot more than modules, no further
 
@@ -98,10 +98,10 @@ TEST_F(SmallServices, ModuleInformationHasTheCoreFirstAndStaysInTheBuffer)
     intptr_t word = reinterpret_cast<intptr_t>(path.utf16());
     FileVersionNumbers numbers {-1, -1, -1, -1};
     EXPECT_EQ(Send(MSG_TEXT_TO_NUMBERS, &word, reinterpret_cast<intptr_t>(&numbers)), 0);
-    EXPECT_EQ(numbers.major, 2);
-    EXPECT_EQ(numbers.middle, 5);
-    EXPECT_EQ(numbers.minor, 5);
-    EXPECT_EQ(numbers.build, 7);
+    EXPECT_EQ(+numbers.major, 2);
+    EXPECT_EQ(+numbers.middle, 5);
+    EXPECT_EQ(+numbers.minor, 5);
+    EXPECT_EQ(+numbers.build, 7);
     const QString missing = Path("nothing.so");
     word = reinterpret_cast<intptr_t>(missing.utf16());
     EXPECT_EQ(Send(MSG_TEXT_TO_NUMBERS, &word, reinterpret_cast<intptr_t>(&numbers)), 1);

@@ -81,7 +81,8 @@ public:
         std::vector<XmlAttributeRecord> records(values.size());
         std::vector<std::u16string> texts;
         texts.reserve(values.size());
-        std::memset(static_cast<void*>(records.data()), 0, records.size() * sizeof(XmlAttributeRecord));
+        if (!records.empty())
+            std::memset(static_cast<void*>(records.data()), 0, records.size() * sizeof(XmlAttributeRecord));
         for (size_t i = 0; i < values.size(); ++i) {
             copyCString(records[i].name, sizeof(records[i].name), values[i].name.c_str());
             texts.emplace_back(reinterpret_cast<const char16_t*>(values[i].value.utf16()), size_t(values[i].value.size()));

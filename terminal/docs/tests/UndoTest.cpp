@@ -122,12 +122,12 @@ TEST_F(Undo, CommittedStepComesBackToItsOwnerAsTheSnapshots)
         return 0;
     };
     UndoStepRequest request = Create(QStringLiteral("Move line"), 2, 7);
-    ASSERT_NE(request.step, 0);
-    ASSERT_NE(request.mainDocument, 0);
+    ASSERT_NE(+request.step, 0);
+    ASSERT_NE(+request.mainDocument, 0);
     EXPECT_EQ(Count(MSG_UNDO_GET_KEY, "DocsMainWindow"), 1);
-    EXPECT_EQ(keyOwner.owner, owner);
-    EXPECT_EQ(keyOwner.tag, 7);
-    ASSERT_EQ(request.extraCount, 2);
+    EXPECT_EQ(+keyOwner.owner, owner);
+    EXPECT_EQ(+keyOwner.tag, 7);
+    ASSERT_EQ(+request.extraCount, 2);
     auto* table = reinterpret_cast<UndoDocEntry*>(request.table);
     EXPECT_EQ(Events(), 0);
 
@@ -165,8 +165,8 @@ TEST_F(Undo, CommittedStepComesBackToItsOwnerAsTheSnapshots)
         std::vector<intptr_t> docs {record->mainDocument};
         auto* entries = reinterpret_cast<const UndoDocEntry*>(record->table);
         for (int i = 0; i < record->extraCount; ++i) {
-            docs.push_back(entries[i].document);
-            restored.labels.push_back(entries[i].label.tag);
+            docs.push_back(+entries[i].document);
+            restored.labels.push_back(+entries[i].label.tag);
         }
         for (intptr_t doc : docs) {
             CXMLWorkData root(core->Handle(), doc, "State", &coreModuleCallback);
@@ -178,9 +178,9 @@ TEST_F(Undo, CommittedStepComesBackToItsOwnerAsTheSnapshots)
     };
     Send(MSG_UNDO);
     EXPECT_EQ(Count(MSG_UNDO_RESTORE), 1);
-    EXPECT_EQ(restored.step, request.step);
-    EXPECT_EQ(restored.owner.owner, owner);
-    EXPECT_EQ(restored.owner.tag, 7);
+    EXPECT_EQ(restored.step, +request.step);
+    EXPECT_EQ(+restored.owner.owner, owner);
+    EXPECT_EQ(+restored.owner.tag, 7);
     EXPECT_EQ(restored.values, (std::vector<QString> {"main", "extra one", "extra two"}));
     EXPECT_EQ(restored.prices, (std::vector<int> {100, 101, 102}));
     EXPECT_EQ(restored.labels, (std::vector<int32_t> {21, 22}));
@@ -266,7 +266,7 @@ TEST_F(Undo, RequestFieldsNamesAndListing)
     UndoStepInfo current {};
     Send(MSG_UNDO_UPDATE_CURRENT_STEP, &current);
     EXPECT_EQ(std::u16string(current.name).size(), 254u);
-    EXPECT_EQ(current.step, plain.step);
+    EXPECT_EQ(+current.step, +plain.step);
 
     for (int i = 1; i <= 4; ++i)
         Committed(QString::number(i));
@@ -274,16 +274,16 @@ TEST_F(Undo, RequestFieldsNamesAndListing)
     UndoStepInfo infos[3] {};
     UndoStepList none {0, infos};
     Send(MSG_UNDO_LIST_STEPS, &none);
-    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(+none.count, 0);
     UndoStepList nullArray {2, nullptr};
     Send(MSG_UNDO_LIST_STEPS, &nullArray);
-    EXPECT_EQ(nullArray.count, 2);
+    EXPECT_EQ(+nullArray.count, 2);
     UndoStepList two {2, infos};
     Send(MSG_UNDO_LIST_STEPS, &two);
-    EXPECT_EQ(two.count, 2);
+    EXPECT_EQ(+two.count, 2);
     EXPECT_EQ(QString::fromUtf16(infos[0].name), QStringLiteral("4"));
     EXPECT_EQ(QString::fromUtf16(infos[1].name), QStringLiteral("3"));
-    EXPECT_EQ(infos[2].step, 0);
+    EXPECT_EQ(+infos[2].step, 0);
 
     int32_t limit = 0;
     EXPECT_EQ(Send(MSG_GET_UNDO_LIMIT, &limit), 0);
@@ -299,7 +299,7 @@ TEST_F(Undo, TheListKeepsTheLimitAndDropsTheOldest)
     std::vector<UndoStepInfo> infos(UNDO_STEP_LIMIT + 3);
     UndoStepList list {int32_t(infos.size()), infos.data()};
     Send(MSG_UNDO_LIST_STEPS, &list);
-    ASSERT_EQ(list.count, UNDO_STEP_LIMIT);
+    ASSERT_EQ(+list.count, UNDO_STEP_LIMIT);
     EXPECT_EQ(QString::fromUtf16(infos[0].name), QString::number(UNDO_STEP_LIMIT + 2));
     EXPECT_EQ(QString::fromUtf16(infos[UNDO_STEP_LIMIT - 1].name), QStringLiteral("3"));
 }
@@ -315,14 +315,14 @@ TEST_F(Undo, RenameMatchesBothWordsAndSkipsStepsInProgress)
     UndoStepInfo infos[2] {};
     UndoStepList list {2, infos};
     Send(MSG_UNDO_LIST_STEPS, &list);
-    EXPECT_EQ(infos[0].owner.tag, 7);  // in progress: untouched
-    EXPECT_EQ(infos[1].owner.tag, 99);
+    EXPECT_EQ(+infos[0].owner.tag, 7);  // in progress: untouched
+    EXPECT_EQ(+infos[1].owner.tag, 99);
 
     change.oldId = {owner, 1234}; // same handle, other tag: no match
     change.newId = {0, 0};
     Send(MSG_UNDO_UPDATE_ALL_STEPS, &change);
     Send(MSG_UNDO_LIST_STEPS, &list);
-    EXPECT_EQ(infos[1].owner.owner, owner);
+    EXPECT_EQ(+infos[1].owner.owner, owner);
 }
 
 TEST_F(Undo, ZeroKeyRemovesEveryStepWhenTheMainWindowGivesNone)
