@@ -5,6 +5,8 @@
 
 #include "common_data/workdata/XMLWorkData.h"
 
+#include <QFileInfo>
+
 #include <functional>
 
 namespace {
@@ -332,6 +334,37 @@ TEST_F(Undo, ZeroKeyRemovesEveryStepWhenTheMainWindowGivesNone)
     const uint8_t zero[8] {};
     Send(MSG_UNDO_REMOVE_STEPS_OF, zero);
     EXPECT_EQ(StepCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using MainWindowFolder = Undo;
+
+// A main window that reports a user data folder gets the per-file key list there.
+TEST_F(MainWindowFolder, KeyListFollowsTheMainWindowsUserDataFolder)
+{
+    const QString folder = Path("userdata");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    g_hook = [&folder](const char* module, int id, intptr_t first, intptr_t) {
+        if (std::string(module) != "DocsMainWindow")
+            return 0;
+        if (id == MSG_HAS_USER_DATA_FOLDER)
+            reinterpret_cast<UserDataFolderAnswer*>(first)->answer = 1;
+        if (id == MSG_GET_USER_DATA_FOLDER)
+            copyQStringToUtf16Bounded(reinterpret_cast<char16_t*>(first), USER_DATA_FOLDER_BUFFER_BYTES / 2, folder);
+        return 0;
+    };
+    const QString source = Path("missing-source.txt");
+    const QString target = Path("target.txt");
+    FileKeyRequest request {reinterpret_cast<intptr_t>(source.utf16()), 0, reinterpret_cast<intptr_t>(target.utf16())};
+    uint8_t key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    XmlKeyBuffer buffer {reinterpret_cast<intptr_t>(key), 8};
+    EXPECT_EQ(Send(MSG_FILE_KEY_CREATE, &request, reinterpret_cast<intptr_t>(&buffer)), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/.xfiles")));
+    EXPECT_FALSE(QFileInfo::exists(core->GetFolder(50) + QStringLiteral("/.xfiles")));
+    EXPECT_FALSE(QFileInfo::exists(target)); // no source: nothing copied, the key is still kept
 }
 
 } // namespace
