@@ -2,6 +2,7 @@
 
 #include "ModernApplication.h"
 #include "terminal/core/Core.h"
+#include "terminal/docs/CoreServices.h"
 #include "terminal/folders/UserDirectoryManager.h"
 #include "terminal/platform/CrashHandler.h"
 
@@ -86,6 +87,7 @@ int runTerminal(int argc, char** argv)
 {
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
+    installDocumentServices(*core);
     core->SetLocalUtcOffset(localUtcOffsetSeconds());
     setUtcTimeZone();
     std::shared_ptr<FxTerminalLog> log = core->GetLog();
