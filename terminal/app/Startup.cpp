@@ -2,6 +2,7 @@
 
 #include "ModernApplication.h"
 #include "terminal/core/Core.h"
+#include "terminal/language/LanguageService.h"
 #include "terminal/platform/CrashHandler.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ int runTerminal(int argc, char** argv)
 {
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
+    Core::LanguageService& language = Core::installLanguageService(*core);
     core->SetLocalUtcOffset(localUtcOffsetSeconds());
     setUtcTimeZone();
     std::shared_ptr<FxTerminalLog> log = core->GetLog();
@@ -117,12 +119,14 @@ int runTerminal(int argc, char** argv)
         application.reset();
         return 0;
     }
+    language.InstallTranslator();
     core->CreateUserFolders();
     core->SelectConfiguration();
-    core->ApplyLanguage(); // no module is loaded yet: reaches nobody
+    language.InitLanguage(); // no module is loaded yet: its 3115 reaches nobody
     core->LoadModules();
     core->InitializeModules(coreModuleCallback);
     core->RegisterModuleComponents(argc, argv);
+    language.RegisterCoreTexts();
     core->ApplyLanguage();
     setUtcTimeZone();
     core->StartModules(argc, argv);
