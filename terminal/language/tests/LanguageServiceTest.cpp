@@ -4,6 +4,7 @@
 #include "TranslatingModule.h"
 
 #include "common_data/SharedHelpers.h"
+#include "terminal/core/ConfigList.h"
 #include "terminal/language/LanguageService.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,23 @@ TEST_F(LanguageServiceTest, CustomizationFollowsTheLanguage)
     for (int id : {MSG_GET_CUSTOMIZATION_CONTACTS, MSG_GET_CUSTOMIZATION_LINKS, MSG_GET_CUSTOMIZATION_INFO,
                    MSG_GET_CUSTOMIZATION_FLAG})
         EXPECT_EQ(Send(id, 0), 1) << id;
+}
+
+TEST_F(LanguageServiceTest, LanguageFilesEnterTheActiveConfiguration)
+{
+    CListConfigItem* active = core->SelectConfiguration();
+    ASSERT_TRUE(active);
+    const int before = active->Count();
+    service->InitLanguage();
+    // English: one file; Russian: three zones.
+    ASSERT_EQ(active->Count(), before + 4);
+    const CConfigItem* item = active->Find(QStringLiteral("Russian_Core.lng"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Type(), CONFIG_ITEM_LANGUAGE);
+    EXPECT_EQ(item->Folder(), dir.path() + QStringLiteral("/Localization/Language"));
+    EXPECT_STREQ(item->Info().m_code, "Russian-CoreTranslate");
+    EXPECT_STREQ(item->Info().m_description, "Language item");
+    EXPECT_EQ(item->Info().m_interfaceVersion, 2);
 }
 
 TEST_F(LanguageServiceTest, NoLanguageFolderLeavesEnglishWithTheCoreDefaults)

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "terminal/language/Localization.h"
+#include "terminal/util/CoreLog.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +130,12 @@ TEST_F(LocalizationTest, Windows1251DecodesCyrillicAndAnUnknownCodecReadsUtf8)
                                  "ma0001=\xCA\xEE\xF2\xE8\xF0\xEE\xE2\xEA\xE8\r\n"));
     Write("xx.lng", languageFile("Klingon", "CTranslateMainGui", "CODEC=klingon-8\r\nLanguageName=Кл\r\n",
                                  "ma0001=тлхИнган\r\n"));
+    QStringList logged;
+    const CoreLogHook previous = setCoreLogHook([&](int, const QString&, const QString& text) { logged << text; });
     Core::LocalizationManager manager;
     manager.ScanFolder(dir.path());
+    setCoreLogHook(previous);
+    EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(QStringLiteral("klingon-8"))) << logged.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(manager.Count(), 2);
     EXPECT_EQ(manager.Find(QStringLiteral("Russian"))->GetDisplayName(), QStringLiteral("Русский"));
     EXPECT_EQ(manager.Find(QStringLiteral("Klingon"))->GetDisplayName(), QStringLiteral("Кл"));
