@@ -272,8 +272,9 @@ int LocalizationManager::FillLanguageRecords(LanguageListRequest* request, const
         std::memset(record.name, 0, sizeof(record.name));
         qstringToLocal8Bit(language.GetName(), record.name, int(sizeof(record.name)));
         // Cut to the field; a name that fills it has no terminator.
-        char16_t units[std::size(record.displayName)] {};
-        const QString display = language.GetDisplayName().left(qsizetype(std::size(record.displayName)));
+        constexpr qsizetype kDisplayUnits = sizeof(record.displayName) / sizeof(char16_t);
+        char16_t units[kDisplayUnits] {};
+        const QString display = language.GetDisplayName().left(kDisplayUnits);
         std::memcpy(units, display.utf16(), size_t(display.size()) * sizeof(char16_t));
         std::memcpy(record.displayName, units, sizeof(units));
         ++filled;

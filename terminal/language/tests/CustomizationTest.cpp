@@ -34,12 +34,12 @@ TEST(CustomizationTest, FactoryPicksTheMosvLanguage)
         EXPECT_EQ(field(contacts.productTitle, 1024), QString::fromUtf8(c.title)) << c.language;
         EXPECT_EQ(field(contacts.productName, 255), QStringLiteral("Velmora"));
         EXPECT_EQ(field(contacts.brandName, 255), QStringLiteral("Quillmar"));
-        EXPECT_EQ(contacts.identity[0], 1);
-        EXPECT_EQ(contacts.identity[1], 0);
-        EXPECT_EQ(contacts.identity[2], 2);
+        EXPECT_EQ(int(contacts.identity[0]), 1);
+        EXPECT_EQ(int(contacts.identity[1]), 0);
+        EXPECT_EQ(int(contacts.identity[2]), 2);
         CustomizationFlagRecord flag {-1};
         ASSERT_TRUE(manager->GetNoBannerFlag(&flag));
-        EXPECT_EQ(flag.noBanner, 0);
+        EXPECT_EQ(int(flag.noBanner), 0);
     }
 }
 
@@ -92,12 +92,12 @@ TEST(CustomizationTest, TarnFamily)
     manager->Fill();
     CustomizationContacts contacts;
     manager->CopyContacts(&contacts);
-    EXPECT_EQ(contacts.identity[2], 1);
+    EXPECT_EQ(int(contacts.identity[2]), 1);
     EXPECT_TRUE(field(contacts.brandName, 255).isEmpty());
     EXPECT_EQ(field(contacts.productName, 255), QStringLiteral("Velmora"));
     CustomizationFlagRecord flag {};
     manager->GetNoBannerFlag(&flag);
-    EXPECT_EQ(flag.noBanner, 1);
+    EXPECT_EQ(int(flag.noBanner), 1);
     CustomizationLinks links;
     manager->CopyLinks(&links);
     EXPECT_EQ(links.tradeAccount[0], 0);

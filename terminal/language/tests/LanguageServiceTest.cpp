@@ -117,17 +117,17 @@ TEST_F(LanguageServiceTest, ListsLanguagesAndStoresTheChoiceForTheNextStart)
     StartUp({});
     LanguageCountRecord count {-1};
     EXPECT_EQ(Send(MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count)), 0);
-    EXPECT_EQ(count.count, 2);
+    EXPECT_EQ(int(count.count), 2);
 
     LanguageRecord records[2] {};
     LanguageListRequest request {2, records};
     EXPECT_EQ(Send(MSG_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request)), 0);
-    EXPECT_EQ(request.count, 2);
+    EXPECT_EQ(int(request.count), 2);
     EXPECT_STREQ(records[0].name, "English");
-    EXPECT_EQ(records[0].current, 1);
+    EXPECT_EQ(int(records[0].current), 1);
     EXPECT_STREQ(records[1].name, "Russian");
     EXPECT_EQ(QString::fromUtf16(records[1].displayName), QStringLiteral("Русский"));
-    EXPECT_EQ(records[1].current, 0);
+    EXPECT_EQ(int(records[1].current), 0);
     // The first start wrote the system's choice.
     EXPECT_TRUE(ConfigText().contains(QStringLiteral("CurrentLang=")));
 
@@ -260,16 +260,16 @@ TEST_F(LanguageServiceTest, CustomizationFollowsTheLanguage)
     SetLanguage("English");
     CustomizationFlagRecord flag {-1};
     EXPECT_EQ(Send(MSG_GET_CUSTOMIZATION_FLAG, reinterpret_cast<intptr_t>(&flag)), 0);
-    EXPECT_EQ(flag.noBanner, 0);
+    EXPECT_EQ(int(flag.noBanner), 0);
     CustomizationInfo englishInfo;
     EXPECT_EQ(Send(MSG_GET_CUSTOMIZATION_INFO, reinterpret_cast<intptr_t>(&englishInfo)), 0);
 
     SetLanguage("Russian");
     auto contacts = std::make_unique<CustomizationContacts>();
     EXPECT_EQ(Send(MSG_GET_CUSTOMIZATION_CONTACTS, reinterpret_cast<intptr_t>(contacts.get())), 0);
-    EXPECT_EQ(contacts->identity[0], 1);
-    EXPECT_EQ(contacts->identity[1], 0);
-    EXPECT_EQ(contacts->identity[2], 2);
+    EXPECT_EQ(int(contacts->identity[0]), 1);
+    EXPECT_EQ(int(contacts->identity[1]), 0);
+    EXPECT_EQ(int(contacts->identity[2]), 2);
     EXPECT_EQ(QString::fromUtf16(contacts->productName), QStringLiteral("Velmora"));
     EXPECT_EQ(QString::fromUtf16(contacts->brandName), QStringLiteral("Quillmar"));
     EXPECT_EQ(QString::fromUtf16(contacts->productTitle), QStringLiteral("Торговый терминал Velmora"));
@@ -298,7 +298,7 @@ TEST_F(LanguageServiceTest, LanguageFilesEnterTheActiveConfiguration)
     EXPECT_EQ(item->Folder(), dir.path() + QStringLiteral("/Localization/Language"));
     EXPECT_STREQ(item->Info().m_code, "Russian-CoreTranslate");
     EXPECT_STREQ(item->Info().m_description, "Language item");
-    EXPECT_EQ(item->Info().m_interfaceVersion, 2);
+    EXPECT_EQ(int(item->Info().m_interfaceVersion), 2);
 }
 
 TEST_F(LanguageServiceTest, NoLanguageFolderLeavesEnglishWithTheCoreDefaults)

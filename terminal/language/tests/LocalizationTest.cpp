@@ -162,26 +162,26 @@ TEST_F(LocalizationTest, RecordsAreFilledUpToTheCapacityAndMarkTheCurrentLanguag
     std::memset(records, 0x5A, sizeof(records));
     LanguageListRequest one {1, records};
     EXPECT_EQ(manager.FillLanguageRecords(&one, QStringLiteral("English")), 0);
-    EXPECT_EQ(one.count, 1);
+    EXPECT_EQ(int(one.count), 1);
     EXPECT_STREQ(records[0].name, "English");
-    EXPECT_EQ(records[0].current, 1);
-    EXPECT_EQ(records[1].current, 0x5A5A5A5A); // untouched
+    EXPECT_EQ(int(records[0].current), 1);
+    EXPECT_EQ(int(records[1].current), 0x5A5A5A5A); // untouched
 
     LanguageListRequest all {3, records};
     EXPECT_EQ(manager.FillLanguageRecords(&all, QStringLiteral("Russian")), 0);
-    EXPECT_EQ(all.count, 3);
-    EXPECT_EQ(records[0].current, 0);
-    EXPECT_EQ(records[1].current, 1);
+    EXPECT_EQ(int(all.count), 3);
+    EXPECT_EQ(int(records[0].current), 0);
+    EXPECT_EQ(int(records[1].current), 1);
     EXPECT_EQ(QString::fromUtf16(records[1].displayName), QStringLiteral("Русский"));
     EXPECT_EQ(records[1].name[7], 0); // zero-padded
     EXPECT_EQ(records[1].name[254], 0);
     // A display name that fills the field has no terminator.
     EXPECT_EQ(QString::fromUtf16(records[2].displayName, 255), QString(255, QLatin1Char('D')));
-    EXPECT_EQ(records[2].current, 0);
+    EXPECT_EQ(int(records[2].current), 0);
 
     LanguageListRequest none {0, records};
     manager.FillLanguageRecords(&none, QStringLiteral("English"));
-    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(int(none.count), 0);
 }
 
 TEST_F(LocalizationTest, TheChoiceIsCreatedWithTheSystemLanguageAndWrittenBack)
