@@ -149,6 +149,134 @@ static_assert(sizeof(DateFormatterRecord) == 16);
 
 #pragma pack(pop)
 
+// ---- languages, texts, date formatting and broker customisation ---------------------------
+// Served by the core's language service (terminal/language). 3115 is in ModuleInterface.h and
+// DateFormatterRecord (3207) above.
+
+enum LanguageMessageId : int {
+    MSG_ADD_DEFAULT_TEXT = 3019,       // DefaultTextRecord; always answers 0
+    MSG_LOAD_TRANSLATION_FILE = 3023,  // zero-terminated 8-bit path; always answers 0
+    MSG_GET_LANGUAGE_COUNT = 3116,     // LanguageCountRecord
+    MSG_GET_LANGUAGES = 3117,          // LanguageListRequest
+    MSG_SET_LANGUAGE = 3118,           // zero-terminated 8-bit language name (Latin-1)
+    MSG_GET_CUSTOMIZATION_CONTACTS = 3125, // CustomizationContacts
+    MSG_GET_CUSTOMIZATION_LINKS = 3133,    // CustomizationLinks
+    MSG_GET_CUSTOMIZATION_INFO = 3134,     // CustomizationInfo
+    MSG_GET_CUSTOMIZATION_FLAG = 3157,     // CustomizationFlagRecord
+};
+
+#pragma pack(push, 1)
+
+// 3019: one English default text of a module. A field of 1,024 bytes may be unterminated.
+struct DefaultTextRecord {
+    char context[1024];
+    char key[1024];
+    char text[1024];
+};
+static_assert(offsetof(DefaultTextRecord, key) == 1024);
+static_assert(offsetof(DefaultTextRecord, text) == 2048);
+static_assert(sizeof(DefaultTextRecord) == 3072);
+
+// One language of 3117.
+struct LanguageRecord {
+    char name[255];             // local 8-bit, at most 254 bytes, zero-padded
+    char16_t displayName[255];  // unterminated when it fills the field
+    int32_t current;            // 1 for the current language
+};
+static_assert(offsetof(LanguageRecord, displayName) == 255);
+static_assert(offsetof(LanguageRecord, current) == 765);
+static_assert(sizeof(LanguageRecord) == 769);
+
+// 3116.
+struct LanguageCountRecord {
+    int32_t count;
+};
+static_assert(sizeof(LanguageCountRecord) == 4);
+
+// 3117: count is the capacity of the caller's array in and the number of records filled out.
+struct LanguageListRequest {
+    int32_t count;
+    LanguageRecord* records;
+};
+static_assert(offsetof(LanguageListRequest, records) == 4);
+static_assert(sizeof(LanguageListRequest) == 12);
+
+// 3125: contact data of the broker; UTF-16 fields, unterminated when full.
+struct CustomizationContacts {
+    int32_t identity[3];         // zero in the core's object, set in the copy 3125 returns
+    char16_t contacts[1024];     // HTML, lines ended by "<br>"
+    char16_t productTitle[1024];
+    char16_t productName[255];
+    char16_t brandName[255];
+    char16_t legalLine[255];
+    char reserved[1538];
+};
+static_assert(offsetof(CustomizationContacts, contacts) == 12);
+static_assert(offsetof(CustomizationContacts, productTitle) == 2060);
+static_assert(offsetof(CustomizationContacts, productName) == 4108);
+static_assert(offsetof(CustomizationContacts, brandName) == 4618);
+static_assert(offsetof(CustomizationContacts, legalLine) == 5128);
+static_assert(offsetof(CustomizationContacts, reserved) == 5638);
+static_assert(sizeof(CustomizationContacts) == 7176);
+
+// 3133: links to the broker's account site.
+struct CustomizationLinks {
+    char16_t login[1024];
+    char16_t registration[1024];
+    char16_t tradingRules[1024];
+    char16_t loginNoRegistration[1024];
+    char16_t tradeAccount[1024];
+    char16_t metaTraderAccount[1024];
+};
+static_assert(offsetof(CustomizationLinks, registration) == 2048);
+static_assert(offsetof(CustomizationLinks, metaTraderAccount) == 10240);
+static_assert(sizeof(CustomizationLinks) == 12288);
+
+// 3134: web pages, banner addresses and notices.
+struct CustomizationInfo {
+    char16_t homePage[1024];
+    char16_t feedbackPage[1024];
+    char16_t bannerView[255];
+    char16_t bannerClick[255];
+    char16_t helpWizard1[1024];
+    char16_t helpWizard2[1024];
+    char16_t platformPage[1024];
+    char16_t questionsPage[1024];
+    char16_t servicePackagesPage[1024];
+    char16_t liveChatPage[1024];
+    char16_t helpPage[1024];
+    char16_t passwordResetPage[1024];
+    char16_t academySite[1024];
+    char16_t accountConfirmationPage[1024];
+    char16_t academyName[1024];
+    char16_t autochartistNotice[1024];
+    char16_t tradingCentralNotice[1024];
+    char16_t helpWizard3[1024];
+    char16_t helpWizard4[1024];
+    char16_t socialSharingPage[1024];
+    char16_t marketInformationPage[1024];
+    char16_t economicCalendarPage[1024];
+    char16_t traderAnalyticsPage[1024];
+};
+static_assert(offsetof(CustomizationInfo, bannerView) == 4096);
+static_assert(offsetof(CustomizationInfo, bannerClick) == 4606);
+static_assert(offsetof(CustomizationInfo, helpWizard1) == 5116);
+static_assert(offsetof(CustomizationInfo, questionsPage) == 11260);
+static_assert(offsetof(CustomizationInfo, academySite) == 21500);
+static_assert(offsetof(CustomizationInfo, academyName) == 25596);
+static_assert(offsetof(CustomizationInfo, helpWizard3) == 31740);
+static_assert(offsetof(CustomizationInfo, socialSharingPage) == 35836);
+static_assert(offsetof(CustomizationInfo, traderAnalyticsPage) == 41980);
+static_assert(sizeof(CustomizationInfo) == 44028);
+
+// 3157.
+struct CustomizationFlagRecord {
+    int32_t noBanner; // 1: the customisation shows no banner
+};
+static_assert(sizeof(CustomizationFlagRecord) == 4);
+
+#pragma pack(pop)
+
 // The main-window component every start-up looks for.
 inline constexpr const char* MAIN_WINDOW_INTERFACE = "MAINWINDOW";
 inline constexpr const char* QUILLMAR_PROVIDER = "QUILLMAR";

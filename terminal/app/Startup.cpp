@@ -4,6 +4,7 @@
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
 #include "terminal/folders/UserDirectoryManager.h"
+#include "terminal/language/LanguageService.h"
 #include "terminal/platform/CrashHandler.h"
 
 #include <QDir>
@@ -88,6 +89,10 @@ int runTerminal(int argc, char** argv)
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
     installDocumentServices(*core);
+    Core::LanguageService& language = Core::installLanguageService(*core);
+    core->Folders().SetLocalizeConfigHook([](const QString& source, const QString& target) {
+        Core::LanguageService::EnsureLocalizeConfig(source, target);
+    });
     core->SetLocalUtcOffset(localUtcOffsetSeconds());
     setUtcTimeZone();
     std::shared_ptr<FxTerminalLog> log = core->GetLog();
@@ -129,12 +134,14 @@ int runTerminal(int argc, char** argv)
         return 0;
     }
     Core::createUserDirectoryManager(programFolder, QDir::currentPath())->Run();
+    language.InstallTranslator();
     core->CreateUserFolders();
     core->SelectConfiguration();
-    core->ApplyLanguage(); // no module is loaded yet: reaches nobody
+    language.InitLanguage(); // no module is loaded yet: its 3115 reaches nobody
     core->LoadModules();
     core->InitializeModules(coreModuleCallback);
     core->RegisterModuleComponents(argc, argv);
+    language.RegisterCoreTexts();
     core->ApplyLanguage();
     setUtcTimeZone();
     core->StartModules(argc, argv);

@@ -88,6 +88,7 @@ CCore::~CCore()
     CCore* self = this;
     g_core.compare_exchange_strong(self, nullptr);
     m_services.clear();
+    m_languageService.reset(); // the translator goes first
     m_configurations.Clear();
     m_liveHandles.Clear();
     m_components.ClearAndDestroy();
@@ -362,6 +363,10 @@ void CCore::RegisterModuleComponents(int argc, char** argv)
 
 void CCore::ApplyLanguage()
 {
+    if (m_languageService) {
+        m_languageService->ApplyLanguage();
+        return;
+    }
     m_folderManager->SetLanguage(m_languageName);
     // Each module in load order with its own record: no language file is bound to a module yet.
     for (int i = 0; i < m_modules.Count(); ++i) {

@@ -35,6 +35,14 @@ public:
     virtual void Stop() {}
 };
 
+// The core's language service (terminal/language): lists and applies the languages, keeps
+// the translator and answers the language, text, formatting and customisation messages.
+class CoreLanguageService {
+public:
+    virtual ~CoreLanguageService() = default;
+    virtual void ApplyLanguage() = 0;
+};
+
 class CCore {
 public:
     CCore();
@@ -81,6 +89,10 @@ public:
     void StopModules();
     void UnloadModules();
     void ApplyLanguage();
+    void SetLanguageService(std::shared_ptr<CoreLanguageService> service) { m_languageService = std::move(service); }
+    CoreLanguageService* LanguageService() const { return m_languageService.get(); }
+    const QString& LanguageName() const { return m_languageName; }
+    void SetLanguageName(const QString& name) { m_languageName = name; }
     intptr_t MainWindowComponent() const { return m_mainWindowComponent; }
     QWidget* MainWindowWidget() const { return m_mainWindow; }
 
@@ -126,6 +138,7 @@ private:
     int m_localUtcOffset = 0;
     std::shared_ptr<CoreMessageObserver> m_instruments;
     std::unordered_map<int, ServiceHandler> m_services;
+    std::shared_ptr<CoreLanguageService> m_languageService;
 };
 
 // The bus entry handed to every module's Initialize.

@@ -1,0 +1,91 @@
+// The program with the language files it ships: a fresh installation lists a language, applies
+// it and keeps the choice in "localize.cfg".
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+class LanguageProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), Path("QuillmarTerminal")));
+        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        // The shipped tree, as the build installs it next to the program.
+        const QString shipped = QStringLiteral(QUILL_BIN_DIR "/Localization");
+        QDirIterator files(shipped, QDir::Files, QDirIterator::Subdirectories);
+        int copied = 0;
+        while (files.hasNext()) {
+            const QString from = files.next();
+            const QString to = Path("Localization") + from.mid(shipped.size());
+            QDir().mkpath(to.left(to.lastIndexOf(QLatin1Char('/'))));
+            ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+            ++copied;
+        }
+        ASSERT_GT(copied, 0);
+        ASSERT_TRUE(QFile::exists(Path("Localization/Language/English.lng")));
+        QFile users(Path("users.cfg"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+    }
+
+    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    int Start(const char* locale)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LANG"), QLatin1String(locale));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.start(Path("QuillmarTerminal"), {});
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // "localize.cfg" lies in the user folder: beside the program or in the user's data folder,
+    // depending on the layout.
+    QByteArray Choice() const
+    {
+        QDirIterator files(dir.path(), {QStringLiteral("localize.cfg")}, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        if (!files.hasNext())
+            return QByteArray();
+        QFile file(files.next());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LanguageProgramTest, AFreshInstallationStoresTheDesktopLanguage)
+{
+    ASSERT_EQ(Start("C.UTF-8"), 0);
+    EXPECT_TRUE(Choice().contains("CurrentLang=\"English\"")) << Choice().toStdString();
+}
+
+TEST_F(LanguageProgramTest, ARussianDesktopStartsInRussianAndTheChoiceStays)
+{
+    ASSERT_EQ(Start("ru_RU.UTF-8"), 0);
+    EXPECT_TRUE(Choice().contains("CurrentLang=\"Russian\"")) << Choice().toStdString();
+    // A later start on another desktop keeps the stored choice.
+    ASSERT_EQ(Start("en_GB.UTF-8"), 0);
+    EXPECT_TRUE(Choice().contains("CurrentLang=\"Russian\""));
+}
+
+} // namespace
