@@ -37,6 +37,7 @@ void BaseQmlForm::SetSource(const QString& url, const QString& contextName)
 
 void BaseQmlForm::WatchRootSize()
 {
+    // Each load makes a new root object; the old one and its connections are gone.
     QQuickItem* root = rootObject();
     if (!root)
         return;
@@ -44,8 +45,8 @@ void BaseQmlForm::WatchRootSize()
         if (QQuickItem* item = rootObject())
             emit sceneResized(QSize(static_cast<int>(item->width()), static_cast<int>(item->height())));
     };
-    connect(root, &QQuickItem::widthChanged, this, report, Qt::UniqueConnection);
-    connect(root, &QQuickItem::heightChanged, this, report, Qt::UniqueConnection);
+    connect(root, &QQuickItem::widthChanged, this, report);
+    connect(root, &QQuickItem::heightChanged, this, report);
 }
 
 QSize BaseQmlForm::GetFormSize() const

@@ -97,9 +97,10 @@ QStyleItem::QStyleItem(QQuickItem* parent)
                         &QStyleItem::activeChanged, &QStyleItem::textChanged, &QStyleItem::raisedChanged,
                         &QStyleItem::sunkenChanged, &QStyleItem::hoverChanged, &QStyleItem::maximumChanged,
                         &QStyleItem::minimumChanged, &QStyleItem::valueChanged, &QStyleItem::horizontalChanged,
-                        &QStyleItem::activeControlChanged, &QStyleItem::focusChanged,
+                        &QStyleItem::activeControlChanged,
                         &QStyleItem::elementTypeChanged})
         connect(this, signal, this, &QStyleItem::updateItem);
+    connect(this, &QQuickItem::focusChanged, this, &QStyleItem::updateItem);
 }
 
 QStyleItem::~QStyleItem()
@@ -495,7 +496,7 @@ void QStyleItem::initStyleOption()
         opt.state |= QStyle::State_Raised;
     if (m_selected)
         opt.state |= QStyle::State_Selected;
-    if (m_focus)
+    if (hasFocus())
         opt.state |= QStyle::State_HasFocus;
     if (m_on)
         opt.state |= QStyle::State_On;
@@ -877,7 +878,6 @@ QSTYLEITEM_SETTER(setSunken, m_sunken, sunkenChanged)
 QSTYLEITEM_SETTER(setRaised, m_raised, raisedChanged)
 QSTYLEITEM_SETTER(setActive, m_active, activeChanged)
 QSTYLEITEM_SETTER(setSelected, m_selected, selectedChanged)
-QSTYLEITEM_SETTER(setFocusFlag, m_focus, focusChanged)
 QSTYLEITEM_SETTER(setOn, m_on, onChanged)
 QSTYLEITEM_SETTER(setHover, m_hover, hoverChanged)
 QSTYLEITEM_SETTER(setHorizontal, m_horizontal, horizontalChanged)

@@ -1,6 +1,8 @@
 // A QML item that paints one control element with the application's widget style, so that QML
 // forms look like native widgets. QML: import QStyleItem 1.0; QStyleItem { elementType: "button" }.
 // Widgets never show: a hidden widget only serves the style as its context argument.
+// The state flag "focus" is the item's own focus property (final in Qt Quick), so QML writes
+// focus: ... as for any item and the style draws the focused state from it.
 #pragma once
 
 #include <QQuickPaintedItem>
@@ -20,7 +22,6 @@ class QStyleItem : public QQuickPaintedItem {
     Q_PROPERTY(bool raised READ raised WRITE setRaised NOTIFY raisedChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
-    Q_PROPERTY(bool focus READ hasFocusFlag WRITE setFocusFlag NOTIFY focusChanged)
     Q_PROPERTY(bool on READ on WRITE setOn NOTIFY onChanged)
     Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY hoverChanged)
     Q_PROPERTY(bool horizontal READ horizontal WRITE setHorizontal NOTIFY horizontalChanged)
@@ -63,7 +64,6 @@ public:
     bool raised() const { return m_raised; }
     bool active() const { return m_active; }
     bool selected() const { return m_selected; }
-    bool hasFocusFlag() const { return m_focus; }
     bool on() const { return m_on; }
     bool hover() const { return m_hover; }
     bool horizontal() const { return m_horizontal; }
@@ -88,7 +88,6 @@ public:
     void setRaised(bool value);
     void setActive(bool value);
     void setSelected(bool value);
-    void setFocusFlag(bool value);
     void setOn(bool value);
     void setHover(bool value);
     void setHorizontal(bool value);
@@ -119,7 +118,6 @@ signals:
     void raisedChanged();
     void activeChanged();
     void selectedChanged();
-    void focusChanged();
     void onChanged();
     void hoverChanged();
     void horizontalChanged();
@@ -162,7 +160,6 @@ private:
     bool m_raised = false;
     bool m_active = true;
     bool m_selected = false;
-    bool m_focus = false;
     bool m_hover = false;
     bool m_on = false;
     bool m_horizontal = true;

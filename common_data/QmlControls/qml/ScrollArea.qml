@@ -24,6 +24,12 @@ FocusScope {
     property alias isHorizontalScrollBarVisible: hscrollbar.visible
     property int contentX
     property int contentY
+
+    // Which bars show, solved without the two bars depending on each other: a bar shows when the
+    // content exceeds the area, or exceeds what the other (needed) bar leaves.
+    property int _extent: styleitem.pixelMetric("scrollbarExtent")
+    property bool _hbarVisible: contentWidth > width || (contentHeight > height && contentWidth > width - _extent)
+    property bool _vbarVisible: contentHeight > height || (contentWidth > width && contentHeight > height - _extent)
     default property alias data: content.data
 
     onContentYChanged: {
@@ -93,9 +99,10 @@ FocusScope {
 
     ScrollBar {
         id: hscrollbar
+        objectName: "horizontalScrollBar"
         orientation: Qt.Horizontal
-        property int availableWidth: scrollarea.width - (vscrollbar.visible ? vscrollbar.width : 0)
-        visible: contentWidth > availableWidth
+        property int availableWidth: scrollarea.width - (_vbarVisible ? _extent : 0)
+        visible: _hbarVisible
         maximumValue: contentWidth > availableWidth ? scrollarea.contentWidth - availableWidth : 0
         minimumValue: 0
         anchors.bottom: parent.bottom
@@ -111,9 +118,10 @@ FocusScope {
 
     ScrollBar {
         id: vscrollbar
+        objectName: "verticalScrollBar"
         orientation: Qt.Vertical
-        property int availableHeight: scrollarea.height - (hscrollbar.visible ? hscrollbar.height : 0)
-        visible: contentHeight > availableHeight
+        property int availableHeight: scrollarea.height - (_hbarVisible ? _extent : 0)
+        visible: _vbarVisible
         maximumValue: contentHeight > availableHeight ? scrollarea.contentHeight - availableHeight : 0
         minimumValue: 0
         anchors.right: parent.right
