@@ -65,6 +65,12 @@ W* SharedWidget(W*& slot)
     return slot;
 }
 
+template <class T>
+std::unique_ptr<QStyleOption, void (*)(QStyleOption*)> MakeOption()
+{
+    return {new T(), [](QStyleOption* option) { delete static_cast<T*>(option); }};
+}
+
 QStyle* AppStyle()
 {
     return QApplication::style();
@@ -241,7 +247,7 @@ void QStyleItem::initStyleOption()
     switch (m_code) {
     case Button: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionButton>();
+            m_option = MakeOption<QStyleOptionButton>();
         auto* opt = static_cast<QStyleOptionButton*>(m_option.get());
         opt->text = m_text;
         opt->features = m_activeControl == QLatin1String("default") ? QStyleOptionButton::DefaultButton
@@ -251,7 +257,7 @@ void QStyleItem::initStyleOption()
     case RadioButton:
     case CheckBox: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionButton>();
+            m_option = MakeOption<QStyleOptionButton>();
         auto* opt = static_cast<QStyleOptionButton*>(m_option.get());
         opt->text = m_text;
         if (!m_on)
@@ -260,14 +266,14 @@ void QStyleItem::initStyleOption()
     }
     case ComboBox: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionComboBox>();
+            m_option = MakeOption<QStyleOptionComboBox>();
         static_cast<QStyleOptionComboBox*>(m_option.get())->currentText = m_text;
         break;
     }
     case ComboBoxItem:
     case MenuItem: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionMenuItem>();
+            m_option = MakeOption<QStyleOptionMenuItem>();
         auto* opt = static_cast<QStyleOptionMenuItem*>(m_option.get());
         opt->checked = false;
         opt->text = m_text;
@@ -278,7 +284,7 @@ void QStyleItem::initStyleOption()
     case Dial:
     case Slider: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionSlider>();
+            m_option = MakeOption<QStyleOptionSlider>();
         auto* opt = static_cast<QStyleOptionSlider*>(m_option.get());
         opt->minimum = m_minimum;
         opt->maximum = m_maximum;
@@ -302,11 +308,11 @@ void QStyleItem::initStyleOption()
     }
     case ToolBar:
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionToolBar>();
+            m_option = MakeOption<QStyleOptionToolBar>();
         break;
     case ToolButton: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionToolButton>();
+            m_option = MakeOption<QStyleOptionToolButton>();
         auto* opt = static_cast<QStyleOptionToolButton*>(m_option.get());
         opt->subControls = QStyle::SC_ToolButton;
         opt->activeSubControls = QStyle::SC_ToolButton;
@@ -315,7 +321,7 @@ void QStyleItem::initStyleOption()
     }
     case Tab: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionTab>();
+            m_option = MakeOption<QStyleOptionTab>();
         auto* opt = static_cast<QStyleOptionTab*>(m_option.get());
         opt->text = m_text;
         opt->shape = m_info == QLatin1String("South") ? QTabBar::RoundedSouth : QTabBar::RoundedNorth;
@@ -331,7 +337,7 @@ void QStyleItem::initStyleOption()
     }
     case TabFrame: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionTabWidgetFrame>();
+            m_option = MakeOption<QStyleOptionTabWidgetFrame>();
         auto* opt = static_cast<QStyleOptionTabWidgetFrame*>(m_option.get());
         opt->shape = m_info == QLatin1String("South") ? QTabBar::RoundedSouth : QTabBar::RoundedNorth;
         if (m_minimum != 0) {
@@ -344,7 +350,7 @@ void QStyleItem::initStyleOption()
     case Frame:
     case NoBorderFrame: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionFrame>();
+            m_option = MakeOption<QStyleOptionFrame>();
         auto* opt = static_cast<QStyleOptionFrame*>(m_option.get());
         opt->frameShape = m_code == Frame ? QFrame::StyledPanel : QFrame::NoFrame;
         if (m_code == NoBorderFrame)
@@ -355,7 +361,7 @@ void QStyleItem::initStyleOption()
     }
     case SpinBox: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionSpinBox>();
+            m_option = MakeOption<QStyleOptionSpinBox>();
         auto* opt = static_cast<QStyleOptionSpinBox*>(m_option.get());
         opt->frame = true;
         if (m_value & 1)
@@ -372,7 +378,7 @@ void QStyleItem::initStyleOption()
     }
     case ScrollBar: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionSlider>();
+            m_option = MakeOption<QStyleOptionSlider>();
         auto* opt = static_cast<QStyleOptionSlider*>(m_option.get());
         opt->minimum = m_minimum;
         opt->maximum = m_maximum;
@@ -402,7 +408,7 @@ void QStyleItem::initStyleOption()
                 bar->setValue(1);
         }
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionProgressBar>();
+            m_option = MakeOption<QStyleOptionProgressBar>();
         auto* opt = static_cast<QStyleOptionProgressBar*>(m_option.get());
         if (m_horizontal)
             opt->state |= QStyle::State_Horizontal;
@@ -413,13 +419,13 @@ void QStyleItem::initStyleOption()
     }
     case Edit: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionFrame>();
+            m_option = MakeOption<QStyleOptionFrame>();
         static_cast<QStyleOptionFrame*>(m_option.get())->lineWidth = 1;
         break;
     }
     case GroupBox: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionGroupBox>();
+            m_option = MakeOption<QStyleOptionGroupBox>();
         auto* opt = static_cast<QStyleOptionGroupBox*>(m_option.get());
         opt->text = m_text;
         opt->lineWidth = 1;
@@ -439,7 +445,7 @@ void QStyleItem::initStyleOption()
     }
     case Header: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionHeader>();
+            m_option = MakeOption<QStyleOptionHeader>();
         auto* opt = static_cast<QStyleOptionHeader*>(m_option.get());
         opt->text = m_text;
         if (m_activeControl == QLatin1String("down"))
@@ -461,7 +467,7 @@ void QStyleItem::initStyleOption()
     case Item:
     case ItemRow: {
         if (!m_option)
-            m_option = std::make_unique<QStyleOptionViewItem>();
+            m_option = MakeOption<QStyleOptionViewItem>();
         auto* opt = static_cast<QStyleOptionViewItem*>(m_option.get());
         if (m_code == Item) {
             opt->features = QStyleOptionViewItem::HasDisplay;
@@ -478,7 +484,7 @@ void QStyleItem::initStyleOption()
     default:
         // Splitter, menu, focus frame, widget and the undefined code take a plain option.
         if (!m_option)
-            m_option = std::make_unique<QStyleOption>();
+            m_option = MakeOption<QStyleOption>();
         break;
     }
 

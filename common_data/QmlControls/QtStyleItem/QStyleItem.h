@@ -148,7 +148,9 @@ private:
     int TickInterval() const;
 
     QWidget* m_widget = nullptr;
-    std::unique_ptr<QStyleOption> m_option;
+    // QStyleOption has no virtual destructor: the deleter remembers the class created.
+    using OptionPtr = std::unique_ptr<QStyleOption, void (*)(QStyleOption*)>;
+    OptionPtr m_option {nullptr, nullptr};
     int m_code = Undefined;
     QString m_type;
     QString m_cursor;
