@@ -1,0 +1,108 @@
+// Bases of the QML forms of every module: a QQuickWidget that loads one QML file and publishes
+// itself to it (Gui::BaseQmlForm), the same with the standard context objects (Gui::BaseForm),
+// modal dialogs around a form (Gui::BaseQmlFormDialog, Gui::ResizableQmlFormDialog) and the
+// ready-made two-button question form (Gui::QmlBaseFormDialog).
+#pragma once
+
+#include <QDialog>
+#include <QQuickWidget>
+#include <QSize>
+#include <QString>
+
+class QQmlContext;
+class QHBoxLayout;
+
+namespace Gui {
+
+class BaseQmlForm : public QQuickWidget {
+    Q_OBJECT
+public:
+    explicit BaseQmlForm(QWidget* parent = nullptr);
+    ~BaseQmlForm() override = default;
+
+    // Publishes the form under contextName (unless it is a null string), then loads the file.
+    // url is a URL ("qrc:/Form.qml", "file:///...") or a local path.
+    void SetSource(const QString& url, const QString& contextName);
+    // The root object's "width" and "height" where valid, else the widget's own.
+    QSize GetFormSize() const;
+    // The root object's "formTitle" when it has one, else the main window's title.
+    QString GetFormTitle() const;
+    // May a hosting dialog close now.
+    virtual bool CanClose();
+
+    QQmlContext* RootContext() const { return m_rootContext; }
+
+signals:
+    void Reject();
+    void Accept();
+    void FormWidthChanged();
+    void FormHeightChanged();
+    void activeWindowChanged(bool stateWindow);
+    // The root object changed its size (the view follows its root object).
+    void sceneResized(QSize sceneSize);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void WatchRootSize();
+
+    QQmlContext* m_rootContext = nullptr;
+};
+
+// A form with the context properties "QmlCursor", "translate" and "fontModel", and the QML
+// types of the GUI library registered.
+class BaseForm : public BaseQmlForm {
+public:
+    explicit BaseForm(QWidget* parent = nullptr);
+};
+
+class BaseQmlFormDialog : public QDialog {
+    Q_OBJECT
+public:
+    BaseQmlFormDialog(QWidget* parent, BaseQmlForm* form);
+    ~BaseQmlFormDialog() override;
+
+    // The dialog owns the form from here on.
+    void SetForm(BaseQmlForm* form);
+    // Fixes the dialog's size to the form's and takes a non-empty form title.
+    void FitToForm();
+    // Hands the form back (no parent); null when there is none.
+    BaseQmlForm* TakeForm();
+    BaseQmlForm* Form() const { return m_form; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    BaseQmlForm* m_form = nullptr;
+    QHBoxLayout* m_layout = nullptr;
+};
+
+class ResizableQmlFormDialog : public BaseQmlFormDialog {
+    Q_OBJECT
+public:
+    ResizableQmlFormDialog(QWidget* parent, BaseQmlForm* form);
+
+public slots:
+    void OnFormWidthChanged();
+    void OnFormHeightChanged();
+    void OnFormSceneResized(QSize sceneSize);
+    void OnMoveFormDialog(int diffX, int diffY);
+};
+
+// The two-button question over "qrc:/QmlBaseFormDialog.qml", published as "formDialogModel".
+class QmlBaseFormDialog : public BaseForm {
+    Q_OBJECT
+public:
+    QmlBaseFormDialog(const QString& title, const QString& message, const QString& acceptLabel,
+                      const QString& rejectLabel);
+
+    static constexpr const char* SOURCE = "qrc:/QmlBaseFormDialog.qml";
+
+public slots:
+    void CloseForm();
+    void Apply();
+};
+
+} // namespace Gui

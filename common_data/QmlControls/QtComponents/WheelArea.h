@@ -1,0 +1,61 @@
+// An item that turns mouse wheel events into bounded scroll values.
+// QML: import WheelArea 1.0; WheelArea { verticalMaximumValue: 100; onVerticalValueChanged: ... }
+#pragma once
+
+#include <QQuickItem>
+
+class QWheelArea : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(qreal verticalDelta READ verticalDelta WRITE setVerticalDelta NOTIFY verticalWheelMoved)
+    Q_PROPERTY(qreal horizontalDelta READ horizontalDelta WRITE setHorizontalDelta NOTIFY horizontalWheelMoved)
+    Q_PROPERTY(qreal horizontalMinimumValue READ horizontalMinimumValue WRITE setHorizontalMinimumValue)
+    Q_PROPERTY(qreal horizontalMaximumValue READ horizontalMaximumValue WRITE setHorizontalMaximumValue)
+    Q_PROPERTY(qreal verticalMinimumValue READ verticalMinimumValue WRITE setVerticalMinimumValue)
+    Q_PROPERTY(qreal verticalMaximumValue READ verticalMaximumValue WRITE setVerticalMaximumValue)
+    Q_PROPERTY(qreal horizontalValue READ horizontalValue WRITE setHorizontalValue NOTIFY horizontalValueChanged)
+    Q_PROPERTY(qreal verticalValue READ verticalValue WRITE setVerticalValue NOTIFY verticalValueChanged)
+public:
+    explicit QWheelArea(QQuickItem* parent = nullptr);
+
+    static void RegisterQmlType();
+
+    qreal verticalDelta() const { return m_verticalDelta; }
+    qreal horizontalDelta() const { return m_horizontalDelta; }
+    qreal horizontalMinimumValue() const { return m_horizontalMinimum; }
+    qreal horizontalMaximumValue() const { return m_horizontalMaximum; }
+    qreal verticalMinimumValue() const { return m_verticalMinimum; }
+    qreal verticalMaximumValue() const { return m_verticalMaximum; }
+    qreal horizontalValue() const { return m_horizontalValue; }
+    qreal verticalValue() const { return m_verticalValue; }
+
+    void setVerticalDelta(qreal delta);
+    void setHorizontalDelta(qreal delta);
+    void setHorizontalMinimumValue(qreal value) { m_horizontalMinimum = value; }
+    void setHorizontalMaximumValue(qreal value) { m_horizontalMaximum = value; }
+    void setVerticalMinimumValue(qreal value) { m_verticalMinimum = value; }
+    void setVerticalMaximumValue(qreal value) { m_verticalMaximum = value; }
+    // Clamped into the range; the signal fires even when nothing changed.
+    void setHorizontalValue(qreal value);
+    void setVerticalValue(qreal value);
+
+signals:
+    void verticalValueChanged();
+    void horizontalValueChanged();
+    void verticalWheelMoved();
+    void horizontalWheelMoved();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    static qreal Bound(qreal value, qreal minimum, qreal maximum);
+
+    qreal m_verticalDelta = 0;
+    qreal m_horizontalDelta = 0;
+    qreal m_horizontalMinimum = 0;
+    qreal m_horizontalMaximum = 0;
+    qreal m_verticalMinimum = 0;
+    qreal m_verticalMaximum = 0;
+    qreal m_horizontalValue = 0;
+    qreal m_verticalValue = 0;
+};

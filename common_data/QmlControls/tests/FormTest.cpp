@@ -1,0 +1,234 @@
+// Forms with the standard context objects, and the dialogs that host them.
+#include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
+#include "common_data/QmlControls/ContextObjects.h"
+#include "common_data/QmlControls/tests/support/GuiTestSupport.h"
+
+#include <QPointer>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString DataFile(const char* name)
+{
+    return QStringLiteral(QUILL_TEST_DATA_DIR "/") + QString::fromLatin1(name);
+}
+
+class FormTest : public GuiTest::GuiFixture { };
+
+class BusyForm : public Gui::BaseForm {
+public:
+    bool CanClose() override { return canClose; }
+    bool canClose = false;
+};
+
+TEST_F(FormTest, QmlReadsFontsAndTranslationsFromTheContext)
+{
+    GuiTest::Module().translator->texts.insert(QStringLiteral("ma0001"), QStringLiteral("Welcome"));
+    Gui::BaseForm form;
+    form.SetSource(DataFile("FormReadsContext.qml"), QStringLiteral("form"));
+    QQuickItem* root = form.rootObject();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->property("titleSize").toInt(), 18);
+    EXPECT_EQ(root->property("titleFamily").toString(), QStringLiteral("Segoe UI"));
+    EXPECT_EQ(root->property("greeting").toString(), QStringLiteral("Welcome"));
+    EXPECT_EQ(root->property("untranslated").toString(), QStringLiteral("ma9999"));
+    EXPECT_TRUE(GuiTest::Module().translator->comments.contains(QStringLiteral("note")));
+    EXPECT_EQ(form.RootContext()->contextProperty(QStringLiteral("form")).value<QObject*>(), &form);
+}
+
+TEST_F(FormTest, NullContextNameOnlyLoads)
+{
+    Gui::BaseQmlForm form;
+    form.SetSource(DataFile("NoTitle.qml"), QString());
+    ASSERT_TRUE(form.rootObject());
+    EXPECT_FALSE(form.RootContext()->contextProperty(QStringLiteral("form")).isValid());
+}
+
+TEST_F(FormTest, DialogTakesTheRootsSizeAndTitle)
+{
+    auto* form = new Gui::BaseForm();
+    form->resize(50, 60);
+    form->SetSource(DataFile("FormReadsContext.qml"), QStringLiteral("form"));
+    Gui::BaseQmlFormDialog dialog(nullptr, form);
+    EXPECT_EQ(dialog.size(), QSize(400, 230));
+    EXPECT_EQ(dialog.minimumSize(), QSize(400, 230));
+    EXPECT_EQ(dialog.maximumSize(), QSize(400, 230));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Context form"));
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    for (Qt::WindowType hint : {Qt::MSWindowsFixedSizeDialogHint, Qt::WindowTitleHint, Qt::WindowCloseButtonHint,
+                                Qt::CustomizeWindowHint})
+        EXPECT_TRUE(flags.testFlag(hint)) << hint;
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(FormTest, TitleWithoutFormTitleIsTheMainWindowsAndEmptyLeavesIt)
+{
+    auto& core = GuiTest::Module().core;
+    core.hasMainWindow = true;
+    core.gameMode = true;
+    core.gameModeTitle = QStringLiteral("Game");
+    auto* plain = new Gui::BaseForm();
+    plain->SetSource(DataFile("NoTitle.qml"), QString());
+    Gui::BaseQmlFormDialog first(nullptr, plain);
+    EXPECT_EQ(first.windowTitle(), QStringLiteral("Quillmar Trader (Game)"));
+    EXPECT_EQ(first.size(), QSize(320, 140));
+
+    auto* empty = new Gui::BaseForm();
+    empty->SetSource(DataFile("EmptyTitle.qml"), QString());
+    Gui::BaseQmlFormDialog second(nullptr, nullptr);
+    second.setWindowTitle(QStringLiteral("Before"));
+    second.SetForm(empty);
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("Before"));
+
+    // A file that does not load keeps the widget's size.
+    auto* broken = new Gui::BaseForm();
+    broken->resize(123, 45);
+    broken->SetSource(DataFile("Missing.qml"), QString());
+    ExpectWarnings();
+    Gui::BaseQmlFormDialog third(nullptr, broken);
+    EXPECT_EQ(third.size(), QSize(123, 45));
+}
+
+TEST_F(FormTest, CanCloseFalseKeepsTheDialogOpenButAcceptEndsIt)
+{
+    auto* form = new BusyForm();
+    form->SetSource(DataFile("CallsForm.qml"), QStringLiteral("form"));
+    Gui::BaseQmlFormDialog dialog(nullptr, form);
+    dialog.show();
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+
+    QTimer::singleShot(0, form, [form] { QMetaObject::invokeMethod(form->rootObject(), "accept"); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+
+    QTimer::singleShot(0, form, [form] { QMetaObject::invokeMethod(form->rootObject(), "reject"); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+
+    form->canClose = true;
+    dialog.show();
+    EXPECT_TRUE(dialog.close());
+}
+
+TEST_F(FormTest, DialogWithoutFormCannotBeClosed)
+{
+    Gui::BaseQmlFormDialog dialog(nullptr, nullptr);
+    dialog.show();
+    EXPECT_FALSE(dialog.close());
+    EXPECT_EQ(dialog.TakeForm(), nullptr);
+}
+
+TEST_F(FormTest, TakenFormOutlivesTheDialog)
+{
+    auto* form = new Gui::BaseForm();
+    form->SetSource(DataFile("NoTitle.qml"), QString());
+    QPointer<Gui::BaseQmlForm> watch(form);
+    {
+        Gui::BaseQmlFormDialog dialog(nullptr, form);
+        EXPECT_EQ(dialog.TakeForm(), form);
+        EXPECT_EQ(form->parent(), nullptr);
+    }
+    ASSERT_TRUE(watch);
+    delete form;
+
+    auto* owned = new Gui::BaseForm();
+    QPointer<Gui::BaseQmlForm> ownedWatch(owned);
+    delete new Gui::BaseQmlFormDialog(nullptr, owned);
+    EXPECT_FALSE(ownedWatch);
+}
+
+TEST_F(FormTest, ResizableDialogFollowsTheForm)
+{
+    auto* form = new Gui::BaseForm();
+    form->SetSource(DataFile("CallsForm.qml"), QStringLiteral("form"));
+    Gui::ResizableQmlFormDialog dialog(nullptr, form);
+    EXPECT_EQ(dialog.size(), QSize(200, 100));
+    QMetaObject::invokeMethod(form->rootObject(), "grow");
+    EXPECT_EQ(dialog.size(), QSize(260, 100));
+    dialog.OnFormSceneResized(QSize(300, 120));
+    EXPECT_EQ(dialog.size(), QSize(300, 120));
+    const QPoint before = dialog.pos();
+    dialog.OnMoveFormDialog(5, -3);
+    EXPECT_EQ(dialog.pos(), before + QPoint(5, -3));
+}
+
+TEST_F(FormTest, QuestionFormAnswersThroughTheDialog)
+{
+    for (const bool accept : {true, false}) {
+        auto* question = new Gui::QmlBaseFormDialog(QStringLiteral("Exit"), QStringLiteral("Leave the terminal?"),
+                                                    QStringLiteral("Yes"), QStringLiteral("No"));
+        QQuickItem* root = question->rootObject();
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->property("shownMessage").toString(), QStringLiteral("Leave the terminal?"));
+        EXPECT_EQ(root->property("acceptText").toString(), QStringLiteral("Yes"));
+        Gui::ResizableQmlFormDialog dialog(nullptr, question);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Exit"));
+        QTimer::singleShot(0, question, [question, accept] {
+            accept ? question->Apply() : question->CloseForm();
+        });
+        EXPECT_EQ(dialog.exec(), accept ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+TEST_F(FormTest, ActivationIsReported)
+{
+    Gui::BaseQmlForm form;
+    QSignalSpy spy(&form, &Gui::BaseQmlForm::activeWindowChanged);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&form, &deactivate);
+    ASSERT_GE(spy.count(), 2);
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+}
+
+TEST_F(FormTest, CursorObjectChangesTheItemOrTheForm)
+{
+    Gui::BaseForm form;
+    form.SetSource(DataFile("NoTitle.qml"), QString());
+    auto* cursor = form.RootContext()->contextProperty(QStringLiteral("QmlCursor")).value<QmlCursor*>();
+    ASSERT_TRUE(cursor);
+    QQuickItem* item = form.rootObject();
+
+    cursor->ChangeCursor(QStringLiteral("PointingHandCursor"), item);
+    EXPECT_EQ(item->cursor().shape(), Qt::PointingHandCursor);
+
+    const struct {
+        const char* name;
+        Qt::CursorShape shape;
+    } cases[] = {{"IBeamCursor", Qt::IBeamCursor}, {"PointingHandCursor", Qt::PointingHandCursor},
+                 {"pointinghandcursor", Qt::ArrowCursor}, {"ArrowCursor", Qt::ArrowCursor}, {"Busy", Qt::ArrowCursor}};
+    QObject plain;
+    for (const auto& c : cases) {
+        cursor->ChangeCursor(QString::fromLatin1(c.name));
+        EXPECT_EQ(form.cursor().shape(), c.shape) << c.name;
+        cursor->ChangeCursor(QStringLiteral("IBeamCursor"), &plain);
+        EXPECT_EQ(form.cursor().shape(), Qt::IBeamCursor);
+    }
+
+    // The cursor object gives its owner back the inherited cursor when it goes.
+    QWidget owner;
+    auto* ownCursor = new QmlCursor(&owner);
+    ownCursor->ChangeCursor(QStringLiteral("IBeamCursor"));
+    EXPECT_EQ(owner.cursor().shape(), Qt::IBeamCursor);
+    delete ownCursor;
+    EXPECT_EQ(owner.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(FormTest, TranslateModelFollowsTheLanguageSignal)
+{
+    auto model = Model::GetTranslateModel(&GuiTest::Module());
+    ASSERT_TRUE(model);
+    QSignalSpy spy(model.get(), &Model::TranslateModel::languageUpdated);
+    GuiTest::Module().translator->EmitLanguageUpdated();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(model->tr(QStringLiteral("nf0001")), QStringLiteral("nf0001"));
+    EXPECT_EQ(GuiTest::Module().translator->comments.last(), QString());
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+import QtQuick
+
+Item {
+    width: 300
+    height: 100
+    property string formTitle: ""
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+Item {
+    width: 320
+    height: 140
+}
