@@ -29,13 +29,13 @@ QString QueryCurrentLanguage(CModule* module)
     if (!module || !module->GetCallback())
         return result;
     int32_t count = 0;
-    module->SendBusMessage(module->GetOwnHandle(), MSG_GUI_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+    module->SendBusMessage(module->GetOwnHandle(), MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
     if (count <= 0 || count > kMaxLanguages)
         return result;
-    std::vector<GuiLanguageRecord> records(static_cast<size_t>(count));
-    std::memset(records.data(), 0, records.size() * sizeof(GuiLanguageRecord));
-    GuiLanguageListRequest request {count, records.data()};
-    module->SendBusMessage(module->GetOwnHandle(), MSG_GUI_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request), 0);
+    std::vector<LanguageRecord> records(static_cast<size_t>(count));
+    std::memset(records.data(), 0, records.size() * sizeof(LanguageRecord));
+    LanguageListRequest request {count, records.data()};
+    module->SendBusMessage(module->GetOwnHandle(), MSG_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request), 0);
     const int32_t filled = std::min(request.count, count);
     for (int32_t i = 0; i < filled; ++i) {
         if (records[i].current == 1) {
@@ -52,11 +52,12 @@ QString QueryWindowTitle(CModule* module)
     if (!module || !module->GetCallback())
         return title;
     // char16_t storage keeps the UTF-16 fields aligned.
-    std::vector<char16_t> contacts(GUI_CUSTOMIZATION_CONTACTS_SIZE / sizeof(char16_t), 0);
-    if (module->SendBusMessage(module->GetOwnHandle(), MSG_GUI_GET_CUSTOMIZATION_CONTACTS,
+    std::vector<char16_t> contacts(sizeof(CustomizationContacts) / sizeof(char16_t), 0);
+    if (module->SendBusMessage(module->GetOwnHandle(), MSG_GET_CUSTOMIZATION_CONTACTS,
                                reinterpret_cast<intptr_t>(contacts.data()), 0) != 0)
         return title;
-    title = Utf16Field(contacts.data() + GUI_PRODUCT_NAME_OFFSET / sizeof(char16_t), GUI_PRODUCT_NAME_UNITS);
+    title = Utf16Field(contacts.data() + offsetof(CustomizationContacts, productName) / sizeof(char16_t),
+                       sizeof(CustomizationContacts::productName) / sizeof(char16_t));
 
     const intptr_t mainWindow = module->FindModule(QString::fromLatin1(MAIN_WINDOW_INTERFACE), QString(),
                                                    QString::fromLatin1(QUILLMAR_PROVIDER));

@@ -1,5 +1,6 @@
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
+#include "common_data/CoreMessages.h"
 #include "common_data/GuiControls/CoreQueries.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -55,29 +56,29 @@ int StandInCore(intptr_t target, int id, intptr_t first, intptr_t second)
     if (target != kCoreHandle)
         return -1;
     switch (id) {
-    case Gui::MSG_GUI_GET_LANGUAGE_COUNT:
+    case MSG_GET_LANGUAGE_COUNT:
         if (!first)
             return 1;
         *reinterpret_cast<int32_t*>(first) = static_cast<int32_t>(core.languages.size());
         return 0;
-    case Gui::MSG_GUI_GET_LANGUAGES: {
-        auto* request = reinterpret_cast<Gui::GuiLanguageListRequest*>(first);
+    case MSG_GET_LANGUAGES: {
+        auto* request = reinterpret_cast<LanguageListRequest*>(first);
         if (!request)
             return 1;
         int32_t filled = 0;
         for (int i = 0; i < core.languages.size() && filled < request->count; ++i, ++filled) {
-            Gui::GuiLanguageRecord& record = request->records[filled];
+            LanguageRecord& record = request->records[filled];
             copyCString(record.name, sizeof(record.name), core.languages[i].toLocal8Bit().constData());
             record.current = i == core.currentLanguage ? 1 : 0;
         }
         request->count = filled;
         return 0;
     }
-    case Gui::MSG_GUI_GET_CUSTOMIZATION_CONTACTS:
+    case MSG_GET_CUSTOMIZATION_CONTACTS:
         if (!core.answersProduct)
             return -1;
-        WriteUtf16(reinterpret_cast<char16_t*>(reinterpret_cast<char*>(first) + Gui::GUI_PRODUCT_NAME_OFFSET),
-                   Gui::GUI_PRODUCT_NAME_UNITS, core.productName);
+        WriteUtf16(reinterpret_cast<char16_t*>(reinterpret_cast<char*>(first) + offsetof(CustomizationContacts, productName)),
+                   sizeof(CustomizationContacts::productName) / sizeof(char16_t), core.productName);
         return 0;
     case MSG_FIND_COMPONENTS: {
         auto* query = reinterpret_cast<ComponentQuery*>(first);
