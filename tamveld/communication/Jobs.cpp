@@ -226,9 +226,7 @@ void Thread::Start()
     }
     m_running.store(true);
     const QByteArray name = m_name.toLatin1().left(15);
-    m_impl->thread = std::thread([this, name] {
-        if (!name.isEmpty())
-            pthread_setname_np(pthread_self(), name.constData());
+    m_impl->thread = std::thread([this] {
         std::ostringstream id;
         id << std::hex << std::this_thread::get_id();
         logMessage(0, 2, QStringLiteral("Thread::ThreadIMPL::run() - START ") + QString::fromStdString(id.str()));
@@ -236,6 +234,9 @@ void Thread::Start()
         logMessage(0, 2, QStringLiteral("Thread::ThreadIMPL::run() - FINISH ") + QString::fromStdString(id.str()));
         m_running.store(false);
     });
+    // Named before Start returns, so the name shows at once.
+    if (!name.isEmpty())
+        pthread_setname_np(m_impl->thread.native_handle(), name.constData());
 }
 
 bool Thread::Wait(unsigned long milliseconds)
