@@ -122,11 +122,12 @@ void CGameServer::OnConnectionClosed(Communication::DealingClient* connection)
 {
     if (!connection)
         return;
+    // Waits for a running query; the queued ones of the connection go before any other runs.
+    auto queries = m_queries.Lock();
     COwnerClient owner;
     CClientSession* session = nullptr;
     {
-        // In the server's lock order.
-        auto queries = m_queries.Lock();
+        // In the server's lock order, after the query list.
         std::lock_guard operations(m_operations->Mutex());
         std::lock_guard sessions(m_sessionLock);
         std::lock_guard output(m_output.Mutex());

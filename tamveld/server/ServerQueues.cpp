@@ -8,7 +8,7 @@
 std::unique_lock<std::mutex> QueryList::Lock()
 {
     m_others.fetch_add(1);
-    std::unique_lock lock(m_lock);
+    std::unique_lock lock(m_runLock);
     m_others.fetch_sub(1);
     return lock;
 }
@@ -18,7 +18,7 @@ void QueryList::Push(std::unique_ptr<base_query::CBaseQuery> query)
     if (!query)
         return;
     {
-        auto lock = Lock();
+        std::lock_guard lock(m_queueLock);
         m_queries.push_back(std::move(query));
         m_count.store(m_queries.size());
     }
@@ -27,18 +27,17 @@ void QueryList::Push(std::unique_ptr<base_query::CBaseQuery> query)
 
 void QueryList::RemoveOwner(const COwnerClient& owner)
 {
-    auto lock = Lock();
-    std::erase_if(m_queries, [&](const auto& query) { return query->GetOwner() == owner; });
+    std::lock_guard lock(m_queueLock);
+    std::erase_if(m_queries, [&](auto& query) { return query->GetOwner() == owner; });
     m_count.store(m_queries.size());
 }
 
 void QueryList::RemoveConnection(const Communication::DealingClient* connection)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_queueLock);
     std::erase_if(m_queries, [&](const auto& query) { return query->CameFrom(connection); });
     m_count.store(m_queries.size());
 }
-
 
 // ---------------------------------------------------------------------------------------------
 
@@ -232,7 +231,7 @@ CQueryWork::~CQueryWork()
 void CQueryWork::StopAndWait()
 {
     {
-        std::lock_guard lock(m_list->m_lock);
+        std::lock_guard lock(m_list->m_queueLock);
         m_stop = true;
     }
     m_list->m_ready.notify_all();
@@ -241,28 +240,33 @@ void CQueryWork::StopAndWait()
 
 void CQueryWork::run()
 {
-    std::unique_lock lock(m_list->m_lock);
     for (;;) {
-        m_list->m_ready.wait(lock, [this] { return m_stop || !m_list->m_queries.empty(); });
-        if (m_stop)
-            return;
-        // The query runs with the list mutex held: one at a time, and a disconnect waits for it.
-        std::unique_ptr<base_query::CBaseQuery> query = std::move(m_list->m_queries.front());
-        m_list->m_queries.pop_front();
-        m_list->m_count.store(m_list->m_queries.size());
+        {
+            std::unique_lock queue(m_list->m_queueLock);
+            m_list->m_ready.wait(queue, [this] { return m_stop || !m_list->m_queries.empty(); });
+            if (m_stop)
+                return;
+        }
+        // A thread that waits for the run lock (a disconnect) goes before the next query.
+        while (m_list->m_others.load() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::unique_lock run(m_list->m_runLock);
+        std::unique_ptr<base_query::CBaseQuery> query;
+        {
+            std::lock_guard queue(m_list->m_queueLock);
+            if (m_list->m_queries.empty())
+                continue; // removed meanwhile
+            query = std::move(m_list->m_queries.front());
+            m_list->m_queries.pop_front();
+            m_list->m_count.store(m_list->m_queries.size());
+        }
+        // The query runs with the run lock held: one at a time, and a disconnect waits for it.
         try {
             query->Run();
         } catch (...) {
             // The query ends here; the next one runs.
         }
         query.reset();
-        // Between two queries, a thread that waits for the list (a push, a disconnect) goes first.
-        if (m_list->m_others.load() > 0) {
-            lock.unlock();
-            while (m_list->m_others.load() > 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            lock.lock();
-        }
     }
 }
 

@@ -54,24 +54,28 @@ class CQueryWork;
 class CQueryOutWork;
 }
 
-// FIFO of queries.
+// FIFO of queries. Two guards: the run lock (the "query list" of the server's lock order), held
+// by the query thread while a query runs and by the disconnect path, which so waits for the
+// running query; and the queue's own guard, a leaf that push and removal take briefly, so the
+// socket worker never waits for a running query to hand over the next one.
 class QueryList {
 public:
     void Push(std::unique_ptr<base_query::CBaseQuery> query);
     // Remove and delete the queued queries of the owner / of the connection.
     void RemoveOwner(const COwnerClient& owner);
     void RemoveConnection(const Communication::DealingClient* connection);
-    // Queued queries (without waiting for a running one).
+    // Queued queries (the running one is not counted).
     size_t Size() const { return m_count.load(); }
-    // Locks the list for a thread other than the query thread; the query thread lets such a
+    // Takes the run lock for a thread other than the query thread; the query thread lets such a
     // thread in between two queries.
     std::unique_lock<std::mutex> Lock();
 
 private:
     friend class QueryThread::CQueryWork;
-    std::atomic<int> m_others {0}; // threads waiting for the list
+    std::atomic<int> m_others {0}; // threads waiting for the run lock
     std::atomic<size_t> m_count {0};
-    std::mutex m_lock;
+    std::mutex m_runLock;
+    std::mutex m_queueLock;
     std::condition_variable m_ready;
     std::deque<std::unique_ptr<base_query::CBaseQuery>> m_queries;
 };
@@ -183,7 +187,7 @@ protected:
 
 private:
     QueryList* m_list;
-    bool m_stop = false; // under the list mutex
+    bool m_stop = false; // under the queue guard
 };
 
 // The output thread ("Th_gmdOut").

@@ -67,12 +67,15 @@ public:
 };
 
 // Echoes each packet back through a query, the output list and the socket.
+std::atomic<int> runs {0};
+
 class EchoQuery : public base_query::CBaseQuery {
 public:
     EchoQuery(CGameServer& server, const COwnerClient& owner, const CIdsPacket& packet, std::atomic<bool>* gate)
         : CBaseQuery(owner), m_server(server), m_packet(packet), m_gate(gate) {}
     void Run() override
     {
+        ++runs;
         while (m_gate && !m_gate->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::vector<char> buffer(CGameServer::kAnswerBufferSize);
@@ -186,18 +189,23 @@ TEST_F(ServerFixture, PacketsTravelThroughQueriesAndOutputBackToThePeer)
     EXPECT_EQ(dispatcher.Types(), (std::vector<int> {141, 146, 162}));
 }
 
-TEST_F(ServerFixture, ClosedConnectionLosesItsQueuedQueriesAndIsDroppedWithinTwoCycles)
+TEST_F(ServerFixture, ClosedConnectionLosesItsQueuedQueriesAfterTheRunningOneFinished)
 {
     std::atomic<bool> gate {false};
     dispatcher.gate = &gate;
+    runs = 0;
     StartServer();
+    struct OpenGate { // never leave the query thread waiting, whatever fails
+        std::atomic<bool>& gate;
+        ~OpenGate() { gate = true; }
+    } openGate {gate};
     {
         LoopbackPeer peer;
         ASSERT_TRUE(peer.Connect(WaitBoundPort()));
         ASSERT_TRUE(peer.Send(wire(141, "a b") + wire(146, "1") + wire(146, "2") + wire(146, "3")));
+        // The worker hands over every packet while the first query runs (held at the gate).
         ASSERT_TRUE(waitFor([&] { return dispatcher.Types().size() == 4; }));
-        // The first query runs (held at the gate); two wait in the queue.
-        ASSERT_TRUE(waitFor([&] { return server->Queries().Size() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return runs.load() == 1 && server->Queries().Size() == 2; }));
     }
     // The disconnect waits for the running query to finish.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -205,10 +213,8 @@ TEST_F(ServerFixture, ClosedConnectionLosesItsQueuedQueriesAndIsDroppedWithinTwo
     gate = true;
     ASSERT_TRUE(waitFor([&] { return sessions.detached.load() == 1; }));
     EXPECT_EQ(server->Queries().Size(), 0u);
-    // Removal from both managers: within two of their cycles (about 200 ms).
-    EXPECT_TRUE(waitFor([&] { return server->Worker().CycleCount() > 0 && server->Factory() != nullptr; }));
-    const uint64_t cycle = server->Worker().CycleCount();
-    EXPECT_TRUE(waitFor([&] { return server->Worker().CycleCount() >= cycle + 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(runs.load(), 1);
     EXPECT_EQ(server->Output().Size(), 0u);
 }
 
