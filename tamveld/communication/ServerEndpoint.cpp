@@ -7,19 +7,17 @@ ServerFactory::ServerFactory(JobManager* jobs, SocketManager* sockets)
 {
 }
 
-int ServerFactory::GetBoundPort() const
-{
-    Socket* holder = GetSocket();
-    if (!holder || !holder->GetFxSocket() || holder->GetState() != CFxSocket::Listening)
-        return 0;
-    return holder->GetFxSocket()->GetLocalPort();
-}
-
 void ServerFactory::Start()
 {
     Socket* holder = GetSocket();
-    if (holder && !holder->Listen(m_listenPort.load()))
+    if (!holder)
+        return;
+    if (!holder->Listen(m_listenPort.load())) {
         OnListenFailed(m_listenPort.load());
+        return;
+    }
+    if (m_boundPort.load() == 0 && holder->GetState() == CFxSocket::Listening)
+        m_boundPort.store(holder->GetFxSocket()->GetLocalPort());
 }
 
 void ServerFactory::OnRead()

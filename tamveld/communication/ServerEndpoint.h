@@ -46,8 +46,9 @@ public:
 
     void SetListenPort(int port) { m_listenPort = port; }
     int GetListenPort() const { return m_listenPort; }
-    // The port the socket listens on (the chosen one when the listen port was 0); 0 while closed.
-    int GetBoundPort() const;
+    // The port the socket listens on (the chosen one when the listen port was 0); 0 until it
+    // listens. Any thread.
+    int GetBoundPort() const { return m_boundPort.load(); }
 
     // Opens the port unless it is open; OnListenFailed when that fails.
     void Start() override;
@@ -67,6 +68,7 @@ public:
 private:
     Mutex m_factoryLock;
     std::atomic<int> m_listenPort {0};
+    std::atomic<int> m_boundPort {0};
 };
 
 class DealingServerFactory : public ServerFactory {

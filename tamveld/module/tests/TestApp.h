@@ -12,6 +12,8 @@ inline QApplication* ensureApplication()
     static int argc = 1;
     static char name[] = "tamveld_module_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return &app;
+    // Kept to the end of the process: destroying it among the static objects at exit would run
+    // after parts of Qt Quick are gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
 }

@@ -58,11 +58,12 @@ public:
     }
     int OutData(const COwnerClient& owner, const char* bytes, int length) override
     {
-        if (!owner.session || !bound)
+        Communication::DealingClient* connection = bound.load();
+        if (!owner.session || !connection)
             throw SocketExistException();
-        return bound->Send(bytes, length);
+        return connection->Send(bytes, length);
     }
-    Communication::DealingClient* bound = nullptr; // under the session mutex
+    std::atomic<Communication::DealingClient*> bound {nullptr};
     std::atomic<int> detached {0};
 };
 
