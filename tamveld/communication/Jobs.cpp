@@ -209,7 +209,7 @@ Thread::~Thread()
 {
     // A thread still running here would outlive its object; the owners join before.
     if (m_impl->thread.joinable()) {
-        if (m_impl->thread.get_id() == std::this_thread::get_id())
+        if (IsCurrentThread())
             m_impl->thread.detach();
         else
             m_impl->thread.join();
@@ -227,6 +227,7 @@ void Thread::Start()
     m_running.store(true);
     const QByteArray name = m_name.toLatin1().left(15);
     m_impl->thread = std::thread([this] {
+        m_id.store(std::this_thread::get_id());
         std::ostringstream id;
         id << std::hex << std::this_thread::get_id();
         logMessage(0, 2, QStringLiteral("Thread::ThreadIMPL::run() - START ") + QString::fromStdString(id.str()));
@@ -244,7 +245,7 @@ bool Thread::Wait(unsigned long milliseconds)
     std::lock_guard lock(m_impl->lock);
     if (!m_impl->thread.joinable())
         return true;
-    if (m_impl->thread.get_id() == std::this_thread::get_id())
+    if (IsCurrentThread())
         return false; // a thread cannot wait for itself
     if (milliseconds != static_cast<unsigned long>(-1)) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -260,7 +261,7 @@ bool Thread::Wait(unsigned long milliseconds)
 
 bool Thread::IsCurrentThread() const
 {
-    return m_impl->thread.get_id() == std::this_thread::get_id();
+    return m_id.load() == std::this_thread::get_id();
 }
 
 void Thread::Sleep(unsigned long milliseconds)

@@ -285,6 +285,7 @@ private:
     std::unique_ptr<ThreadIMPL> m_impl;
     QString m_name;
     std::atomic<bool> m_running {false};
+    std::atomic<std::thread::id> m_id {}; // of the running thread, set by the thread itself
 };
 
 class WorkingThread : public Thread {
