@@ -44,8 +44,8 @@ TEST(TamveldLibraryTest, LoadsRegistersAndRunsTheServerOnGameMode)
     ModuleInfo info {};
     ASSERT_EQ(getInfo(&info), 0);
     EXPECT_STREQ(info.m_code, "DiZo.GameDealing module");
-    EXPECT_EQ(info.m_interfaceVersion, 2);
-    EXPECT_EQ(info.m_build, 65);
+    EXPECT_EQ(int32_t {info.m_interfaceVersion}, 2);
+    EXPECT_EQ(int32_t {info.m_build}, 65);
 
     FakeCore core;
     FakeCore::Current() = &core;

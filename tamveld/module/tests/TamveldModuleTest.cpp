@@ -121,11 +121,11 @@ TEST_F(ModuleFixture, InformationBlockNamesTheModule)
     module->GetModuleInfo(&info);
     EXPECT_STREQ(info.m_code, "DiZo.GameDealing module");
     EXPECT_STREQ(info.m_description, "Imitation Dealing");
-    EXPECT_EQ(info.m_versionMajor, 2);
-    EXPECT_EQ(info.m_versionMinor, 5);
-    EXPECT_EQ(info.m_versionRevision, 5);
-    EXPECT_EQ(info.m_interfaceVersion, 2);
-    EXPECT_EQ(info.m_build, 65);
+    EXPECT_EQ(int32_t {info.m_versionMajor}, 2);
+    EXPECT_EQ(int32_t {info.m_versionMinor}, 5);
+    EXPECT_EQ(int32_t {info.m_versionRevision}, 5);
+    EXPECT_EQ(int32_t {info.m_interfaceVersion}, 2);
+    EXPECT_EQ(int32_t {info.m_build}, 65);
     EXPECT_EQ(QByteArray(info.m_translationContext, 20), QByteArray("CTranslateDealingDem"));
     EXPECT_EQ(module->GetModuleName(), QStringLiteral("CTamveldModule"));
 }
