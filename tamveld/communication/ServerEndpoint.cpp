@@ -1,0 +1,110 @@
+#include "tamveld/communication/ServerEndpoint.h"
+
+namespace Communication {
+
+ServerFactory::ServerFactory(JobManager* jobs, SocketManager* sockets)
+    : SocketSubject(jobs, sockets)
+{
+}
+
+void ServerFactory::Start()
+{
+    Socket* holder = GetSocket();
+    if (!holder)
+        return;
+    if (!holder->Listen(m_listenPort.load())) {
+        OnListenFailed(m_listenPort.load());
+        return;
+    }
+    if (m_boundPort.load() == 0 && holder->GetState() == CFxSocket::Listening)
+        m_boundPort.store(holder->GetFxSocket()->GetLocalPort());
+}
+
+void ServerFactory::OnRead()
+{
+    MutexLocker lock(&m_factoryLock);
+    Socket* holder = GetSocket();
+    if (!holder)
+        return;
+    std::unique_ptr<Socket> accepted = holder->Accept();
+    if (!accepted)
+        return;
+    Ref<SocketSubject> client = CreateClient(std::move(accepted));
+    if (!client)
+        return;
+    client->GetSocket()->SetOwner(client.get());
+    client->OnConnected();
+    // The managers' references keep the connection; it joins the poll set from the next turn.
+}
+
+void DealingServerFactory::OnListenFailed(int port)
+{
+    if (m_host)
+        m_host->OnListenFailed(port);
+}
+
+template <class Client>
+static Ref<SocketSubject> createDealingClient(JobManager* jobs, SocketManager* sockets, std::unique_ptr<Socket> holder,
+                                              DealingHost* host)
+{
+    try {
+        return Ref<SocketSubject>(new Client(jobs, sockets, std::move(holder), host));
+    } catch (...) {
+        // The holder (and with it the accepted socket) is gone with the failed construction.
+        return Ref<SocketSubject>();
+    }
+}
+
+Ref<SocketSubject> DealerServerFactory::CreateClient(std::unique_ptr<Socket> holder)
+{
+    return createDealingClient<DealerClient>(GetJobManager(), GetSocketManager(), std::move(holder), GetHost());
+}
+
+Ref<SocketSubject> RealServerFactory::CreateClient(std::unique_ptr<Socket> holder)
+{
+    return createDealingClient<RealClient>(GetJobManager(), GetSocketManager(), std::move(holder), GetHost());
+}
+
+DealingClient::DealingClient(JobManager* jobs, SocketManager* sockets, std::unique_ptr<Socket> holder, DealingHost* host)
+    : Server(jobs, sockets, std::move(holder)), m_host(host)
+{
+    SetConnected(1);
+}
+
+void DealingClient::OnRead()
+{
+    std::vector<char> bytes;
+    if (TakeReceived(bytes))
+        m_reader.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    CIdsPacket packet;
+    for (;;) {
+        const auto result = m_reader.next(packet);
+        if (result == Packet::IdsFrameReader::Result::Incomplete)
+            return;
+        if (result == Packet::IdsFrameReader::Result::Error) {
+            if (GetJobManager())
+                GetJobManager()->Report(1, 4, QStringLiteral("Error read packet: ")
+                                                  + QString::fromStdString(m_reader.errorText()));
+            CloseSocket();
+            return;
+        }
+        try {
+            if (m_host)
+                m_host->Dispatch(this, packet);
+        } catch (const char*) {
+            // A refusal of the dispatcher: the packet is dropped, the next one is read.
+        } catch (const std::exception& error) {
+            if (GetJobManager())
+                GetJobManager()->Report(1, 4, QString::fromLocal8Bit(error.what()));
+        }
+        packet.Reset();
+    }
+}
+
+void DealingClient::OnDisconnect()
+{
+    if (m_host)
+        m_host->OnConnectionClosed(this);
+}
+
+} // namespace Communication

@@ -1,0 +1,132 @@
+// The game server's network endpoint: the listening factory that opens the game-mode port and
+// accepts the terminal's connections, and the connection object that cuts received bytes into IDS
+// packets and hands each complete one to the game server.
+#pragma once
+
+#include "tamveld/communication/SocketSubject.h"
+#include "tamveld/net/IdsFrameReader.h"
+
+namespace Communication {
+
+class DealingClient;
+
+// What the endpoint needs of the game server. All three are called on the worker thread, under
+// the worker mutex.
+class DealingHost {
+public:
+    virtual ~DealingHost() = default;
+    // One complete packet of a connection; the packet is reused once the call returns.
+    virtual void Dispatch(DealingClient* connection, const CIdsPacket& packet) = 0;
+    // The connection closed; the host releases its hold on it and deactivates it.
+    virtual void OnConnectionClosed(DealingClient* connection) = 0;
+    // The listening port could not be opened.
+    virtual void OnListenFailed(int port) = 0;
+};
+
+// One accepted connection.
+class Server : public SocketSubject {
+public:
+    Server(JobManager* jobs, SocketManager* sockets, std::unique_ptr<Socket> holder)
+        : SocketSubject(jobs, sockets, std::move(holder)) {}
+    void Start() override {}
+    void Stop() override {}
+    void OnThreadStart() override {}
+    void OnHook() override {}
+    void OnConnect() override {}
+    void OnError() override {}
+    void OnConnected() override {}
+    void OnDisconnect() override {}
+    void OnSendError(int, const std::string&) override { OnError(); }
+};
+
+// The listening socket.
+class ServerFactory : public SocketSubject {
+public:
+    ServerFactory(JobManager* jobs, SocketManager* sockets);
+
+    void SetListenPort(int port) { m_listenPort = port; }
+    int GetListenPort() const { return m_listenPort; }
+    // The port the socket listens on (the chosen one when the listen port was 0); 0 until it
+    // listens. Any thread.
+    int GetBoundPort() const { return m_boundPort.load(); }
+
+    // Opens the port unless it is open; OnListenFailed when that fails.
+    void Start() override;
+    // Accepts the waiting connection.
+    void OnRead() override;
+    void OnSendError(int, const std::string&) override { OnError(); }
+    void Stop() override {}
+    void OnThreadStart() override {}
+    void OnHook() override {}
+    void OnConnect() override {}
+    void OnError() override {}
+    void OnConnected() override {}
+    void OnDisconnect() override {}
+    virtual Ref<SocketSubject> CreateClient(std::unique_ptr<Socket> holder) = 0;
+    virtual void OnListenFailed(int port) {}
+
+private:
+    Mutex m_factoryLock;
+    std::atomic<int> m_listenPort {0};
+    std::atomic<int> m_boundPort {0};
+};
+
+class DealingServerFactory : public ServerFactory {
+public:
+    DealingServerFactory(JobManager* jobs, SocketManager* sockets, DealingHost* host)
+        : ServerFactory(jobs, sockets), m_host(host) {}
+    void OnListenFailed(int port) override;
+    DealingHost* GetHost() const { return m_host; }
+
+private:
+    DealingHost* m_host;
+};
+
+class DealerServerFactory : public DealingServerFactory {
+public:
+    using DealingServerFactory::DealingServerFactory;
+    Ref<SocketSubject> CreateClient(std::unique_ptr<Socket> holder) override;
+};
+
+class RealServerFactory : public DealingServerFactory {
+public:
+    using DealingServerFactory::DealingServerFactory;
+    Ref<SocketSubject> CreateClient(std::unique_ptr<Socket> holder) override;
+};
+
+// One terminal connection of the game server.
+class DealingClient : public Server {
+public:
+    DealingClient(JobManager* jobs, SocketManager* sockets, std::unique_ptr<Socket> holder, DealingHost* host);
+
+    // Cuts the received bytes into packets and dispatches each; a framing error closes the
+    // connection (the stream cannot be resynchronised).
+    void OnRead() override;
+    void OnDisconnect() override;
+    void OnSendError(int, const std::string&) override {}
+    virtual void OnHook14() {}
+    virtual void OnHook15() {}
+    virtual int GetOwnerFlag() const { return 1; }
+
+    // Bytes held of a packet not complete yet.
+    qsizetype BufferedBytes() const { return m_reader.buffered(); }
+    Packet::FrameError LastFrameError() const { return m_reader.error(); }
+
+private:
+    DealingHost* m_host;
+    Packet::IdsFrameReader m_reader;
+};
+
+class DealerClient : public DealingClient {
+public:
+    using DealingClient::DealingClient;
+    int GetOwnerFlag() const override { return 0; }
+};
+
+class RealClient : public DealingClient {
+public:
+    using DealingClient::DealingClient;
+    int GetOwnerFlag() const override { return 0; }
+};
+
+} // namespace Communication

@@ -1,0 +1,277 @@
+// The module object on a stand-in bus: information, registration, game-mode events, the quote
+// gate and the port-taken road.
+#include "tamveld/module/TamveldModule.h"
+
+#include "FakeCore.h"
+#include "LoopbackPeer.h"
+#include "TestApp.h"
+#include "ThreadNames.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class RecordingPresenter : public main_module::PortMessagePresenter {
+public:
+    RecordingPresenter(FakeCore& core, CTamveldModule& module) : m_core(core), m_module(module) {}
+    void Show(QWidget* parent, const QString& title, const QString& text, const QString& button) override
+    {
+        m_core.sequence << QStringLiteral("box");
+        shownParent = parent;
+        shownTitle = title;
+        shownText = text;
+        shownButton = button;
+        serverAtShow = m_module.GetServer() != nullptr;
+        ++shows;
+    }
+    int shows = 0;
+    QWidget* shownParent = nullptr;
+    QString shownTitle, shownText, shownButton;
+    bool serverAtShow = true;
+
+private:
+    FakeCore& m_core;
+    CTamveldModule& m_module;
+};
+
+Tamveld::ServerAddressRecord recordWithPort(int32_t port)
+{
+    Tamveld::ServerAddressRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.port = port;
+    return record;
+}
+
+template <class Predicate>
+bool waitFor(Predicate done, int milliseconds = 3000)
+{
+    for (int i = 0; i < milliseconds / 5; ++i) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+bool serverThreadsRunning()
+{
+    const QStringList names = processThreadNames();
+    return names.contains(QStringLiteral("Th_gmdQuery1")) && names.contains(QStringLiteral("Th_gmdOut"))
+        && names.contains(QStringLiteral("Th_gmdOp"));
+}
+
+bool serverThreadsGone()
+{
+    const QStringList names = processThreadNames();
+    return !names.contains(QStringLiteral("Th_gmdQuery1")) && !names.contains(QStringLiteral("Th_gmdOut"))
+        && !names.contains(QStringLiteral("Th_gmdOp")) && !names.contains(QStringLiteral("Th_gmdWork"));
+}
+
+struct ModuleFixture : ::testing::Test {
+    FakeCore core;
+    std::unique_ptr<CTamveldModule> module;
+    RecordingPresenter* presenter = nullptr;
+
+    void SetUp() override
+    {
+        ensureApplication();
+        FakeCore::Current() = &core;
+        module = std::make_unique<CTamveldModule>();
+        module->FillModuleInfo();
+        core.receive = [this](intptr_t handle, int id, intptr_t first, intptr_t second) {
+            return module->ReceiveMessage(handle, id, first, second);
+        };
+        auto recording = std::make_unique<RecordingPresenter>(core, *module);
+        presenter = recording.get();
+        module->SetMessagePresenter(std::move(recording));
+        module->Attach(&FakeCore::Callback, core.coreHandle, core.moduleRef);
+        module->CreateServices(true);
+        module->ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        module->ReceiveMessage(0, MSG_START, 0, 0);
+    }
+    void TearDown() override
+    {
+        module.reset();
+        FakeCore::Current() = nullptr;
+    }
+    int Fire(int code, const Tamveld::ServerAddressRecord* record)
+    {
+        return core.FireGameMode(code, record, reinterpret_cast<intptr_t>(module.get()), module->GetRegistrationId());
+    }
+};
+
+int freeLoopbackPort()
+{
+    Communication::CFxSocket probe(AF_INET, SOCK_STREAM, IPPROTO_TCP, false);
+    probe.Listen(0, 1);
+    return probe.GetLocalPort();
+}
+
+} // namespace
+
+TEST_F(ModuleFixture, InformationBlockNamesTheModule)
+{
+    ModuleInfo info {};
+    module->GetModuleInfo(&info);
+    EXPECT_STREQ(info.m_code, "DiZo.GameDealing module");
+    EXPECT_STREQ(info.m_description, "Imitation Dealing");
+    EXPECT_EQ(int32_t {info.m_versionMajor}, 2);
+    EXPECT_EQ(int32_t {info.m_versionMinor}, 5);
+    EXPECT_EQ(int32_t {info.m_versionRevision}, 5);
+    EXPECT_EQ(int32_t {info.m_interfaceVersion}, 2);
+    EXPECT_EQ(int32_t {info.m_build}, 65);
+    EXPECT_EQ(QByteArray(info.m_translationContext, 20), QByteArray("CTranslateDealingDem"));
+    EXPECT_EQ(module->GetModuleName(), QStringLiteral("CTamveldModule"));
+}
+
+TEST_F(ModuleFixture, RegistersItsComponentTextsAndEventListener)
+{
+    EXPECT_EQ(core.registeredInterface, QStringLiteral("GAME_DEALING"));
+    EXPECT_EQ(core.registeredProvider, QStringLiteral("QUILLMAR"));
+    EXPECT_EQ(core.registeredName, QStringLiteral("GameDealing"));
+    EXPECT_EQ(core.registeredHandleIn, reinterpret_cast<intptr_t>(module.get()));
+    EXPECT_EQ(module->GetRegistrationId(), core.componentHandle);
+
+    ASSERT_EQ(core.textKeys.size(), 21);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(core.textKeys[i], QStringLiteral("DDM%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(core.textContexts.front(), QStringLiteral("CTranslateDealingDemo"));
+    EXPECT_EQ(module->Translate("DDM018"), QStringLiteral("Error"));
+
+    EXPECT_EQ(core.listenedEvent, QStringLiteral("Quillmar Game Mode"));
+    EXPECT_EQ(core.listenerTarget, core.componentHandle);
+    EXPECT_EQ(core.listenerValue, reinterpret_cast<intptr_t>(module.get()));
+    EXPECT_EQ(core.listenerMask, -1);
+    EXPECT_TRUE(core.logLines.contains(QStringLiteral("======================= Start Tamveld module =====================")));
+}
+
+TEST_F(ModuleFixture, ServicesAreNotRebuiltAfterALogin)
+{
+    auto before = module->FindService(SERVICE_TRANSLATE);
+    module->ReceiveMessage(0, MSG_RECREATE_SERVICES, 0, 0);
+    EXPECT_EQ(module->FindService(SERVICE_TRANSLATE), before);
+}
+
+TEST_F(ModuleFixture, GameModeOnListensOnLoopbackAndEachStopEndsTheThreads)
+{
+    struct Case { const char* name; std::function<void()> stop; };
+    const std::vector<Case> cases = {
+        {"1002", [&] { EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0); }},
+        {"3081", [&] { module->ReceiveMessage(0, MSG_MAIN_WINDOW_CLOSING, 0, 0); }},
+        {"3005", [&] { module->ReceiveMessage(0, MSG_STOP, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        const int port = freeLoopbackPort();
+        const auto record = recordWithPort(port);
+        ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0) << c.name;
+        ASSERT_NE(module->GetServer(), nullptr);
+        LoopbackPeer peer;
+        ASSERT_TRUE(waitFor([&] { return module->GetServer()->GetBoundPort() == port; })) << c.name;
+        EXPECT_TRUE(peer.Connect(port)) << c.name;
+        EXPECT_TRUE(serverThreadsRunning()) << c.name;
+        c.stop();
+        EXPECT_EQ(module->GetServer(), nullptr) << c.name;
+        EXPECT_TRUE(serverThreadsGone()) << c.name;
+        LoopbackPeer late;
+        EXPECT_FALSE(late.Connect(port)) << c.name;
+    }
+}
+
+TEST_F(ModuleFixture, SecondGameModeOnReplacesTheServer)
+{
+    const auto first = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &first), 0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &first), 0);
+    ASSERT_NE(module->GetServer(), nullptr);
+    EXPECT_TRUE(module->GetServer()->IsRunning());
+    // The first server and its threads are gone: one set of threads runs.
+    EXPECT_EQ(processThreadNames().count(QStringLiteral("Th_gmdOut")), 1);
+    EXPECT_EQ(processThreadNames().count(QStringLiteral("Th_gmdQuery1")), 1);
+}
+
+TEST_F(ModuleFixture, EventsThatDoNotApplyChangeNothing)
+{
+    EXPECT_EQ(Fire(Tamveld::GAME_MODE_ON, nullptr), 1); // no payload
+    EXPECT_EQ(module->GetServer(), nullptr);
+    EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0); // off while off
+    EXPECT_EQ(module->ReceiveMessage(0, MSG_STOP, 0, 0), 0);
+    const auto record = recordWithPort(0);
+    // Addressed to another module.
+    EXPECT_EQ(core.FireGameMode(Tamveld::GAME_MODE_ON, &record, 0x999, module->GetRegistrationId()), 0);
+    EXPECT_EQ(module->GetServer(), nullptr);
+    EXPECT_EQ(Fire(Tamveld::GAME_MODE_STARTING, &record), 0);
+    EXPECT_EQ(module->GetServer(), nullptr);
+    // A record too short to hold the port is refused.
+    FXEvent shortEvent {};
+    shortEvent.identity = module->GetRegistrationId();
+    shortEvent.module = reinterpret_cast<intptr_t>(module.get());
+    shortEvent.code = Tamveld::GAME_MODE_ON;
+    shortEvent.dataSize = 100;
+    shortEvent.data = reinterpret_cast<intptr_t>(&record);
+    EXPECT_EQ(module->ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&shortEvent), 0), 1);
+    EXPECT_EQ(module->GetServer(), nullptr);
+}
+
+TEST_F(ModuleFixture, PricesReachTheServerOnlyBetweenMainWindowCreatedAndClosing)
+{
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    const auto item = module->GetServer()->Subscribers().Items().front();
+    coreCalcDpa quote {};
+    quote.value4 = 1.25;
+    const auto subscriber = reinterpret_cast<intptr_t>(item.get());
+    module->ReceiveMessage(0, Tamveld::MSG_QUOTE_CHANGED, subscriber, reinterpret_cast<intptr_t>(&quote));
+    EXPECT_FALSE(item->HasPrice()); // before 3066
+    module->ReceiveMessage(0, MSG_MAIN_WINDOW_CREATED, 0, 0);
+    module->ReceiveMessage(0, Tamveld::MSG_QUOTE_CHANGED, subscriber, reinterpret_cast<intptr_t>(&quote));
+    EXPECT_TRUE(item->HasPrice());
+    EXPECT_DOUBLE_EQ(item->GetPrice(), 1.25);
+    module->ReceiveMessage(0, MSG_MAIN_WINDOW_CLOSING, 0, 0);
+    EXPECT_TRUE(module->QuotesBlocked());
+    EXPECT_EQ(module->GetServer(), nullptr);
+    EXPECT_EQ(module->ReceiveMessage(0, Tamveld::MSG_QUOTE_CHANGED, subscriber, reinterpret_cast<intptr_t>(&quote)), 0);
+}
+
+TEST_F(ModuleFixture, TakenPortGivesOneStopToTheCoreAndThenTheMessage)
+{
+    Communication::CFxSocket other(AF_INET, SOCK_STREAM, IPPROTO_TCP, false);
+    other.Listen(0, 5);
+    const int port = other.GetLocalPort();
+    QWidget mainWindow;
+    core.mainWindowHandle = reinterpret_cast<intptr_t>(&mainWindow);
+
+    const auto record = recordWithPort(port);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    ASSERT_TRUE(waitFor([&] { return presenter->shows == 1; }));
+    waitFor([] { return false; }, 300); // nothing more follows
+    EXPECT_EQ(core.stopGameMode, 1);
+    EXPECT_EQ(presenter->shows, 1);
+    EXPECT_EQ(core.sequence, (QStringList {QStringLiteral("3189"), QStringLiteral("box")}));
+    EXPECT_FALSE(presenter->serverAtShow); // 1002 deleted the server before the box
+    EXPECT_EQ(presenter->shownText, QStringLiteral("Port %1 is occupied by some other application. Maybe one more "
+                                                   "instance of trading platform is running in GameMode.").arg(port));
+    EXPECT_EQ(presenter->shownTitle, QStringLiteral("Error"));
+    EXPECT_EQ(presenter->shownButton, QStringLiteral("Ok"));
+    EXPECT_EQ(presenter->shownParent, &mainWindow);
+    EXPECT_TRUE(serverThreadsGone());
+}
+
+TEST_F(ModuleFixture, MessageHasNoParentForAnUnknownWindowHandle)
+{
+    Communication::CFxSocket other(AF_INET, SOCK_STREAM, IPPROTO_TCP, false);
+    other.Listen(0, 5);
+    core.mainWindowHandle = 0xdead0; // not a window of ours
+    core.fireOffOnStop = false;      // and a core that does not end game mode
+    const auto record = recordWithPort(other.GetLocalPort());
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    ASSERT_TRUE(waitFor([&] { return presenter->shows == 1; }));
+    EXPECT_EQ(presenter->shownParent, nullptr);
+    ASSERT_NE(module->GetServer(), nullptr); // stopped, kept until game mode ends
+    EXPECT_FALSE(module->GetServer()->IsRunning());
+}

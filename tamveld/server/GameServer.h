@@ -1,0 +1,132 @@
+// CGameServer: the local dealing server that runs while game mode is on.
+//
+// Threads: the GUI thread (construction, Start, Stop, OnQuote, destruction), the socket worker
+// "Th_gmdWork" (accepts, reads and dispatches packets, notices closed connections, opens the port),
+// the query thread "Th_gmdQuery1", the output thread "Th_gmdOut" and the operation thread
+// "Th_gmdOp". Locks in one order: query list, operation list, session list, output list.
+//
+// The packet dispatcher (requests -> queries) and the sessions with their accounts plug in through
+// the two interfaces below; without them every packet is dropped unanswered and no output can
+// reach a connection.
+#pragma once
+
+#include "tamveld/communication/ServerEndpoint.h"
+#include "tamveld/dealing/ServersInstrument.h"
+#include "tamveld/dealing/Subscribers.h"
+#include "tamveld/server/ServerAddressRecord.h"
+#include "tamveld/server/ServerQueues.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CGameServer;
+
+// The sessions of the dealing engine, one per login and password.
+class IGameSessions {
+public:
+    virtual ~IGameSessions() = default;
+    // Both are called with the session-list mutex held.
+    virtual CClientSession* FindSession(const Communication::DealingClient* connection) = 0;
+    // Unbinds the connection from every session bound to it; returns the session it was bound to.
+    virtual CClientSession* DetachSocket(const Communication::DealingClient* connection) = 0;
+    // Hands bytes to the owner's connection (output mutex held): the count taken; raises
+    // SocketExistException or SocketOwnerException when the owner cannot receive.
+    virtual int OutData(const COwnerClient& owner, const char* bytes, int length) = 0;
+    // A new price of a catalogue instrument (GUI thread).
+    virtual void DistributeQuote(const subs::CSubscriberItem& item) {}
+};
+
+// Turns complete packets into queries (worker thread). It never answers by itself.
+class IPacketDispatcher {
+public:
+    virtual ~IPacketDispatcher() = default;
+    virtual void Dispatch(CGameServer& server, Communication::DealingClient* connection, const COwnerClient& owner,
+                          const CIdsPacket& packet) = 0;
+};
+
+class CGameServer : public Communication::DealingHost {
+public:
+    // Size of the buffer every answer is serialised into.
+    static constexpr int kAnswerBufferSize = 65000;
+
+    // Builds everything (nothing runs yet): queues, threads, the worker with its job and socket
+    // managers, the listening factory on the record's port, the instrument catalogue from the
+    // folder of "instruments.dat" (the built-in list when it has none) and its subscribers.
+    CGameServer(const Tamveld::ServerAddressRecord& record, const QString& instrumentsFolder);
+    ~CGameServer() override;
+    CGameServer(const CGameServer&) = delete;
+    CGameServer& operator=(const CGameServer&) = delete;
+
+    // Collaborators, set before Start.
+    void SetQuoteBus(subs::IQuoteBus* bus) { m_quoteBus = bus; }
+    void SetSessions(IGameSessions* sessions) { m_sessions = sessions; }
+    void SetDispatcher(IPacketDispatcher* dispatcher) { m_dispatcher = dispatcher; }
+    // Told once, on the worker thread, when the port cannot be opened.
+    void SetListenFailureHandler(std::function<void(int port)> handler) { m_listenFailed = std::move(handler); }
+
+    void Start();
+    // Stops every thread; the worker is only told (it may be the caller). Safe to call twice and
+    // from the worker thread.
+    void Stop();
+    bool IsRunning() const { return m_running.load() == 1; }
+
+    // Message 4022 (GUI thread): item = the subscriber, quote = the quote record.
+    void OnQuote(intptr_t item, const coreCalcDpa* quote);
+
+    int GetListenPort() const { return m_port; }
+    // The port actually listened on (0 until the worker opened it).
+    int GetBoundPort() const { return m_factory ? m_factory->GetBoundPort() : 0; }
+    int NextClosedId() { return ++m_closedId; }
+
+    // Worker-thread entries of the endpoint.
+    void Dispatch(Communication::DealingClient* connection, const CIdsPacket& packet) override;
+    void OnConnectionClosed(Communication::DealingClient* connection) override;
+    void OnListenFailed(int port) override;
+
+    // Output: the packet's wire form into buffer (size in: capacity, out: written); 0 written,
+    // 1 nothing to write, 2 too small.
+    static int SerializePacket(CIdsPacket& packet, std::vector<char>& buffer, int& written);
+    void QueueOutput(const COwnerClient& owner, const char* bytes, int length);
+
+    QueryList& Queries() { return m_queries; }
+    OutputList& Output() { return m_output; }
+    dl_operation::COperationList& Operations() { return *m_operations; }
+    std::mutex& SessionMutex() { return m_sessionLock; }
+    CListSubscruber& Subscribers() { return m_subscribers; }
+    const Tamveld::InstrumentVector& Instruments() const { return m_instruments; }
+    Communication::WorkingThread& Worker() { return *m_worker; }
+    Communication::DealerServerFactory* Factory() const { return m_factory; }
+
+private:
+    void CreateManagers();
+    void CreateSubscribers();
+    int OutData(const COwnerClient& owner, const char* bytes, int length);
+
+    std::mutex m_sessionLock;
+    OutputList m_output;
+    QueryList m_queries;
+    std::vector<std::unique_ptr<QueryThread::CQueryWork>> m_queryThreads;
+    std::unique_ptr<QueryThread::CQueryOutWork> m_outputThread;
+    std::unique_ptr<Communication::WorkingThread> m_worker;
+    std::unique_ptr<dl_operation::COperationList> m_operations;
+    std::unique_ptr<dl_operation::COperatThread> m_operationThread;
+    Communication::JobManager* m_jobManager = nullptr;
+    Communication::SocketManager* m_socketManager = nullptr;
+    Communication::DealerServerFactory* m_factory = nullptr; // kept alive by the managers
+    CListSubscruber m_subscribers;
+    std::atomic<int> m_closedId {0};
+    std::atomic<int> m_running {0};
+    Tamveld::InstrumentVector m_instruments;
+    int m_port = 0;
+
+    subs::IQuoteBus* m_quoteBus = nullptr;
+    IGameSessions* m_sessions = nullptr;
+    IPacketDispatcher* m_dispatcher = nullptr;
+    std::function<void(int)> m_listenFailed;
+    std::atomic<bool> m_listenFailureReported {false};
+    std::mutex m_stopLock;
+    bool m_subscribed = false; // GUI thread only
+};
