@@ -144,7 +144,7 @@ int CTamveldModule::OnEvent(const FXEvent* event)
     switch (event->code) {
     case Tamveld::GAME_MODE_ON: {
         // The record must hold at least the port; a shorter one is refused like a missing one.
-        constexpr int32_t portEnd = offsetof(Tamveld::ServerAddressRecord, port) + sizeof(int32_t);
+        constexpr int32_t portEnd = offsetof(Tamveld::ServerAddressRecord, dealingPort) + sizeof(int32_t);
         if (event->data == 0 || event->dataSize < portEnd)
             return 1;
         Tamveld::ServerAddressRecord record;

@@ -65,7 +65,7 @@ TEST(TamveldLibraryTest, LoadsRegistersAndRunsTheServerOnGameMode)
     }
     Tamveld::ServerAddressRecord record;
     std::memset(&record, 0, sizeof(record));
-    record.port = port;
+    record.dealingPort = port;
     ASSERT_EQ(core.FireGameMode(Tamveld::GAME_MODE_ON, &record, core.listenerValue, core.listenerTarget), 0);
     LoopbackPeer peer;
     EXPECT_TRUE(waitFor([&] { LoopbackPeer probe; return probe.Connect(port); }));

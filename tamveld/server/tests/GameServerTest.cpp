@@ -19,7 +19,7 @@ Tamveld::ServerAddressRecord recordWithPort(int32_t port)
 {
     Tamveld::ServerAddressRecord record;
     std::memset(&record, 0, sizeof(record));
-    record.port = port;
+    record.dealingPort = port;
     return record;
 }
 
