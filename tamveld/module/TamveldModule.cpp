@@ -4,7 +4,7 @@
 #include "tamveld/module/ModuleWrappers.h"
 #include "tamveld/module/QmlMessageBox.h"
 #include "tamveld/module/TamveldMessages.h"
-#include "tamveld/module/TranslateManager.h"
+#include "common_data/translate/TranslateManager.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -82,8 +82,8 @@ void CTamveldModule::CreateServices(bool first)
 {
     if (!first)
         return;
-    RegisterService(SERVICE_TRANSLATE, std::make_shared<main_module::CTranslateManager>(
-                                           this, QString::fromLatin1(Tamveld::TRANSLATION_CONTEXT)));
+    RegisterService(SERVICE_TRANSLATE,
+                    std::make_shared<CTranslateManager>(QString::fromLatin1(Tamveld::TRANSLATION_CONTEXT), this));
     SetTranslationContext(Tamveld::TRANSLATION_CONTEXT);
 }
 
@@ -130,11 +130,11 @@ void CTamveldModule::RegisterComponents()
 
 void CTamveldModule::RegisterDefaultTexts()
 {
-    auto translator = std::dynamic_pointer_cast<main_module::CTranslateManager>(FindService(SERVICE_TRANSLATE));
+    auto translator = std::dynamic_pointer_cast<CTranslateManager>(FindService(SERVICE_TRANSLATE));
     if (!translator)
         return;
     for (const auto& [key, text] : kDefaultTexts)
-        translator->AddDefaultText(QString::fromLatin1(key), QString::fromLatin1(text));
+        translator->AddDefaultText(key, text);
 }
 
 int CTamveldModule::OnEvent(const FXEvent* event)

@@ -3,6 +3,10 @@
 // core's game-mode switch does.
 #pragma once
 
+#include "terminal/language/Translator.h"
+
+#include <QCoreApplication>
+
 #include "common_data/CoreMessages.h"
 #include "tamveld/module/TamveldMessages.h"
 #include "tamveld/server/ServerAddressRecord.h"
@@ -29,6 +33,8 @@ struct FakeCore {
     QStringList sequence;                  // notable steps, in order
     QStringList textKeys;
     QStringList textContexts;
+    CTranslator translator;
+    bool translatorInstalled = false;
     QString registeredInterface, registeredProvider, registeredName;
     intptr_t registeredHandleIn = 0;
     QString listenedEvent;
@@ -96,6 +102,10 @@ struct FakeCore {
             auto* record = reinterpret_cast<const Tamveld::DefaultTextRecord*>(first);
             textContexts << QString::fromLatin1(record->context);
             textKeys << QString::fromLatin1(record->key);
+            // As the core does: the default becomes the text of the current language.
+            translator.AddText(QByteArray(record->context), QByteArray(record->key), QString::fromLatin1(record->text));
+            if (!translatorInstalled && QCoreApplication::instance())
+                translatorInstalled = QCoreApplication::installTranslator(&translator);
             return 0;
         }
         case MSG_REGISTER_EVENT_LISTENER: {
