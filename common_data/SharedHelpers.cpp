@@ -211,6 +211,22 @@ char16_t* copyQStringToUtf16Bounded(char16_t* destination, size_t count, const Q
     return destination;
 }
 
+QString boundedUtf16(const void* text, int units)
+{
+    if (!text || units <= 0)
+        return QString();
+    const auto* bytes = static_cast<const unsigned char*>(text);
+    QString result;
+    for (int n = 0; n < units; ++n) {
+        char16_t unit;
+        std::memcpy(&unit, bytes + size_t(n) * sizeof(char16_t), sizeof(unit));
+        if (!unit)
+            break;
+        result.append(QChar(unit));
+    }
+    return result;
+}
+
 QString fieldText(const char* field, size_t size)
 {
     if (!field)

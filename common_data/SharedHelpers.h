@@ -60,6 +60,9 @@ char16_t* copyQStringToUtf16(char16_t* destination, const QString& text);
 char16_t* copyWideString(char16_t* destination, const char16_t* source);
 // Bounded copy into a fixed UTF-16 field: at most count - 1 units and a terminator.
 char16_t* copyQStringToUtf16Bounded(char16_t* destination, size_t count, const QString& text);
+// The zero-terminated UTF-16 text of at most units code units, read byte by byte: UTF-16 fields
+// of packed records may sit at odd offsets.
+QString boundedUtf16(const void* text, int units);
 // A text of a fixed 8-bit field, bounded by the field even when not terminated.
 QString fieldText(const char* field, size_t size);
 int hexDigitValue(char character);

@@ -1,5 +1,7 @@
 #include "common_data/workdata/XMLWorkData.h"
 
+#include "common_data/SharedHelpers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -11,23 +13,6 @@ QString nameText(const char* name)
     return name ? QString::fromLocal8Bit(name) : QString();
 }
 
-// The zero-terminated UTF-16 text of at most units code units. The inline value of a record sits
-// at an odd offset of a packed record, so units are copied as bytes.
-QString boundedUtf16(const void* text, int units)
-{
-    if (!text || units <= 0)
-        return QString();
-    const auto* bytes = static_cast<const unsigned char*>(text);
-    QString result;
-    for (int n = 0; n < units; ++n) {
-        char16_t unit;
-        std::memcpy(&unit, bytes + size_t(n) * sizeof(char16_t), sizeof(unit));
-        if (!unit)
-            break;
-        result.append(QChar(unit));
-    }
-    return result;
-}
 
 void copyLocal8Bit(const QByteArray& bytes, char* buffer, int size)
 {

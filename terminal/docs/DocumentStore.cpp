@@ -30,21 +30,6 @@ QString recordValue(const XmlAttributeRecord& record)
 
 } // namespace
 
-QString boundedUtf16(const void* text, int units)
-{
-    if (!text || units <= 0)
-        return QString();
-    const auto* bytes = static_cast<const unsigned char*>(text);
-    QString result;
-    for (int n = 0; n < units; ++n) {
-        char16_t unit;
-        std::memcpy(&unit, bytes + size_t(n) * sizeof(char16_t), sizeof(unit));
-        if (!unit)
-            break;
-        result.append(QChar(unit));
-    }
-    return result;
-}
 
 void writeUtf16(void* destination, int units, const QString& text)
 {

@@ -5,6 +5,8 @@
 // followed.
 #pragma once
 
+#include "common_data/SharedHelpers.h"
+
 #include "common_data/CoreDataMessages.h"
 #include "terminal/xml/Document.h"
 
@@ -71,9 +73,7 @@ private:
 // within a name, in the order they were added.
 int entryCount(const xml::Node* node);
 
-// The zero-terminated UTF-16 text of at most units code units (a path or a value field). Fields
-// of packed records may sit at odd addresses, so both helpers copy bytes, never char16_t loads.
-QString boundedUtf16(const void* text, int units);
+using ::boundedUtf16;
 // Writes text and a terminator into units code units at most (the text is cut to units - 1).
 void writeUtf16(void* destination, int units, const QString& text);
 
