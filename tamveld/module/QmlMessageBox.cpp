@@ -1,10 +1,12 @@
 #include "tamveld/module/QmlMessageBox.h"
 
+#include "common_data/QmlControls/ContextObjects.h"
+#include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/fonts/FontModel.h"
+
 #include <QDesktopServices>
 #include <QQmlContext>
-#include <QQuickItem>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <mutex>
 
@@ -18,19 +20,29 @@ namespace Gui {
 
 QmlMessageBox::QmlMessageBox(int kind, const QString& message, const QString& title, const QString& buttonText,
                              QWidget* parent)
-    : QQuickWidget(parent), m_showIcon(kind == 2 || kind == 3), m_title(title)
+    : BaseQmlForm(parent), m_showIcon(kind == 2 || kind == 3)
 {
     registerTamveldResources();
-    setResizeMode(QQuickWidget::SizeViewToRootObject);
-    setWindowTitle(title);
-    QQmlContext* context = rootContext();
+    // QStyleItem, RangeModel and WheelArea for the scroll area; FontModel names the font codes.
+    RegisterQmlTypes();
+
+    QQmlContext* context = RootContext();
+    QObject* fontModel = Model::GetFontModel(getModuleInstance()).get();
+    if (!fontModel) {
+        // The font model answers from the module's font manager, or the default table without
+        // one; an error report must not lose its fonts because the service is missing.
+        fontModel = new Model::FontModel(this);
+    }
+    context->setContextProperty(QStringLiteral("fontModel"), fontModel);
+    context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
     context->setContextProperty(QStringLiteral("isShowIconError"), m_showIcon);
     context->setContextProperty(QStringLiteral("titleForm"), title);
     context->setContextProperty(QStringLiteral("messageBody"), message);
     context->setContextProperty(QStringLiteral("buttonText"), buttonText);
-    context->setContextProperty(QStringLiteral("formMessageBoxModel"), this);
-    setSource(QUrl(QStringLiteral("qrc:/StandartBaseMessageBox.qml")));
+    SetSource(QString::fromLatin1(SOURCE), QString::fromLatin1(CONTEXT_NAME));
 }
+
+QmlMessageBox::~QmlMessageBox() = default;
 
 void QmlMessageBox::CloseForm()
 {
@@ -43,19 +55,6 @@ void QmlMessageBox::OpenLink(const QString& link)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         QDesktopServices::openUrl(url);
-}
-
-MessageBoxDialog::MessageBoxDialog(QWidget* parent, QmlMessageBox* form)
-    : QDialog(parent), m_form(form)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    setWindowTitle(form->Title());
-    if (QQuickItem* root = form->rootObject())
-        setFixedSize(static_cast<int>(root->width()), static_cast<int>(root->height()));
-    connect(form, &QmlMessageBox::Reject, this, &QDialog::reject);
-    connect(form, &QmlMessageBox::Accept, this, &QDialog::reject);
 }
 
 } // namespace Gui

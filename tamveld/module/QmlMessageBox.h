@@ -1,47 +1,35 @@
 // Tamveld's message box: a QML form with a title, an optional warning icon, a rich-text message
-// and one button that closes it ("qrc:/StandartBaseMessageBox.qml"). Callers show it modally in a
-// MessageBoxDialog over their window.
+// and one button that closes it ("qrc:/StandartBaseMessageBox.qml"). Callers create it without a
+// parent and show it modally in a Gui::ResizableQmlFormDialog over their window.
 #pragma once
 
-#include <QDialog>
-#include <QQuickWidget>
+#include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 
 namespace Gui {
 
-class QmlMessageBox : public QQuickWidget {
+class QmlMessageBox : public BaseQmlForm {
     Q_OBJECT
 public:
     // Kinds 2 and 3 show the warning icon.
     QmlMessageBox(int kind, const QString& message, const QString& title, const QString& buttonText,
                   QWidget* parent = nullptr);
+    ~QmlMessageBox() override;
 
     bool ShowsIcon() const { return m_showIcon; }
-    QString Title() const { return m_title; }
+
+    static constexpr const char* SOURCE = "qrc:/StandartBaseMessageBox.qml";
+    static constexpr const char* CONTEXT_NAME = "formMessageBoxModel";
+
+    // A link of the message: only http, https and mailto open, in the system's handler. The box
+    // stays open.
+    Q_INVOKABLE void OpenLink(const QString& link);
 
 public slots:
-    // The button, Escape and Enter: the hosting dialog rejects and closes.
+    // The button and the frame's accept and reject: the hosting dialog rejects and closes.
     void CloseForm();
-    // A link of the message: http, https and mailto open in the system's handler.
-    void OpenLink(const QString& link);
-
-signals:
-    void Reject();
-    void Accept();
 
 private:
     bool m_showIcon;
-    QString m_title;
-};
-
-// A dialog that hosts one message box at the box's size.
-class MessageBoxDialog : public QDialog {
-    Q_OBJECT
-public:
-    MessageBoxDialog(QWidget* parent, QmlMessageBox* form);
-    QmlMessageBox* Form() const { return m_form; }
-
-private:
-    QmlMessageBox* m_form;
 };
 
 } // namespace Gui

@@ -1,10 +1,14 @@
 #include "tamveld/module/TamveldModule.h"
 
+#include "common_data/GuiControls/CoreQueries.h"
+#include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/fonts/FontManager.h"
+#include "common_data/fonts/FontModel.h"
+#include "common_data/translate/TranslateManager.h"
 #include "tamveld/module/ModuleWrappers.h"
 #include "tamveld/module/QmlMessageBox.h"
 #include "tamveld/module/TamveldMessages.h"
-#include "common_data/translate/TranslateManager.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -16,8 +20,8 @@ namespace main_module {
 
 void QmlPortMessagePresenter::Show(QWidget* parent, const QString& title, const QString& text, const QString& button)
 {
-    auto* form = new Gui::QmlMessageBox(2, text, title, button);
-    Gui::MessageBoxDialog dialog(parent, form);
+    // The dialog owns the form and deletes it with itself.
+    Gui::ResizableQmlFormDialog dialog(parent, new Gui::QmlMessageBox(2, text, title, button));
     dialog.exec();
 }
 
@@ -85,6 +89,9 @@ void CTamveldModule::CreateServices(bool first)
     RegisterService(SERVICE_TRANSLATE,
                     std::make_shared<CTranslateManager>(QString::fromLatin1(Tamveld::TRANSLATION_CONTEXT), this));
     SetTranslationContext(Tamveld::TRANSLATION_CONTEXT);
+    // The fonts of the message box: the table for the current interface language and its QML face.
+    RegisterService(SERVICE_FONTS, font::CreateManagerForLanguage(Gui::QueryCurrentLanguage(this)));
+    RegisterService(SERVICE_FONT_MODEL, std::make_shared<Model::FontModel>());
 }
 
 int CTamveldModule::OnStart(FX_WPARAM first, FX_LPARAM second)

@@ -37,7 +37,8 @@ public:
     virtual void Show(QWidget* parent, const QString& title, const QString& text, const QString& button) = 0;
 };
 
-// The real one: the QML message box (kind 2, icon shown), modal over parent.
+// The real one: the QML message box (kind 2, icon shown) in a resizable form dialog, modal over
+// parent.
 class QmlPortMessagePresenter : public PortMessagePresenter {
 public:
     void Show(QWidget* parent, const QString& title, const QString& text, const QString& button) override;

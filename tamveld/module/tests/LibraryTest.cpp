@@ -81,4 +81,6 @@ TEST(TamveldLibraryTest, LoadsRegistersAndRunsTheServerOnGameMode)
     receive(0, MSG_STOP, 0, 0);
     FakeCore::Current() = nullptr;
     dlclose(library);
+    const QStringList warnings = takeWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }

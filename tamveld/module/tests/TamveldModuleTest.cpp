@@ -2,6 +2,9 @@
 // gate and the port-taken road.
 #include "tamveld/module/TamveldModule.h"
 
+#include "common_data/fonts/FontManager.h"
+#include "common_data/fonts/FontModel.h"
+
 #include "FakeCore.h"
 #include "LoopbackPeer.h"
 #include "TestApp.h"
@@ -84,6 +87,7 @@ struct ModuleFixture : ::testing::Test {
         FakeCore::Current() = &core;
         module = std::make_unique<CTamveldModule>();
         module->FillModuleInfo();
+        testModuleInstance() = module.get();
         core.receive = [this](intptr_t handle, int id, intptr_t first, intptr_t second) {
             return module->ReceiveMessage(handle, id, first, second);
         };
@@ -97,6 +101,9 @@ struct ModuleFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        const QStringList warnings = takeWarnings();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+        testModuleInstance() = nullptr;
         module.reset();
         FakeCore::Current() = nullptr;
     }
@@ -153,9 +160,20 @@ TEST_F(ModuleFixture, RegistersItsComponentTextsAndEventListener)
 
 TEST_F(ModuleFixture, ServicesAreNotRebuiltAfterALogin)
 {
-    auto before = module->FindService(SERVICE_TRANSLATE);
+    // Translations and, for the message box, the font table and its QML face; no translate model:
+    // no form of this module reads "translate".
+    EXPECT_EQ(module->FindService(SERVICE_TRANSLATE_MODEL), nullptr);
+    ASSERT_TRUE(std::dynamic_pointer_cast<font::Manager>(module->FindService(SERVICE_FONTS)));
+    ASSERT_TRUE(Model::GetFontModel(module.get()));
+    EXPECT_EQ(Model::FontModel::GetSize(Model::FontModel::FontSemiboldStandartLabel), 12);
+    EXPECT_EQ(Model::FontModel::GetFamily(Model::FontModel::FontStandartBoldLabel), QStringLiteral("Segoe UI"));
+
+    std::map<int, std::shared_ptr<BaseModuleProvider>> before;
+    for (int key : {SERVICE_TRANSLATE, SERVICE_FONTS, SERVICE_FONT_MODEL})
+        before[key] = module->FindService(key);
     module->ReceiveMessage(0, MSG_RECREATE_SERVICES, 0, 0);
-    EXPECT_EQ(module->FindService(SERVICE_TRANSLATE), before);
+    for (const auto& [key, service] : before)
+        EXPECT_EQ(module->FindService(key), service) << key;
 }
 
 TEST_F(ModuleFixture, GameModeOnListensOnLoopbackAndEachStopEndsTheThreads)
