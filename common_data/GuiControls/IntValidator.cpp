@@ -30,7 +30,7 @@ int Int::NumberLength(int value)
 
 void Int::RegisterQmlType()
 {
-    if (Gui::IsQmlTypeRegistered("FxComponent", "QmlIntValidator"))
+    if (Gui::IsQmlTypeRegistered("FxComponent", "QmlIntValidator", Int::staticMetaObject))
         return;
     qmlRegisterType<Int>("FxComponent", 1, 0, "QmlIntValidator");
 }

@@ -30,7 +30,7 @@ FontModel::FontModel(QObject* parent)
 
 void FontModel::RegisterQmlType()
 {
-    if (Gui::IsQmlTypeRegistered("FxComponent", "FontModel"))
+    if (Gui::IsQmlTypeRegistered("FxComponent", "FontModel", FontModel::staticMetaObject))
         return;
     qmlRegisterUncreatableType<FontModel>("FxComponent", 1, 0, "FontModel",
                                           QStringLiteral("Object of class 'FontModel' can not be created."));

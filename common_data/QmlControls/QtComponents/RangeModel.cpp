@@ -28,7 +28,7 @@ QRangeModel::QRangeModel(QObject* parent)
 
 void QRangeModel::RegisterQmlType()
 {
-    if (Gui::IsQmlTypeRegistered("RangeModel", "RangeModel"))
+    if (Gui::IsQmlTypeRegistered("RangeModel", "RangeModel", QRangeModel::staticMetaObject))
         return;
     qmlRegisterType<QRangeModel>("RangeModel", 1, 0, "RangeModel");
 }

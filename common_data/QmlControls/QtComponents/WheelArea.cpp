@@ -13,7 +13,7 @@ QWheelArea::QWheelArea(QQuickItem* parent)
 
 void QWheelArea::RegisterQmlType()
 {
-    if (Gui::IsQmlTypeRegistered("WheelArea", "WheelArea"))
+    if (Gui::IsQmlTypeRegistered("WheelArea", "WheelArea", QWheelArea::staticMetaObject))
         return;
     qmlRegisterType<QWheelArea>("WheelArea", 1, 0, "WheelArea");
 }

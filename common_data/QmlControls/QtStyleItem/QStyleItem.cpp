@@ -117,7 +117,7 @@ QStyleItem::~QStyleItem()
 
 void QStyleItem::RegisterQmlType()
 {
-    if (Gui::IsQmlTypeRegistered("QStyleItem", "QStyleItem"))
+    if (Gui::IsQmlTypeRegistered("QStyleItem", "QStyleItem", QStyleItem::staticMetaObject))
         return;
     qmlRegisterType<QStyleItem>("QStyleItem", 1, 0, "QStyleItem");
 }
