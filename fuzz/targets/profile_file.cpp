@@ -1,7 +1,7 @@
 // The core's INI-like file reader on outside bytes. The first byte chooses the size of the
 // caller's buffers (so that short buffers are bounded too); the file is read by the sections
-// its own lines name and a few fixed ones: every entry enumerated, every key looked up with each
-// type. Then a key is changed in place and must read back.
+// its own lines name and a few fixed ones: every entry enumerated and looked up, a few keys with
+// each typed reader. Then a key is changed in place and must read back.
 #include "fuzz.h"
 
 #include "terminal/util/ProfileFile.h"
