@@ -1,9 +1,13 @@
 #include "common_data/settings/Settings.h"
 #include "common_data/settings/SettingsXml.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMetaType>
+#include <QStringList>
+#include <QVariant>
 
 Q_LOGGING_CATEGORY(lcSettings, "quill.settings")
 
@@ -18,6 +22,53 @@ QByteArray streamOfHex(const QString& text) { return QByteArray::fromHex(text.to
 bool textToBool(const QString& text)
 {
     return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+bool checkVariantStream(QDataStream& stream, int depth)
+{
+    if (depth > MaxStreamDepth)
+        return false;
+    quint32 typeId = 0;
+    qint8 isNull = 0;
+    stream >> typeId >> isNull;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    switch (typeId) {
+    case QMetaType::UnknownType: // an invalid variant: nothing follows
+        return true;
+    case QMetaType::QVariantList:
+        return StreamShape<QVariantList>::Check(stream, depth + 1);
+    case QMetaType::QStringList:
+        return StreamShape<QStringList>::Check(stream, depth + 1);
+    case QMetaType::QByteArrayList:
+        return StreamShape<QByteArrayList>::Check(stream, depth + 1);
+    case QMetaType::QVariantMap:
+        return StreamShape<QVariantMap>::Check(stream, depth + 1);
+    case QMetaType::QVariantHash:
+        return StreamShape<QVariantHash>::Check(stream, depth + 1);
+    case QMetaType::QVariantPair:
+        return checkVariantStream(stream, depth + 1) && checkVariantStream(stream, depth + 1);
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float: case QMetaType::Long:
+    case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+    case QMetaType::SChar: case QMetaType::UChar: case QMetaType::QChar: case QMetaType::QString:
+    case QMetaType::QByteArray: case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime:
+    case QMetaType::QUrl: case QMetaType::QUuid: case QMetaType::QRect: case QMetaType::QRectF:
+    case QMetaType::QSize: case QMetaType::QSizeF: case QMetaType::QLine: case QMetaType::QLineF:
+    case QMetaType::QPoint: case QMetaType::QPointF: case QMetaType::QColor: case QMetaType::Nullptr: {
+        const QMetaType type{int(typeId)};
+        if (!type.isValid())
+            return false;
+        void* value = type.create();
+        if (!value)
+            return false;
+        const bool loaded = type.load(stream, value);
+        type.destroy(value);
+        return loaded && stream.status() == QDataStream::Ok;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace Private

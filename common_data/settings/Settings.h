@@ -16,6 +16,9 @@
 #include <QByteArray>
 #include <QChar>
 #include <QDataStream>
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QIODevice>
 #include <QString>
 #include <QVariant>
@@ -210,6 +213,80 @@ namespace Private {
 QString hexOfStream(const QByteArray& serialised);
 QByteArray streamOfHex(const QString& text);
 bool textToBool(const QString& text);
+
+// The data-stream readers of Qt's lists reserve room for as many elements as the stream's count
+// says before reading any, so a damaged value could ask for gigabytes. A value is read only when
+// its stream, walked as the reader would walk it, has no count larger than the bytes after it.
+inline constexpr int MaxStreamDepth = 32;
+
+inline bool countFits(QDataStream& stream, quint32 count)
+{
+    return stream.status() == QDataStream::Ok && stream.device() &&
+           qint64(count) <= stream.device()->bytesAvailable();
+}
+
+template <typename T>
+struct StreamShape {
+    static bool Check(QDataStream& stream, int)
+    {
+        T value{};
+        stream >> value;
+        return stream.status() == QDataStream::Ok;
+    }
+};
+
+// A variant: the list, map and pair kinds are walked, the other built-in kinds of fixed or
+// length-prefixed form are read; any other kind is refused.
+bool checkVariantStream(QDataStream& stream, int depth);
+
+template <>
+struct StreamShape<QVariant> {
+    static bool Check(QDataStream& stream, int depth) { return checkVariantStream(stream, depth); }
+};
+
+template <typename X>
+struct StreamShape<QList<X>> {
+    static bool Check(QDataStream& stream, int depth)
+    {
+        quint32 count = 0;
+        stream >> count;
+        if (depth > MaxStreamDepth || !countFits(stream, count))
+            return false;
+        for (quint32 i = 0; i < count; ++i)
+            if (!StreamShape<X>::Check(stream, depth + 1))
+                return false;
+        return true;
+    }
+};
+
+template <typename Map>
+struct MapStreamShape {
+    static bool Check(QDataStream& stream, int depth)
+    {
+        quint32 count = 0;
+        stream >> count;
+        if (depth > MaxStreamDepth || !countFits(stream, count))
+            return false;
+        for (quint32 i = 0; i < count; ++i)
+            if (!StreamShape<typename Map::key_type>::Check(stream, depth + 1) ||
+                !StreamShape<typename Map::mapped_type>::Check(stream, depth + 1))
+                return false;
+        return true;
+    }
+};
+
+template <typename K, typename V>
+struct StreamShape<QMap<K, V>> : MapStreamShape<QMap<K, V>> {};
+template <typename K, typename V>
+struct StreamShape<QHash<K, V>> : MapStreamShape<QHash<K, V>> {};
+
+template <typename T>
+bool plausibleStream(const QByteArray& bytes)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_6_0);
+    return StreamShape<T>::Check(stream, 0);
+}
 } // namespace Private
 
 template <typename T>
@@ -265,6 +342,8 @@ T CSettings::FromText(const QString& text)
         return T(v);
     } else {
         const QByteArray bytes = Private::streamOfHex(text);
+        if (!Private::plausibleStream<T>(bytes))
+            return T{};
         QDataStream stream(bytes);
         stream.setVersion(QDataStream::Qt_6_0);
         T value{};

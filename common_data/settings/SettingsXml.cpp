@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -82,16 +83,31 @@ DOMElement* prevElement(const DOMNode* node)
     return nullptr;
 }
 
-// Depth-first search in document order; with an attribute, a match must also carry it.
+// Depth-first search in document order; with an attribute, a match must also carry it. The
+// walk keeps no stack of its own, so a document nested however deep cannot exhaust the call stack.
 DOMElement* findChild(const DOMElement* parent, const std::u16string& name, const std::u16string* attribute,
                       const std::u16string* value, bool recursive)
 {
-    for (DOMElement* child = firstChildElement(parent); child; child = nextElement(child)) {
-        if (sameName(child, name) && (!attribute || hasValue(child, *attribute, *value)))
-            return child;
-        if (recursive)
-            if (DOMElement* found = findChild(child, name, attribute, value, true))
-                return found;
+    DOMElement* node = firstChildElement(parent);
+    while (node) {
+        if (sameName(node, name) && (!attribute || hasValue(node, *attribute, *value)))
+            return node;
+        if (recursive) {
+            if (DOMElement* down = firstChildElement(node)) {
+                node = down;
+                continue;
+            }
+        }
+        // the next element in document order that is still below the parent
+        while (node) {
+            if (DOMElement* next = nextElement(node)) {
+                node = next;
+                break;
+            }
+            DOMNode* up = node->getParentNode();
+            node = up && up != parent && up->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<DOMElement*>(up)
+                                                                                     : nullptr;
+        }
     }
     return nullptr;
 }
@@ -116,6 +132,39 @@ bool isXmlText(const QString& text)
     }
     return true;
 }
+
+// Settings documents are a handful of levels deep. The library's reader slows down with the
+// square of the nesting and its writer recurses, so a document nested deeper than this (a damaged
+// or hostile file) is refused like any other unreadable one: reading stops as soon as the limit
+// is passed instead of hanging, and nothing deeper is ever saved.
+constexpr int MaxDocumentDepth = 256;
+
+class DepthLimitedParser final : public XercesDOMParser {
+public:
+    DepthLimitedParser() : XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr) {}
+
+    bool TooDeep() const { return m_tooDeep; }
+
+    void startElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix,
+                      const RefVectorOf<XMLAttr>& attrList, const XMLSize_t attrCount, const bool isEmpty,
+                      const bool isRoot) override
+    {
+        if (!isEmpty && ++m_depth > MaxDocumentDepth)
+            m_tooDeep = true;
+        XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+    }
+
+    void endElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const elemPrefix) override
+    {
+        --m_depth;
+        XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
+    }
+
+private:
+    int m_depth = 0;
+    bool m_tooDeep = false;
+};
 
 DOMImplementation* domImplementation()
 {
@@ -386,7 +435,9 @@ bool CSettingsIOXml::ParseSource(const QByteArray& bytes, bool forceUtf8)
 {
     ReleaseParser();
     try {
-        m_parser = std::make_unique<XercesDOMParser>(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
+        auto parser = std::make_unique<DepthLimitedParser>();
+        DepthLimitedParser* reader = parser.get();
+        m_parser = std::move(parser);
         m_parser->setValidationScheme(XercesDOMParser::Val_Never);
         m_parser->setDoNamespaces(true);
         m_parser->setDoSchema(false);
@@ -404,11 +455,19 @@ bool CSettingsIOXml::ParseSource(const QByteArray& bytes, bool forceUtf8)
                                  sourceId, false);
         if (forceUtf8)
             source.setEncoding(XMLUni::fgUTF8EncodingString);
-        m_parser->parse(source);
-        // Any error, fatal or not, means the file is not what was written: such a document
-        // gets no root, so it is never saved over the file.
-        if (m_parser->getErrorCount() == 0 && m_parser->getDocument() && m_parser->getDocument()->getDocumentElement())
+        XMLPScanToken token;
+        bool more = m_parser->parseFirst(source, token);
+        while (more && !reader->TooDeep())
+            more = m_parser->parseNext(token);
+        if (reader->TooDeep()) {
+            m_parser->parseReset(token);
+            qCWarning(lcSettingsXml) << "document nested deeper than" << MaxDocumentDepth << "levels refused";
+        } else if (m_parser->getErrorCount() == 0 && m_parser->getDocument() &&
+                   m_parser->getDocument()->getDocumentElement()) {
+            // Any error, fatal or not, means the file is not what was written: such a document
+            // gets no root, so it is never saved over the file.
             return true;
+        }
     } catch (...) {
         // fatal parse errors arrive here as exceptions of the library
     }

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -317,4 +318,67 @@ TEST(Settings, StringParseIgnoresDeclaredEncodingAndSavesCompact)
     EXPECT_FALSE(doc.ParseString("<File>"));
     EXPECT_TRUE(doc.IsNull());
     EXPECT_FALSE(doc.SaveToString(out));
+}
+
+// Qt's list readers reserve as many elements as the stream's count says before reading any: a
+// damaged count in a file must give the default, not a request for gigabytes.
+TEST(Settings, DamagedListCountsReadAsTheDefault)
+{
+    CSettingsIO doc(CSettings::DoNotCreate);
+    const QString variantOfList = QStringLiteral("0000000b00") + QStringLiteral("aaaaaaaa");    // QStringList in a variant
+    const QString nested = QStringLiteral("0000000900") + QStringLiteral("00000001") +          // variant list of one
+                           QStringLiteral("0000000b00") + QStringLiteral("7fffffff");           // string list
+    ASSERT_TRUE(doc.SetAttribute("list", QString(20, QLatin1Char('a'))));
+    ASSERT_TRUE(doc.SetAttribute("variant", variantOfList));
+    ASSERT_TRUE(doc.SetAttribute("nested", nested));
+    ASSERT_TRUE(doc.SetAttribute("map", QStringLiteral("0000000800") + QStringLiteral("00000001") +
+                                            QStringLiteral("00000002") + QStringLiteral("0061") + nested));
+    ASSERT_TRUE(doc.SetAttribute("truncated", QStringLiteral("0000000900") + QStringLiteral("00000001") +
+                                             QStringLiteral("0000000900") + QStringLiteral("00000001")));
+    EXPECT_EQ(doc.GetValue<QStringList>("list", QStringList{"x"}), QStringList());
+    EXPECT_EQ(doc.GetValue<QList<QStringList>>("list"), QList<QStringList>());
+    EXPECT_FALSE(doc.GetValue<QVariant>("variant").isValid());
+    EXPECT_FALSE(doc.GetValue<QVariant>("nested").isValid());
+    EXPECT_FALSE(doc.GetValue<QVariant>("map").isValid());
+    EXPECT_FALSE(doc.GetValue<QVariant>("truncated").isValid());
+
+    // well-formed values still read, nested ones too
+    const QVariantMap map{{"a", QStringList{"x", "y"}}, {"b", QVariantList{1, QSize(2, 3), QString("z")}}};
+    ASSERT_TRUE(doc.SetValue("good", QVariant(map)));
+    ASSERT_TRUE(doc.SetValue("lists", QList<QStringList>{{"a"}, {"b", "c"}}));
+    EXPECT_EQ(doc.GetValue<QVariant>("good"), QVariant(map));
+    EXPECT_EQ(doc.GetValue<QList<QStringList>>("lists"), (QList<QStringList>{{"a"}, {"b", "c"}}));
+}
+
+// The recursive lookup walks without recursion: a tree built in memory may be nested however deep.
+TEST(SettingsXml, RecursiveLookupSurvivesDeepTrees)
+{
+    CSettingsIO doc(CSettings::DoNotCreate);
+    CSettings node = doc;
+    for (int i = 0; i < 200000; ++i)
+        node = node.AddChild("a");
+    node.AddChild("b").SetAttribute("n", "deep");
+    doc.AddChild("c");
+    EXPECT_EQ(doc.GetChild("b", true).GetAttribute("n"), "deep");
+    EXPECT_EQ(doc.GetChildByAttribute("b", "n", "deep", true).Name(), "b");
+    EXPECT_EQ(doc.GetChild("c", true).Name(), "c"); // after the whole deep branch, in document order
+    EXPECT_TRUE(doc.GetChild("missing", true).IsNull());
+    EXPECT_TRUE(doc.GetChild("a").GetChild("c").IsNull()); // a plain lookup stays among the children
+}
+
+// The reader slows down with the square of the nesting and the writer recurses: a document nested
+// deeper than any settings file is refused quickly, like any other unreadable document.
+TEST(SettingsXml, DocumentsNestedTooDeepAreRefused)
+{
+    const auto nestedDocument = [](int depth) {
+        return QStringLiteral("<File>") + QStringLiteral("<a>").repeated(depth) + QStringLiteral("<b n=\"1\"/>") +
+               QStringLiteral("</a>").repeated(depth) + QStringLiteral("</File>");
+    };
+    CSettingsIO doc(CSettings::DoNotCreate);
+    ASSERT_TRUE(doc.ParseString(nestedDocument(200)));
+    EXPECT_EQ(doc.GetChild("b", true).GetAttribute("n"), "1");
+    EXPECT_FALSE(doc.ParseString(nestedDocument(300)));
+    EXPECT_TRUE(doc.IsNull());
+    EXPECT_FALSE(doc.ParseBytes(nestedDocument(200000).toUtf8())); // once took minutes
+    EXPECT_TRUE(doc.IsNull());
 }
