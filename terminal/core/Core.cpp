@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QApplication>
 #include <QWidget>
 
 #include <atomic>
@@ -392,7 +393,11 @@ int CCore::CreateMainWindow(int argc, char** argv)
         // On this platform the component hands over its main window widget itself.
         intptr_t window = 0;
         SendMessage(m_mainWindowComponent, MSG_GET_MAIN_WINDOW_HANDLE, reinterpret_cast<intptr_t>(&window), 0);
-        m_mainWindow = reinterpret_cast<QWidget*>(window);
+        // Taken only when it names one of the application's windows, never as a raw pointer.
+        m_mainWindow = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (reinterpret_cast<intptr_t>(widget) == window)
+                m_mainWindow = widget;
         m_modules.Broadcast(MSG_MAIN_WINDOW_CREATED, 0, 0);
     }
     return answer;
