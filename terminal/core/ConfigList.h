@@ -115,5 +115,4 @@ private:
     std::vector<std::unique_ptr<CListConfigItem>> m_configs;
     CListConfigItem* m_active = nullptr;
     QString m_defaultName;
-    bool m_savingEnabled = true;
 };

@@ -33,21 +33,6 @@ public:
         }
     }
 
-    void Remove(intptr_t handle)
-    {
-        // Rebuild without the handle: removals are rare (the core never unregisters during a run).
-        std::vector<Slot> fresh(m_slots.size());
-        size_t count = 0;
-        for (const Slot& slot : m_slots) {
-            if (slot.handle != 0 && slot.handle != handle) {
-                InsertSlot(fresh, slot.handle, slot.object);
-                ++count;
-            }
-        }
-        m_slots.swap(fresh);
-        m_size = count;
-    }
-
     void Clear()
     {
         m_slots.assign(16, Slot {});

@@ -50,21 +50,3 @@ std::shared_ptr<Encoder> encoderForDeclaration(const QString& declaration)
 }
 
 } // namespace xml
-
-namespace old {
-
-LocaleEncoder::LocaleEncoder() : m_codec(QTextCodec::codecForLocale()) {}
-
-QString LocaleEncoder::Decode(const QString& text) const
-{
-    return xml::decodeLocaleBytes(m_codec, text);
-}
-
-std::shared_ptr<Encoder> encoderForDeclaration(const QString& declaration)
-{
-    if (xml::declarationNamesUtf8(declaration))
-        return std::make_shared<EmptyEncoder>();
-    return std::make_shared<LocaleEncoder>();
-}
-
-} // namespace old

@@ -43,28 +43,12 @@ bool declarationNamesUtf8(const QString& declaration);
 
 } // namespace xml
 
+// The old-format reader decodes its texts the same way.
 namespace old {
 
-class Encoder {
-public:
-    virtual ~Encoder() = default;
-    virtual QString Decode(const QString& text) const = 0;
-};
-
-class EmptyEncoder : public Encoder {
-public:
-    QString Decode(const QString& text) const override { return text; }
-};
-
-class LocaleEncoder : public Encoder {
-public:
-    LocaleEncoder();
-    QString Decode(const QString& text) const override;
-
-private:
-    QTextCodec* m_codec;
-};
-
-std::shared_ptr<Encoder> encoderForDeclaration(const QString& declaration);
+using xml::EmptyEncoder;
+using xml::Encoder;
+using xml::encoderForDeclaration;
+using xml::LocaleEncoder;
 
 } // namespace old
