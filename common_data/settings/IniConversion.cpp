@@ -1,7 +1,7 @@
 // Conversion of configuration files in the older INI-like form ("[Section]" lines, then
 // key=value lines) into settings documents, in place.
 #include "common_data/settings/Settings.h"
-#include "common_data/settings/AtomicWrite.h"
+#include "common_data/AtomicWrite.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "common_data/settings/SettingsXml.h"
-#include "common_data/settings/AtomicWrite.h"
+#include "common_data/AtomicWrite.h"
 
 #include <QFile>
 #include <QLoggingCategory>

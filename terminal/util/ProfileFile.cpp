@@ -1,6 +1,6 @@
 #include "terminal/util/ProfileFile.h"
 
-#include "common_data/settings/AtomicWrite.h"
+#include "common_data/AtomicWrite.h"
 
 #include <QFile>
 #include <QLoggingCategory>
