@@ -38,6 +38,14 @@ QString DateTimeFormatter::FormatDateTime(const QDateTime& dateTime, const QStri
     return out;
 }
 
+QString DateTimeFormatter::FormatTimeT(qint64 time, const QString& format, bool toUtc) const
+{
+    QString out;
+    if (m_formatTimeT)
+        m_formatTimeT(time, format, toUtc, out);
+    return out;
+}
+
 QString getHostFolderPath(ModuleCallback callback, intptr_t coreHandle, int folderId)
 {
     if (callback) {

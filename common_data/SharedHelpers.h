@@ -22,13 +22,15 @@ class QWidget;
 
 // The core's formatting callbacks, handed out by message 3207.
 using CoreFormatDateTimeFn = void (*)(const QDateTime& dateTime, const QString& format, QString& out);
-using CoreFormatTimeTFn = void (*)(qint64 time, const QString& format, QString& out);
+// toUtc: the time is shown in UTC rather than in the process's local time.
+using CoreFormatTimeTFn = void (*)(qint64 time, const QString& format, bool toUtc, QString& out);
 
 class DateTimeFormatter {
 public:
     DateTimeFormatter(CModule* module, intptr_t coreHandle);
     void Reset();
     QString FormatDateTime(const QDateTime& dateTime, const QString& format) const;
+    QString FormatTimeT(qint64 time, const QString& format, bool toUtc) const;
 
 private:
     CoreFormatDateTimeFn m_formatDateTime = nullptr;

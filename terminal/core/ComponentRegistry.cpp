@@ -129,8 +129,11 @@ int CEList::FindOwners(const char* interfaceName, const char* provider, const ch
         *count = 0;
         return 1;
     }
-    if (!handles || *count < 1)
-        return 0;
+    // No room for a handle: nothing found, as for a list without a match.
+    if (!handles || *count < 1) {
+        *count = 0;
+        return 1;
+    }
     int capacity = *count;
     int written = 0;
     for (CEListNode* node = list->Entries().Head(); node && written < capacity; node = node->next) {

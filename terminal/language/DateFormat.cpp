@@ -113,10 +113,9 @@ void coreFormatDateTime(const QDateTime& value, const QString& format, QString& 
     out = formatDateTime(value, format);
 }
 
-void coreFormatTimeT(qint64 seconds, const QString& format, QString& out)
+void coreFormatTimeT(qint64 seconds, const QString& format, bool toUtc, QString& out)
 {
-    // The process runs in UTC, so its local time is UTC already.
-    out = formatTimeT(seconds, format, false);
+    out = formatTimeT(seconds, format, toUtc);
 }
 
 int getDateFormatter(DateFormatterRecord* record)

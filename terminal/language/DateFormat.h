@@ -34,7 +34,7 @@ const std::vector<DateFormatToken>& dateFormatTokens();
 
 // The callbacks of 3207 (the signatures the modules call).
 void coreFormatDateTime(const QDateTime& value, const QString& format, QString& out);
-void coreFormatTimeT(qint64 seconds, const QString& format, QString& out);
+void coreFormatTimeT(qint64 seconds, const QString& format, bool toUtc, QString& out);
 // 3207 worker: 1 for a null record, else both pointers and 0.
 int getDateFormatter(DateFormatterRecord* record);
 

@@ -262,9 +262,18 @@ TEST_F(BusTest, FindingAndCountingComponents)
     EXPECT_EQ(Send(core->Handle(), MSG_FIND_COMPONENTS, reinterpret_cast<intptr_t>(&all)), 0);
     EXPECT_EQ(+all.count, 2);
     EXPECT_EQ(handles[0], Find("TESTCOMP", "QUILLMAR", "FixtureA"));
-    // Capacity 0 on an existing list: nothing written, result 0.
+    // Capacity 0 on an existing list: nothing written, result 1 and count 0.
+    const intptr_t firstFound = handles[0];
+    handles[0] = handles[1] = 0x5a5a;
     ComponentQuery none {makeId("TESTCOMP", "", ""), 0, handles};
-    EXPECT_EQ(Send(core->Handle(), MSG_FIND_COMPONENTS, reinterpret_cast<intptr_t>(&none)), 0);
+    EXPECT_EQ(Send(core->Handle(), MSG_FIND_COMPONENTS, reinterpret_cast<intptr_t>(&none)), 1);
+    EXPECT_EQ(+none.count, 0);
+    EXPECT_EQ(handles[0], 0x5a5a);
+    // A null array with room claimed: the same.
+    ComponentQuery noArray {makeId("TESTCOMP", "", ""), 4, nullptr};
+    EXPECT_EQ(Send(core->Handle(), MSG_FIND_COMPONENTS, reinterpret_cast<intptr_t>(&noArray)), 1);
+    EXPECT_EQ(+noArray.count, 0);
+    handles[0] = firstFound;
 
     ComponentId everything = makeId("", "", "");
     int32_t total = 0;
@@ -399,3 +408,96 @@ TEST_F(EventTest, FiringWritesTheHandleAndAfterShutdownNothing)
 }
 
 } // namespace
+
+namespace {
+
+struct SeenByHook : CoreMessageObserver {
+    std::vector<int> ids;
+    void OnCoreMessage(intptr_t, int id, intptr_t, intptr_t) override { ids.push_back(id); }
+};
+
+} // namespace
+
+// The dispatcher's result rules over the ids the core answers: a handler that answers 7 shows
+// whether its value is passed on, dropped for 0, or written through the second parameter.
+TEST(DispatcherResults, EachIdFollowsItsRule)
+{
+    enum Rule { Zero, ThroughSecond, Passed };
+    struct Case {
+        int id;
+        Rule rule;
+    };
+    const Case cases[] = {
+        // Always 0, whatever the handler answered.
+        {3019, Zero}, {3023, Zero}, {3136, Zero}, {3137, Zero}, {3138, Zero}, {3139, Zero}, {3141, Zero},
+        {3146, Zero}, {3149, Zero}, {3151, Zero}, {3163, Zero}, {3164, Zero}, {3165, Zero}, {3166, Zero},
+        {3168, Zero}, {3171, Zero}, {3173, Zero}, {3177, Zero}, {5511, Zero},
+        // The handler's value goes into the int behind the second parameter; the result is 0.
+        {3022, ThroughSecond}, {3043, ThroughSecond}, {3045, ThroughSecond}, {3053, ThroughSecond},
+        {3078, ThroughSecond}, {3186, ThroughSecond},
+        // As a rule the handler's value is the result.
+        {3003, Passed}, {3128, Passed}, {3188, Passed}, {3207, Passed}, {3220, Passed},
+    };
+    CCore core;
+    auto hook = std::make_shared<SeenByHook>();
+    core.SetInstrumentsManager(hook);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        core.SetServiceHandler(c.id, [](intptr_t, intptr_t) { return 7; });
+        int32_t answer = -5;
+        const int result = coreModuleCallback(core.Handle(), c.id, 0x10, reinterpret_cast<intptr_t>(&answer));
+        switch (c.rule) {
+        case Zero:
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(answer, -5);
+            break;
+        case ThroughSecond:
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(answer, 7);
+            // No int to write to: still 0, nothing written.
+            EXPECT_EQ(coreModuleCallback(core.Handle(), c.id, 0x10, 0), 0);
+            break;
+        case Passed:
+            EXPECT_EQ(result, 7);
+            EXPECT_EQ(answer, -5);
+            break;
+        }
+    }
+
+    // The core's own handlers: registration answers 0 even for a null record; the count of 3002
+    // goes through the second parameter; null records of the others answer 1.
+    int32_t count = -5;
+    ComponentId nothing = makeId("NOPE", "", "");
+    const struct {
+        int id;
+        intptr_t first;
+        intptr_t second;
+        int expected;
+    } own[] = {
+        {3000, 0, 0, 0},
+        {3002, reinterpret_cast<intptr_t>(&nothing), reinterpret_cast<intptr_t>(&count), 0},
+        {3002, 0, 0, 0},
+        {3001, 0, 0, 1},
+        {3012, 0x1234, 0, 1},
+        {3062, 0, 0, 1},
+        {3083, 0, 0, 1},
+        {3129, 0, 0, 1},
+        {3094, 0x1234, 0, 1},
+        {3176, 0, 0, 0},
+        {3081, 0, 0, 0},
+        {3115, 0, 0, 0},
+        {10054, 0, 0, 1},
+    };
+    for (const auto& c : own)
+        EXPECT_EQ(coreModuleCallback(core.Handle(), c.id, c.first, c.second), c.expected) << c.id;
+    EXPECT_EQ(count, 0);
+
+    // Ids the core does not handle answer 0 and are still seen by the instruments hook.
+    hook->ids.clear();
+    const int unknown[] = {3004, 3005, 3007, 3114, 3236, 4022, 9999};
+    for (int id : unknown)
+        EXPECT_EQ(coreModuleCallback(core.Handle(), id, 0x10, 0x20), 0) << id;
+    EXPECT_EQ(hook->ids, std::vector<int>(std::begin(unknown), std::end(unknown)));
+    // Handle 0 reaches nobody.
+    EXPECT_EQ(coreModuleCallback(0, 3001, 0, 0), -1);
+}

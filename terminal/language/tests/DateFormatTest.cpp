@@ -107,8 +107,28 @@ TEST_F(DateFormatTest, TheFormatterRecordHandsOutCallbacksTheModulesCanCall)
     EXPECT_EQ(out, QStringLiteral("5 Mar 2011 7:04"));
     qputenv("TZ", "GST0"); // as in the program
     tzset();
-    formatTimeT(86400 * 59, QStringLiteral("d MMMM yyyy hh:mm"), out);
+    formatTimeT(86400 * 59, QStringLiteral("d MMMM yyyy hh:mm"), false, out);
     EXPECT_EQ(out, QStringLiteral("1 March 1970 00:00"));
+}
+
+// The time_t callback takes the caller's toUtc flag: in a zone three hours east of UTC the local
+// form shows 03:00 and the UTC form 00:00.
+TEST_F(DateFormatTest, TheTimeTCallbackHonoursItsUtcFlag)
+{
+    DateFormatterRecord record {};
+    ASSERT_EQ(Core::getDateFormatter(&record), 0);
+    auto formatTimeT = reinterpret_cast<CoreFormatTimeTFn>(record.formatTimeT);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "XST-3");
+    tzset();
+    QString local;
+    QString utc;
+    formatTimeT(86400 * 59, QStringLiteral("dd.MM.yyyy hh:mm"), false, local);
+    formatTimeT(86400 * 59, QStringLiteral("dd.MM.yyyy hh:mm"), true, utc);
+    qputenv("TZ", zone);
+    tzset();
+    EXPECT_EQ(local, QStringLiteral("01.03.1970 03:00"));
+    EXPECT_EQ(utc, QStringLiteral("01.03.1970 00:00"));
 }
 
 } // namespace
