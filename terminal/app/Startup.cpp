@@ -6,6 +6,7 @@
 #include "terminal/folders/UserDirectoryManager.h"
 #include "terminal/language/LanguageService.h"
 #include "terminal/platform/CrashHandler.h"
+#include "terminal/platform/Mailer.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -84,11 +85,17 @@ struct PinnedLibraries {
 
 } // namespace
 
+void attachPlatformServices(CCore& core)
+{
+    core.GetLog()->SetMailer(std::make_shared<platform::DesktopMailer>());
+}
+
 int runTerminal(int argc, char** argv)
 {
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
     installDocumentServices(*core);
+    attachPlatformServices(*core);
     Core::LanguageService& language = Core::installLanguageService(*core);
     core->Folders().SetLocalizeConfigHook([](const QString& source, const QString& target) {
         Core::LanguageService::EnsureLocalizeConfig(source, target);

@@ -50,6 +50,7 @@ public:
     int MailLogs() override;
 
     void SetMailer(std::shared_ptr<CMailer> mailer) { m_mailer = std::move(mailer); }
+    std::shared_ptr<CMailer> Mailer() const { return m_mailer; }
     void SetSupportAddress(const QString& address) { m_supportAddress = address; }
     QString CurrentFileName() const { return m_fileName; }
     // Folder of the files MailLogs collects ("./Temp" by default).

@@ -5,10 +5,15 @@
 
 namespace platform {
 
+DesktopMailer::DesktopMailer(QString program)
+    : m_program(std::move(program))
+{
+}
+
 bool DesktopMailer::Send(const QStringList& recipients, const QString& subject, const QString& body,
                          const QStringList& attachments)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    const QString program = QStandardPaths::findExecutable(m_program);
     if (program.isEmpty())
         return false;
     QStringList arguments {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject};

@@ -1,12 +1,16 @@
 // The program's own windows: the splash screen and the application object.
 #include "ModernApplication.h"
 #include "Startup.h"
+#include "terminal/core/Core.h"
+#include "terminal/platform/Mailer.h"
 
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -65,6 +69,60 @@ TEST_F(AppTest, CloseEventClosesTheMainWindow)
     EXPECT_TRUE(QCoreApplication::sendEvent(app, &close));
     EXPECT_FALSE(close.isAccepted());
     EXPECT_FALSE(main.isVisible());
+}
+
+// The program attaches the desktop mail client to its log: mailing the logs runs "xdg-email" from
+// PATH with the subject, the gzip copies as attachments and the support address; a client that
+// refuses, or none on PATH, gives 1.
+TEST(LogMailing, TheProgramMailsThroughTheDesktopMailClient)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString logs = dir.filePath(QStringLiteral("Temp"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(logs));
+    const QString argumentsFile = dir.filePath(QStringLiteral("arguments"));
+    auto writeClient = [&](int exitCode) {
+        QFile client(bin + QStringLiteral("/xdg-email"));
+        ASSERT_TRUE(client.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        client.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\nexit %2\n")
+                         .arg(argumentsFile)
+                         .arg(exitCode)
+                         .toUtf8());
+        client.close();
+        client.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    writeClient(0);
+    QFile log(logs + QStringLiteral("/kestrin.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("a line\n");
+    log.close();
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    {
+        CCore core;
+        attachPlatformServices(core);
+        auto mailer = std::dynamic_pointer_cast<platform::DesktopMailer>(core.GetLog()->Mailer());
+        ASSERT_TRUE(mailer);
+        EXPECT_EQ(mailer->Program(), QStringLiteral("xdg-email"));
+        core.GetLog()->SetMailFolder(logs);
+        EXPECT_EQ(core.GetLog()->MailLogs(), 0);
+        QFile arguments(argumentsFile);
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList expected {QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("Kestrin log"),
+                                    QStringLiteral("--attach"), logs + QStringLiteral("/kestrin.log.zip"),
+                                    QStringLiteral("support@quillmar.example")};
+        EXPECT_EQ(lines, expected);
+
+        writeClient(3);
+        EXPECT_EQ(core.GetLog()->MailLogs(), 1);
+        qputenv("PATH", dir.filePath(QStringLiteral("nothing")).toLocal8Bit());
+        EXPECT_EQ(core.GetLog()->MailLogs(), 1);
+        core.GetLog()->SetMailer(nullptr);
+    }
+    qputenv("PATH", path);
 }
 
 } // namespace
