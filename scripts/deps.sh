@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs with apt whatever a fresh Debian 12 machine lacks to build and test the terminal.
+# Every name below is a Debian 12 package: on a machine that has them all, apt is not touched.
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-declarative-dev qt6-5compat-dev libqt6core5compat6-dev
+  qt6-base-dev qt6-declarative-dev qt6-5compat-dev
   qt6-multimedia-dev libgl-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
@@ -15,10 +16,17 @@ missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${missing[*]}"
+SUDO=()
+[ "$(id -u)" -eq 0 ] || SUDO=(sudo)
+if ! "${SUDO[@]}" apt-get update -qq; then
+  echo "deps.sh: apt-get update failed; missing packages: ${missing[*]}" >&2
+  exit 1
+fi
+if ! DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "deps.sh: apt-get install failed; missing packages: ${missing[*]}" >&2
+  exit 1
 fi
