@@ -2,6 +2,7 @@
 // key=value lines) into settings documents, in place.
 #include "common_data/settings/Settings.h"
 #include "common_data/AtomicWrite.h"
+#include "common_data/FileReports.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -108,16 +109,6 @@ IniLine classify(const QString& rawLine)
         line.value = parts.at(1).trimmed();
     }
     return line;
-}
-
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QString error;
-    if (!writeFileAtomically(path, bytes, &error)) {
-        qCWarning(lcIniConversion) << "cannot write" << path << error;
-        return false;
-    }
-    return true;
 }
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -245,19 +236,54 @@ bool CSettingsIO::IsIniFile(const QString& path)
     return false;
 }
 
+bool CSettingsIO::IsIniText(const QByteArray& bytes, int* badLine)
+{
+    int number = 0;
+    bool sectionSeen = false;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        ++number;
+        if (badLine)
+            *badLine = number;
+        for (const char c : raw)
+            if ((uchar(c) < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != '\v') || c == 0x7f)
+                return false;
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#') || line.startsWith("//"))
+            continue;
+        if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
+            sectionSeen = true;
+            continue;
+        }
+        // A value line; one with an empty key or a second "=" is INI text the conversion skips.
+        if (!line.contains('='))
+            return false;
+    }
+    if (badLine)
+        *badLine = 0;
+    return sectionSeen;
+}
+
 bool CSettingsIO::ConvertIniToXml(const QString& path)
 {
+    if (refuseOversizedFile(path))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcIniConversion) << "cannot read" << path << file.errorString();
+        reportFile(path, QStringLiteral("unreadable, left as it is: ") + file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcIniConversion) << "cannot read" << path << file.errorString();
+        reportFile(path, QStringLiteral("unreadable, left as it is: ") + file.errorString());
         return false;
     }
     file.close();
+    int badLine = 0;
+    if (!IsIniText(bytes, &badLine)) {
+        reportFile(path, QStringLiteral("unreadable, left as it is: it begins with \"[\" but line %1 is no INI text")
+                             .arg(badLine));
+        return false;
+    }
 
     const QStringList lines = decodeIni(bytes).split(QLatin1Char('\n'));
     const QString fileName = QFileInfo(path).fileName();
@@ -268,7 +294,24 @@ bool CSettingsIO::ConvertIniToXml(const QString& path)
         converted = convertServerAddresses(lines, path, true);
     else
         converted = convertGeneric(lines, path);
-    return writeAtomically(path, converted);
+    // The original stays beside the converted document, written before it is replaced.
+    const QString original = path + QStringLiteral(".ini");
+    const bool hadOriginal = QFileInfo::exists(original);
+    QString error;
+    if (!writeFileAtomically(original, bytes, &error)) {
+        reportFile(path, QStringLiteral("left in the INI form: its original cannot be kept as %1: %2")
+                             .arg(QFileInfo(original).fileName(), error));
+        return false;
+    }
+    if (!writeFileAtomically(path, converted, &error)) {
+        if (!hadOriginal)
+            QFile::remove(original); // the file itself is still the original
+        reportFile(path, QStringLiteral("left in the INI form: ") + error);
+        return false;
+    }
+    reportFile(path, QStringLiteral("converted from the INI form; the original is kept as %1")
+                         .arg(QFileInfo(original).fileName()));
+    return true;
 }
 
 } // namespace Common

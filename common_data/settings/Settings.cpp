@@ -1,5 +1,6 @@
 #include "common_data/settings/Settings.h"
 #include "common_data/settings/SettingsXml.h"
+#include "common_data/FileReports.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -209,11 +210,15 @@ bool CSettingsIO::Open(const QString& path, int)
         if (!SaveAs(path))
             return false;
     }
-    if (IsIniFile(path))
-        ConvertIniToXml(path);
-
     auto document = std::make_unique<Private::CSettingsIOXml>();
-    const bool parsed = document->Parse(path);
+    bool parsed = false;
+    // A file too large to be a settings document, or one that starts like the INI form without
+    // being INI text, is left as it is; the document then has no root and never saves.
+    if (!refuseOversizedFile(path) && (!IsIniFile(path) || ConvertIniToXml(path))) {
+        parsed = document->Parse(path);
+        if (!parsed)
+            reportFile(path, QStringLiteral("unreadable, left as it is: ") + document->LastError());
+    }
     m_element.reset();
     m_document = std::move(document);
     ResetRoot();

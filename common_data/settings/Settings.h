@@ -169,8 +169,14 @@ public:
     QString GetFilePath() const { return m_filePath; }
     bool IsModified() const { return m_isModified; }
 
+    // Whether the file's first non-blank byte is "[" (the INI form, or a damaged file).
     static bool IsIniFile(const QString& path);
-    // Rewrites an INI-form file in place as a settings document; false when it was left as it was.
+    // Whether the text reads as the INI form: nothing but section lines, key=value lines, blank
+    // lines and comments (";", "#" or "//"), at least one section; no control characters.
+    static bool IsIniText(const QByteArray& bytes, int* badLine = nullptr);
+    // Rewrites an INI-form file in place as a settings document, keeping the original beside it
+    // as "<name>.ini"; false when it was left as it was (not INI text, too large, not writable).
+    // Both outcomes are reported.
     static bool ConvertIniToXml(const QString& path);
     static bool EnsureDirectory(const QString& path);
     // Codec of INI-form files (default: the locale's); an unknown name falls back to UTF-8.

@@ -166,6 +166,30 @@ private:
     bool m_tooDeep = false;
 };
 
+// Keeps the first error the reader reports with its place; fatal errors still end the parse.
+class RecordingErrorHandler final : public HandlerBase {
+public:
+    void error(const SAXParseException& e) override { Record(e); }
+    void fatalError(const SAXParseException& e) override
+    {
+        Record(e);
+        HandlerBase::fatalError(e);
+    }
+    const QString& First() const { return m_first; }
+
+private:
+    void Record(const SAXParseException& e)
+    {
+        if (m_first.isEmpty())
+            m_first = QStringLiteral("line %1, column %2: %3")
+                          .arg(e.getLineNumber())
+                          .arg(e.getColumnNumber())
+                          .arg(QString::fromUtf16(e.getMessage()).trimmed());
+    }
+
+    QString m_first;
+};
+
 DOMImplementation* domImplementation()
 {
     static const XMLCh noFeatures[] = {0};
@@ -413,18 +437,15 @@ bool CSettingsIOXml::Parse(const QString& path)
     ReleaseParser();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcSettingsXml) << "cannot read" << path << file.errorString();
+        m_lastError = QStringLiteral("cannot be opened: ") + file.errorString();
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcSettingsXml) << "cannot read" << path << file.errorString();
+        m_lastError = QStringLiteral("cannot be read: ") + file.errorString();
         return false;
     }
-    const bool ok = ParseSource(bytes, false);
-    if (!ok)
-        qCWarning(lcSettingsXml) << "cannot parse" << path;
-    return ok;
+    return ParseSource(bytes, false);
 }
 
 bool CSettingsIOXml::ParseBytes(const QByteArray& bytes) { return ParseSource(bytes, false); }
@@ -434,6 +455,8 @@ bool CSettingsIOXml::ParseString(const QString& text) { return ParseSource(text.
 bool CSettingsIOXml::ParseSource(const QByteArray& bytes, bool forceUtf8)
 {
     ReleaseParser();
+    m_lastError.clear();
+    RecordingErrorHandler* errors = nullptr;
     try {
         auto parser = std::make_unique<DepthLimitedParser>();
         DepthLimitedParser* reader = parser.get();
@@ -447,7 +470,9 @@ bool CSettingsIOXml::ParseSource(const QByteArray& bytes, bool forceUtf8)
         m_securityManager = std::make_unique<SecurityManager>();
         m_securityManager->setEntityExpansionLimit(1000);
         m_parser->setSecurityManager(m_securityManager.get());
-        m_errorHandler = std::make_unique<HandlerBase>();
+        auto handler = std::make_unique<RecordingErrorHandler>();
+        errors = handler.get();
+        m_errorHandler = std::move(handler);
         m_parser->setErrorHandler(m_errorHandler.get());
 
         static const char sourceId[] = "settings";
@@ -461,7 +486,7 @@ bool CSettingsIOXml::ParseSource(const QByteArray& bytes, bool forceUtf8)
             more = m_parser->parseNext(token);
         if (reader->TooDeep()) {
             m_parser->parseReset(token);
-            qCWarning(lcSettingsXml) << "document nested deeper than" << MaxDocumentDepth << "levels refused";
+            m_lastError = QStringLiteral("nested deeper than %1 levels").arg(MaxDocumentDepth);
         } else if (m_parser->getErrorCount() == 0 && m_parser->getDocument() &&
                    m_parser->getDocument()->getDocumentElement()) {
             // Any error, fatal or not, means the file is not what was written: such a document
@@ -471,6 +496,8 @@ bool CSettingsIOXml::ParseSource(const QByteArray& bytes, bool forceUtf8)
     } catch (...) {
         // fatal parse errors arrive here as exceptions of the library
     }
+    if (m_lastError.isEmpty())
+        m_lastError = errors && !errors->First().isEmpty() ? errors->First() : QStringLiteral("no root element");
     ReleaseParser();
     return false;
 }

@@ -73,6 +73,10 @@ public:
     bool SaveToString(QString& output, const CSettingsImpl* element) const override;
     bool SaveToFile(const QString& path, const CSettingsImpl* element) const override;
 
+    // Why the last parse gave no document ("line 3, column 7: ..." for XML errors); empty after
+    // a good parse.
+    const QString& LastError() const { return m_lastError; }
+
     // The serialised bytes of the document the element belongs to; false when there is none.
     static bool Serialize(const CSettingsImpl* element, bool pretty, QByteArray& out);
 
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<xercesc::HandlerBase> m_errorHandler;
     std::unique_ptr<xercesc::SecurityManager> m_securityManager;
     xercesc::DOMDocument* m_created = nullptr;
+    QString m_lastError;
 };
 
 } // namespace Private

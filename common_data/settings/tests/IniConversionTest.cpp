@@ -1,4 +1,5 @@
 #include "common_data/settings/Settings.h"
+#include "common_data/FileReports.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -50,11 +51,11 @@ TEST_F(IniConversion, GenericFilesConvertToExactBytesAndReadBack)
         {"ampersand, quotes and angle brackets", "[S]\nv=\"Tom & Jerry\" <x>\n",
          "\t<S v=\"&quot;Tom &amp; Jerry&quot; &lt;x&gt;\"/>\r\n",
          {{"S", "v", "\"Tom & Jerry\" <x>"}}},
-        {"lines without or with two equals signs", "[S]\nnoequals\na=b=c\nk=\n=v\n",
+        {"comment lines and lines with two equals signs or no key", "[S]\n# comment\n// comment\na=b=c\nk=\n=v\n",
          "\t<S k=\"\"/>\r\n", {{"S", "k", ""}}},
         {"empty and repeated sections", "[A]\n[B]\nx=1\n[B]\nx=2\n", "\t<A/>\r\n\t<B x=\"1\"/>\r\n\t<B x=\"2\"/>\r\n",
          {{"B", "x", "1"}}},
-        {"key twice and value before the first section", "[broken\nlost=1\n[S]\nk=first\nk=second\n",
+        {"key twice and value before the first section", "[broken = 1\nlost=1\n[S]\nk=first\nk=second\n",
          "\t<S k=\"first\"/>\r\n", {{"S", "k", "first"}}},
         {"names XML cannot carry", "[1st]\na=1\n[Ok]\n2x=1\na/b=2\ngood=3\n", "\t<Ok good=\"3\"/>\r\n",
          {{"Ok", "good", "3"}}},
@@ -180,6 +181,88 @@ TEST_F(IniConversion, FailedWriteLeavesTheIniFileAsItWas)
 
     EXPECT_FALSE(CSettingsIO::ConvertIniToXml(dir.filePath("missing.cfg")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.cfg")));
+}
+
+// Opening a file whose first non-blank byte is "[" converts it only when it reads as INI text;
+// the original is kept beside it as "<name>.ini". Anything else stays byte for byte as it was,
+// the document has no root (so it never saves), and one report names the reason.
+TEST_F(IniConversion, OnlyIniTextIsConvertedAndTheOriginalIsKept)
+{
+    QByteArray garbage("[");
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 131 + 7) % 256);
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        bool converted;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"bracket then binary garbage", garbage, false, "line 1 is no INI text"},
+        {"bracket then words", "[not a section\nsome words here\n", false, "line 1 is no INI text"},
+        {"INI text then a bare line", "[S]\nk=v\ntruncat", false, "line 3 is no INI text"},
+        {"INI text with comments and blanks", "\n[Portable]\r\n; comment\r\n\r\nEnabled = true\r\n# tail\n", true,
+         "converted from the INI form; the original is kept as settings.cfg.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList reports;
+        Common::FileReport previous = Common::setFileReport(
+            [&](const QString& path, const QString& text) { reports << QFileInfo(path).fileName() + ": " + text; });
+        const QString p = write("settings.cfg", c.bytes);
+        QFile::remove(p + ".ini");
+        {
+            CSettingsIO doc(CSettings::CreateMissing);
+            EXPECT_EQ(doc.Open(p), c.converted);
+            EXPECT_EQ(doc.IsNull(), !c.converted);
+            doc.GetChild("Portable"); // would create it, and save at the end, if the document had a root
+            if (c.converted) {
+                EXPECT_EQ(doc.GetChild("Portable").GetValue<QString>("Enabled"), "true");
+            }
+        }
+        Common::setFileReport(previous);
+        ASSERT_EQ(reports.size(), 1) << reports.join("\n").toStdString();
+        EXPECT_TRUE(reports[0].startsWith("settings.cfg: ")) << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains(c.report)) << reports[0].toStdString();
+        if (c.converted) {
+            EXPECT_EQ(readAll(p + ".ini"), c.bytes);
+            EXPECT_TRUE(readAll(p).startsWith("<?xml"));
+        } else {
+            EXPECT_EQ(readAll(p), c.bytes);
+            EXPECT_FALSE(QFileInfo::exists(p + ".ini"));
+        }
+    }
+}
+
+// Files over the size limit are refused without being read; parse errors are reported with their
+// line and column; neither file is touched.
+TEST_F(IniConversion, OversizedAndMalformedDocumentsAreReportedAndLeftAlone)
+{
+    const QString big = dir.filePath("big.cfg");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[S]\nk=v\n");
+        ASSERT_TRUE(file.resize(Common::MaxConfigFileSize + 1)); // sparse: no real data is written
+    }
+    const QString broken = write("broken.cfg", "<?xml version=\"1.0\"?>\n<File>\n  <Portable Enabled=\"tr");
+    QStringList reports;
+    Common::FileReport previous =
+        Common::setFileReport([&](const QString& path, const QString& text) { reports << path + ": " + text; });
+    for (const QString& p : {big, broken}) {
+        CSettingsIO doc(CSettings::CreateMissing);
+        EXPECT_FALSE(doc.Open(p));
+        EXPECT_TRUE(doc.IsNull());
+        doc.GetChild("Portable");
+    }
+    Common::setFileReport(previous);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[0].startsWith(big + ": unreadable, left as it is: 16777217 bytes, more than the limit"))
+        << reports[0].toStdString();
+    EXPECT_TRUE(reports[1].startsWith(broken + ": unreadable, left as it is: line 3, column ")) << reports[1].toStdString();
+    EXPECT_EQ(QFileInfo(big).size(), Common::MaxConfigFileSize + 1);
+    EXPECT_EQ(readAll(broken), "<?xml version=\"1.0\"?>\n<File>\n  <Portable Enabled=\"tr");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList {"big.cfg", "broken.cfg"}));
 }
 
 TEST(SettingsNode, WritesChildrenAndAttributesInNameOrder)
