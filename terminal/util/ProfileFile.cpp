@@ -1,6 +1,7 @@
 #include "terminal/util/ProfileFile.h"
 
 #include "common_data/AtomicWrite.h"
+#include "common_data/FileReports.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -118,17 +119,40 @@ CProfileFile::CProfileFile(const QString& path, bool writeDefaults)
     Load();
 }
 
+// Why the bytes are no 8-bit text file (empty when they are one): UTF-16 text and binary data
+// hold NUL bytes or control characters no text line has.
+static QString notTextReason(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16 text, not 8-bit text");
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes.at(i));
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1a) || c == 0x7f)
+            return QStringLiteral("byte %1 is the control character 0x%2: binary data, not text")
+                .arg(i)
+                .arg(c, 2, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
 void CProfileFile::Load()
 {
-    QFile file(QFile::decodeName(m_path));
+    const QString path = QFile::decodeName(m_path);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (m_writeDefaults)
+        if (m_writeDefaults && !file.exists())
             Save();
         return;
     }
+    // A damaged file reads as empty and is never written over.
+    if (Common::refuseOversizedFile(path)) {
+        m_refused = true;
+        return;
+    }
     const QByteArray bytes = file.readAll();
-    if (bytes.size() > INT_MAX - 1024) {
-        qCWarning(lcProfile) << "file too large" << m_path;
+    if (const QString reason = notTextReason(bytes); !reason.isEmpty()) {
+        Common::reportFile(path, QStringLiteral("unreadable, left as it is: ") + reason);
+        m_refused = true;
         return;
     }
     if (m_content.Reserve(int(bytes.size())) != 0)
@@ -139,6 +163,8 @@ void CProfileFile::Load()
 
 int CProfileFile::Save()
 {
+    if (m_refused)
+        return 1;
     const QByteArray bytes(m_content.Data() ? m_content.Data() : "", m_content.Data() ? m_content.Length() : 0);
     QString error;
     if (!Common::writeFileAtomically(QFile::decodeName(m_path), bytes, &error)) {

@@ -14,8 +14,9 @@
 
 class CProfileFile {
 public:
-    // Loads the file (path in the local 8-bit encoding). When it cannot be opened and
-    // writeDefaults is set, an empty file is created.
+    // Loads the file (path in the local 8-bit encoding). When it is missing and writeDefaults is
+    // set, an empty file is created. A file larger than Common::MaxConfigFileSize, or one that is
+    // not 8-bit text (binary data, UTF-16), is reported, reads as empty and is never written.
     CProfileFile(const char* path, bool writeDefaults = false);
     CProfileFile(const QString& path, bool writeDefaults = false);
     CProfileFile(const CProfileFile&) = delete;
@@ -58,6 +59,8 @@ private:
     int m_readPosition = 0;
     unsigned char m_endFlag = 1;
     unsigned char m_writeDefaults = 0;
+    // The file was refused (too large, or not text): it reads as empty and is never written.
+    bool m_refused = false;
     CProfileBuffer m_content{512};
     QByteArray m_path;
 };

@@ -1,4 +1,5 @@
 #include "terminal/util/ProfileFile.h"
+#include "common_data/FileReports.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,3 +206,54 @@ TEST(ProfileBuffer, ReadLine)
     EXPECT_EQ(lines, (std::vector<std::string>{"a\r", "\n", "la"}));
     EXPECT_EQ(pos, 8);
 }
+
+namespace {
+
+// A file that is not 8-bit text, or is over the size limit, reads as empty, is reported once with
+// the reason and is never written over, also when defaults are written.
+TEST_F(ProfileFiles, DamagedFilesReadAsEmptyAndAreNeverWritten)
+{
+    QByteArray binary("[USERS]\nMultiUsers=1\n");
+    for (int i = 0; i < 512; ++i)
+        binary += char((i * 97 + 3) % 256);
+    const QString utf16Text = QStringLiteral("[USERS]\r\nMultiUsers=1\r\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        qint64 sparseSize; // grown to this size without data when not 0
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"binary garbage", binary, 0, "byte 21 is the control character 0x03: binary data"},
+        {"UTF-16 text", utf16, 0, "UTF-16 text"},
+        {"over the size limit", "[USERS]\nMultiUsers=1\n", Common::MaxConfigFileSize + 1, "more than the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = write(c.bytes);
+        if (c.sparseSize) {
+            QFile f(path);
+            ASSERT_TRUE(f.resize(c.sparseSize));
+        }
+        const qint64 size = QFileInfo(path).size();
+        const QByteArray head = read().left(4096);
+        QStringList reports;
+        Common::FileReport previous =
+            Common::setFileReport([&](const QString& p, const QString& text) { reports << p + ": " + text; });
+        {
+            CProfileFile file(path, true);
+            EXPECT_EQ(file.GetInt("USERS", "MultiUsers", 0), 0);
+            EXPECT_EQ(file.SetString("USERS", "MultiUsers", "2"), 1);
+        }
+        Common::setFileReport(previous);
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].startsWith(path + ": unreadable, left as it is: ")) << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains(QLatin1String(c.reason))) << reports[0].toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), size);
+        EXPECT_EQ(read().left(4096), head);
+    }
+}
+
+} // namespace
