@@ -1,5 +1,6 @@
 #include "terminal/folders/CoreFolders.h"
 
+#include "common_data/FileReports.h"
 #include "common_data/settings/Settings.h"
 #include "terminal/folders/ServerAddressFile.h"
 #include "terminal/util/CoreUtils.h"
@@ -136,11 +137,15 @@ bool CCoreFolders::SetupMultiUser()
 
 bool CCoreFolders::ReadPortableFlag()
 {
-    Common::CSettingsIO document(Common::CSettings::CreateMissing, QStringLiteral("File"));
-    document.Open(ProgramFileFolder() + QStringLiteral("/program.cfg"), 2);
+    // A missing file is created holding the default; an existing one is only read, never
+    // written back (whatever it holds or lacks).
+    const QString path = ProgramFileFolder() + QStringLiteral("/program.cfg");
+    const int mode = QFileInfo::exists(path) ? Common::CSettings::DoNotCreate : Common::CSettings::CreateMissing;
+    Common::CSettingsIO document(mode, QStringLiteral("File"));
+    document.Open(path, 2);
     Common::CSettings portable = document.GetChild(QStringLiteral("Portable"), false, Common::CSettings::UseDocumentMode);
     return portable.GetValueOrCreate<bool>(QStringLiteral("Enabled"), false, Common::CSettings::UseDocumentMode);
-    // The document writes the created element back when it goes out of scope.
+    // A created file gets its element when the document goes out of scope.
 }
 
 bool CCoreFolders::IsPortable()
@@ -288,18 +293,22 @@ int CCoreFolders::SaveUserDirs()
     const QString path = m_userFolder + kUserDirsFile;
     if (m_userFolder.isEmpty())
         return 1;
+    if (Common::refuseOversizedFile(path))
+        return 1;
     try {
         xml::Document document(path);
         if (document.Root()) {
             // An existing document is left as it is: with its element it needs nothing, and a
             // document of another kind is not replaced.
             if (document.Root()->Name() != kUserDirsElement)
-                qDebug() << "userDirs.cfg holds another document; left as it is:" << path;
+                Common::reportFile(path, QStringLiteral("left as it is: its root is \"%1\", not \"%2\"")
+                                             .arg(document.Root()->Name(), kUserDirsElement));
             document.DetachRoot();
             return 1;
         }
         if (QFileInfo::exists(path)) {
-            qDebug() << "userDirs.cfg cannot be read; left as it is:" << path;
+            const QString reason = document.LastError().isEmpty() ? QStringLiteral("no document") : document.LastError();
+            Common::reportFile(path, QStringLiteral("unreadable, left as it is: ") + reason);
             return 1;
         }
         document.FindChild(nullptr, kUserDirsElement, 0);
@@ -307,7 +316,7 @@ int CCoreFolders::SaveUserDirs()
         if (!document.Save())
             qDebug() << "userDirs.cfg not written:" << document.LastError();
     } catch (const std::exception& e) {
-        qDebug() << "userDirs.cfg:" << e.what();
+        Common::reportFile(path, QStringLiteral("unreadable, left as it is: ") + QString::fromLocal8Bit(e.what()));
     }
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "ExpectedFolders.h"
 #include "TestFiles.h"
 #include "common_data/settings/XercesInit.h"
+#include "common_data/FileReports.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,60 @@ TEST_F(CoreFoldersTest, UnreadableUserDirsFileIsLeftAsItWas)
     writeTestFile(path, "<Other><keep/></Other>");
     EXPECT_EQ(folders->SaveUserDirs(), 1);
     EXPECT_EQ(readTestFile(path), "<Other><keep/></Other>");
+}
+
+// "program.cfg" is only read when it exists: one without the element, a damaged one and one over
+// the size limit all stay byte for byte, portable mode is off, and a damaged one is reported once.
+TEST_F(CoreFoldersTest, AnExistingProgramCfgIsOnlyRead)
+{
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        qint64 sparseSize;
+        int reports;
+    };
+    const Case cases[] = {
+        {"valid without the element", "<?xml version=\"1.0\"?>\n<File><Other a=\"1\"/></File>\n", 0, 0},
+        {"truncated", "<?xml version=\"1.0\"?>\n<File><Portable Enab", 0, 1},
+        {"over the size limit", "<File><Portable Enabled=\"true\"/></File>", Common::MaxConfigFileSize + 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = P + "/program.cfg";
+        writeTestFile(path, c.bytes);
+        if (c.sparseSize) {
+            ASSERT_TRUE(QFile::resize(path, c.sparseSize));
+        }
+        const QByteArray before = readTestFile(path);
+        QStringList reports;
+        Common::FileReport previous =
+            Common::setFileReport([&](const QString& p, const QString& text) { reports << p + ": " + text; });
+        auto folders = Start();
+        Common::setFileReport(previous);
+        EXPECT_FALSE(folders->IsPortable());
+        EXPECT_EQ(readTestFile(path), before);
+        ASSERT_EQ(reports.size(), c.reports) << reports.join("\n").toStdString();
+        if (c.reports) {
+            EXPECT_TRUE(reports[0].startsWith(path + ": unreadable, left as it is: ")) << reports[0].toStdString();
+        }
+    }
+}
+
+// A damaged "userDirs.cfg" is reported with the reason and left as it was.
+TEST_F(CoreFoldersTest, DamagedUserDirsFileIsReported)
+{
+    auto folders = Start();
+    const QString path = folders->UserFolder() + "/userDirs.cfg";
+    const QByteArray damaged("<?xml version=\"1.0\"?>\n<UserDirs>\n<a");
+    writeTestFile(path, damaged);
+    QStringList reports;
+    Common::FileReport previous =
+        Common::setFileReport([&](const QString& p, const QString& text) { reports << p + ": " + text; });
+    EXPECT_EQ(folders->SaveUserDirs(), 1);
+    Common::setFileReport(previous);
+    EXPECT_EQ(readTestFile(path), damaged);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(path + ": unreadable, left as it is: ")) << reports[0].toStdString();
 }
 
 } // namespace
