@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ModernApplication.h"
+#include "common_data/FileReports.h"
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
 #include "terminal/folders/UserDirectoryManager.h"
@@ -9,6 +10,9 @@
 #include "terminal/platform/Mailer.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
 #include <QLibrary>
 #include <QPalette>
 #include <QQuickWindow>
@@ -90,6 +94,40 @@ void attachPlatformServices(CCore& core)
     core.GetLog()->SetMailer(std::make_shared<platform::DesktopMailer>());
 }
 
+void attachFileReports(const std::shared_ptr<FxTerminalLog>& log)
+{
+    auto written = std::make_shared<QSet<QString>>();
+    Common::setFileReport([log, written](const QString& path, const QString& text) {
+        // A file read several times during start-up is named once for each thing said about it.
+        const QString line = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + text;
+        if (written->contains(line))
+            return;
+        written->insert(line);
+        log->Log(line, QStringLiteral("files"), 0, 5);
+    });
+}
+
+bool isWritableFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QTemporaryFile probe(folder + QStringLiteral("/.write-probe-XXXXXX"));
+    return probe.open();
+}
+
+QString placeLogAndDump(CCore& core)
+{
+    const QString local = QStringLiteral("./temp");
+    if (isWritableFolder(local))
+        return local;
+    // An installation folder the user cannot write: the user data folder's "temp" instead.
+    const QString folder = core.Folders().UserDataFolder() + QStringLiteral("/temp");
+    QDir().mkpath(folder);
+    core.GetLog()->SetFolder(folder);
+    platform::setCrashDumpFolder(QFile::encodeName(folder).constData());
+    return folder;
+}
+
 int runTerminal(int argc, char** argv)
 {
     platform::installCrashHandler();
@@ -103,6 +141,10 @@ int runTerminal(int argc, char** argv)
     core->SetLocalUtcOffset(localUtcOffsetSeconds());
     setUtcTimeZone();
     std::shared_ptr<FxTerminalLog> log = core->GetLog();
+    attachFileReports(log);
+    struct FileReportsEnd {
+        ~FileReportsEnd() { Common::setFileReport({}); }
+    } fileReportsEnd;
     log->SetLevel(2);
     log->Log(QStringLiteral("Start program"), QStringLiteral("main"), 0, 0);
 #ifdef _OPENMP
@@ -131,6 +173,7 @@ int runTerminal(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
     setLinkPalette();
 
+    placeLogAndDump(*core);
     core->InitFolders();
     core->Folders().ReadBranchFlag();
     core->Folders().ReadDemoFolders();

@@ -36,6 +36,16 @@ int FxTerminalLog::SetLevel(int level)
     return 1;
 }
 
+void FxTerminalLog::SetFolder(const QString& folder)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_file.isOpen())
+        m_file.close();
+    m_folder = folder;
+    m_counter = 0;
+    OpenNextFile();
+}
+
 void FxTerminalLog::OpenNextFile()
 {
     if (m_file.isOpen())

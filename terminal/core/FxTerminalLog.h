@@ -53,6 +53,9 @@ public:
     std::shared_ptr<CMailer> Mailer() const { return m_mailer; }
     void SetSupportAddress(const QString& address) { m_supportAddress = address; }
     QString CurrentFileName() const { return m_fileName; }
+    QString Folder() const { return m_folder; }
+    // Moves the log to another folder: the next line starts its first file there.
+    void SetFolder(const QString& folder);
     // Folder of the files MailLogs collects ("./Temp" by default).
     void SetMailFolder(const QString& folder) { m_mailFolder = folder; }
 

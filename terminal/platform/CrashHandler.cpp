@@ -16,6 +16,9 @@ namespace platform {
 
 namespace {
 
+// The dump's path, set before any crash can happen: the handler only reads it.
+char g_dumpPath[4096] = "QuillmarTerminal.exe.dmp";
+
 void writeText(int fd, const char* text)
 {
     size_t length = std::strlen(text);
@@ -68,9 +71,11 @@ void onTerminate()
 bool writeCrashDump(int signalNumber)
 {
     // Only async-signal-safe calls (backtrace is preloaded at installation).
-    int fd = ::open(CRASH_DUMP_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = ::open(g_dumpPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
-        report(" An unhandled exception occurred. Error on creating dump file: QuillmarTerminal.exe.dmp\n");
+        report(" An unhandled exception occurred. Error on creating dump file: ");
+        report(g_dumpPath);
+        report("\n");
         return false;
     }
     writeText(fd, "QuillmarTerminal crash dump\n");
@@ -87,12 +92,31 @@ bool writeCrashDump(int signalNumber)
     const bool ok = ::close(fd) == 0;
     if (ok) {
         report(" An unhandled exception occurred. Dump saved to: ");
-        report(CRASH_DUMP_FILE);
+        report(g_dumpPath);
         report("\n");
     } else {
-        report(" An unhandled exception occurred. Error saving dump file: QuillmarTerminal.exe.dmp\n");
+        report(" An unhandled exception occurred. Error saving dump file: ");
+        report(g_dumpPath);
+        report("\n");
     }
     return ok;
+}
+
+bool setCrashDumpFolder(const char* folder)
+{
+    if (!folder || !*folder)
+        return false;
+    const int n = std::snprintf(g_dumpPath, sizeof(g_dumpPath), "%s/%s", folder, CRASH_DUMP_FILE);
+    if (n < 0 || size_t(n) >= sizeof(g_dumpPath)) {
+        std::snprintf(g_dumpPath, sizeof(g_dumpPath), "%s", CRASH_DUMP_FILE);
+        return false;
+    }
+    return true;
+}
+
+const char* crashDumpPath()
+{
+    return g_dumpPath;
 }
 
 void installCrashHandler()

@@ -1,7 +1,9 @@
 // The program run as a user runs it: from a fresh folder holding the program and its modules.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -122,6 +124,43 @@ TEST_F(ProgramTest, AModuleCrashingOnStartLeavesADump)
     const QByteArray text = dump.readAll();
     EXPECT_TRUE(text.contains("signal: 11"));
     EXPECT_TRUE(text.contains("backtrace:"));
+}
+
+// When "./temp" cannot be created (a file of that name is in the way, as an installation folder
+// the user cannot write would refuse it), the log and the crash dump go to the user data
+// folder's "temp"; the file in the way is left alone.
+TEST_F(ProgramTest, LogAndDumpMoveToTheUserDataFolderWhenTempCannotBeWritten)
+{
+    const QString program = QFileInfo(dir.path()).canonicalFilePath();
+    const QString userTemp = dir.path() + QStringLiteral("/Documents/Quillmar/QuillmarTerminal/")
+        + QString::fromLatin1(QCryptographicHash::hash(program.toLocal8Bit(), QCryptographicHash::Sha1).toHex())
+        + QStringLiteral("/temp");
+    {
+        QFile blocker(Path("temp"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    }
+    const RunResult run = Start();
+    EXPECT_EQ(run.exitCode, 0);
+    QFile log(userTemp + QStringLiteral("/terminal1.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Stand-in main window started"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILL_STANDIN_CRASH_ON_START"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
+    env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("handle_segv=0"));
+    const RunResult crash = Start(env);
+    EXPECT_EQ(crash.status, QProcess::CrashExit);
+    EXPECT_TRUE(crash.out.contains(QStringLiteral("Dump saved to: ") + userTemp + QStringLiteral("/QuillmarTerminal.exe.dmp")))
+        << crash.out.toStdString();
+    QFile dump(userTemp + QStringLiteral("/QuillmarTerminal.exe.dmp"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dump.readAll().contains("signal: 11"));
+    EXPECT_FALSE(QFileInfo::exists(Path("QuillmarTerminal.exe.dmp")));
+    QFile blocker(Path("temp"));
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), QByteArray("not a folder"));
 }
 
 TEST(ModuleExports, EachModuleExportsExactlyItsThreeFunctions)
