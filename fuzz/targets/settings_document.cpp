@@ -121,10 +121,18 @@ FUZZ_TARGET(settings_document)
             return;
         file.write(bytes);
     }
-    const bool ini = Common::CSettingsIO::IsIniFile(path);
+    // A file that starts like the INI form is converted only when it is INI text; anything else
+    // stays byte for byte as it was.
+    const bool ini = Common::CSettingsIO::IsIniFile(path) && Common::CSettingsIO::IsIniText(bytes);
+    const bool iniLike = Common::CSettingsIO::IsIniFile(path);
     Common::CSettingsIO document(Common::CSettings::DoNotCreate);
     const bool opened = document.Open(path);
     if (ini && !opened)
         std::abort(); // the converter writes only what XML can carry
+    if (iniLike && !ini) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes)
+            std::abort(); // a damaged file was rewritten
+    }
     visit(document);
 }

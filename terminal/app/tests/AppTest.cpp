@@ -3,6 +3,7 @@
 #include "Startup.h"
 #include "terminal/core/Core.h"
 #include "terminal/platform/Mailer.h"
+#include "common_data/FileReports.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,30 @@ TEST(LogMailing, TheProgramMailsThroughTheDesktopMailClient)
         core.GetLog()->SetMailer(nullptr);
     }
     qputenv("PATH", path);
+}
+
+// Reports of refused files become log lines at level 5 with the absolute path and the reason; a
+// file read again with the same fault is not named twice.
+TEST(FileReports, EachLineIsWrittenOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto log = std::make_shared<FxTerminalLog>(nullptr, dir.filePath(QStringLiteral("temp")));
+    log->SetLevel(2);
+    attachFileReports(log);
+    Common::reportFile(dir.filePath(QStringLiteral("users.cfg")), QStringLiteral("unreadable: binary"));
+    Common::reportFile(dir.filePath(QStringLiteral("users.cfg")), QStringLiteral("unreadable: binary"));
+    Common::reportFile(dir.filePath(QStringLiteral("a.lng")), QStringLiteral("unreadable: UTF-16"));
+    Common::reportFile(dir.filePath(QStringLiteral("users.cfg")), QStringLiteral("unreadable: binary"));
+    Common::setFileReport({});
+    QFile file(log->CurrentFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 0, 0), QStringLiteral("5"));
+    EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 3, 3), QStringLiteral("files"));
+    EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 4), dir.filePath(QStringLiteral("users.cfg")) + QStringLiteral(": unreadable: binary"));
+    EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 4), dir.filePath(QStringLiteral("a.lng")) + QStringLiteral(": unreadable: UTF-16"));
 }
 
 } // namespace
