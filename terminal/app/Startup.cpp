@@ -107,7 +107,7 @@ void attachFileReports(const std::shared_ptr<FxTerminalLog>& log)
     });
 }
 
-bool isWritableFolder(const QString& folder)
+static bool isWritableFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return false;
