@@ -10,6 +10,8 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
+#include <memory>
+
 namespace {
 
 using namespace StyleTest;
@@ -37,12 +39,15 @@ struct Pieces {
 class TabStyles : public GuiTest::GuiFixture {
 protected:
     Pieces pieces;
-    TabBarStyle style{25, 0.9, pieces.list(0), pieces.list(1), pieces.list(2)};
+    std::unique_ptr<TabBarStyle> made;
+    TabBarStyle* style = nullptr;
 
     void SetUp() override
     {
-        GuiTest::GuiFixture::SetUp();
-        style.SetOverlaps(1, 0);
+        GuiTest::GuiFixture::SetUp(); // the application first: the pieces are pixmaps
+        made = std::make_unique<TabBarStyle>(25, 0.9, pieces.list(0), pieces.list(1), pieces.list(2));
+        style = made.get();
+        style->SetOverlaps(1, 0);
     }
 
     QImage DrawTab(const QRect& rect, QStyleOptionTab::TabPosition position, QStyle::State state,
@@ -56,7 +61,7 @@ protected:
         tab.shape = shape;
         tab.text = text;
         QPainter painter(&image);
-        style.drawControl(QStyle::CE_TabBarTab, &tab, &painter, nullptr);
+        style->drawControl(QStyle::CE_TabBarTab, &tab, &painter, nullptr);
         return image;
     }
 };
@@ -166,12 +171,12 @@ TEST_F(TabStyles, TabsHaveTheFixedHeightAndSheetTabsTheirOwn)
     QStyleOptionTab tab;
     tab.text = QStringLiteral("Tab");
     const QSize base = QProxyStyle().sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(50, 17), &bar);
-    EXPECT_EQ(style.sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(50, 17), &bar), QSize(base.width(), 25));
+    EXPECT_EQ(style->sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(50, 17), &bar), QSize(base.width(), 25));
     std::shared_ptr<QStyle> sheet = GuiStyles::StylesFactory::Create()->CreateSheetTabBarStyle();
     EXPECT_EQ(sheet->sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(50, 17), &bar), base);
     // Another option class goes to the base.
     QStyleOption plain;
-    EXPECT_EQ(style.sizeFromContents(QStyle::CT_TabBarTab, &plain, QSize(50, 17), &bar),
+    EXPECT_EQ(style->sizeFromContents(QStyle::CT_TabBarTab, &plain, QSize(50, 17), &bar),
               QProxyStyle().sizeFromContents(QStyle::CT_TabBarTab, &plain, QSize(50, 17), &bar));
 }
 
