@@ -76,7 +76,8 @@ QSize CornerWidget::sizeHint() const
     if (!m_tabWidget)
         return QWidget::sizeHint();
     const QTabBar* bar = m_tabWidget->tabBar();
-    return QSize(m_tabWidget->width() - bar->width() - 50, bar->height());
+    // Never negative: a tab bar wider than the tab widget leaves no room rather than less.
+    return QSize(qMax(0, m_tabWidget->width() - bar->width() - 50), bar->height());
 }
 
 void CornerWidget::OnMaximizePressed()

@@ -205,6 +205,38 @@ TEST_F(RibbonButton, SizeHints)
     }
 }
 
+TEST_F(RibbonButton, TextBesideTheIconStartsAfterTheIconArea)
+{
+    auto button = Make(false, QStringLiteral("Chart"));
+    button->SetOrientation(Qt::Vertical);
+    button->resize(120, 54);
+    const auto* style = static_cast<const RibbonToolButtonProxyStyle*>(button->style());
+    QStyleOptionToolButton option;
+    option.initFrom(button.get());
+    option.rect = button->rect();
+    option.text = button->text();
+    const QFontMetrics metrics(button->font());
+    const QRect text = metrics.boundingRect(button->text());
+    const int dy = (54 - text.height()) / 2;
+
+    // Without an icon: centred in the whole button.
+    const int dx = (120 - (text.width() + 1)) / 2;
+    EXPECT_EQ(style->TextRect(option, button.get(), metrics), QRect(0, 0, 120, 54).adjusted(dx, dy, -dx, -dy));
+
+    // With a 32-pixel icon: from x = 32 + 12, centred only vertically.
+    option.icon = QIcon(Solid(32, 32, Qt::blue));
+    option.iconSize = QSize(32, 32);
+    EXPECT_EQ(style->TextRect(option, button.get(), metrics), QRect(44, dy, 120 - 44, 54 - 2 * dy));
+    EXPECT_EQ(style->IconArea(option, button.get()), QRect(0, 0, 44, 54));
+
+    // Text below the icon: the bottom 20 pixels, one pixel up.
+    button->SetOrientation(Qt::Horizontal);
+    EXPECT_EQ(style->IconArea(option, button.get()), QRect(0, 0, 120, 34));
+    const int below = (20 - text.height()) / 2;
+    EXPECT_EQ(style->TextRect(option, button.get(), metrics),
+              QRect(0, 34, 120, 20).adjusted(dx, below, -dx, -below).translated(0, -1));
+}
+
 TEST_F(RibbonButton, IconBoundedByTheToolBarAndTheButton)
 {
     QToolBar bar;

@@ -198,6 +198,48 @@ TEST_F(TabStyles, FactoryStylesCarryTheStandardSettings)
         EXPECT_EQ(GuiStyles::LoadImage(QString::fromLatin1(name)).size(), QSize(5, 25)) << name;
 }
 
+// The leftmost column holding text, and the strongest alpha of the text.
+std::pair<int, int> TextExtent(const QImage& image)
+{
+    int left = image.width();
+    int alpha = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const int a = qAlpha(image.pixel(x, y)); a > 0) {
+                left = std::min(left, x);
+                alpha = std::max(alpha, a);
+            }
+    return {left, alpha};
+}
+
+TEST_F(TabStyles, TabTextIsCentredAtNinetyPercentAndSheetTextStartsLeft)
+{
+    const QString text = QStringLiteral("Sheet");
+    const GuiStyles::SheetTabBarStyle sheet(25, 0.9, {}, {}, {});
+    const TabBarStyle plain(25, 0.9, {}, {}, {});
+    auto draw = [&](const TabBarStyle& style, QTabBar::Shape shape) {
+        QImage image = Canvas(200, 25);
+        QStyleOptionTab tab;
+        tab.rect = QRect(0, 0, 200, 25);
+        tab.shape = shape;
+        tab.text = text;
+        tab.state = QStyle::State_Enabled;
+        tab.palette.setColor(QPalette::Text, Qt::black);
+        QPainter painter(&image);
+        style.DrawTabText(&painter, tab, painter.font());
+        return image;
+    };
+    const auto [centredLeft, centredAlpha] = TextExtent(draw(plain, QTabBar::RoundedNorth));
+    EXPECT_GT(centredLeft, 50); // centred in 200 pixels
+    EXPECT_NEAR(centredAlpha, 230, 2);
+    const auto [northLeft, northAlpha] = TextExtent(draw(sheet, QTabBar::RoundedNorth));
+    EXPECT_LT(northLeft, 5);
+    const auto [southLeft, southAlpha] = TextExtent(draw(sheet, QTabBar::RoundedSouth));
+    EXPECT_GE(southLeft, 5); // south sheet text loses 5 pixels at the left
+    EXPECT_LT(southLeft, 9);
+    EXPECT_NEAR(southAlpha, 230, 2);
+}
+
 struct HeaderCase {
     QTabBar::Shape shape;
     QStyle::SubElement element;

@@ -147,6 +147,10 @@ TEST_F(TabWidgets, CornerWidgetSizeHintFollowsTheTabBar)
     EXPECT_GT(bar->width(), before);
     EXPECT_EQ(corner->sizeHint().width(), hintBefore - (bar->width() - before));
     EXPECT_EQ(bar->width() + corner->sizeHint().width(), 750);
+
+    widget.resize(200, 400);
+    bar->resize(300, 25);
+    EXPECT_EQ(corner->sizeHint(), QSize(0, 25));
 }
 
 TEST_F(TabWidgets, CornerWidgetCrossesTheBusAsItsWidget)
