@@ -72,9 +72,9 @@ TEST_F(SplitterSizes, VerticalSplitterSavesSizesAndOrientation)
         splitter->SaveOrientation(node.get());
     }
     Close(doc);
-    // On disk (the document escapes the blank in its own way) ...
+    // On disk, with the blank escaped as the document format writes every blank of a value ...
     const QByteArray file = readFile(Path("layout.xml"));
-    EXPECT_TRUE(file.contains("sizes=\"250")) << file.toStdString();
+    EXPECT_TRUE(file.contains("sizes=\"250&amp;nbsp;750\"")) << file.toStdString();
     EXPECT_TRUE(file.contains("orientation=\"vertical\"")) << file.toStdString();
 
     // Read back into a new splitter: pending until its first show.
