@@ -68,11 +68,6 @@ void RibbonToolButton::PickSection(const QPoint& point, QRect& target) const
         target = menu;
 }
 
-QPoint RibbonToolButton::CursorPos() const
-{
-    return mapFromGlobal(QCursor::pos());
-}
-
 bool RibbonToolButton::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::MouseButtonPress && !isEnabled())

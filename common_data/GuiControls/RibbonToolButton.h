@@ -32,6 +32,7 @@ public:
     QSize IconSize() const;
 
 protected:
+    // The sections follow the position each mouse event carries.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -43,7 +44,6 @@ private:
     QRect MenuSection() const;
     // The section holding the point becomes the target; a point in neither leaves it.
     void PickSection(const QPoint& point, QRect& target) const;
-    QPoint CursorPos() const;
 
     QPoint m_lastPos;
     QRect m_pressedRect;
