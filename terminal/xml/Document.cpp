@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -19,6 +18,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -265,7 +265,7 @@ bool Document::RepairFile()
     if (!changed)
         return false;
     QString error;
-    if (!writeFileReplacing(m_path, bytes, false, &error)) {
+    if (!writeDocumentFile(m_path, bytes, false, Common::FileAccess::Default, &error)) {
         m_lastError = error;
         return false;
     }
@@ -369,7 +369,7 @@ bool Document::Save(const QString& header)
         Writer writer(text, 6, "utf8", header.isEmpty() ? QString::fromLatin1(kDefaultHeader) : header);
         writer.SetPretty(true);
         WriteNode(writer, m_root);
-        if (!writeFileReplacing(m_path, text.toUtf8(), true, &m_lastError))
+        if (!writeDocumentFile(m_path, text.toUtf8(), true, m_fileAccess, &m_lastError))
             return false;
     } catch (const std::exception& e) {
         m_lastError = QString::fromLocal8Bit(e.what());
@@ -487,6 +487,7 @@ bool Document::SaveProtected(XmlKeyRecord* key)
         return true;
     try {
         ToEncryptedForm(key);
+        m_fileAccess = Common::FileAccess::OwnerOnly;
         return Save(QString::fromLatin1(kDefaultHeader) + QLatin1Char('\n'));
     } catch (const std::exception& e) {
         m_lastError = QString::fromLocal8Bit(e.what());
@@ -505,55 +506,72 @@ QString backupNameFor(const QString& fileName)
     return fileName.left(fileName.size() - 3) + QLatin1String("bak");
 }
 
-bool writeFileReplacing(const QString& path, const QByteArray& bytes, bool keepBackup, QString* error)
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, bool withBackup, Common::FileAccess access,
+                       QString* error)
 {
-    auto fail = [error](const QString& text) {
-        if (error)
-            *error = text;
-        return false;
-    };
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("%1 is not a file").arg(path));
-
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a file").arg(path);
+        return false;
     }
-
+    if (access == Common::FileAccess::OwnerOnly && !makeOwnerOnlyFolder(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1").arg(info.absolutePath());
+        return false;
+    }
+    // The previous file is never moved away, so a backup is only a leftover of an earlier save; it
+    // goes once the new file is in place. One that could not go (a folder of that name) stops the
+    // save before anything is written.
     QString backupPath;
-    if (keepBackup && info.exists()) {
+    if (withBackup && info.exists()) {
         const QString backupName = backupNameFor(info.fileName());
-        if (backupName != info.fileName()) {
+        if (backupName != info.fileName())
             backupPath = QDir(info.absolutePath()).filePath(backupName);
-            const QFileInfo backupInfo(backupPath);
-            if ((backupInfo.exists() || backupInfo.isSymLink()) && !QFile::remove(backupPath)) {
-                file.cancelWriting();
-                file.commit();
-                return fail(QStringLiteral("Cannot remove the old backup %1").arg(backupPath));
-            }
-            // The backup shares the old file's data; the old file itself stays until the rename.
-            const bool linked = ::link(QFile::encodeName(info.absoluteFilePath()).constData(),
-                                       QFile::encodeName(backupPath).constData()) == 0;
-            if (!linked && !QFile::copy(info.absoluteFilePath(), backupPath)) {
-                file.cancelWriting();
-                file.commit();
-                return fail(QStringLiteral("Cannot make the backup %1").arg(backupPath));
-            }
+        const QFileInfo backupInfo(backupPath);
+        if (!backupPath.isEmpty() && backupInfo.isDir() && !backupInfo.isSymLink()) {
+            if (error)
+                *error = QStringLiteral("Cannot remove the old backup %1").arg(backupPath);
+            return false;
         }
     }
-
-    if (!file.commit())
-        return fail(QStringLiteral("Cannot replace %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!Common::writeFileAtomically(path, bytes, &reason, access)) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+        return false;
+    }
     if (!backupPath.isEmpty())
         QFile::remove(backupPath);
     return true;
+}
+
+namespace {
+
+// Creates the folder and its missing parents with mode 0700; folders that exist stay as they are.
+bool createOwnerOnlyPath(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !createOwnerOnlyPath(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+} // namespace
+
+bool makeOwnerOnlyFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder of ours that others may read is closed to them; one of another user is left.
+        if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::chmod(native.constData(), st.st_mode & 0700);
+        return true;
+    }
+    return createOwnerOnlyPath(folder);
 }
 
 } // namespace xml

@@ -9,6 +9,7 @@
 // is kept under a backup name until then.
 #pragma once
 
+#include "common_data/AtomicWrite.h"
 #include "terminal/xml/Encoder.h"
 #include "terminal/xml/Escaping.h"
 #include "terminal/xml/Node.h"
@@ -92,6 +93,9 @@ public:
     const QString& Path() const { return m_path; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified = true) { m_modified = modified; }
+    // Files that hold keys or protected content are written owner-only (0600).
+    void SetFileAccess(Common::FileAccess access) { m_fileAccess = access; }
+    Common::FileAccess FileAccess() const { return m_fileAccess; }
     const std::shared_ptr<Protector>& DocumentProtector() const { return m_protector; }
     // What went wrong in the last save or read, for the log; empty when nothing did.
     const QString& LastError() const { return m_lastError; }
@@ -135,6 +139,7 @@ private:
     QByteArray m_memory;
     std::shared_ptr<Protector> m_protector;
     bool m_modified = false;
+    Common::FileAccess m_fileAccess = Common::FileAccess::Default;
     QString m_lastError;
 
 };
@@ -143,11 +148,16 @@ private:
 // gets "bak" appended): MainCfg.mxm -> MainCfg.bak, config -> conbak.
 QString backupNameFor(const QString& fileName);
 
-// Writes bytes to path through a temporary file in the same folder that replaces the file only
-// after a complete, flushed write. With keepBackup the previous file is linked (or copied) to
-// its backup name first and the backup is removed after the replacement; a file whose backup
-// name is its own name gets no backup. False with a reason in error when anything fails; the
-// previous file is then unchanged.
-bool writeFileReplacing(const QString& path, const QByteArray& bytes, bool keepBackup, QString* error);
+// Writes a document's bytes to path through Common::writeFileAtomically: the previous file stays
+// whole until the new one is complete and flushed. With withBackup a backup left beside the file
+// by an earlier save ("MainCfg.bak" for "MainCfg.mxm") is removed once the new file is in place;
+// on failure the file and its backup are as they were and error says why. An owner-only file's
+// folder is made owner-only too (makeOwnerOnlyFolder).
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, bool withBackup, Common::FileAccess access,
+                       QString* error);
+
+// Makes the folder owner-only (0700): missing levels are created so, and an existing folder of
+// this user loses the group and other bits. True when the folder exists afterwards.
+bool makeOwnerOnlyFolder(const QString& folder);
 
 } // namespace xml
