@@ -283,13 +283,13 @@ Node* Document::NewNode(const QString& name)
     return node;
 }
 
-void Document::SetAttribute(Node* node, const QString& name, const QString& value)
+bool Document::SetAttribute(Node* node, const QString& name, const QString& value)
 {
-    if (!node)
-        return;
+    if (!node || !isWritableAttributeName(name))
+        return false;
     if (NameValue* pair = node->FindAttribute(name)) {
         pair->value = value;
-        return;
+        return true;
     }
     NameValue* pair = m_attributePool.construct();
     if (!pair)
@@ -297,11 +297,14 @@ void Document::SetAttribute(Node* node, const QString& name, const QString& valu
     pair->name = name;
     pair->value = value;
     node->AddAttribute(pair);
+    return true;
 }
 
 Node* Document::FindChild(Node* parent, const QString& name, int addNew)
 {
     const QString encoded = m_protector->EncodeName(name);
+    if (!isWritableElementName(encoded))
+        return nullptr; // a name no saved file could carry is refused here, not at the save
     if (parent) {
         if (addNew != 1) {
             if (Node* found = parent->FindChild(encoded))
@@ -383,9 +386,15 @@ int32_t Document::SerializeToMemory()
 {
     QString text;
     if (m_root) {
-        Writer writer(text, 2, QByteArray(), QString());
-        writer.SetPretty(true);
-        WriteNode(writer, m_root);
+        try {
+            Writer writer(text, 2, QByteArray(), QString());
+            writer.SetPretty(true);
+            WriteNode(writer, m_root);
+        } catch (const WriteError& e) {
+            // A tree that cannot be written serialises as a document without a root.
+            m_lastError = QString::fromStdString(e.what());
+            text.clear();
+        }
     }
     text.append(QChar(u'\0'));
     text.append(QChar(u'\0'));

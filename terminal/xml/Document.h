@@ -77,14 +77,16 @@ public:
     // The child lookup of the bus: the name is encoded with the document's protector first.
     // With a parent: addNew 1 always appends a new child, any other value returns the first
     // child of that name or appends one. Without a parent: the root when it has that name, else
-    // a new root of that name (a previous root leaves the tree).
+    // a new root of that name (a previous root leaves the tree). A name that is not writable as an
+    // element name (isWritableElementName) gives null and leaves the document as it was.
     Node* FindChild(Node* parent, const QString& name, int addNew);
     // The parent's first child of that name; without a parent the root when it has that name.
     Node* FindElement(Node* parent, const QString& name);
     // A new node of the document's pool, not yet in the tree.
     Node* NewNode(const QString& name);
     // Sets the value of the node's attribute of that name or adds one. Does not mark modified.
-    void SetAttribute(Node* node, const QString& name, const QString& value);
+    // False (nothing changed) without a node or for a name the writer could not write.
+    bool SetAttribute(Node* node, const QString& name, const QString& value);
     // Forgets the root (nodes stay in the pool) so that deleting the document writes nothing.
     void DetachRoot() { m_root = nullptr; }
     void SetRoot(Node* root) { m_root = root; }

@@ -20,6 +20,11 @@
 
 namespace xml {
 
+// The name a node or attribute keeps in memory: the decoded name, unless decoding produced one the
+// writer could not put back into a tag ("_10_" gives a line feed); then the name as read.
+QString heldElementName(const QString& asRead, const QString& decoded);
+QString heldAttributeName(const QString& asRead, const QString& decoded);
+
 class XercescXmlHandler : public xercesc::DefaultHandler {
 public:
     // Raised by fatalError with the parser's message; ends the parse.
