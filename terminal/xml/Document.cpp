@@ -97,6 +97,10 @@ void Document::Load()
     }
     try {
         ParseFile(decoder);
+    } catch (const DepthError& e) {
+        // Unreadable as it stands, and not a case for repair: the file stays as it is.
+        m_root = nullptr;
+        m_lastError = QStringLiteral("%1: %2").arg(m_path, QString::fromLatin1(e.what()));
     } catch (const XercescXmlHandler::XercescXmlHandlerError& e) {
         m_root = nullptr;
         m_lastError = e.Message();
@@ -105,6 +109,9 @@ void Document::Load()
         try {
             ParseFile(decoder);
             m_modified = true;
+        } catch (const DepthError& second) {
+            m_root = nullptr;
+            m_lastError = QStringLiteral("%1: %2").arg(m_path, QString::fromLatin1(second.what()));
         } catch (const XercescXmlHandler::XercescXmlHandlerError& second) {
             m_root = nullptr;
             m_lastError = second.Message();
@@ -204,7 +211,9 @@ bool Document::ReadOldFormat()
     const bool parsed = reader.parse(&source, false);
     if (!parsed || !handler.Complete()) {
         m_root = nullptr;
-        m_lastError = QStringLiteral("The old-format file %1 is incomplete or malformed").arg(m_path);
+        m_lastError = handler.TooDeep()
+                          ? QStringLiteral("%1: %2").arg(m_path, QString::fromLatin1(DepthError().what()))
+                          : QStringLiteral("The old-format file %1 is incomplete or malformed").arg(m_path);
         return false;
     }
     m_root = handler.CurrentNode();
@@ -239,6 +248,9 @@ void Document::ParseMemory(const char* data, int64_t length)
         ParseSource(source, std::make_shared<EmptyEncoder>());
     } catch (const XercescXmlHandler::XercescXmlHandlerError& e) {
         m_lastError = e.Message();
+        m_root = nullptr;
+    } catch (const DepthError& e) {
+        m_lastError = QString::fromLatin1(e.what());
         m_root = nullptr;
     } catch (...) {
         m_root = nullptr;

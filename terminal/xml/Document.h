@@ -60,11 +60,13 @@ public:
     // Decides the format from the first 10 lines; returns the text decoder of the declaration.
     static std::shared_ptr<Encoder> DetectFormat(const QString& path, bool& oldFormat);
     // One xerces parse that replaces the root (none on XML errors). Throws
-    // XercescXmlHandler::XercescXmlHandlerError when the parser reports a fatal error.
+    // XercescXmlHandler::XercescXmlHandlerError when the parser reports a fatal error, and
+    // DepthError for a document nested deeper than kMaxElementDepth (never repaired).
     void ParseSource(const xercesc::InputSource& source, const std::shared_ptr<Encoder>& decoder);
     void ParseBytes(const QByteArray& bytes, const std::shared_ptr<Encoder>& decoder, const char* systemId);
     // One parse of the file with the old-format reader. True when it produced a complete tree;
-    // a reader that stopped early leaves no root.
+    // a reader that stopped early (a malformed file, or one nested deeper than
+    // kMaxElementDepth) leaves no root.
     bool ReadOldFormat();
     // Parses a memory buffer; a NUL character ends the text. Leaves no root on any error.
     void ParseMemory(const char* data, int64_t length);

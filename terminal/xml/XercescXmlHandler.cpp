@@ -53,6 +53,8 @@ void XercescXmlHandler::startDocument()
 void XercescXmlHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*,
                                      const xercesc::Attributes& attributes)
 {
+    if (m_stack.size() >= kMaxElementDepth)
+        throw DepthError();
     Node* node = m_nodes.construct();
     if (!node)
         throw XercescXmlHandlerError(QStringLiteral("No memory for an element"));
@@ -111,6 +113,11 @@ bool XmlDefaultHandler::startDocument()
 
 bool XmlDefaultHandler::startElement(const QString&, const QString&, const QString& qName, const QXmlAttributes& atts)
 {
+    if (m_stack.size() >= xml::kMaxElementDepth) {
+        m_failed = true;
+        m_tooDeep = true;
+        return false; // stops the reader before it goes any deeper
+    }
     xml::Node* node = m_nodes.construct();
     if (!node) {
         m_failed = true;
