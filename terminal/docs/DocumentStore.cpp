@@ -118,10 +118,14 @@ void DocumentStore::SaveProtectedAndClose(intptr_t document, XmlKeyBuffer* key)
     std::unique_ptr<xml::Document> doc = Take(document);
     if (!doc)
         return;
+    bool saved = false;
     try {
-        doc->SaveProtected(reinterpret_cast<xml::XmlKeyRecord*>(key));
+        saved = doc->SaveProtected(reinterpret_cast<xml::XmlKeyRecord*>(key));
     } catch (...) {
     }
+    if (!saved && m_errorSink)
+        m_errorSink(QStringLiteral("Cannot save the protected document %1 when closing it: %2")
+                        .arg(doc->Path(), doc->LastError().isEmpty() ? QStringLiteral("no key buffer") : doc->LastError()));
     doc->DetachRoot();
 }
 

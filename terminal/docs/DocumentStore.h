@@ -36,7 +36,8 @@ public:
     void Close(intptr_t document);
     // Deletes the document without writing anything.
     void Release(intptr_t document);
-    // 3177: protected save with the caller's key buffer, then delete.
+    // 3177: protected save with the caller's key buffer, then delete; a failed save is reported
+    // to the error sink.
     void SaveProtectedAndClose(intptr_t document, XmlKeyBuffer* key);
     // 3178 after the open: true when the protected form gave a root.
     bool OpenProtected(intptr_t document, XmlKeyBuffer* key);

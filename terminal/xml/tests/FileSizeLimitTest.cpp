@@ -4,6 +4,7 @@
 // beside it included. Each case runs in a forked child so the limit never touches the test runner.
 #include "tamveld/dealing/InstrumentFile.h"
 #include "terminal/folders/UserDirectoryManager.h"
+#include "terminal/util/CoreUtils.h"
 #include "terminal/xml/Document.h"
 #include "terminal/xml/FileKeyList.h"
 
@@ -142,6 +143,16 @@ TEST(FileSizeLimit, EveryWriterReportsTheShortWriteAndKeepsTheOldFiles)
          [](const QDir& d) {
              return !Core::CUnixUserDirectoryManager::CopyFile(d.filePath("install/desktop.rdd"),
                                                                d.filePath("desktop.rdd"));
+         }},
+        {"folder copy",
+         [](const QDir& d) {
+             d.mkpath("install");
+             writeBytes(d.filePath("install/desktop.rdd"), QByteArray(1000, 'd'));
+         },
+         [](const QDir& d) {
+             // Reports only to the log: the copy must simply not be left half written.
+             copyDirectory(d.filePath("install"), d.path(), {QStringLiteral("*.rdd")}, false, {});
+             return !QFileInfo::exists(d.filePath("desktop.rdd"));
          }},
         {"instrument catalogue",
          [](const QDir& d) {
