@@ -224,7 +224,7 @@ TEST_F(DocumentHandles, StaleDocumentAndNodeHandlesStayUnknown)
         copyCString(request.name, sizeof(request.name), "Root");
         request.child = -7;
         Send(MSG_XML_FIND_CHILD, &request);
-        EXPECT_EQ(request.child, -7);
+        EXPECT_EQ(+request.child, -7); // a copy: the packed field is misaligned
         Send(MSG_CLOSE_XML_DOCUMENT, doc);
     }
     // The open document is untouched by all of it.

@@ -374,7 +374,7 @@ TEST_F(MainWindowFolder, KeyListFollowsTheMainWindowsUserDataFolder)
 TEST_F(Undo, TrimmingAtTheLimitFiresTheEventAndKeepsStepsInProgress)
 {
     const UndoStepRequest held = Create(QStringLiteral("held"));
-    ASSERT_NE(held.step, 0);
+    ASSERT_NE(+held.step, 0);
     for (int i = 0; i < UNDO_STEP_LIMIT - 1; ++i)
         Committed(QString::number(i));
     ASSERT_EQ(StepCount(), UNDO_STEP_LIMIT);
