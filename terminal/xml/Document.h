@@ -4,9 +4,10 @@
 // <?quillmar ...?> there is read with xerces-c (current format); any other file with Qt's old
 // reader, and is then marked modified so that the next save writes the current format. A fatal
 // error in the current format is followed by one repair of the file (control characters become
-// spaces) and one more parse. Writing: always the current format in UTF-8 (Writer.h); the new text
-// goes to a temporary file that replaces the file only once it is complete, and the previous file
-// is kept under a backup name until then.
+// spaces) and one more parse. A document nested deeper than 256 levels is unreadable (no root)
+// and its file is left alone. Writing: always the current format in UTF-8 (Writer.h) through the
+// atomic-write helper, so the previous file stays whole until the new one is complete; a backup
+// left by an earlier save goes once the new file is in place.
 #pragma once
 
 #include "common_data/AtomicWrite.h"
