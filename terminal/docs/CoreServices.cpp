@@ -93,6 +93,7 @@ void fillCoreModuleInfo(ModuleInfo* info)
 CoreDocumentServices::CoreDocumentServices(CCore& core) : m_core(core), m_undo(*this, m_documents)
 {
     servicesByCore()[&core] = this;
+    m_documents.SetErrorSink([this](const QString& text) { LogError(text); });
 }
 
 CoreDocumentServices::~CoreDocumentServices()
