@@ -25,6 +25,12 @@
 
 class DateTimeFormatter;
 
+namespace font {
+class Manager;
+}
+namespace Model {
+class FontModel;
+}
 namespace levels {
 class LevelsManager;
 class PropertyManager;
@@ -106,6 +112,9 @@ public:
     std::shared_ptr<levels::LevelsManager> GetLevelsManager() const;
     std::shared_ptr<levels::PropertyManager> GetPropertyManager() const;
     std::shared_ptr<levels::MainPropertyManager> GetMainPropertyManager() const;
+    // Defined with the font classes (common_data/fonts).
+    std::shared_ptr<font::Manager> GetFontManager() const;
+    std::shared_ptr<Model::FontModel> GetFontModel() const;
 
     QString Translate(const char* key, const char* comment = nullptr);
     QString Translate(const QString& key, const QString& comment = QString());

@@ -496,3 +496,48 @@ TEST_F(WrappersTest, WindowsFromTheBusAreUsedOnlyWhenTheyAreOurs)
     EXPECT_EQ(CMainWindowModuleWrapper(module).GetComponentFrameWidget(1), nullptr);
     EXPECT_FALSE(GraphModuleWrapper(module).AttachFrameWindow(nullptr));
 }
+
+TEST_F(WrappersTest, LookupsAndCountAndFillOfTheCore)
+{
+    // A name of exactly 255 characters fills its field without a terminator.
+    const std::string longName(255, 'n');
+    bus.partners[std::string(longName)] = COMPONENT;
+    EXPECT_EQ(CCoreModuleWrapper(module).FindModule("I", "P", longName.c_str()), COMPONENT);
+    EXPECT_EQ(CCoreModuleWrapper(module).FindModule(nullptr, nullptr, "unknown"), 0);
+
+    // Window components: 3002 gives the count, 3001 fills that many handles.
+    bus.answer = [](const Sent& s) {
+        if (s.id == MSG_COUNT_COMPONENTS)
+            *reinterpret_cast<int32_t*>(s.second) = 2;
+        return 0;
+    };
+    // The recording bus answers 3001 by name: the query names the interface only.
+    bus.partners[""] = GRAPH;
+    const std::vector<intptr_t> handles = CCoreModuleWrapper(module).FindWindowComponentModules();
+    ASSERT_FALSE(handles.empty());
+    EXPECT_EQ(handles[0], GRAPH);
+    bus.answer = [](const Sent& s) {
+        if (s.id == MSG_COUNT_COMPONENTS)
+            *reinterpret_cast<int32_t*>(s.second) = -3;
+        return 0;
+    };
+    EXPECT_TRUE(CCoreModuleWrapper(module).FindWindowComponentModules().empty());
+
+    // Languages: the current one of the list, "English" when none is current.
+    for (int current : {1, -1}) {
+        bus.answer = [current](const Sent& s) {
+            if (s.id == MSG_GET_LANGUAGE_COUNT)
+                reinterpret_cast<LanguageCountRecord*>(s.first)->count = 2;
+            if (s.id == MSG_GET_LANGUAGES) {
+                auto* request = reinterpret_cast<LanguageListRequest*>(s.first);
+                EXPECT_EQ(request->count, 2);
+                copyCString(request->records[0].name, 255, "German");
+                copyCString(request->records[1].name, 255, "Russian");
+                if (current >= 0)
+                    request->records[current].current = 1;
+            }
+            return 0;
+        };
+        EXPECT_EQ(CCoreModuleWrapper(module).GetCurrentLanguage(), current == 1 ? QStringLiteral("Russian") : QStringLiteral("English"));
+    }
+}
