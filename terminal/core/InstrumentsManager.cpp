@@ -220,6 +220,17 @@ bool InstrumentsManager::GetGroups(std::vector<fxdGroup>& groups)
     return true;
 }
 
+void InstrumentsManager::Notify(const std::function<void(Common::InstrumentsManagerObserver*)>& call)
+{
+    // A copy, so that an observer may add or remove observers from inside its call; one removed
+    // meanwhile (and perhaps destroyed) is not called any more.
+    const auto observers = m_observers;
+    for (auto* observer : observers) {
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            call(observer);
+    }
+}
+
 void InstrumentsManager::Reload()
 {
     std::vector<DealingRecord> records;
@@ -239,12 +250,9 @@ void InstrumentsManager::Reload()
         Common::InstrumentPairs removed;
         for (const auto& instrument : gone)
             removed.emplace_back(0, instrument.get());
-        const auto observers = m_observers;
-        for (auto* observer : observers)
-            observer->OnInstrumentsRemoved(removed);
+        Notify([&](Common::InstrumentsManagerObserver* observer) { observer->OnInstrumentsRemoved(removed); });
 
         Common::InstrumentPairs added;
-        std::vector<std::shared_ptr<DealingInstrument>> keep;
         for (const DealingRecord& record : records) {
             const QString name = recordKeyName(record);
             if (FindByName(name))
@@ -255,17 +263,12 @@ void InstrumentsManager::Reload()
                              [](const auto& a, const auto& b) { return a->SortKey() < b->SortKey(); });
             const auto position = std::find(m_instruments.begin(), m_instruments.end(), instrument) - m_instruments.begin();
             added.emplace_back(int(position), instrument.get());
-            keep.push_back(instrument);
         }
-        const auto observersNow = m_observers;
-        for (auto* observer : observersNow)
-            observer->OnInstrumentsAdded(added);
+        Notify([&](Common::InstrumentsManagerObserver* observer) { observer->OnInstrumentsAdded(added); });
     }
     std::vector<fxdGroup> groups;
     if (GetGroups(groups)) {
-        const auto observers = m_observers;
-        for (auto* observer : observers)
-            observer->OnGroupsChanged(groups);
+        Notify([&](Common::InstrumentsManagerObserver* observer) { observer->OnGroupsChanged(groups); });
     }
 }
 
@@ -282,9 +285,7 @@ void InstrumentsManager::RefreshEnabled()
             }
         }
     }
-    const auto observers = m_observers;
-    for (auto* observer : observers)
-        observer->OnInstrumentsChanged(changed);
+    Notify([&](Common::InstrumentsManagerObserver* observer) { observer->OnInstrumentsChanged(changed); });
 }
 
 } // namespace Core

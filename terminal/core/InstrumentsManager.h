@@ -11,6 +11,7 @@
 #include "common_data/Instruments.h"
 #include "terminal/core/Core.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,7 @@ private:
     void Reload();
     void RefreshEnabled();
     int OnEvent(const FXEvent* event);
+    void Notify(const std::function<void(Common::InstrumentsManagerObserver*)>& call);
 
     CCore& m_core;
     std::vector<Common::InstrumentsManagerObserver*> m_observers;

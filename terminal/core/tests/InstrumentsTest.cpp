@@ -362,3 +362,38 @@ TEST_F(InstrumentsTest, TamveldHasNoModulePropertiesAndAnswersSerializeWithOne)
     bus::SerializeFlags flags {0, 1};
     EXPECT_EQ(To(tamveld, MSG_SERIALIZE_PROPERTIES, reinterpret_cast<intptr_t>(&node), reinterpret_cast<intptr_t>(&flags)), 1);
 }
+
+TEST_F(InstrumentsTest, ObserversMayLeaveAndJoinDuringANotification)
+{
+    struct Leaving : RecordingObserver {
+        std::function<void()> onAdded;
+        void OnInstrumentsAdded(Common::InstrumentPairs& pairs) override
+        {
+            RecordingObserver::OnInstrumentsAdded(pairs);
+            if (auto once = std::move(onAdded)) {
+                onAdded = nullptr;
+                once();
+            }
+        }
+    };
+    SetInstruments({});
+    Leaving first;
+    RecordingObserver second, joining;
+    Send(bus::MSG_ADD_INSTRUMENTS_SUBSCRIBER, &first);
+    Send(bus::MSG_ADD_INSTRUMENTS_SUBSCRIBER, &second);
+    first.onAdded = [&] {
+        Send(bus::MSG_REMOVE_INSTRUMENTS_SUBSCRIBER, &second);
+        Send(bus::MSG_ADD_INSTRUMENTS_SUBSCRIBER, &joining);
+    };
+    second.calls.clear();
+    SetInstruments({record("AAA", 1, 1)});
+    Fire(EVT_DEALING_16061);
+    // The second observer left before its turn: it hears nothing of this reload. The joining one
+    // gets the list when it joins, and no second copy of the same additions.
+    EXPECT_TRUE(std::none_of(second.calls.begin(), second.calls.end(), [](const auto& c) { return c.kind == "added"; }));
+    ASSERT_FALSE(joining.calls.empty());
+    EXPECT_EQ(joining.calls[0].pairs, (Pairs {{0, "AAA"}}));
+    EXPECT_EQ(std::count_if(joining.calls.begin(), joining.calls.end(), [](const auto& c) { return c.kind == "added"; }), 1);
+    Send(bus::MSG_REMOVE_INSTRUMENTS_SUBSCRIBER, &first);
+    Send(bus::MSG_REMOVE_INSTRUMENTS_SUBSCRIBER, &joining);
+}
