@@ -507,8 +507,10 @@ TEST_F(WrappersTest, LookupsAndCountAndFillOfTheCore)
 
     // Window components: 3002 gives the count, 3001 fills that many handles.
     bus.answer = [](const Sent& s) {
-        if (s.id == MSG_COUNT_COMPONENTS)
-            *reinterpret_cast<int32_t*>(s.second) = 2;
+        if (s.id == MSG_COUNT_COMPONENTS) {
+            const int32_t count = 2;
+            std::memcpy(reinterpret_cast<void*>(s.second), &count, sizeof count);
+        }
         return 0;
     };
     // The recording bus answers 3001 by name: the query names the interface only.
@@ -517,8 +519,10 @@ TEST_F(WrappersTest, LookupsAndCountAndFillOfTheCore)
     ASSERT_FALSE(handles.empty());
     EXPECT_EQ(handles[0], GRAPH);
     bus.answer = [](const Sent& s) {
-        if (s.id == MSG_COUNT_COMPONENTS)
-            *reinterpret_cast<int32_t*>(s.second) = -3;
+        if (s.id == MSG_COUNT_COMPONENTS) {
+            const int32_t count = -3;
+            std::memcpy(reinterpret_cast<void*>(s.second), &count, sizeof count);
+        }
         return 0;
     };
     EXPECT_TRUE(CCoreModuleWrapper(module).FindWindowComponentModules().empty());

@@ -59,9 +59,13 @@ public:
     void SetUp() override
     {
         CoreTest::SetUp();
-        for (const QString& path : {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"),
-                                    QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"),
-                                    QStringLiteral(QUILL_FIXTURE_DIR "/libProbeModule.so"), QStringLiteral(QUILL_TAMVELD_LIBRARY)})
+        QStringList paths {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"),
+                           QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"),
+                           QStringLiteral(QUILL_FIXTURE_DIR "/libProbeModule.so")};
+        // Tamveld registers Qt types: it is loaded by one test only, as a process loads it once.
+        if (WithTamveld())
+            paths << QStringLiteral(QUILL_TAMVELD_LIBRARY);
+        for (const QString& path : paths)
             ASSERT_EQ(core->Modules().LoadModule(path, nullptr), MODULE_LOADED) << path.toStdString();
         core->InitializeModules(coreModuleCallback);
         core->RegisterModuleComponents(0, nullptr);
@@ -84,6 +88,8 @@ public:
         core->UnloadModules();
         CoreTest::TearDown();
     }
+
+    virtual bool WithTamveld() const { return false; }
 
     intptr_t FindComponent(const char* interfaceName, const char* name)
     {
@@ -131,6 +137,11 @@ public:
     intptr_t dealing = 0, quotes = 0, probe = 0;
     Core::InstrumentsManager* manager = nullptr;
     std::vector<std::string> journal;
+};
+
+class PropertiesWithTamveld : public InstrumentsTest {
+public:
+    bool WithTamveld() const override { return true; }
 };
 
 using Pairs = std::vector<std::pair<int, std::string>>;
@@ -313,8 +324,15 @@ TEST_F(InstrumentsTest, LevelChangeRelayedToEveryModuleReachesTheLevelsServiceFi
     EXPECT_TRUE(std::any_cast<bool>(reply.Value()));
 }
 
-TEST_F(InstrumentsTest, ModulePropertiesAreSavedPerAccountAndReadBack)
+TEST_F(PropertiesWithTamveld, ModulePropertiesAreSavedPerAccountAndReadBack)
 {
+    // Tamveld keeps no module properties: it answers 3222 with 1 and writes no section.
+    const intptr_t tamveld = FindComponent("GAME_DEALING", "GameDealing");
+    ASSERT_NE(tamveld, 0);
+    XmlNodeRef node {1, 1};
+    bus::SerializeFlags flags {0, 1};
+    EXPECT_EQ(To(tamveld, MSG_SERIALIZE_PROPERTIES, reinterpret_cast<intptr_t>(&node), reinterpret_cast<intptr_t>(&flags)), 1);
+
     const QString file = core->GetFolder(161) + QStringLiteral("/demo/properties.xml");
     const std::vector<std::string> defaults = Properties();
     To(probe, PROBE_SET_PROPERTIES);
@@ -327,7 +345,7 @@ TEST_F(InstrumentsTest, ModulePropertiesAreSavedPerAccountAndReadBack)
     EXPECT_EQ(To(probe, PROBE_TRANSFER_PROPERTIES, 1), 1);
     const QByteArray golden = readFile(QStringLiteral(QUILL_INSTRUMENTS_DATA_DIR "/properties.xml"));
     ASSERT_FALSE(golden.isEmpty()) << readFile(file).toStdString();
-    EXPECT_EQ(readFile(file), golden); // Tamveld and the stand-ins write no section
+    EXPECT_EQ(readFile(file), golden); // only the probe's section
     // A second save leaves one section.
     EXPECT_EQ(To(probe, PROBE_TRANSFER_PROPERTIES, 1), 1);
     EXPECT_EQ(readFile(file), golden);
@@ -352,15 +370,6 @@ TEST_F(InstrumentsTest, AccountNamesThatAreNoFolderNamesOpenNoFile)
     EXPECT_FALSE(QFile::exists(QFileInfo(users).path() + QStringLiteral("/properties.xml")));
     To(dealing, STANDIN_DEALING_SET_ACCOUNTS, 0); // no account at all
     EXPECT_EQ(To(probe, PROBE_TRANSFER_PROPERTIES, 1), 0);
-}
-
-TEST_F(InstrumentsTest, TamveldHasNoModulePropertiesAndAnswersSerializeWithOne)
-{
-    const intptr_t tamveld = FindComponent("GAME_DEALING", "GameDealing");
-    ASSERT_NE(tamveld, 0);
-    XmlNodeRef node {1, 1};
-    bus::SerializeFlags flags {0, 1};
-    EXPECT_EQ(To(tamveld, MSG_SERIALIZE_PROPERTIES, reinterpret_cast<intptr_t>(&node), reinterpret_cast<intptr_t>(&flags)), 1);
 }
 
 TEST_F(InstrumentsTest, ObserversMayLeaveAndJoinDuringANotification)
