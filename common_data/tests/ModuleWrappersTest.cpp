@@ -207,6 +207,29 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
         {"NotifyItemNewData", [](CModule& m) { CCoreModuleWrapper(m).NotifyItemNewData(0x9, 0x8); }, bus::MSG_ITEM_NEW_DATA, CORE, VALUE, VALUE, {}},
         {"RequestItemLoad", [](CModule& m) { CCoreModuleWrapper(m).RequestItemLoad(0x9, 0x8); }, bus::CORE_LOAD_REQUEST, CORE, VALUE, VALUE, {}},
         {"SetItemSource", [](CModule& m) { CCoreModuleWrapper(m).SetItemSource(0x9, 0x8); }, bus::MSG_ITEM_SET_SOURCE, CORE, VALUE, VALUE, {}},
+        {"SetGameMode", [](CModule& m) { CCoreModuleWrapper(m).SetGameMode(false); }, MSG_STOP_GAME_MODE, CORE, NONE, NONE, {}},
+        {"FindModules", [](CModule& m) { ComponentQuery q {}; CCoreModuleWrapper(m).FindModules(q); }, 0, 0, NONE, NONE, {}},
+        {"GetCustomizationInfo", [](CModule& m) { auto r = std::make_unique<CustomizationInfo>(); CCoreModuleWrapper(m).GetCustomizationInfo(r.get()); },
+         MSG_GET_CUSTOMIZATION_INFO, CORE, RECORD, NONE, {}},
+        {"CreateItem", [](CModule& m) { CCoreModuleWrapper(m).CreateItem(0x8); }, bus::MSG_ITEM_CREATE, CORE, VALUE, NONE, {}},
+        {"RequestItemSave", [](CModule& m) { CCoreModuleWrapper(m).RequestItemSave(0x9, 0x8); }, bus::MSG_ITEM_SAVE_REQUEST, CORE, VALUE, VALUE, {}},
+        {"GetItemNumber", [](CModule& m) { CCoreModuleWrapper(m).GetItemNumber(0x9, 0x8); }, bus::MSG_ITEM_GET_NUMBER, CORE, VALUE, VALUE, {}},
+        {"GetItemInputs", [](CModule& m) { CCoreModuleWrapper(m).GetItemInputs(0x9, 0x8); }, bus::MSG_ITEM_GET_INPUTS, CORE, VALUE, VALUE, {}},
+        {"LinkItemSources", [](CModule& m) { CCoreModuleWrapper(m).LinkItemSources(0x9, 0x8); }, bus::MSG_ITEM_ADD_OWNER_DPA, CORE, VALUE, VALUE, {}},
+        {"GetItemInputIndex", [](CModule& m) { CCoreModuleWrapper(m).GetItemInputIndex(0x9, 0x8); }, bus::MSG_ITEM_GET_INPUT_INDEX, CORE, VALUE, VALUE, {}},
+        {"GetItemInfo", [](CModule& m) { CCoreModuleWrapper(m).GetItemInfo(0x9, 0x8); }, bus::MSG_ITEM_GET_INFO, CORE, VALUE, VALUE, {}},
+        {"GetItemInput", [](CModule& m) { CCoreModuleWrapper(m).GetItemInput(0x9, 0x8); }, bus::MSG_ITEM_GET_INPUT, CORE, VALUE, VALUE, {}},
+        {"SaveItemXml", [](CModule& m) { CCoreModuleWrapper(m).SaveItemXml(0x9, 0x8); }, bus::MSG_ITEM_SAVE_XML, CORE, VALUE, VALUE, {}},
+        {"GetItemDescription", [](CModule& m) { CCoreModuleWrapper(m).GetItemDescription(0x9, 0x8); }, bus::MSG_ITEM_GET_DESCRIPTION, CORE, VALUE, VALUE, {}},
+        {"LoadItemXml", [](CModule& m) { CCoreModuleWrapper(m).LoadItemXml(0x9, 0x8); }, bus::MSG_ITEM_LOAD_XML, CORE, VALUE, VALUE, {}},
+        {"CreateItemForKey", [](CModule& m) { bus::ItemKey k {}; k.first = 6; CCoreModuleWrapper(m).CreateItemForKey(0x77, k); },
+         bus::MSG_ITEM_CREATE, CORE, RECORD, NONE, [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.first, 8 + 765), 6); }},
+        {"GetItemDescriptionText", [](CModule& m) { bus::ItemDescriptionBuffer b; QString t; CCoreModuleWrapper(m).GetItemDescriptionText(0x9, b, t); },
+         bus::MSG_ITEM_GET_DESCRIPTION, CORE, VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.second, 2048), 1024); }},
+        {"ItemOwnerRequest", [](CModule& m) { bus::ItemOwnerRequestBuffer b; CCoreModuleWrapper(m).ItemOwnerRequest(0x9, QStringLiteral("own"), b); },
+         bus::MSG_ITEM_OWNER_REQUEST, CORE, VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(utf16At(s.second, 0), QStringLiteral("own")); }},
+        {"GetInstruments", [](CModule& m) { bus::QuotesInstrumentsRequest r {}; TransportModuleWrapper(m).GetInstruments(&r); },
+         bus::MSG_GET_INSTRUMENTS, QUOTES, RECORD, NONE, {}},
         {"CreateItemForInstrument", [](CModule& m) { CCoreModuleWrapper(m).CreateItemForInstrument(0x77, descriptor); },
          bus::MSG_ITEM_CREATE, CORE, RECORD, NONE,
          [](const Sent& s) {
@@ -320,9 +343,11 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
                 c.check(s);
             return 0;
         };
+        const size_t lookups = bus.lookups.size();
         c.call(module);
-        if (c.id == 0) { // FindModule: a lookup only
+        if (c.id == 0) { // 3001 to the core: the bus answers it as a lookup
             EXPECT_TRUE(bus.sent.empty());
+            EXPECT_EQ(bus.lookups.size(), lookups + 1);
             continue;
         }
         ASSERT_EQ(bus.sent.size(), 1u);
@@ -544,4 +569,60 @@ TEST_F(WrappersTest, LookupsAndCountAndFillOfTheCore)
         };
         EXPECT_EQ(CCoreModuleWrapper(module).GetCurrentLanguage(), current == 1 ? QStringLiteral("Russian") : QStringLiteral("English"));
     }
+}
+
+TEST_F(WrappersTest, OperationsOfTwoMessages)
+{
+    // 3111 takes the handle 3112 answers.
+    bus.answer = [](const Sent& s) {
+        if (s.id == MSG_GET_EVENT_HANDLE)
+            reinterpret_cast<EventHandleRecord*>(s.first)->handle = 0x31;
+        if (s.id == MSG_REMOVE_EVENT_LISTENER) {
+            EXPECT_EQ(s.first, 0x31);
+            EXPECT_EQ(at<intptr_t>(s.second, 0), IDENTITY);
+        }
+        return 0;
+    };
+    EXPECT_TRUE(CCoreModuleWrapper(module).UnregisterEventReceiver("Ev"));
+    ASSERT_EQ(bus.sent.size(), 2u);
+    EXPECT_EQ(bus.sent[1].id, MSG_REMOVE_EVENT_LISTENER);
+
+    // Configurations: the active entry's position and item count go into 3088.
+    bus.sent.clear();
+    bus.answer = [](const Sent& s) {
+        if (s.id == bus::MSG_WRAPPER_GET_CONFIG_COUNT)
+            *reinterpret_cast<int32_t*>(s.first) = 2;
+        if (s.id == bus::MSG_WRAPPER_GET_CONFIGS) {
+            char* entries = reinterpret_cast<char*>(at<intptr_t>(s.first, 4));
+            const int32_t one = 1, position = 1, items = 3;
+            std::memcpy(entries + 538 + 279, &one, 4);
+            std::memcpy(entries + 538 + 271, &position, 4);
+            std::memcpy(entries + 538 + 267, &items, 4);
+        }
+        if (s.id == bus::MSG_WRAPPER_GET_CONFIG_ITEMS) {
+            EXPECT_EQ(at<int32_t>(s.first, 0), 1);
+            EXPECT_EQ(at<int32_t>(s.first, 4), 3);
+        }
+        return 0;
+    };
+    EXPECT_EQ(CCoreModuleWrapper(module).GetConfigurations().size(), 2u);
+    EXPECT_EQ(CCoreModuleWrapper(module).GetActiveConfigurationItems().size(), 3u);
+
+    // Quotes component instruments: names at byte 0, pairs from bytes 1,284 and 1,794.
+    bus.sent.clear();
+    bus.answer = [](const Sent& s) {
+        if (s.id == bus::MSG_GET_INSTRUMENT_COUNT)
+            *reinterpret_cast<int32_t*>(s.first) = 1;
+        if (s.id == bus::MSG_GET_INSTRUMENTS) {
+            char* record = reinterpret_cast<char*>(at<intptr_t>(s.first, 4));
+            copyQStringToUtf16Bounded(reinterpret_cast<char16_t*>(record), 255, QStringLiteral("EURUSD"));
+            copyQStringToUtf16Bounded(reinterpret_cast<char16_t*>(record + 1284), 255, QStringLiteral("EUR"));
+            copyQStringToUtf16Bounded(reinterpret_cast<char16_t*>(record + 1794), 255, QStringLiteral("USD"));
+        }
+        return 0;
+    };
+    EXPECT_EQ(TransportModuleWrapper(module).GetInstrumentNames(), QStringList {QStringLiteral("EURUSD")});
+    EXPECT_EQ(TransportModuleWrapper(module).GetInstrumentPairs(), QStringList {QStringLiteral("EUR/USD")});
+    bus.answer = [](const Sent& s) { return s.id == bus::MSG_GET_INSTRUMENTS ? 1 : 0; };
+    EXPECT_TRUE(TransportModuleWrapper(module).GetInstrumentNames().isEmpty());
 }
