@@ -3,6 +3,11 @@
 // (16000/16001), the instrument list (16026/16027) and groups (16067/16068) and fires
 // "DealingEvent" when a test asks (StandInMessages.h). Its built-in list has three currency pairs
 // and one account, "demo".
+//
+// Environment:
+//   QUILL_STANDIN_DEALING_LOGIN  when "1", fires "DealingEvent" 16002 (an account is set) once the
+//                                main window exists (3066), as a login would
+//   QUILL_STANDIN_DEALING_TRACE  file that receives one line per list request: "<id> <count>"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/SharedHelpers.h"
@@ -10,6 +15,7 @@
 #include "stand_ins/StandInMessages.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 
 #include <cstring>
@@ -59,6 +65,12 @@ public:
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
             return 0;
+        case MSG_MAIN_WINDOW_CREATED:
+            if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1")) {
+                static int32_t account = 1;
+                Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(&account));
+            }
+            return 0;
         case bus::MSG_DEALING_GET_ACCOUNT_COUNT: {
             auto* record = reinterpret_cast<bus::AccountCountRecord*>(first);
             if (!record)
@@ -82,6 +94,7 @@ public:
             if (!count)
                 return 1;
             *count = int32_t(m_instruments.size());
+            Trace(id, *count);
             return 0;
         }
         case MSG_DEALING_OP_16027: {
@@ -90,6 +103,7 @@ public:
                 return 1;
             for (int i = 0; i < request->count && i < int(m_instruments.size()); ++i)
                 request->records[i] = m_instruments[size_t(i)];
+            Trace(id, request->count);
             return 0;
         }
         case MSG_DEALING_OP_16067: {
@@ -97,6 +111,7 @@ public:
             if (!count)
                 return 1;
             *count = 1;
+            Trace(id, *count);
             return 0;
         }
         case MSG_DEALING_OP_16068: {
@@ -105,6 +120,7 @@ public:
                 return 1;
             for (int i = 0; i < request->count; ++i)
                 copyCString(request->groups[i].bytes, sizeof(request->groups[i].bytes), "Majors");
+            Trace(id, request->count);
             return 0;
         }
         case STANDIN_DEALING_SET_INSTRUMENTS: {
@@ -135,6 +151,16 @@ public:
     }
 
 private:
+    static void Trace(int id, int count)
+    {
+        const QString trace = qEnvironmentVariable("QUILL_STANDIN_DEALING_TRACE");
+        if (trace.isEmpty())
+            return;
+        QFile file(trace);
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write(QByteArray::number(id) + ' ' + QByteArray::number(count) + '\n');
+    }
+
     int Fire(int code, intptr_t payload)
     {
         EventHandleRecord handle {};
