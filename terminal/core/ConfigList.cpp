@@ -366,6 +366,9 @@ void CListConfigItem::ReadFromXML(const QString& sourcePath, bool reset)
                             element->SetAttribute("Path", QStringLiteral("./"));
                             element->Save();
                         }
+                    } else if (QDir::isRelativePath(folder)) {
+                        // The files say "./" for the program folder, never for the current folder.
+                        folder = QDir::cleanPath(programFolder + QLatin1Char('/') + folder);
                     }
                     entry->SetFolder(folder);
                     entry->SetInfo(info);
