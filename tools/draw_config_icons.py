@@ -1,4 +1,5 @@
-# Draws the five 16x16 icons of the configuration dialogs.
+# Draws the five 16x16 icons of the configuration dialogs (terminal/configdialog/icons).
+# Run from terminal/configdialog: python3 ../../tools/draw_config_icons.py
 import struct, zlib, sys
 def png(path, px):
     raw = b''.join(b'\0' + b''.join(bytes(p) for p in row) for row in px)

@@ -133,6 +133,13 @@ QString CmyNameConfig::NameProblem(const QString& name, const CConfigList* list,
         return QStringLiteral("A configuration name may not start with \".\".");
     if (list && name != ownName && list->FindConfig(name))
         return QStringLiteral("Another configuration is named \"%1\" already.").arg(name);
+    // A renamed configuration keeps its file: a new one must not take that file over.
+    const QString fileName = name + QStringLiteral(".xml");
+    for (int i = 0; list && i < list->Count(); ++i) {
+        const CListConfigItem* other = list->At(i);
+        if (other->Name() != ownName && QFileInfo(other->FilePath()).fileName() == fileName)
+            return QStringLiteral("The file %1 belongs to the configuration \"%2\".").arg(fileName, other->Name());
+    }
     return {};
 }
 

@@ -84,6 +84,7 @@ public:
     int Type() const { return m_type; }
     void SetType(int type) { m_type = type; }
     void SetLibrary(std::unique_ptr<ModuleLibrary> library) { m_library = std::move(library); }
+    bool HasLibrary() const { return m_library != nullptr; }
     // Hands the library the module file check loaded to the module loader.
     std::unique_ptr<ModuleLibrary> TakeLibrary() { return std::move(m_library); }
     // The entry as record of 3088 and 3089 (the position field is left alone).

@@ -359,6 +359,14 @@ int CCore::LoadModuleFile(const QString& path, CConfigItem* entry)
 {
     if (!isModuleFileName(path))
         return 1;
+    // An entry that did not come through the module file check is checked before it is loaded.
+    if (!entry || !entry->HasLibrary()) {
+        const QString refusal = moduleFileRefusal(path);
+        if (!refusal.isEmpty()) {
+            m_log->Log(QStringLiteral("Module file %1 not loaded: %2").arg(path, refusal), QStringLiteral("Config"), 0, 3);
+            return 1;
+        }
+    }
     m_modules.LoadModule(path, entry);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -253,10 +255,12 @@ TEST_F(ConfigDialogTest, NameDialogKeepsABadNameOpen)
         {"dot first", QStringLiteral(".hidden"), false},
         {"dots only", QStringLiteral(".."), false},
         {"existing name", QStringLiteral("B"), false},
+        {"the file of a renamed configuration", QStringLiteral("Old C"), false},
         {"too long", QString(65, QLatin1Char('x')), false},
         {"longest", QString(64, QLatin1Char('x')), true},
         {"letters, digits, space, _ . -", QStringLiteral("My conf_2.1-b"), true},
     };
+    List().FindConfig(QStringLiteral("C"))->SetFilePath(ConfigPath(QStringLiteral("Old C.xml")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CmyNameConfig dialog(nullptr, &List());
@@ -312,6 +316,54 @@ TEST_F(ConfigDialogTest, AddEditAndMarkReachTheFilesOnOk)
     EXPECT_TRUE(readFile(ConfigPath(QStringLiteral("A.xml"))).contains("InternalName=\"A2\""));
     EXPECT_TRUE(readFile(ConfigPath(QStringLiteral("MainCfg.mxm"))).contains("NameConfig=\"C\""));
     EXPECT_TRUE(List().FindConfig(QStringLiteral("A2")));
+}
+
+TEST_F(ConfigDialogTest, MessageOpensTheDialogAndHelpOpensItsPage)
+{
+    installConfigurationDialog(*core);
+    ASSERT_TRUE(QDir().mkpath(core->GetFolder(9)));
+    writeBytes(core->GetFolder(9) + QStringLiteral("/conf_new.htm"), "<html/>");
+    QList<QUrl> opened;
+    HelpPageOpener previous = setHelpPageOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<CMyConfigDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        seen = dialog->listConfig->topLevelItemCount() == 3;
+        QTest::mouseClick(dialog->buttonHelp, Qt::LeftButton);
+        QTest::mouseClick(dialog->buttonCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(Send(MSG_OPEN_CONFIGURATION_DIALOG), 0);
+    setHelpPageOpener(previous);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(core->GetFolder(9) + QStringLiteral("/conf_new.htm")));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ConfigDialogTest, AConfigurationAddedInTheDialogHoldsNoLibrary)
+{
+    const QString module = copyModule(markerFixture(), ProgramFolder() + QStringLiteral("/libMorvane.so"));
+    TestDialog dialog(List());
+    dialog.show();
+    dialog.nameInput = [](CmyNameConfig& names) {
+        names.lineEdit1->setText(QStringLiteral("Store"));
+        QTest::mouseClick(names.buttonOk, Qt::LeftButton);
+    };
+    QTest::mouseClick(dialog.m_qbAddConfig, Qt::LeftButton);
+    const CListConfigItem* added = dialog.WorkingCopy().FindConfig(QStringLiteral("Store"));
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(added->Find(QStringLiteral("libMorvane.so")));
+    EXPECT_STREQ(added->Find(QStringLiteral("libMorvane.so"))->Info().m_code, "Test.Marker");
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains(QFile::encodeName(module)));
+    QTest::mouseClick(dialog.buttonCancel, Qt::LeftButton);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(List().FindConfig(QStringLiteral("Store")));
 }
 
 } // namespace

@@ -228,4 +228,16 @@ TEST_F(ConfigFiles, StartUpWritesTheDefaultConfigurationAndTheMark)
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(ConfigFiles, ItemsJoinTheActiveConfigurationOnly)
+{
+    auto entry = std::make_unique<CConfigItem>(QStringLiteral("English.lng"), ProgramFolder(), CONFIG_ITEM_LANGUAGE);
+    EXPECT_EQ(List().AddItemToActive(entry), 1);
+    ASSERT_TRUE(entry); // the caller keeps it
+    CListConfigItem* active = List().SelectActive();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(List().AddItemToActive(entry), 0);
+    EXPECT_FALSE(entry);
+    EXPECT_EQ(active->At(active->Count() - 1)->FileName(), QStringLiteral("English.lng"));
+}
+
 } // namespace
