@@ -228,6 +228,22 @@ TEST_F(ConfigFiles, StartUpWritesTheDefaultConfigurationAndTheMark)
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(ConfigFiles, LongPathsAreNotCut)
+{
+    QString folder = Path(QStringLiteral("deep"));
+    while (folder.size() < 400)
+        folder += QLatin1Char('/') + QString(40, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Long.xml");
+    CListConfigItem config(Env(), path, QStringLiteral("Long"), QStringLiteral("T"), 1);
+    config.Append(std::make_unique<CConfigItem>(QStringLiteral("libx.so"), folder, CONFIG_ITEM_MODULE));
+    config.WriteToXML();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    CListConfigItem back(Env(), ConfigPath(QStringLiteral("back.xml")), path);
+    EXPECT_EQ(back.Name(), QStringLiteral("Long"));
+    EXPECT_TRUE(back.Contains(QStringLiteral("libx.so")));
+}
+
 TEST_F(ConfigFiles, ItemsJoinTheActiveConfigurationOnly)
 {
     auto entry = std::make_unique<CConfigItem>(QStringLiteral("English.lng"), ProgramFolder(), CONFIG_ITEM_LANGUAGE);
