@@ -60,6 +60,20 @@ QString folderProblem(const QString& folder)
     return modeProblem(st, QStringLiteral("its folder"));
 }
 
+// True when the document is empty or already one of ours; another file at that path is left as
+// it was (the document is released without writing).
+bool OwnRoot(const ConfigEnvironment& env, intptr_t document, const char* rootName)
+{
+    const QString root = env.rootName ? env.rootName(document) : QString();
+    if (root.isEmpty() || root == QLatin1String(rootName))
+        return true;
+    if (env.releaseDocument)
+        env.releaseDocument(document);
+    else
+        env.closeDocument(document);
+    return false;
+}
+
 } // namespace
 
 QString moduleFileRefusal(const QString& path)
@@ -402,6 +416,8 @@ void CListConfigItem::WriteToXML() const
     const intptr_t document = env.openDocument(m_filePath);
     if (!document)
         return;
+    if (!OwnRoot(env, document, "ConfigDlls"))
+        return;
     {
         CXMLWorkData root(env.busHandle, document, "ConfigDlls", env.callback);
         std::unique_ptr<CXMLWorkData> list(root.GetChild("ListDlls", 0));
@@ -625,6 +641,8 @@ void CConfigList::SaveDefaultName() const
         env.openDocument(Folder(FOLDER_CONFIGURATIONS) + QLatin1Char('/') + QLatin1String(DEFAULT_NAME_FILE));
     if (!document)
         return;
+    if (!OwnRoot(env, document, "ConfigDefaults"))
+        return;
     {
         CXMLWorkData root(env.busHandle, document, "ConfigDefaults", env.callback);
         root.Clear();
@@ -797,7 +815,11 @@ QStringList CConfigList::ModuleAllowlist()
 
 int CConfigList::ImportConfigFile(const QString& path)
 {
-    const QString target = Folder(FOLDER_CONFIGURATIONS) + QLatin1Char('/') + QFileInfo(path).fileName();
+    const QString fileName = QFileInfo(path).fileName();
+    // The mark file keeps its own name: an import never lands on it.
+    if (fileName.isEmpty() || fileName == QLatin1String(DEFAULT_NAME_FILE))
+        return 1;
+    const QString target = Folder(FOLDER_CONFIGURATIONS) + QLatin1Char('/') + fileName;
     std::unique_ptr<CListConfigItem> config;
     try {
         config = std::make_unique<CListConfigItem>(m_env, target, path);

@@ -228,6 +228,24 @@ TEST_F(ConfigFiles, StartUpWritesTheDefaultConfigurationAndTheMark)
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(ConfigFiles, AFileOfAnotherKindIsNeverOverwritten)
+{
+    const QByteArray other("<Settings Keep=\"1\"/>");
+    writeBytes(ConfigPath(QStringLiteral("Mine.xml")), other);
+    writeBytes(ConfigPath(QStringLiteral("MainCfg.mxm")), other);
+    CListConfigItem config(Env(), ConfigPath(QStringLiteral("Mine.xml")), QStringLiteral("Mine"), QStringLiteral("T"), 1);
+    config.WriteToXML();
+    List().SetDefaultName(QStringLiteral("Mine"));
+    EXPECT_EQ(readFile(ConfigPath(QStringLiteral("Mine.xml"))), other);
+    EXPECT_EQ(readFile(ConfigPath(QStringLiteral("MainCfg.mxm"))), other);
+    EXPECT_EQ(services->Documents().Count(), 0);
+    // An import never takes the name of the mark file.
+    QDir().mkpath(Path(QStringLiteral("in")));
+    writeBytes(Path(QStringLiteral("in/MainCfg.mxm")), "<ConfigDlls><ListDlls InternalName=\"M\"/></ConfigDlls>");
+    EXPECT_EQ(List().ImportConfigFile(Path(QStringLiteral("in/MainCfg.mxm"))), 1);
+    EXPECT_EQ(List().Count(), 0);
+}
+
 TEST_F(ConfigFiles, LongPathsAreNotCut)
 {
     QString folder = Path(QStringLiteral("deep"));
