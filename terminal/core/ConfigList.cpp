@@ -888,7 +888,8 @@ int CConfigList::HandleMessage(int id, intptr_t first, intptr_t second)
         auto* request = reinterpret_cast<ConfigListRequest*>(first);
         if (!request || !request->entries || request->count <= 0)
             return 1;
-        const int n = std::min<int>(request->count, Count());
+        const int capacity = request->count;
+        const int n = std::min(capacity, Count());
         for (int i = 0; i < n; ++i) {
             ConfigEntryRecord* record = &request->entries[i];
             std::memset(record, 0, sizeof(ConfigEntryRecord));
@@ -906,7 +907,8 @@ int CConfigList::HandleMessage(int id, intptr_t first, intptr_t second)
         const CListConfigItem* config = At(request->position);
         if (!config || !request->items || request->count == 0)
             return 0;
-        const int n = std::min<int>(std::max<int>(request->count, 0), config->Count());
+        const int capacity = request->count;
+        const int n = std::min(std::max(capacity, 0), config->Count());
         for (int i = 0; i < n; ++i) {
             ConfigItemRecord* record = &request->items[i];
             std::memset(record, 0, sizeof(ConfigItemRecord));
@@ -956,7 +958,7 @@ int CConfigList::HandleMessage(int id, intptr_t first, intptr_t second)
             return 1;
         std::memset(record->path, 0, sizeof(record->path));
         const QString path = config->FilePath();
-        const qsizetype units = std::min<qsizetype>(path.size(), qsizetype(std::size(record->path)));
+        const qsizetype units = std::min<qsizetype>(path.size(), qsizetype(sizeof(record->path) / sizeof(char16_t)));
         std::memcpy(record->path, path.utf16(), size_t(units) * sizeof(char16_t));
         return 0;
     }

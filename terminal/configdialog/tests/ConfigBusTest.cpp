@@ -225,7 +225,7 @@ TEST_F(ConfigBus, AddingOrUpdatingAModule)
     EXPECT_EQ(added->Folder(), QStringLiteral("/m"));
     EXPECT_STREQ(added->Info().m_code, "New");
     for (const char* name : {"A", "B"})
-        EXPECT_EQ(List().FindConfig(QString::fromLatin1(name))->Find(QStringLiteral("libshared.so"))->Info().m_versionMajor, 9);
+        EXPECT_EQ(int(List().FindConfig(QString::fromLatin1(name))->Find(QStringLiteral("libshared.so"))->Info().m_versionMajor), 9);
     EXPECT_TRUE(readFile(fileB).contains("MajorVersion=\"9\""));
 }
 
@@ -267,9 +267,9 @@ TEST_F(ConfigBus, ImportMergesIntoTheConfigurationOfTheSameName)
     EXPECT_EQ(a->Middle(), 6);
     EXPECT_EQ(a->Minor(), 5);
     EXPECT_FALSE(a->Contains(QStringLiteral("libold.so")));
-    EXPECT_EQ(a->Find(QStringLiteral("libkept.so"))->Info().m_versionMajor, 2);
+    EXPECT_EQ(int(a->Find(QStringLiteral("libkept.so"))->Info().m_versionMajor), 2);
     EXPECT_EQ(a->Find(QStringLiteral("libkept.so"))->Type(), CONFIG_ITEM_MODULE);
-    EXPECT_EQ(a->Find(QStringLiteral("libshared.so"))->Info().m_versionMajor, 8);
+    EXPECT_EQ(int(a->Find(QStringLiteral("libshared.so"))->Info().m_versionMajor), 8);
     EXPECT_EQ(a->Find(QStringLiteral("libshared.so"))->Folder(), ProgramFolder());
     ASSERT_TRUE(a->Contains(QStringLiteral("libnew.so")));
     EXPECT_EQ(a->At(a->Count() - 1)->FileName(), QStringLiteral("libnew.so"));

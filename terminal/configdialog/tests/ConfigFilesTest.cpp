@@ -63,9 +63,9 @@ TEST_F(ConfigFiles, ReadingTakesTheAttributesWithTheirDefaults)
     const CConfigItem* a = config.Find(QStringLiteral("a.so"));
     ASSERT_TRUE(a);
     EXPECT_STREQ(a->Info().m_code, "Code.A");
-    EXPECT_EQ(a->Info().m_versionMajor, 3);
-    EXPECT_EQ(a->Info().m_versionMinor, 2);
-    EXPECT_EQ(a->Info().m_versionRevision, 1);
+    EXPECT_EQ(int(a->Info().m_versionMajor), 3);
+    EXPECT_EQ(int(a->Info().m_versionMinor), 2);
+    EXPECT_EQ(int(a->Info().m_versionRevision), 1);
     EXPECT_EQ(a->Type(), CONFIG_ITEM_MODULE);
     EXPECT_EQ(a->Folder(), QStringLiteral("/x"));
     EXPECT_EQ(config.Find(QStringLiteral("b.Lng2"))->Type(), CONFIG_ITEM_LIBRARY);
@@ -90,9 +90,9 @@ TEST_F(ConfigFiles, AnEntryWithoutPathGetsTheProgramFolderAndTheFileThenSaysDotS
         EXPECT_EQ(gone->Folder(), ProgramFolder());
         EXPECT_EQ(here->Digest(), QString::fromLatin1(QCryptographicHash::hash("module bytes", QCryptographicHash::Md5).toHex()));
         EXPECT_TRUE(gone->Digest().isEmpty());
-        EXPECT_EQ(here->Info().m_versionMajor, 2);
+        EXPECT_EQ(int(here->Info().m_versionMajor), 2);
         // With the reset flag a missing file reads as version 0.0.0.
-        EXPECT_EQ(gone->Info().m_versionMajor, reset ? 0 : 2);
+        EXPECT_EQ(int(gone->Info().m_versionMajor), reset ? 0 : 2);
     }
     // Only the entry whose file is there gained Path="./" in the file.
     const QByteArray text = readFile(source);
@@ -157,7 +157,7 @@ TEST_F(ConfigFiles, WritingKeepsOnlyModulesEachWithDotSlashPath)
     EXPECT_EQ(back.Middle(), 8);
     EXPECT_EQ(back.Minor(), 9);
     EXPECT_EQ(fileNamesFrom(back, rows), (QStringList {QStringLiteral("libone.so"), QStringLiteral("libtwo.so")}));
-    EXPECT_EQ(back.Find(QStringLiteral("libtwo.so"))->Info().m_versionMinor, 2);
+    EXPECT_EQ(int(back.Find(QStringLiteral("libtwo.so"))->Info().m_versionMinor), 2);
     EXPECT_EQ(back.Find(QStringLiteral("libtwo.so"))->Folder(), ProgramFolder()); // "./" is the program folder
 }
 
@@ -193,10 +193,10 @@ TEST_F(ConfigFiles, CatalogueRowsNameTheFilesBesideTheModulesOnce)
         const CConfigItem* entry = config.At(i);
         EXPECT_EQ(entry->FileName(), QString::fromLatin1(rows[i].file));
         EXPECT_EQ(entry->Type(), rows[i].type);
-        EXPECT_EQ(entry->Info().m_versionMajor, rows[i].major);
-        EXPECT_EQ(entry->Info().m_versionMinor, rows[i].middle);
-        EXPECT_EQ(entry->Info().m_versionRevision, rows[i].minor);
-        EXPECT_EQ(entry->Info().m_interfaceVersion, 2);
+        EXPECT_EQ(int(entry->Info().m_versionMajor), rows[i].major);
+        EXPECT_EQ(int(entry->Info().m_versionMinor), rows[i].middle);
+        EXPECT_EQ(int(entry->Info().m_versionRevision), rows[i].minor);
+        EXPECT_EQ(int(entry->Info().m_interfaceVersion), 2);
         EXPECT_EQ(entry->Folder(), rows[i].folder);
     }
     EXPECT_STREQ(config.At(0)->Info().m_code, "DiZo.Core");
@@ -207,8 +207,8 @@ TEST_F(ConfigFiles, CatalogueRowsNameTheFilesBesideTheModulesOnce)
     QFile::remove(ProgramFolder() + QStringLiteral("/GM/GMData.rgm"));
     QFile::remove(ProgramFolder() + QStringLiteral("/gm.cfg"));
     CListConfigItem bare(Env(), ConfigPath(QStringLiteral("b.xml")));
-    EXPECT_EQ(bare.Find(QStringLiteral("GMData.rgm"))->Info().m_versionMajor, 0);
-    EXPECT_EQ(bare.Find(QStringLiteral("gm.cfg"))->Info().m_versionMajor, 0);
+    EXPECT_EQ(int(bare.Find(QStringLiteral("GMData.rgm"))->Info().m_versionMajor), 0);
+    EXPECT_EQ(int(bare.Find(QStringLiteral("gm.cfg"))->Info().m_versionMajor), 0);
 }
 
 TEST_F(ConfigFiles, StartUpWritesTheDefaultConfigurationAndTheMark)
