@@ -117,7 +117,7 @@ struct XmlChildRequest {
     intptr_t document;
     intptr_t parent;
     int32_t addNew; // 1: always append a new element
-    char name[255];
+    char name[255]; // UTF-8
     intptr_t child; // out
 };
 static_assert(offsetof(XmlChildRequest, addNew) == 16);
@@ -128,7 +128,7 @@ static_assert(sizeof(XmlChildRequest) == 283);
 // 3167, 3168: one entry (attribute or child element) of a node.
 inline constexpr int XML_INLINE_VALUE_UNITS = 255;
 struct XmlAttributeRecord {
-    char name[255];
+    char name[255]; // UTF-8
     union {
         char16_t text[XML_INLINE_VALUE_UNITS]; // inline flag 1
         char16_t* buffer;                      // inline flag 0: the client's buffer

@@ -113,7 +113,13 @@ public:
 
     // Log.
     std::shared_ptr<FxTerminalLog> GetLog() const { return m_log; }
-    int LogError(const QString& text, int value, int level) { return 0; }
+    // The core's error hook: the text goes to the core log at the given level; always 0.
+    int LogError(const QString& text, int value, int level)
+    {
+        if (m_log)
+            m_log->Log(text, QStringLiteral("Core"), value, level);
+        return 0;
+    }
 
     void SetLocalUtcOffset(int seconds) { m_localUtcOffset = seconds; }
     int LocalUtcOffset() const { return m_localUtcOffset; }

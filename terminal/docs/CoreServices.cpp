@@ -81,6 +81,7 @@ QUrl helpPageFor(const QString& helpFolder, const QString& topic)
 CoreDocumentServices::CoreDocumentServices(CCore& core) : m_core(core), m_undo(*this, m_documents)
 {
     servicesByCore()[&core] = this;
+    m_documents.SetErrorSink([this](const QString& text) { LogError(text); });
 }
 
 CoreDocumentServices::~CoreDocumentServices()
