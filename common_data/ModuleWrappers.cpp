@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -449,57 +450,51 @@ bool CCoreModuleWrapper::ItemOwnerRequest(intptr_t item, const QString& text, bu
 
 int CCoreModuleWrapper::GetConfigurationCount()
 {
-    int32_t count = 0;
-    if (!SendToTarget(bus::MSG_WRAPPER_GET_CONFIG_COUNT, word(&count), 0))
+    ConfigCountRecord count {0};
+    if (!SendToTarget(MSG_GET_CONFIG_COUNT, word(&count), 0))
         return 0;
-    return count;
+    return count.count;
 }
 
-std::vector<QByteArray> CCoreModuleWrapper::GetConfigurations()
+std::vector<ConfigEntryRecord> CCoreModuleWrapper::GetConfigurations()
 {
     const int count = GetConfigurationCount();
     if (count <= 0 || !validFillCount(count))
         return {};
-    QByteArray block;
+    std::vector<ConfigEntryRecord> entries;
     try {
-        block = QByteArray(qsizetype(count) * qsizetype(bus::CONFIG_ENTRY_SIZE), '\0');
+        entries.assign(size_t(count), ConfigEntryRecord {});
     } catch (const std::bad_alloc&) {
         return {};
     }
-    bus::ConfigListRecord request {count, word(block.data())};
-    if (!SendToTarget(bus::MSG_WRAPPER_GET_CONFIGS, word(&request), 0))
+    ConfigListRequest request {count, entries.data()};
+    if (!SendToTarget(MSG_GET_CONFIGS, word(&request), 0))
         return {};
-    std::vector<QByteArray> entries;
-    const int filled = std::min(count, std::max(0, int(request.count)));
-    for (int i = 0; i < filled; ++i)
-        entries.push_back(block.mid(qsizetype(i) * qsizetype(bus::CONFIG_ENTRY_SIZE), qsizetype(bus::CONFIG_ENTRY_SIZE)));
+    const int32_t filled = request.count;
+    entries.resize(size_t(std::clamp(filled, 0, count)));
     return entries;
 }
 
-std::vector<QByteArray> CCoreModuleWrapper::GetActiveConfigurationItems()
+std::vector<ConfigItemRecord> CCoreModuleWrapper::GetActiveConfigurationItems()
 {
-    for (const QByteArray& entry : GetConfigurations()) {
-        int32_t active = 0, position = 0, items = 0;
-        std::memcpy(&active, entry.constData() + 279, 4);
-        std::memcpy(&position, entry.constData() + 271, 4);
-        std::memcpy(&items, entry.constData() + 267, 4);
-        if (active != 1)
+    for (const ConfigEntryRecord& entry : GetConfigurations()) {
+        if (entry.active != 1)
             continue;
+        const int32_t items = entry.entryCount;
         if (items <= 0 || !validFillCount(items))
             return {};
-        QByteArray block;
+        std::vector<ConfigItemRecord> records;
         try {
-            block = QByteArray(qsizetype(items) * qsizetype(bus::CONFIG_ITEM_SIZE), '\0');
+            records.assign(size_t(items), ConfigItemRecord {});
         } catch (const std::bad_alloc&) {
             return {};
         }
-        bus::ConfigItemsRequestRecord request {position, items, word(block.data())};
-        if (!SendToTarget(bus::MSG_WRAPPER_GET_CONFIG_ITEMS, word(&request), 0))
+        ConfigItemsRequest request {entry.position, items, records.data()};
+        if (!SendToTarget(MSG_GET_CONFIG_ITEMS, word(&request), 0))
             return {};
-        std::vector<QByteArray> result;
-        for (int i = 0; i < items; ++i)
-            result.push_back(block.mid(qsizetype(i) * qsizetype(bus::CONFIG_ITEM_SIZE), qsizetype(bus::CONFIG_ITEM_SIZE)));
-        return result;
+        const int32_t filled = request.count;
+        records.resize(size_t(std::clamp(filled, 0, items)));
+        return records;
     }
     return {};
 }

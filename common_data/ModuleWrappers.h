@@ -151,10 +151,10 @@ public:
     bool SetItemSourceDescriptor(intptr_t item, const char* descriptor);
     bool ItemOwnerRequest(intptr_t item, const QString& text, bus::ItemOwnerRequestBuffer& buffer);
 
-    // Configurations (3086 to 3088): entries of 538 bytes and items of 3,857 bytes.
+    // Configurations (3086 to 3088).
     int GetConfigurationCount();
-    std::vector<QByteArray> GetConfigurations();
-    std::vector<QByteArray> GetActiveConfigurationItems();
+    std::vector<ConfigEntryRecord> GetConfigurations();
+    std::vector<ConfigItemRecord> GetActiveConfigurationItems();
 
 private:
     bool m_highlightSuppressed = false;

@@ -1,7 +1,7 @@
 // Identifiers and records of the messages the module wrappers send to partners other than the
 // core's own services already described in CoreMessages.h and CoreDataMessages.h: the dealing
 // component, the main window, window components, charts, quote tables, and the core's item and
-// instrument services. Handles and pointers are intptr_t in place; every record is packed and its
+// instrument services. The configuration messages (3086 to 3088) are in CoreDataMessages.h. Handles and pointers are intptr_t in place; every record is packed and its
 // layout asserted.
 #pragma once
 
@@ -36,10 +36,6 @@ enum WrapperMessageId : int {
     MSG_ITEM_SET_SOURCE = 3130,
     MSG_ITEM_OWNER_REQUEST = 3135,
     MSG_ITEM_BROADCAST = 3226,
-    // Core: configurations.
-    MSG_WRAPPER_GET_CONFIG_COUNT = 3086,
-    MSG_WRAPPER_GET_CONFIGS = 3087,
-    MSG_WRAPPER_GET_CONFIG_ITEMS = 3088,
     // Core: instruments manager.
     MSG_ADD_INSTRUMENTS_SUBSCRIBER = 3236,
     MSG_REMOVE_INSTRUMENTS_SUBSCRIBER = 3237,
@@ -227,24 +223,6 @@ static_assert(offsetof(ItemCreateRecord, key) == 8);
 static_assert(offsetof(ItemCreateRecord, trailing) == 782);
 static_assert(offsetof(ItemCreateRecord, item) == 1292);
 static_assert(sizeof(ItemCreateRecord) == 2612);
-
-// 3088: the items of the active configuration.
-struct ConfigItemsRequestRecord {
-    int32_t position;
-    int32_t count;
-    intptr_t items;
-};
-static_assert(sizeof(ConfigItemsRequestRecord) == 16);
-
-// 3087: the configurations.
-struct ConfigListRecord {
-    int32_t count;
-    intptr_t entries;
-};
-static_assert(sizeof(ConfigListRecord) == 12);
-
-inline constexpr std::size_t CONFIG_ENTRY_SIZE = 538;
-inline constexpr std::size_t CONFIG_ITEM_SIZE = 3857;
 
 // 4024: count instrument records of 2,824 bytes.
 inline constexpr std::size_t QUOTES_INSTRUMENT_SIZE = 2824;

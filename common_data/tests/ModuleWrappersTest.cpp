@@ -256,7 +256,7 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
          }},
         {"SetItemSourceDescriptor", [](CModule& m) { CCoreModuleWrapper(m).SetItemSourceDescriptor(0x9, descriptor); },
          bus::MSG_ITEM_SET_SOURCE, CORE, VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(at<char>(s.second, 765), 'I'); }},
-        {"GetConfigurationCount", [](CModule& m) { CCoreModuleWrapper(m).GetConfigurationCount(); }, bus::MSG_WRAPPER_GET_CONFIG_COUNT,
+        {"GetConfigurationCount", [](CModule& m) { CCoreModuleWrapper(m).GetConfigurationCount(); }, MSG_GET_CONFIG_COUNT,
          CORE, RECORD, NONE, {}},
         // Dealing component.
         {"SendDealingCommand", [](CModule& m) { IdsModuleWrapper(m).SendDealingCommand(0x12, 5); }, bus::MSG_DEALING_COMMAND, DEALING,
@@ -590,18 +590,19 @@ TEST_F(WrappersTest, OperationsOfTwoMessages)
     // Configurations: the active entry's position and item count go into 3088.
     bus.sent.clear();
     bus.answer = [](const Sent& s) {
-        if (s.id == bus::MSG_WRAPPER_GET_CONFIG_COUNT)
+        if (s.id == MSG_GET_CONFIG_COUNT)
             *reinterpret_cast<int32_t*>(s.first) = 2;
-        if (s.id == bus::MSG_WRAPPER_GET_CONFIGS) {
+        if (s.id == MSG_GET_CONFIGS) {
             char* entries = reinterpret_cast<char*>(at<intptr_t>(s.first, 4));
             const int32_t one = 1, position = 1, items = 3;
             std::memcpy(entries + 538 + 279, &one, 4);
             std::memcpy(entries + 538 + 271, &position, 4);
             std::memcpy(entries + 538 + 267, &items, 4);
         }
-        if (s.id == bus::MSG_WRAPPER_GET_CONFIG_ITEMS) {
+        if (s.id == MSG_GET_CONFIG_ITEMS) {
             EXPECT_EQ(at<int32_t>(s.first, 0), 1);
             EXPECT_EQ(at<int32_t>(s.first, 4), 3);
+            EXPECT_NE(at<intptr_t>(s.first, 8), 0);
         }
         return 0;
     };
