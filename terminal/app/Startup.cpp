@@ -2,6 +2,7 @@
 
 #include "ModernApplication.h"
 #include "common_data/FileReports.h"
+#include "terminal/configdialog/ConfigDialogs.h"
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
 #include "terminal/folders/UserDirectoryManager.h"
@@ -133,6 +134,7 @@ int runTerminal(int argc, char** argv)
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
     installDocumentServices(*core);
+    installConfigurationDialog(*core);
     attachPlatformServices(*core);
     Core::LanguageService& language = Core::installLanguageService(*core);
     core->Folders().SetLocalizeConfigHook([](const QString& source, const QString& target) {
