@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-Q_LOGGING_CATEGORY(lcSocketBase, "quillmar.socket")
+Q_LOGGING_CATEGORY(lcSocketBase, "quill.socket", QtWarningMsg)
 
 namespace {
 
