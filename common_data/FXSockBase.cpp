@@ -347,7 +347,9 @@ int CFXSockBase::Connect()
         m_state = SOCKET_CONNECTING;
         emit sqStartConnect(m_currentAddress);
         qCDebug(lcSocketBase) << "connecting to" << m_currentAddress << "port" << CurrentPort();
+        m_closing = true; // a left-over socket goes quietly
         m_socket->abort();
+        m_closing = false;
         m_socket->connectToHost(QHostAddress(QString::fromLatin1(m_currentAddress)),
                                 static_cast<quint16>(CurrentPort()), QIODevice::ReadWrite);
         return 0;

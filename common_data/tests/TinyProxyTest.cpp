@@ -94,6 +94,10 @@ TEST_F(TinyProxyTest, SocketTunnelsAndEchoesWithoutLoggingCredentials)
     EXPECT_FALSE(all.isEmpty()); // the socket did log
     EXPECT_FALSE(all.contains(QLatin1String(kPassword)));
     EXPECT_FALSE(all.contains(QLatin1String(kPasswordBase64)));
+    const QByteArray proxyLog = proxy.Log();
+    EXPECT_FALSE(proxyLog.isEmpty());
+    EXPECT_FALSE(proxyLog.contains(kPassword));
+    EXPECT_FALSE(proxyLog.contains(kPasswordBase64));
 }
 
 TEST_F(TinyProxyTest, WrongCredentialsAreRefused)

@@ -330,4 +330,6 @@ TEST_F(ClientFixture, TinyProxyTunnelsWithCredentialsAndRefusesWrongOnes)
     const QString all = (libraryLines + reports + g_qtLines).join('\n');
     EXPECT_FALSE(all.contains(QLatin1String(password)));
     EXPECT_FALSE(all.contains(base64));
+    EXPECT_FALSE(proxy.Log().contains(password));
+    EXPECT_FALSE(proxy.Log().contains(base64.toLatin1()));
 }
