@@ -457,6 +457,12 @@ void SocketManager::ParseSelectResult(const std::vector<pollfd>& fds, const std:
             if (revents == 0)
                 continue;
             Socket* holder = subject->GetSocket();
+            if (holder->GetState() == CFxSocket::Connecting && (revents & (POLLERR | POLLHUP | POLLNVAL))) {
+                // The connect failed (refused, unreachable): the exception path, not a read.
+                subject->CloseSocket();
+                subject->OnError();
+                continue;
+            }
             const bool readable = (revents & (POLLIN | POLLHUP)) != 0;
             if (!readable && (revents & (POLLERR | POLLNVAL))) {
                 subject->CloseSocket();

@@ -276,6 +276,25 @@ TEST_F(ClientFixture, DisabledProxyConnectsDirectly)
     client->Deactivate();
 }
 
+TEST_F(ClientFixture, RefusedConnectIsAnErrorNotARead)
+{
+    const int port = loopback::closedPort();
+    ProxySettings throughProxy = Settings(port);
+    ProxySettings direct = Settings(1);
+    direct.enabled = false;
+    for (const ProxySettings& settings : {throughProxy, direct}) {
+        TestClient* client = ProxyClient(settings);
+        ASSERT_TRUE(client->GetSocket()->Connect(RemoteAddress(QStringLiteral("127.0.0.1"), port)));
+        ASSERT_TRUE(TurnUntil([&] { return client->errors > 0 || client->connects > 0; }));
+        EXPECT_EQ(client->errors, 1);
+        EXPECT_EQ(client->connects, 0);
+        EXPECT_EQ(client->disconnects, 1); // the socket was open
+        EXPECT_TRUE(client->data.isEmpty());
+        EXPECT_FALSE(client->GetSocket()->GetFxSocket()->IsOpen());
+        client->Deactivate();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
