@@ -6,6 +6,7 @@
 #include "common_data/fonts/FontManager.h"
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
+#include "tamveld/module/ModuleSettings.h"
 #include "tamveld/module/ModuleWrappers.h"
 #include "tamveld/module/QmlMessageBox.h"
 #include "tamveld/module/TamveldMessages.h"
@@ -180,10 +181,24 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
         return;
     }
     CGameServer* raw = server.get();
+    server->SetScramblerKey(ReadScramblerKey());
     server->SetQuoteBus(&m_quoteBus);
     server->SetListenFailureHandler([this, raw](int port) { OnListenFailed(raw, port); });
     m_server = std::move(server);
     m_server->Start();
+}
+
+Packet::ScramblerKey CTamveldModule::ReadScramblerKey()
+{
+    Tamveld::CCoreModuleWrapper core(this);
+    const QString folder = core.GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
+    if (folder.isEmpty())
+        return Packet::ScramblerKey::defaultKey();
+    QString problem;
+    const Packet::ScramblerKey key = Tamveld::readScramblerKey(Tamveld::moduleSettingsPath(folder), &problem);
+    if (!problem.isEmpty())
+        core.WriteCoreLog("Tamveld", problem.toUtf8().constData());
+    return key;
 }
 
 void CTamveldModule::StopServer()

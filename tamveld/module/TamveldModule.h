@@ -63,6 +63,9 @@ public:
     // Replaces a running server by a new one on the record's port.
     void StartServer(const Tamveld::ServerAddressRecord& record);
     void StopServer();
+    // The scrambler key from the module's settings document ("Tamveld.cfg" in folder 152); the
+    // default key when there is none. A refused value is logged (never the value itself).
+    Packet::ScramblerKey ReadScramblerKey();
     // Worker thread of the server: stops it and has the GUI thread tell the user.
     void OnListenFailed(CGameServer* server, int port);
     // GUI thread: 3189, then the message naming the port.

@@ -13,6 +13,7 @@
 #include "tamveld/communication/ServerEndpoint.h"
 #include "tamveld/dealing/ServersInstrument.h"
 #include "tamveld/dealing/Subscribers.h"
+#include "tamveld/net/TextScrambler.h"
 #include "tamveld/server/ServerAddressRecord.h"
 #include "tamveld/server/ServerQueues.h"
 
@@ -64,6 +65,9 @@ public:
     void SetQuoteBus(subs::IQuoteBus* bus) { m_quoteBus = bus; }
     void SetSessions(IGameSessions* sessions) { m_sessions = sessions; }
     void SetDispatcher(IPacketDispatcher* dispatcher) { m_dispatcher = dispatcher; }
+    // The key of the protocol's text scrambler (the default key until set).
+    void SetScramblerKey(const Packet::ScramblerKey& key) { m_scramblerKey = key; }
+    const Packet::ScramblerKey& GetScramblerKey() const { return m_scramblerKey; }
     // Told once, on the worker thread, when the port cannot be opened.
     void SetListenFailureHandler(std::function<void(int port)> handler) { m_listenFailed = std::move(handler); }
 
@@ -121,6 +125,7 @@ private:
     std::atomic<int> m_running {0};
     Tamveld::InstrumentVector m_instruments;
     int m_port = 0;
+    Packet::ScramblerKey m_scramblerKey = Packet::ScramblerKey::defaultKey();
 
     subs::IQuoteBus* m_quoteBus = nullptr;
     IGameSessions* m_sessions = nullptr;
