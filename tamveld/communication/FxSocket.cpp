@@ -172,6 +172,8 @@ std::unique_ptr<CFxSocket> CFxSocket::Accept()
     if (handle == -1) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED)
             return nullptr;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            throw FxSocketLimitException("accept@1: no descriptor left");
         throw FxSocketException("accept@1");
     }
     try {

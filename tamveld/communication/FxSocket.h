@@ -23,6 +23,13 @@ public:
     using FxModernException::FxModernException;
 };
 
+// The process or the system has no descriptor left (EMFILE, ENFILE) or no buffer memory for a new
+// socket (ENOBUFS, ENOMEM): the failure lasts until something is closed.
+class FxSocketLimitException : public FxSocketException {
+public:
+    using FxSocketException::FxSocketException;
+};
+
 class RemoteAddress {
 public:
     RemoteAddress();
@@ -76,7 +83,8 @@ public:
     // socket closed on failure.
     void Listen(int port, int backlog);
     // The accepted connection (non-blocking when the listening socket's blocking flag is false),
-    // or null when no connection is waiting. Raises "accept@1" on an error.
+    // or null when no connection is waiting. Raises "accept@1" on an error, as
+    // FxSocketLimitException when descriptors or socket memory ran out.
     std::unique_ptr<CFxSocket> Accept();
 
     bool IsOpen() const { return m_handle != -1; }

@@ -40,9 +40,23 @@ public:
 };
 
 // The listening socket.
+//
+// When accept fails because the process has no descriptor left, the listener stays readable; the
+// factory then stops watching it for kAcceptBackoffMs instead of retrying in a busy loop, and
+// reports the first failure of such a run once. At most kMaxConnections connections live at a
+// time: past that a new connection is accepted and closed at once, so the peer learns at once.
 class ServerFactory : public SocketSubject {
 public:
+    static constexpr int kMaxConnections = 4096;
+    static constexpr int kAcceptBackoffMs = 100;
+
     ServerFactory(JobManager* jobs, SocketManager* sockets);
+
+    // Connections created by this factory that still hold their socket (any thread).
+    int ConnectionCount() const { return m_connections->load(); }
+    // The cap of live connections (kMaxConnections unless set; tests lower it).
+    void SetMaxConnections(int most) { m_maxConnections.store(most); }
+    int GetMaxConnections() const { return m_maxConnections.load(); }
 
     void SetListenPort(int port) { m_listenPort = port; }
     int GetListenPort() const { return m_listenPort; }
@@ -66,9 +80,15 @@ public:
     virtual void OnListenFailed(int port) {}
 
 private:
+    void Report(const QString& text);
+
     Mutex m_factoryLock;
     std::atomic<int> m_listenPort {0};
     std::atomic<int> m_boundPort {0};
+    std::shared_ptr<std::atomic<int>> m_connections = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> m_maxConnections {kMaxConnections};
+    bool m_exhaustionReported = false; // worker thread only
+    bool m_capReported = false;        // worker thread only
 };
 
 class DealingServerFactory : public ServerFactory {

@@ -39,3 +39,15 @@ inline std::optional<int> threadNiceValue(const QString& name)
     }
     return std::nullopt;
 }
+
+// The system's id of the first thread of this process with that name; 0 when none.
+inline int threadIdByName(const QString& name)
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromLatin1(comm.readAll().trimmed()) == name)
+            return task.toInt();
+    }
+    return 0;
+}
