@@ -147,6 +147,7 @@ void CGameServer::OnConnectionClosed(Communication::DealingClient* connection)
     if (owner.session)
         m_output.RemoveOwner(owner);
     connection->Deactivate();
+    m_closedConnections.fetch_add(1); // counted once everything above is done
 }
 
 void CGameServer::OnListenFailed(int port)

@@ -84,6 +84,9 @@ public:
     // The port actually listened on (0 until the worker opened it).
     int GetBoundPort() const { return m_factory ? m_factory->GetBoundPort() : 0; }
     int NextClosedId() { return ++m_closedId; }
+    // Connections whose close was handled to the end: their queued queries and output removed and
+    // the connection deactivated.
+    int ClosedConnectionCount() const { return m_closedConnections.load(); }
 
     // Worker-thread entries of the endpoint.
     void Dispatch(Communication::DealingClient* connection, const CIdsPacket& packet) override;
@@ -123,6 +126,7 @@ private:
     CListSubscruber m_subscribers;
     std::atomic<int> m_closedId {0};
     std::atomic<int> m_running {0};
+    std::atomic<int> m_closedConnections {0};
     Tamveld::InstrumentVector m_instruments;
     int m_port = 0;
     Packet::ScramblerKey m_scramblerKey = Packet::ScramblerKey::defaultKey();

@@ -66,6 +66,9 @@ public:
     void RemoveConnection(const Communication::DealingClient* connection);
     // Queued queries (the running one is not counted).
     size_t Size() const { return m_count.load(); }
+    // Threads other than the query thread waiting for the run lock (a disconnect waiting for the
+    // running query).
+    int WaitingForRun() const { return m_others.load(); }
     // Takes the run lock for a thread other than the query thread; the query thread lets such a
     // thread in between two queries.
     std::unique_lock<std::mutex> Lock();

@@ -118,6 +118,9 @@ public:
     CClientSession* DetachSocket(const Communication::DealingClient* connection) override
     {
         ++detached;
+        // A slow detach stands for a loaded machine: the rest of the close waits behind it.
+        if (detachDelayMs.load() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(detachDelayMs.load()));
         if (connection != bound)
             return nullptr;
         bound = nullptr;
@@ -132,6 +135,7 @@ public:
     }
     std::atomic<Communication::DealingClient*> bound {nullptr};
     std::atomic<int> detached {0};
+    std::atomic<int> detachDelayMs {0};
 };
 
 // Echoes each packet back through a query, the output list and the socket.
@@ -179,6 +183,11 @@ public:
     {
         std::lock_guard lock(m_lock);
         return types;
+    }
+    void ClearTypes()
+    {
+        std::lock_guard lock(m_lock);
+        types.clear();
     }
     std::atomic<bool>* gate = nullptr;
 
@@ -259,31 +268,43 @@ TEST_F(ServerFixture, PacketsTravelThroughQueriesAndOutputBackToThePeer)
 
 TEST_F(ServerFixture, ClosedConnectionLosesItsQueuedQueriesAfterTheRunningOneFinished)
 {
-    std::atomic<bool> gate {false};
-    dispatcher.gate = &gate;
-    runs = 0;
-    StartServer();
-    struct OpenGate { // never leave the query thread waiting, whatever fails
-        std::atomic<bool>& gate;
-        ~OpenGate() { gate = true; }
-    } openGate {gate};
-    {
-        LoopbackPeer peer;
-        ASSERT_TRUE(peer.Connect(WaitBoundPort()));
-        ASSERT_TRUE(peer.Send(wire(141, "a b") + wire(146, "1") + wire(146, "2") + wire(146, "3")));
-        // The worker hands over every packet while the first query runs (held at the gate).
-        ASSERT_TRUE(waitFor([&] { return dispatcher.Types().size() == 4; }));
-        ASSERT_TRUE(waitFor([&] { return runs.load() == 1 && server->Queries().Size() == 2; }));
+    // The checks wait for the states they mean, not for a step on the way: with a slow detach the
+    // detach counter moves long before the queries are gone.
+    for (const int detachDelayMs : {0, 100}) {
+        SCOPED_TRACE(detachDelayMs);
+        std::atomic<bool> gate {false};
+        dispatcher.gate = &gate;
+        runs = 0;
+        sessions.detached = 0;
+        sessions.detachDelayMs = detachDelayMs;
+        dispatcher.ClearTypes();
+        StartServer();
+        struct OpenGate { // never leave the query thread waiting, whatever fails
+            std::atomic<bool>& gate;
+            ~OpenGate() { gate = true; }
+        } openGate {gate};
+        {
+            LoopbackPeer peer;
+            ASSERT_TRUE(peer.Connect(WaitBoundPort()));
+            ASSERT_TRUE(peer.Send(wire(141, "a b") + wire(146, "1") + wire(146, "2") + wire(146, "3")));
+            // The worker hands over every packet while the first query runs (held at the gate).
+            ASSERT_TRUE(waitFor([&] { return dispatcher.Types().size() == 4; }));
+            ASSERT_TRUE(waitFor([&] { return runs.load() == 1 && server->Queries().Size() == 2; }));
+        }
+        // The disconnect waits for the running query to finish.
+        ASSERT_TRUE(waitFor([&] { return server->Queries().WaitingForRun() == 1; }));
+        EXPECT_EQ(sessions.detached.load(), 0);
+        EXPECT_EQ(server->ClosedConnectionCount(), 0);
+        gate = true;
+        ASSERT_TRUE(waitFor([&] { return server->ClosedConnectionCount() == 1; }));
+        EXPECT_EQ(sessions.detached.load(), 1);
+        EXPECT_EQ(server->Queries().Size(), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(runs.load(), 1);
+        EXPECT_EQ(server->Output().Size(), 0u);
+        server.reset();
+        dispatcher.gate = nullptr;
     }
-    // The disconnect waits for the running query to finish.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(sessions.detached.load(), 0);
-    gate = true;
-    ASSERT_TRUE(waitFor([&] { return sessions.detached.load() == 1; }));
-    EXPECT_EQ(server->Queries().Size(), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(runs.load(), 1);
-    EXPECT_EQ(server->Output().Size(), 0u);
 }
 
 TEST_F(ServerFixture, BadFrameClosesTheConnectionWithoutAnAnswer)
