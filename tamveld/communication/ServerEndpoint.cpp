@@ -24,6 +24,7 @@ void ServerFactory::Report(const QString& text)
 {
     if (GetJobManager())
         GetJobManager()->Report(1, 4, text);
+    OnNotice(text);
 }
 
 void ServerFactory::OnRead()
@@ -73,6 +74,12 @@ void DealingServerFactory::OnListenFailed(int port)
 {
     if (m_host)
         m_host->OnListenFailed(port);
+}
+
+void DealingServerFactory::OnNotice(const QString& text)
+{
+    if (m_host)
+        m_host->OnNotice(text);
 }
 
 template <class Client>

@@ -21,6 +21,9 @@ public:
     virtual void OnConnectionClosed(DealingClient* connection) = 0;
     // The listening port could not be opened.
     virtual void OnListenFailed(int port) = 0;
+    // A line about the endpoint's resources for the terminal log (descriptors ran out, the
+    // connection cap was reached); each situation is told once until it passes.
+    virtual void OnNotice(const QString& text) {}
 };
 
 // One accepted connection.
@@ -78,6 +81,8 @@ public:
     void OnDisconnect() override {}
     virtual Ref<SocketSubject> CreateClient(std::unique_ptr<Socket> holder) = 0;
     virtual void OnListenFailed(int port) {}
+    // The exhaustion and cap lines, besides the worker's report.
+    virtual void OnNotice(const QString& text) {}
 
 private:
     void Report(const QString& text);
@@ -96,6 +101,7 @@ public:
     DealingServerFactory(JobManager* jobs, SocketManager* sockets, DealingHost* host)
         : ServerFactory(jobs, sockets), m_host(host) {}
     void OnListenFailed(int port) override;
+    void OnNotice(const QString& text) override;
     DealingHost* GetHost() const { return m_host; }
 
 private:

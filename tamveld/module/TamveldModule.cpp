@@ -184,6 +184,11 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
     server->SetScramblerKey(ReadScramblerKey());
     server->SetQuoteBus(&m_quoteBus);
     server->SetListenFailureHandler([this, raw](int port) { OnListenFailed(raw, port); });
+    // The bus is used on the GUI thread only: the server's lines travel there first.
+    QObject* eventer = m_eventer.get();
+    server->SetNoticeHandler([eventer](const QString& text) {
+        QCoreApplication::postEvent(eventer, new main_module::CEventNotice(text));
+    });
     m_server = std::move(server);
     m_server->Start();
 }
@@ -221,6 +226,9 @@ void CTamveldModule::CEventer::customEvent(QEvent* event)
 {
     if (event->type() == main_module::CEventError::kType)
         m_module->ShowPortOccupied(static_cast<main_module::CEventError*>(event)->GetPort());
+    else if (event->type() == main_module::CEventNotice::kType)
+        Tamveld::CCoreModuleWrapper(m_module).WriteCoreLog(
+            "Tamveld", static_cast<main_module::CEventNotice*>(event)->GetText().toUtf8().constData());
 }
 
 void CTamveldModule::ShowPortOccupied(int port)

@@ -44,6 +44,17 @@ public:
     void Show(QWidget* parent, const QString& title, const QString& text, const QString& button) override;
 };
 
+// Posted to the GUI thread with a line of the game server for the terminal log.
+class CEventNotice : public QEvent {
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(1002);
+    explicit CEventNotice(const QString& text) : QEvent(kType), m_text(text) {}
+    const QString& GetText() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 } // namespace main_module
 
 class CTamveldModule : public CModule {

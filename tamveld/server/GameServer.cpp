@@ -160,6 +160,12 @@ void CGameServer::OnListenFailed(int port)
         Stop();
 }
 
+void CGameServer::OnNotice(const QString& text)
+{
+    if (m_notice)
+        m_notice(text);
+}
+
 int CGameServer::SerializePacket(CIdsPacket& packet, std::vector<char>& buffer, int& written)
 {
     written = 0;

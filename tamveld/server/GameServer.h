@@ -68,6 +68,8 @@ public:
     // The key of the protocol's text scrambler (the default key until set).
     void SetScramblerKey(const Packet::ScramblerKey& key) { m_scramblerKey = key; }
     const Packet::ScramblerKey& GetScramblerKey() const { return m_scramblerKey; }
+    // Lines for the terminal log, told on the worker thread.
+    void SetNoticeHandler(std::function<void(const QString& text)> handler) { m_notice = std::move(handler); }
     // Told once, on the worker thread, when the port cannot be opened.
     void SetListenFailureHandler(std::function<void(int port)> handler) { m_listenFailed = std::move(handler); }
 
@@ -92,6 +94,7 @@ public:
     void Dispatch(Communication::DealingClient* connection, const CIdsPacket& packet) override;
     void OnConnectionClosed(Communication::DealingClient* connection) override;
     void OnListenFailed(int port) override;
+    void OnNotice(const QString& text) override;
 
     // Output: the packet's wire form into buffer (size in: capacity, out: written); 0 written,
     // 1 nothing to write, 2 too small.
@@ -135,6 +138,7 @@ private:
     IGameSessions* m_sessions = nullptr;
     IPacketDispatcher* m_dispatcher = nullptr;
     std::function<void(int)> m_listenFailed;
+    std::function<void(const QString&)> m_notice;
     std::atomic<bool> m_listenFailureReported {false};
     std::mutex m_stopLock;
     bool m_subscribed = false; // GUI thread only

@@ -357,3 +357,16 @@ TEST_F(ModuleFixture, ScramblerKeyComesFromTheSettingsDocumentAndABadOneIsRefuse
     }
     core.instrumentsFolder.clear();
 }
+
+TEST_F(ModuleFixture, ServerNoticesReachTheCoreLogOnTheGuiThread)
+{
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    ASSERT_NE(module->GetServer(), nullptr);
+    core.logLines.clear();
+    std::thread worker([&] { module->GetServer()->OnNotice(QStringLiteral("no descriptor left")); });
+    worker.join();
+    EXPECT_TRUE(core.logLines.isEmpty()); // not from the worker thread itself
+    ASSERT_TRUE(waitFor([&] { return !core.logLines.isEmpty(); }));
+    EXPECT_EQ(core.logLines, QStringList {QStringLiteral("no descriptor left")});
+}

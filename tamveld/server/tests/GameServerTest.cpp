@@ -369,6 +369,11 @@ TEST_F(ServerFixture, ExhaustedDescriptorsDoNotSpinTheWorkerAndClientsAreServedO
             ++exhaustionReports;
         return 0;
     });
+    std::atomic<int> notices {0};
+    server->SetNoticeHandler([&](const QString& text) {
+        if (text.contains(QStringLiteral("no descriptor left")))
+            ++notices;
+    });
     ThreadCpuClock worker(threadIdByName(QStringLiteral("Th_gmdWork")));
     ASSERT_TRUE(worker.IsOpen());
     // Client sockets are made first: connecting needs no new descriptor, accepting does.
@@ -401,6 +406,7 @@ TEST_F(ServerFixture, ExhaustedDescriptorsDoNotSpinTheWorkerAndClientsAreServedO
     EXPECT_GE(spent, 0);
     EXPECT_LT(spent, 100'000'000LL) << spent / 1'000'000 << " ms of processor time";
     EXPECT_EQ(exhaustionReports.load(), 1);
+    EXPECT_EQ(notices.load(), 1);
 
     // The waiting connections are taken once descriptors are free, and a new client is served.
     EXPECT_TRUE(waitFor([&] { return server->Factory()->ConnectionCount() == 3; }));
