@@ -83,9 +83,10 @@ public:
     // socket closed on failure.
     void Listen(int port, int backlog);
     // The accepted connection (non-blocking when the listening socket's blocking flag is false),
-    // or null when no connection is waiting. Raises "accept@1" on an error, as
-    // FxSocketLimitException when descriptors or socket memory ran out.
-    std::unique_ptr<CFxSocket> Accept();
+    // or null when no connection is waiting. Raises "accept@1" on an error. When descriptors or
+    // socket memory ran out it raises FxSocketLimitException, or, given limitError, returns null
+    // and stores the errno there (nothing is thrown: the caller is already short of resources).
+    std::unique_ptr<CFxSocket> Accept(int* limitError = nullptr);
 
     bool IsOpen() const { return m_handle != -1; }
     int GetHandle() const { return m_handle; }

@@ -41,14 +41,14 @@ std::unique_ptr<Socket> Socket::Accept(AcceptFailure* failure)
         *failure = AcceptFailure::None;
     std::unique_ptr<Socket> holder;
     try {
-        std::unique_ptr<CFxSocket> accepted = m_socket->Accept();
-        if (!accepted)
+        int limitError = 0;
+        std::unique_ptr<CFxSocket> accepted = m_socket->Accept(&limitError);
+        if (!accepted) {
+            if (limitError != 0 && failure)
+                *failure = AcceptFailure::OutOfDescriptors;
             return nullptr;
+        }
         holder = std::make_unique<Socket>(nullptr, accepted.release());
-    } catch (const FxSocketLimitException&) {
-        if (failure)
-            *failure = AcceptFailure::OutOfDescriptors;
-        return nullptr;
     } catch (const FxSocketException&) {
         if (failure)
             *failure = AcceptFailure::Failed;

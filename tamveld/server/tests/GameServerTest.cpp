@@ -376,6 +376,11 @@ TEST_F(ServerFixture, ExhaustedDescriptorsDoNotSpinTheWorkerAndClientsAreServedO
     });
     ThreadCpuClock worker(threadIdByName(QStringLiteral("Th_gmdWork")));
     ASSERT_TRUE(worker.IsOpen());
+    // A client served before: it stays served through the shortage.
+    LoopbackPeer before;
+    ASSERT_TRUE(before.Connect(port));
+    ASSERT_TRUE(before.Send(wire(141, "login pass") + wire(146, "before")));
+    ASSERT_EQ(before.Receive(), wire(146, "before"));
     // Client sockets are made first: connecting needs no new descriptor, accepting does.
     std::vector<int> clients;
     for (int i = 0; i < 3; ++i)
@@ -409,7 +414,7 @@ TEST_F(ServerFixture, ExhaustedDescriptorsDoNotSpinTheWorkerAndClientsAreServedO
     EXPECT_EQ(notices.load(), 1);
 
     // The waiting connections are taken once descriptors are free, and a new client is served.
-    EXPECT_TRUE(waitFor([&] { return server->Factory()->ConnectionCount() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return server->Factory()->ConnectionCount() == 4; }));
     LoopbackPeer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(peer.Send(wire(141, "login pass") + wire(146, "again")));
