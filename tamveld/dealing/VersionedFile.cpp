@@ -19,15 +19,23 @@ void prepareStream(QDataStream& stream)
     stream.setByteOrder(QDataStream::BigEndian);
 }
 
-// A list count, checked before anything is reserved: every item takes at least 4 bytes.
-qsizetype readCount(QDataStream& stream)
+// The fewest bytes an item of each list takes in a file (empty texts, empty lists).
+constexpr qint64 kNameBytes = 4;
+constexpr qint64 kLabelBytes = 4 * 4 + 4;
+constexpr qint64 kSeriesBytes = 4 + 4 + 4;
+constexpr qint64 kEntryBytes = 3 * 4 + 4 + 4;
+constexpr qint64 kFloatBarBytes = 4 + 5 * 4 + 4 + 4;
+constexpr qint64 kDoubleBarBytes = 8 + 5 * 8 + 4 + 4;
+
+// A list count, checked before anything is reserved against the bytes left.
+qsizetype readCount(QDataStream& stream, qint64 itemBytes)
 {
     qint32 count = 0;
     stream >> count;
     if (count < 0)
         throw std::length_error("versioned file: negative list count");
     const qint64 left = stream.device() ? stream.device()->bytesAvailable() : 0;
-    if (count > kCountReadPastEnd && count > left / 4)
+    if (count > kCountReadPastEnd && count > left / itemBytes)
         throw std::length_error("versioned file: list count beyond the end of the file");
     return count;
 }
@@ -53,9 +61,9 @@ float readFloat(QDataStream& stream)
 }
 
 template <class Item, class ReadItem>
-void appendItems(QDataStream& stream, QList<Item>& items, ReadItem readItem)
+void appendItems(QDataStream& stream, QList<Item>& items, qint64 itemBytes, ReadItem readItem)
 {
-    const qsizetype count = readCount(stream);
+    const qsizetype count = readCount(stream, itemBytes);
     items.reserve(items.size() + count);
     for (qsizetype i = 0; i < count; ++i) {
         Item item;
@@ -65,6 +73,16 @@ void appendItems(QDataStream& stream, QList<Item>& items, ReadItem readItem)
 }
 
 } // namespace
+
+qint64 CVersionOne::BarBytes() const
+{
+    return kFloatBarBytes;
+}
+
+qint64 CVersionFour::BarBytes() const
+{
+    return kDoubleBarBytes;
+}
 
 QDataStream& operator<<(QDataStream& stream, const LabelRecord& label)
 {
@@ -97,8 +115,8 @@ QDataStream& operator>>(QDataStream& stream, EntryRecord& entry)
 
 void CBaseVersion::ReadNames(NameSection& names)
 {
-    appendItems(m_stream, names.names, [this](QString& name) { m_stream >> name; });
-    appendItems(m_stream, names.labels, [this](LabelRecord& label) { m_stream >> label; });
+    appendItems(m_stream, names.names, kNameBytes, [this](QString& name) { m_stream >> name; });
+    appendItems(m_stream, names.labels, kLabelBytes, [this](LabelRecord& label) { m_stream >> label; });
 }
 
 void CBaseVersion::WriteNames(const NameSection& names)
@@ -113,10 +131,10 @@ void CBaseVersion::WriteNames(const NameSection& names)
 
 void CBaseVersion::ReadSeries(SeriesSection& section)
 {
-    appendItems(m_stream, section.series, [this](Series& series) {
+    appendItems(m_stream, section.series, kSeriesBytes, [this](Series& series) {
         series.key = readLow32(m_stream);
-        appendItems(m_stream, series.entries, [this](EntryRecord& entry) { m_stream >> entry; });
-        appendItems(m_stream, series.bars, [this](BarRecord& bar) { ReadBar(bar); });
+        appendItems(m_stream, series.entries, kEntryBytes, [this](EntryRecord& entry) { m_stream >> entry; });
+        appendItems(m_stream, series.bars, BarBytes(), [this](BarRecord& bar) { ReadBar(bar); });
     });
 }
 

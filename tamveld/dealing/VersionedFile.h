@@ -21,10 +21,10 @@
 // int32 read back with the high 32 bits 0 (a stamp of -1 reads 4294967295).
 //
 // A list count is checked before anything is reserved or appended: a negative count, or one that
-// the bytes left cannot hold (each item takes at least 4 bytes) and that is larger than
-// kCountReadPastEnd, raises std::length_error out of the reader; the records keep what was read
-// before. A file merely shorter than a small count reads on: the values past its end are 0, empty
-// texts and 0.0.
+// the bytes left cannot hold (at the fewest bytes an item of that list takes, at least 4) and that
+// is larger than kCountReadPastEnd, raises std::length_error out of the reader; the records keep
+// what was read before. A file merely shorter than a small count reads on: the values past its
+// end are 0, empty texts and 0.0.
 #pragma once
 
 #include <QDataStream>
@@ -112,6 +112,8 @@ public:
 protected:
     virtual void ReadBar(BarRecord& bar) = 0;
     virtual void WriteBar(const BarRecord& bar) = 0;
+    // The fewest bytes a bar takes in this version's form.
+    virtual qint64 BarBytes() const = 0;
     QDataStream& m_stream;
 };
 
@@ -125,6 +127,7 @@ public:
 protected:
     void ReadBar(BarRecord& bar) override;
     void WriteBar(const BarRecord& bar) override;
+    qint64 BarBytes() const override;
 };
 
 // Version 3: the full header, float bars without a stamp.
@@ -143,6 +146,7 @@ public:
 protected:
     void ReadBar(BarRecord& bar) override;
     void WriteBar(const BarRecord& bar) override;
+    qint64 BarBytes() const override;
 };
 
 // The version object of a format version; null for an unknown one.

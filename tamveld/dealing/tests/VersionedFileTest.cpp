@@ -189,6 +189,9 @@ TEST_F(VersionedFileFixture, DamagedCountsEndWithALengthErrorAndKeepWhatWasRead)
         {"series count -1", head + be32(0xFFFFFFFFu), 1},
         {"names count 0x7FFFFFFF", be32(4) + be32(1) + be32(2) + QByteArray("D") + be32(1) + be32(0) + be32(0x7FFFFFFF), 0},
         {"bar count beyond the file", head + be32(1) + be32(0) + be32(0) + be32(100000), 1},
+        // 8,000 bytes hold 2,000 words but not 2,000 bars of 56 bytes.
+        {"bar count beyond what the bytes hold as bars", head + be32(1) + be32(0) + be32(0) + be32(2000)
+                                                         + QByteArray(8000, '\0'), 1},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(writeBytes(path, c.bytes));
