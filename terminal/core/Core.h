@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 class QWidget;
+class CFxCoreData;
 
 // What the core needs of its instruments manager: a look at every message addressed to the core,
 // and start and stop with the modules.
@@ -117,6 +118,8 @@ public:
     void SetBranchFlag(bool branch) { m_folders->SetBranchFlag(branch); }
     bool BatchFlag() const { return m_batch; }
     void SetInstrumentsManager(std::shared_ptr<CoreMessageObserver> manager) { m_instruments = std::move(manager); }
+    // The data store (terminal/data); its messages are service handlers of the core.
+    CFxCoreData& DataStore() { return *m_data; }
 
 private:
     int Dispatch(int id, intptr_t first, intptr_t second);
@@ -139,6 +142,7 @@ private:
     std::shared_ptr<CoreMessageObserver> m_instruments;
     std::unordered_map<int, ServiceHandler> m_services;
     std::shared_ptr<CoreLanguageService> m_languageService;
+    std::unique_ptr<CFxCoreData> m_data;
 };
 
 // The bus entry handed to every module's Initialize.

@@ -1,0 +1,164 @@
+// Owners, subscribers and line studies that change the store from inside its callbacks. These
+// tests are the ones to run under AddressSanitizer: nothing may be used after it is freed.
+#include "DataTestCore.h"
+
+namespace {
+
+class ReentrancyTest : public DataStoreTest {
+protected:
+    std::vector<intptr_t> DerivedItems(int count)
+    {
+        std::vector<intptr_t> items;
+        for (int i = 0; i < count; ++i)
+            items.push_back(Create(Descriptor(QStringLiteral("EURUSD"), "Middle", 'I', 5)));
+        return items;
+    }
+    intptr_t BaseHandle() const
+    {
+        for (const OwnedItem& item : owned)
+            if (item.kind == ITEM_KIND_BASE)
+                return item.handle;
+        return 0;
+    }
+};
+
+TEST_F(ReentrancyTest, OwnerUnsubscribesPurgesAndCreatesInsideItsCalculation)
+{
+    const std::vector<intptr_t> derived = DerivedItems(3);
+    const intptr_t base = BaseHandle();
+    for (size_t i = 0; i < derived.size(); ++i)
+        Subscribe(derived[i], int32_t(i + 1));
+    const int32_t firstUser = OwnedByHandle(derived[0])->user;
+    intptr_t madeInside = 0;
+    bool done = false;
+    onCalculate = [&](int32_t user, int32_t) {
+        if (done || user != firstUser)
+            return;
+        done = true;
+        // The other two derived items lose their only subscriber and a purge is asked for while
+        // the store is still walking the base's dependants.
+        Unsubscribe(derived[1], 2);
+        Unsubscribe(derived[2], 3);
+        EXPECT_EQ(Send(MSG_STORE_PURGE_UNUSED), 0);
+        EXPECT_TRUE(Live(derived[1])); // not before the outermost message ends
+        madeInside = Create(Descriptor(QStringLiteral("USDCHF"), "Bid", 'I', 1));
+        EXPECT_NE(madeInside, 0);
+        Subscribe(madeInside, 4);
+    };
+    ChangeRecord change {0, 0, 0};
+    EXPECT_EQ(Send(MSG_ITEM_NEW_DATA, base, reinterpret_cast<intptr_t>(&change)), 0);
+    EXPECT_TRUE(done);
+    // The purge asked for mid-pass ran when the message ended, on the store as the pass saw it:
+    // the items that lost their subscribers meanwhile go with the next purge.
+    EXPECT_TRUE(Live(derived[0]));
+    EXPECT_TRUE(Live(base));
+    EXPECT_TRUE(Live(madeInside));
+    EXPECT_TRUE(Live(derived[1]));
+    EXPECT_EQ(Send(MSG_STORE_PURGE_UNUSED), 0);
+    EXPECT_FALSE(Live(derived[1]));
+    EXPECT_FALSE(Live(derived[2]));
+    EXPECT_TRUE(Live(derived[0]));
+    EXPECT_TRUE(Live(madeInside));
+    // The first subscriber still got its data; the ones who left mid-pass got nothing after.
+    ASSERT_GE(newData.size(), 1u);
+    EXPECT_EQ(newData[0].user, 1);
+    for (const NewDataRecord& r : newData)
+        EXPECT_NE(r.user, 3);
+}
+
+TEST_F(ReentrancyTest, SubscriberLeavingInsideNewDataIsRemovedWhenThePassEnds)
+{
+    const intptr_t derived = DerivedItems(1)[0];
+    Subscribe(derived, 1);
+    Subscribe(derived, 2);
+    onNewData = [&](const NewDataRecord& r) {
+        Unsubscribe(derived, 1);
+        Unsubscribe(derived, 2);
+        EXPECT_TRUE(Live(r.item));
+    };
+    ChangeRecord change {0, 0, 0};
+    EXPECT_EQ(Send(MSG_ITEM_NEW_DATA, derived, reinterpret_cast<intptr_t>(&change)), 0);
+    // The first delivery unsubscribed both: the second subscriber heard nothing.
+    EXPECT_EQ(newData.size(), 1u);
+    // The item stays until the next purge, then goes with its base.
+    EXPECT_TRUE(Live(derived));
+    onNewData = nullptr;
+    EXPECT_EQ(Send(MSG_ITEM_NEW_DATA, derived, reinterpret_cast<intptr_t>(&change)), 0);
+    EXPECT_EQ(newData.size(), 1u);
+    EXPECT_EQ(Send(MSG_STORE_PURGE_UNUSED), 0);
+    EXPECT_FALSE(Live(derived));
+    EXPECT_EQ(core->DataStore().Count(), 0);
+}
+
+TEST_F(ReentrancyTest, OwnerPurgingTheItemBeingCalculatedFromItsOwnFunction)
+{
+    // A stand-alone item with no subscriber over a derived item: the owner unsubscribes the
+    // derived item's only subscriber and purges while the stand-alone item is being calculated.
+    const intptr_t derived = DerivedItems(1)[0];
+    Subscribe(derived, 1);
+    const intptr_t combined = StandAlone(Descriptor(QStringLiteral("MA"), "Middle", 'I', 5), {derived});
+    const int32_t combinedUser = OwnedByHandle(combined)->user;
+    Subscribe(combined, 9);
+    onCalculate = [&](int32_t user, int32_t) {
+        if (user != combinedUser)
+            return;
+        Unsubscribe(combined, 9);
+        Unsubscribe(derived, 1);
+        Send(MSG_STORE_PURGE_UNUSED);
+    };
+    ChangeRecord change {1, 0, 0};
+    EXPECT_EQ(Send(MSG_ITEM_NEW_DATA, BaseHandle(), reinterpret_cast<intptr_t>(&change)), 0);
+    EXPECT_EQ(Send(MSG_STORE_PURGE_UNUSED), 0);
+    EXPECT_EQ(core->DataStore().Count(), 0);
+}
+
+TEST_F(ReentrancyTest, LineStudyRemovedWhileStudiesAreCalledGoesAfterTheCall)
+{
+    const intptr_t derived = DerivedItems(1)[0];
+    Subscribe(derived, 1);
+    const intptr_t first = AddStudy(derived, "Trend");
+    const intptr_t second = AddStudy(derived, "Fibo");
+    bool removed = false;
+    onCalculate = [&](int32_t, int32_t) {};
+    override = [&](const char*, int, intptr_t, intptr_t) { return INT32_MIN; };
+    // The first study's call removes both studies.
+    size_t callsBefore = studyCalls.size();
+    onNewData = nullptr;
+    auto remove = [&] {
+        if (removed)
+            return;
+        removed = true;
+        Send(MSG_ITEM_REMOVE_LINE_STUDY, derived, first);
+        Send(MSG_ITEM_REMOVE_LINE_STUDY, derived, second);
+        EXPECT_EQ(Count("DataStudy", MSG_LINE_STUDY_DESTROYED), 0u);
+    };
+    onCalculate = [&](int32_t user, int32_t) {
+        if (user == OwnedByHandle(derived)->user)
+            remove();
+    };
+    // Calculation of the derived item calls its studies after its function.
+    EXPECT_EQ(Send(MSG_ITEM_CALCULATE, derived, 2), 0);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(studyCalls.size(), callsBefore); // both were marked before their turn
+    const auto destroyed = Messages("DataStudy", MSG_LINE_STUDY_DESTROYED);
+    ASSERT_EQ(destroyed.size(), 2u);
+    EXPECT_EQ(destroyed[0].first, first);
+    EXPECT_EQ(destroyed[1].first, second);
+    LineStudyCountRecord count {};
+    Send(MSG_ITEM_GET_LINE_STUDY_COUNT, derived, reinterpret_cast<intptr_t>(&count));
+    EXPECT_EQ(count.count, 0);
+}
+
+TEST_F(ReentrancyTest, DeletedItemsHandleStaysUnknownAfterNewItemsAreMade)
+{
+    const intptr_t derived = DerivedItems(1)[0];
+    Subscribe(derived, 1);
+    Unsubscribe(derived, 1);
+    ASSERT_FALSE(Live(derived));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(Create(Descriptor(QStringLiteral("EURUSD"), "Middle", 'I', 5 + i)), derived);
+    EXPECT_FALSE(Live(derived));
+    EXPECT_EQ(Number(derived), -1);
+}
+
+} // namespace
