@@ -46,6 +46,32 @@ QString typeOf(const DataDescriptor& d)
     return QString::fromLocal8Bit(d.type, qsizetype(strnlen(d.type, sizeof d.type)));
 }
 
+// Copies a descriptor's texts up to their terminators and zeroes the rest: the same description
+// without reading the unused tails of the fields.
+void fillDescriptor(DataDescriptor& to, const DataDescriptor& from)
+{
+    auto* out = reinterpret_cast<char*>(&to);
+    const auto* in = reinterpret_cast<const char*>(&from);
+    auto utf16 = [&](size_t offset) {
+        size_t units = 0;
+        while (units < 254) {
+            char16_t c;
+            std::memcpy(&c, in + offset + 2 * units, 2);
+            if (c == 0)
+                break;
+            ++units;
+        }
+        std::memcpy(out + offset, in + offset, 2 * units);
+        std::memset(out + offset + 2 * units, 0, 510 - 2 * units);
+    };
+    utf16(offsetof(DataDescriptor, name));
+    const size_t typeLength = strnlen(in + offsetof(DataDescriptor, type), 254);
+    std::memcpy(out + offsetof(DataDescriptor, type), in + offsetof(DataDescriptor, type), typeLength);
+    std::memset(out + offsetof(DataDescriptor, type) + typeLength, 0, 255 - typeLength);
+    std::memcpy(out + offsetof(DataDescriptor, unit), in + offsetof(DataDescriptor, unit), sizeof(DataItemPeriod));
+    utf16(offsetof(DataDescriptor, text));
+}
+
 // Merges an owner's answer S into the merged record M.
 void mergeState(MergedStateRecord& m, const MergedStateRecord& s)
 {
@@ -151,7 +177,7 @@ private:
 // ---- elements --------------------------------------------------------------------------------
 
 CSubscribeData::CSubscribeData(const SubscriberIdentity& id, intptr_t function)
-    : identity(std::make_unique<SubscriberIdentity>(id))
+    : identity(id)
     , callback(function)
 {
 }
@@ -179,12 +205,12 @@ CFxCoreDataItem::~CFxCoreDataItem() = default;
 
 intptr_t CFxCoreDataItem::ownerModule() const
 {
-    return m_ownerSubscription ? m_ownerSubscription->identity->module : 0;
+    return m_ownerSubscription ? m_ownerSubscription->identity.module : 0;
 }
 
 int32_t CFxCoreDataItem::ownerUser() const
 {
-    return m_ownerSubscription ? m_ownerSubscription->identity->user : 0;
+    return m_ownerSubscription ? m_ownerSubscription->identity.user : 0;
 }
 
 int CFxCoreDataItem::SendOwner(int id, intptr_t second)
@@ -194,7 +220,7 @@ int CFxCoreDataItem::SendOwner(int id, intptr_t second)
 
 std::vector<CFxCoreDataItem*> CFxCoreDataItem::Dependants() const
 {
-    return elementsOf<CFxCoreDataItem>(m_dependants);
+    return m_dependantsInOrder;
 }
 
 std::vector<CFxInData*> CFxCoreDataItem::Sources() const
@@ -260,15 +286,20 @@ bool CFxCoreDataItem::DependsOn(const CFxCoreDataItem* other) const
 
 void CFxCoreDataItem::AddDependant(CFxCoreDataItem* item)
 {
-    if (!item || m_dependants.FindNode(item))
+    // The dependant's own list of items it depends on is short: look there.
+    if (!item || std::find(item->m_dependencyOf.begin(), item->m_dependencyOf.end(), this) != item->m_dependencyOf.end())
         return;
-    if (m_dependants.Append(item, false) == 0)
-        item->m_dependencyOf.push_back(this);
+    if (m_dependants.Append(item, false) != 0)
+        return;
+    m_dependantsInOrder.push_back(item);
+    item->m_dependencyOf.push_back(this);
 }
 
 void CFxCoreDataItem::RemoveDependant(CFxCoreDataItem* item)
 {
     m_dependants.RemoveElement(item);
+    m_dependantsInOrder.erase(std::remove(m_dependantsInOrder.begin(), m_dependantsInOrder.end(), item),
+                              m_dependantsInOrder.end());
     auto& of = item->m_dependencyOf;
     of.erase(std::remove(of.begin(), of.end(), this), of.end());
 }
@@ -296,7 +327,7 @@ void CFxCoreDataItem::ClearOwnerInputs()
 // Forgets every link to an item that is about to be deleted.
 void CFxCoreDataItem::DropLinksTo(CFxCoreDataItem* item)
 {
-    if (m_dependants.FindNode(item))
+    if (std::find(m_dependantsInOrder.begin(), m_dependantsInOrder.end(), item) != m_dependantsInOrder.end())
         RemoveDependant(item);
     for (CEListNode* node = m_sources.Head(); node;) {
         CEListNode* next = node->next;
@@ -379,7 +410,7 @@ void CFxCoreDataItem::addSubscriber(const SubscriberIdentity* id)
     const SubscriberIdentity wanted = *id;
     for (CEListNode* node = m_subscribers.Head(); node; node = node->next) {
         auto* s = static_cast<CSubscribeData*>(node->element);
-        if (!s->removed && s->identity->module == wanted.module && s->identity->user == wanted.user)
+        if (!s->removed && s->identity.module == wanted.module && s->identity.user == wanted.user)
             return;
     }
     auto* subscriber = new CSubscribeData(wanted, 0);
@@ -395,7 +426,7 @@ void CFxCoreDataItem::removeSubscriber(const SubscriberIdentity* id, bool purge)
         for (CEListNode* node = m_subscribers.Head(); node;) {
             CEListNode* next = node->next;
             auto* s = static_cast<CSubscribeData*>(node->element);
-            if (s->identity->module == wanted.module && s->identity->user == wanted.user) {
+            if (s->identity.module == wanted.module && s->identity.user == wanted.user) {
                 if (m_store.Nested()) {
                     s->removed = true;
                     m_store.Defer(this);
@@ -420,7 +451,8 @@ void CFxCoreDataItem::removeSubscriber(const SubscriberIdentity* id, bool purge)
 
 void CFxCoreDataItem::unlink(CFxCoreDataItem* dropDependant)
 {
-    if (dropDependant && m_dependants.FindNode(dropDependant))
+    if (dropDependant && std::find(dropDependant->m_dependencyOf.begin(), dropDependant->m_dependencyOf.end(), this) !=
+                             dropDependant->m_dependencyOf.end())
         RemoveDependant(dropDependant);
     if (!isUnused())
         return;
@@ -469,20 +501,22 @@ void CFxCoreDataItem::SubscriberPass(int id, intptr_t record, bool fillNewData, 
     int32_t count = m_subscribers.Size();
     for (CEListNode* node = m_subscribers.Head(); node && count > 0; node = node->next, --count) {
         auto* s = static_cast<CSubscribeData*>(node->element);
-        if (s->removed || s->identity->module == 0)
+        if (s->removed || s->identity.module == 0)
             continue;
         if (fillNewData) {
-            s->record.descriptor = m_descriptor;
-            s->record.item = m_handle;
-            s->record.module = s->identity->module;
-            s->record.user = s->identity->user;
-            s->record.change = *change;
-            m_store.Host().Send(s->identity->module, id, reinterpret_cast<intptr_t>(&s->record), 0);
+            // Filled fresh for every delivery on the stack: the subscriber has it for the call.
+            NewDataRecord record;
+            fillDescriptor(record.descriptor, m_descriptor);
+            record.item = m_handle;
+            record.module = s->identity.module;
+            record.user = s->identity.user;
+            record.change = *change;
+            m_store.Host().Send(s->identity.module, id, reinterpret_cast<intptr_t>(&record), 0);
             continue;
         }
         if (beforeSend)
             beforeSend(record);
-        m_store.Host().Send(s->identity->module, id, intptr_t(s->identity->user), record);
+        m_store.Host().Send(s->identity.module, id, intptr_t(s->identity.user), record);
         if (afterSend)
             afterSend(record);
     }
@@ -537,12 +571,41 @@ void CFxCoreDataItem::calculateDependants(int32_t argument)
         dependant->calculate(argument, 1);
 }
 
+void CFxCoreDataItem::PrefetchMembers() const
+{
+    // The lines a pass reads first: the members and the descriptor's name, type and period.
+    const char* self = reinterpret_cast<const char*>(this);
+    const char* d = reinterpret_cast<const char*>(&m_descriptor);
+    for (const char* line = self; line < d; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(d);
+    __builtin_prefetch(d + offsetof(DataDescriptor, type));
+    __builtin_prefetch(d + offsetof(DataDescriptor, unit));
+}
+
+void CFxCoreDataItem::PrefetchLinked() const
+{
+    // Then what the members point to: the owner's subscription and the first subscriber.
+    __builtin_prefetch(m_ownerSubscription.get());
+    if (CEListNode* node = m_subscribers.Head()) {
+        __builtin_prefetch(node);
+        __builtin_prefetch(node->element);
+    }
+}
+
 void CFxCoreDataItem::propagateNewData(const ChangeRecord& change)
 {
     SubscriberPass(MSG_ITEM_NEW_DATA, 0, true, &change);
-    for (CFxCoreDataItem* dependant : Dependants()) {
-        dependant->calculate(change.mode, 1);
-        dependant->propagateNewData(change);
+    const std::vector<CFxCoreDataItem*> dependants = Dependants();
+    // Wide graphs live beyond the nearest caches: ask for the next items' lines early.
+    constexpr size_t near = 6, far = 12;
+    for (size_t i = 0; i < dependants.size(); ++i) {
+        if (i + far < dependants.size())
+            dependants[i + far]->PrefetchMembers();
+        if (i + near < dependants.size())
+            dependants[i + near]->PrefetchLinked();
+        dependants[i]->calculate(change.mode, 1);
+        dependants[i]->propagateNewData(change);
     }
 }
 
@@ -1463,6 +1526,7 @@ void CFxCoreData::DeleteItem(CFxCoreDataItem* item, bool tell)
     item->m_sources.Clear();
     item->m_ownerInputs.Clear();
     item->m_dependants.Clear();
+    item->m_dependantsInOrder.clear();
 }
 
 void CFxCoreData::PurgeNow()
@@ -1669,7 +1733,7 @@ bool hasSubscriber(const CEList& subscribers, const SubscriberIdentity& id)
 {
     for (CEListNode* node = subscribers.Head(); node; node = node->next) {
         auto* s = static_cast<CSubscribeData*>(node->element);
-        if (!s->removed && s->identity->module == id.module && s->identity->user == id.user)
+        if (!s->removed && s->identity.module == id.module && s->identity.user == id.user)
             return true;
     }
     return false;

@@ -46,9 +46,8 @@ public:
 class CSubscribeData : public baseItemElementForList {
 public:
     CSubscribeData(const SubscriberIdentity& id, intptr_t function);
-    std::unique_ptr<SubscriberIdentity> identity;
+    SubscriberIdentity identity;
     intptr_t callback = 0; // ItemCalculateFunction of an owner; 0 for a subscriber
-    NewDataRecord record {};
     bool removed = false;
 };
 
@@ -82,7 +81,7 @@ public:
     intptr_t ownerModule() const;
     int32_t ownerUser() const;
     bool HasSources() const { return m_sources.Size() > 0; }
-    bool isUnused() const { return m_dependants.Size() == 0 && m_subscribers.Size() == 0; }
+    bool isUnused() const { return m_dependantsInOrder.empty() && m_subscribers.Size() == 0; }
 
     // Chain queries along the first source.
     CFxCoreDataItem* chainRoot();
@@ -171,16 +170,18 @@ private:
     void SaveDpaItem(class CXMLWorkData& dpa);
     void LoadDpaItems(class CXMLWorkData& parent, int32_t capacity, OwnerInputEntry** entries, int32_t& written);
     bool IsLiveStudy(const CFxCoreSahpeItem* study) const;
+    void PrefetchMembers() const;
+    void PrefetchLinked() const;
 
     CFxCoreData& m_store;
     intptr_t m_handle = 0;
     int32_t m_kind = 0;
-    DataDescriptor m_descriptor {};
     std::unique_ptr<CSubscribeData> m_ownerSubscription;
     intptr_t m_ownerWord = 0;
     CEList m_sources;     // owned CFxInData
     CEList m_ownerInputs; // owned CFxInData
     CEList m_dependants;  // not owned
+    std::vector<CFxCoreDataItem*> m_dependantsInOrder; // the same, for passes over wide graphs
     std::vector<CFxCoreDataItem*> m_dependencyOf; // the items whose dependants hold this one
     CEList m_subscribers; // owned CSubscribeData
     CEList m_lineStudies; // owned CFxCoreSahpeItem
@@ -194,6 +195,7 @@ private:
     bool m_layoutLoaded = false; // its saved sources were read (3067)
     bool m_pending = false;      // queued for the end of the outermost message
     bool m_unlinkPending = false;
+    DataDescriptor m_descriptor {}; // last: the members above are the ones every pass reads
 };
 
 class CFxCoreData {
