@@ -72,6 +72,10 @@ void fillDescriptor(DataDescriptor& to, const DataDescriptor& from)
     utf16(offsetof(DataDescriptor, text));
 }
 
+// By value: the record's 64-bit fields are packed at 4-byte offsets.
+int64_t maxOf(int64_t a, int64_t b) { return a > b ? a : b; }
+int64_t minOf(int64_t a, int64_t b) { return a < b ? a : b; }
+
 // Merges an owner's answer S into the merged record M.
 void mergeState(MergedStateRecord& m, const MergedStateRecord& s)
 {
@@ -81,16 +85,16 @@ void mergeState(MergedStateRecord& m, const MergedStateRecord& s)
         if (m.state == ITEM_STATE_NOT_ACTIVE) {
             m.state = 0;
         } else if (known) {
-            m.last = std::max(m.last, s.last);
-            m.first = std::min(m.first, s.first);
+            m.last = maxOf(m.last, s.last);
+            m.first = minOf(m.first, s.first);
         }
         break;
     case 1:
         if (m.state == 0) {
             m.state = 1;
-            m.first = std::min(m.first, s.first);
+            m.first = minOf(m.first, s.first);
         } else if (m.state == 1) {
-            m.first = std::min(m.first, s.first);
+            m.first = minOf(m.first, s.first);
         } else if (m.state == ITEM_STATE_NOT_ACTIVE) {
             const int32_t flag = m.flag;
             m = s;
@@ -105,12 +109,12 @@ void mergeState(MergedStateRecord& m, const MergedStateRecord& s)
         if (m.state == ITEM_STATE_NOT_ACTIVE) {
             m.state = 4;
             m.flag = 1;
-            m.last = std::max(m.last, s.last);
+            m.last = maxOf(m.last, s.last);
             if (m.first > s.first || m.first == 0)
                 m.first = s.first;
         } else if (known) {
-            m.last = std::max(m.last, s.last);
-            m.first = std::min(m.first, s.first);
+            m.last = maxOf(m.last, s.last);
+            m.first = minOf(m.first, s.first);
         }
         break;
     default: // 3 and unknown states change nothing

@@ -59,7 +59,7 @@ TEST_F(CreationTest, SameDerivedDescriptionTwiceGivesOneBaseAndTwoNumberedDerive
     record.owner = owner;
     record.descriptor = d;
     ASSERT_EQ(Send(MSG_ITEM_CREATE, &record), 0);
-    EXPECT_EQ(rawAt<intptr_t>(&record, 1292), record.item);
+    EXPECT_EQ(rawAt<intptr_t>(&record, 1292), intptr_t(record.item));
     EXPECT_TRUE(utf16At(&record, 8 + 774, 255).startsWith(QStringLiteral("text ")));
 }
 
@@ -150,7 +150,7 @@ TEST_F(CreationTest, CalculatedItemIsMadeWithoutAskingTheOwner)
     record->request.user = 0;
     record->item = 5;
     EXPECT_EQ(Send(MSG_STORE_CREATE_CALCULATED_ITEM, record.get()), 0);
-    EXPECT_EQ(record->item, 0);
+    EXPECT_EQ(intptr_t(record->item), 0);
 }
 
 TEST_F(CreationTest, SubscribingTwiceKeepsOneSubscriber)

@@ -188,7 +188,7 @@ TEST_F(LayoutTest, ReferenceWithoutUniqueNumberReadsOneWithTheEarlierFieldsFille
     node.Save();
     CXMLWorkData again(core->Handle(), document, root, coreModuleCallback);
     EXPECT_EQ(again.ReadDataProvider(record, &line), 0);
-    EXPECT_EQ(record->savedNumber, 12);
+    EXPECT_EQ(int32_t(record->savedNumber), 12);
     EXPECT_EQ(line, 1);
 
     // An owner that is not registered fails first, with nothing filled.
@@ -196,8 +196,8 @@ TEST_F(LayoutTest, ReferenceWithoutUniqueNumberReadsOneWithTheEarlierFieldsFille
     node.Save();
     CXMLWorkData unknown(core->Handle(), document, root, coreModuleCallback);
     EXPECT_EQ(unknown.ReadDataProvider(record, &line), 1);
-    EXPECT_EQ(record->owner, 0);
-    EXPECT_EQ(record->descriptor.name[0], u'\0');
+    EXPECT_EQ(intptr_t(record->owner), 0);
+    EXPECT_EQ(rawAt<char16_t>(record, 8), u'\0');
     Send(MSG_CLOSE_XML_DOCUMENT, document);
 }
 

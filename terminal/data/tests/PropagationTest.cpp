@@ -93,8 +93,8 @@ TEST_F(PropagationTest, MergedStatesOfDependantsFollowTheMergeRules)
         EXPECT_EQ(Send(MSG_ITEM_REPORT_STATE, derived[0]), 0); // walks to the base, which reports
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].state, c.expected.state);
-        EXPECT_EQ(reports[0].first, c.expected.first);
-        EXPECT_EQ(reports[0].last, c.expected.last);
+        EXPECT_EQ(int64_t(reports[0].first), int64_t(c.expected.first));
+        EXPECT_EQ(int64_t(reports[0].last), int64_t(c.expected.last));
         EXPECT_EQ(reports[0].flag, c.expected.flag);
         override = nullptr;
     }
@@ -145,7 +145,7 @@ TEST_F(PropagationTest, ABaseStaysWhileAnotherDerivedItemUsesIt)
     ChangeRecord change {0, 0, 0};
     Send(MSG_ITEM_NEW_DATA, base, reinterpret_cast<intptr_t>(&change));
     ASSERT_EQ(newData.size(), 1u);
-    EXPECT_EQ(newData[0].user, 2);
+    EXPECT_EQ(rawAt<int32_t>(&newData[0], 1300), 2);
 }
 
 TEST_F(PropagationTest, SourceChangeMovesADerivedItemToANewBaseAndPurgesTheOld)
@@ -164,7 +164,7 @@ TEST_F(PropagationTest, SourceChangeMovesADerivedItemToANewBaseAndPurgesTheOld)
     EXPECT_EQ(Count("DataSubscriber", MSG_ITEM_SET_SOURCE), 1u);
     // The subscriber heard of the change and got new data from the item.
     ASSERT_FALSE(newData.empty());
-    EXPECT_EQ(newData.back().item, derived);
+    EXPECT_EQ(rawAt<intptr_t>(&newData.back(), 1284), derived);
     // The same description again changes nothing.
     const size_t before = received.size();
     EXPECT_EQ(Send(MSG_ITEM_SET_SOURCE, derived, reinterpret_cast<intptr_t>(&wanted)), 0);

@@ -61,9 +61,9 @@ TEST_F(ReentrancyTest, OwnerUnsubscribesPurgesAndCreatesInsideItsCalculation)
     EXPECT_TRUE(Live(madeInside));
     // The first subscriber still got its data; the ones who left mid-pass got nothing after.
     ASSERT_GE(newData.size(), 1u);
-    EXPECT_EQ(newData[0].user, 1);
+    EXPECT_EQ(rawAt<int32_t>(&newData[0], 1300), 1);
     for (const NewDataRecord& r : newData)
-        EXPECT_NE(r.user, 3);
+        EXPECT_NE(rawAt<int32_t>(&r, 1300), 3);
 }
 
 TEST_F(ReentrancyTest, SubscriberLeavingInsideNewDataIsRemovedWhenThePassEnds)
@@ -74,7 +74,7 @@ TEST_F(ReentrancyTest, SubscriberLeavingInsideNewDataIsRemovedWhenThePassEnds)
     onNewData = [&](const NewDataRecord& r) {
         Unsubscribe(derived, 1);
         Unsubscribe(derived, 2);
-        EXPECT_TRUE(Live(r.item));
+        EXPECT_TRUE(Live(rawAt<intptr_t>(&r, 1284)));
     };
     ChangeRecord change {0, 0, 0};
     EXPECT_EQ(Send(MSG_ITEM_NEW_DATA, derived, reinterpret_cast<intptr_t>(&change)), 0);

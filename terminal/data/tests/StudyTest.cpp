@@ -32,11 +32,11 @@ TEST_F(StudyTest, ListingStudiesStopsWhenTheNextDoesNotFit)
         EXPECT_EQ(Send(MSG_ITEM_GET_LINE_STUDIES, item, reinterpret_cast<intptr_t>(record.data())), 0);
         EXPECT_EQ(rawAt<int32_t>(record.data(), 12), c.countAfter);
         for (int i = 0; i < c.written; ++i) {
-            EXPECT_EQ(out[i].module, study);
-            EXPECT_EQ(out[i].handle, studies[i]);
+            EXPECT_EQ(intptr_t(out[i].module), study);
+            EXPECT_EQ(intptr_t(out[i].handle), studies[i]);
         }
         if (c.written < 5) {
-            EXPECT_EQ(out[c.written].handle, 0);
+            EXPECT_EQ(intptr_t(out[c.written].handle), 0);
         }
     }
     LineStudyCountRecord count {};
@@ -126,7 +126,7 @@ TEST_F(StudyTest, PeriodOfABaseReachesItsDerivedItemsEntries)
     DataItemPeriod read {};
     EXPECT_EQ(Send(MSG_ITEM_GET_PERIOD, derived, reinterpret_cast<intptr_t>(&read)), 0);
     EXPECT_EQ(read.unit, 'I');
-    EXPECT_EQ(read.lenPeriod, 5); // the base's own descriptor is unchanged
+    EXPECT_EQ(rawAt<int32_t>(&read, 1), 5); // the base's own descriptor is unchanged
 }
 
 } // namespace
