@@ -511,7 +511,14 @@ int CXMLWorkData::WriteDataProvider(const OwnerInputEntry* entry)
     SetAttribute("FDPAobject", field(info->component.name, sizeof info->component.name));
     SetAttribute("FDPAName", boundedUtf16(d.name, 255));
     SetAttribute("FDPAType", field(d.type, sizeof d.type));
-    SetAttribute("FDPAperiod", d.unit ? QString(QChar(char16_t(static_cast<unsigned char>(d.unit)))) : QString());
+    // The numeric units 1 to 4 are written as their digits: an XML file cannot hold them as
+    // characters (the writer would turn them into spaces).
+    QString unit;
+    if (d.unit >= 1 && d.unit <= 4)
+        unit = QChar(char16_t(u'0' + d.unit));
+    else if (d.unit != 0)
+        unit = QChar(char16_t(static_cast<unsigned char>(d.unit)));
+    SetAttribute("FDPAperiod", unit);
     SetIntAttribute("FDPAlenPeriod", d.lenPeriod);
     SetIntAttribute("FDPAstartTimePeriod", d.startTimePeriod);
     SetIntAttribute("FDPAuniqueNumber", info->number);
@@ -547,7 +554,7 @@ int CXMLWorkData::ReadDataProvider(CreateItemRecord* record, int32_t* numberLine
     d.startTimePeriod = GetIntAttribute("FDPAstartTimePeriod", -1);
     if (d.startTimePeriod == -1)
         return 1;
-    d.unit = period[0];
+    d.unit = period[0] >= '1' && period[0] <= '4' ? char(period[0] - '0') : period[0];
     record->savedNumber = GetIntAttribute("FDPAuniqueNumber", -1);
     if (record->savedNumber == -1)
         return 1;

@@ -150,6 +150,41 @@ TEST_F(LayoutTest, DerivedItemWithOnlyItsBaseSavesAnEmptyList)
     Send(MSG_CLOSE_XML_DOCUMENT, document);
 }
 
+TEST_F(LayoutTest, EveryUnitComesBackFromTheFile)
+{
+    QTemporaryDir keep;
+    ASSERT_TRUE(keep.isValid());
+    for (const char unit : {char(0), char(3), 'W', 'I'}) {
+        SCOPED_TRACE(int(unit));
+        StopCore();
+        StartCore();
+        const DataDescriptor saved = Descriptor(QStringLiteral("USDJPY"), "Bid", unit, unit == 'I' ? 15 : 0);
+        const intptr_t combined = StandAlone(Descriptor(QStringLiteral("MA"), "Bid", 'I', 5), {Create(saved)});
+        const QString file = keep.filePath(QStringLiteral("unit%1.xml").arg(int(unit)));
+        intptr_t document = OpenDocument(file);
+        DataNodeRef ref {{document, Root(document, "Desktop")}, 0};
+        ASSERT_EQ(Send(MSG_ITEM_SAVE_XML, combined, reinterpret_cast<intptr_t>(&ref)), 0);
+        Send(MSG_CLOSE_XML_DOCUMENT, document);
+
+        StopCore();
+        StartCore();
+        const intptr_t loading = StandAlone(Descriptor(QStringLiteral("MA"), "Bid", 'I', 5), {});
+        document = OpenDocument(file);
+        LoadRecord record {};
+        record.node = DataNodeRef {{document, Root(document, "Desktop")}, 0};
+        ASSERT_EQ(Send(MSG_ITEM_LOAD_XML, loading, reinterpret_cast<intptr_t>(&record)), 0);
+        Send(MSG_CLOSE_XML_DOCUMENT, document);
+        intptr_t sources[2] = {};
+        SourceListRecord list {reinterpret_cast<intptr_t>(sources), 2};
+        Send(MSG_ITEM_COLLECT_SOURCES, loading, reinterpret_cast<intptr_t>(&list));
+        ASSERT_EQ(rawAt<int32_t>(&list, 8), 1);
+        DataDescriptor loaded {};
+        ASSERT_EQ(Send(MSG_ITEM_GET_DESCRIPTOR, sources[0], reinterpret_cast<intptr_t>(&loaded)), 0);
+        EXPECT_EQ(rawAt<char>(&loaded, 765), unit);
+        EXPECT_TRUE(isSameDescriptor(&loaded, &saved));
+    }
+}
+
 TEST_F(LayoutTest, ReferenceWithoutUniqueNumberReadsOneWithTheEarlierFieldsFilled)
 {
     const intptr_t document = OpenDocument(tmp->filePath(QStringLiteral("reference.xml")));

@@ -171,6 +171,65 @@ TEST_F(PropagationTest, SourceChangeMovesADerivedItemToANewBaseAndPurgesTheOld)
     EXPECT_EQ(received.size(), before);
 }
 
+TEST_F(PropagationTest, ReloadedInputsAreReadAgainAndSubscribersHearOfIt)
+{
+    const intptr_t item = DerivedItems(1)[0];
+    Subscribe(item, 1);
+    Subscribe(item, 2);
+    OwnedItem* ownedItem = OwnedByHandle(item);
+    OwnerInputEntry extra {};
+    extra.descriptor = ownedItem->descriptor;
+    extra.item = 1;
+    ownedItem->inputs.push_back(&extra);
+    std::vector<int32_t> secondWords;
+    override = [&](const char* module, int id, intptr_t, intptr_t second) {
+        if (std::string(module) == "DataSubscriber" && id == MSG_ITEM_RELOAD_INPUTS)
+            secondWords.push_back(rawAt<int32_t>(reinterpret_cast<const void*>(second), 4));
+        return INT32_MIN;
+    };
+    int32_t record[2] = {9, 9};
+    EXPECT_EQ(Send(MSG_ITEM_RELOAD_INPUTS, item, reinterpret_cast<intptr_t>(record)), 0);
+    int32_t count = 0;
+    Send(MSG_ITEM_GET_INPUT_COUNT, item, reinterpret_cast<intptr_t>(&count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(rawAt<intptr_t>(&extra, 1284), item);
+    EXPECT_EQ(secondWords, (std::vector<int32_t> {1, 0}));
+    EXPECT_EQ(record[1], 0);
+    // The entry of position 2, and none of position 3.
+    OwnerInputEntry* found = nullptr;
+    InputByNumberRecord byNumber {2, reinterpret_cast<intptr_t>(&found)};
+    Send(MSG_ITEM_GET_INPUT, item, reinterpret_cast<intptr_t>(&byNumber));
+    EXPECT_EQ(found, &extra);
+    byNumber.n = 3;
+    Send(MSG_ITEM_GET_INPUT, item, reinterpret_cast<intptr_t>(&byNumber));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(rawAt<int32_t>(&byNumber, 0), 0);
+    int32_t index = 0;
+    Send(MSG_ITEM_GET_INPUT_INDEX, &extra, reinterpret_cast<intptr_t>(&index));
+    EXPECT_EQ(index, 2);
+    ownedItem->inputs.pop_back();
+    Send(MSG_ITEM_RELOAD_INPUTS, item, reinterpret_cast<intptr_t>(record)); // the store lets go of extra
+}
+
+TEST_F(PropagationTest, AnItemNeverBecomesASourceOfItself)
+{
+    const intptr_t derived = DerivedItems(1)[0];
+    const intptr_t combined = StandAlone(Descriptor(QStringLiteral("MA"), "Middle", 'I', 5), {derived});
+    // The derived item asked to take the stand-alone item built on it as a source: refused, so
+    // new data still ends after one round.
+    OwnerInputEntry* combinedEntry = OwnedByHandle(combined)->inputs.front();
+    InputListRecord list {1, reinterpret_cast<intptr_t>(&combinedEntry)};
+    EXPECT_EQ(Send(MSG_ITEM_ADD_OWNER_DPA, derived, reinterpret_cast<intptr_t>(&list)), 0);
+    InputListRecord self {1, reinterpret_cast<intptr_t>(&combinedEntry)};
+    EXPECT_EQ(Send(MSG_ITEM_ADD_OWNER_DPA, combined, reinterpret_cast<intptr_t>(&self)), 0);
+    Subscribe(combined, 1);
+    ChangeRecord change {0, 0, 0};
+    EXPECT_EQ(Send(MSG_ITEM_NEW_DATA, derived, reinterpret_cast<intptr_t>(&change)), 0);
+    EXPECT_EQ(newData.size(), 1u);
+    int32_t depth = rawAt<int32_t>(combinedEntry, 1356);
+    EXPECT_EQ(depth, 2);
+}
+
 TEST_F(PropagationTest, ForwardedRecordsCarryTheOwnersWordAndAnswer)
 {
     const intptr_t derived = DerivedItems(1)[0];

@@ -149,6 +149,86 @@ TEST_F(ReentrancyTest, LineStudyRemovedWhileStudiesAreCalledGoesAfterTheCall)
     EXPECT_EQ(count.count, 0);
 }
 
+TEST_F(ReentrancyTest, GraphChangesFromInsideEveryKindOfPass)
+{
+    // Each action runs once, from inside a callback of a pass over a base with two derived
+    // items (each with a subscriber, a stand-alone item over the first, a line study on it).
+    struct Action {
+        const char* what;
+        std::function<void(ReentrancyTest&, const std::vector<intptr_t>&)> run;
+    };
+    const std::vector<Action> actions = {
+        {"source change", [](ReentrancyTest& t, const std::vector<intptr_t>& d) {
+             DataDescriptor other = Descriptor(QStringLiteral("GBPUSD"), "Middle", 'I', 5);
+             t.Send(MSG_ITEM_SET_SOURCE, d[1], reinterpret_cast<intptr_t>(&other));
+         }},
+        {"unsubscribe all and purge", [](ReentrancyTest& t, const std::vector<intptr_t>& d) {
+             t.Unsubscribe(d[0], 1);
+             t.Unsubscribe(d[1], 2);
+             t.Unsubscribe(d[2], 3);
+             t.Send(MSG_STORE_PURGE_UNUSED);
+         }},
+        {"recalculate and refresh all", [](ReentrancyTest& t, const std::vector<intptr_t>&) {
+             t.Send(MSG_STORE_RECALCULATE_ALL, 0, 0);
+             t.Send(MSG_STORE_REFRESH_ALL);
+         }},
+        {"broadcast", [](ReentrancyTest& t, const std::vector<intptr_t>& d) {
+             ItemBroadcastRecord record {0, d[0]};
+             t.Send(MSG_ITEM_BROADCAST, &record);
+         }},
+        {"drop study and reload", [](ReentrancyTest& t, const std::vector<intptr_t>& d) {
+             t.Send(MSG_ITEM_DROP_LINE_STUDY, d[0], t.nextStudy - 1);
+             int32_t record[2] = {0, 0};
+             t.Send(MSG_ITEM_RELOAD_INPUTS, d[0], reinterpret_cast<intptr_t>(record));
+         }},
+    };
+    struct Trigger {
+        const char* what;
+        int id;
+    };
+    for (const Trigger trigger : {Trigger {"new data", MSG_ITEM_NEW_DATA}, Trigger {"calculate", MSG_ITEM_CALCULATE},
+                                  Trigger {"tree", MSG_ITEM_FORWARD_3010}, Trigger {"state", MSG_ITEM_REPORT_STATE}}) {
+        for (const Action& action : actions) {
+            SCOPED_TRACE(std::string(trigger.what) + ": " + action.what);
+            StopCore();
+            StartCore();
+            std::vector<intptr_t> items = DerivedItems(2);
+            const intptr_t base = BaseHandle();
+            items.push_back(StandAlone(Descriptor(QStringLiteral("MA"), "Middle", 'I', 5), {items[0]}));
+            Subscribe(items[0], 1);
+            Subscribe(items[1], 2);
+            Subscribe(items[2], 3);
+            AddStudy(items[0], "Line");
+            bool ran = false;
+            auto once = [&] {
+                if (ran)
+                    return;
+                ran = true;
+                action.run(*this, items);
+            };
+            onCalculate = [&](int32_t, int32_t) { once(); };
+            onNewData = [&](const NewDataRecord&) { once(); };
+            override = [&](const char* module, int id, intptr_t, intptr_t) {
+                if ((std::string(module) == "DataSubscriber" && id == MSG_ITEM_FORWARD_3010) ||
+                    (std::string(module) == "DataOwner" && id == MSG_ITEM_ASK_OWNER_STATE))
+                    once();
+                return INT32_MIN;
+            };
+            ChangeRecord change {1, 0, 0};
+            const intptr_t target = trigger.id == MSG_ITEM_REPORT_STATE ? items[2] : base;
+            Send(trigger.id, target, trigger.id == MSG_ITEM_NEW_DATA ? reinterpret_cast<intptr_t>(&change) : 1);
+            EXPECT_TRUE(ran);
+            onCalculate = nullptr;
+            onNewData = nullptr;
+            override = nullptr;
+            // The store is whole afterwards: a purge and a second round run through.
+            Send(MSG_STORE_PURGE_UNUSED);
+            for (intptr_t handle : core->DataStore().Handles())
+                Send(MSG_ITEM_NEW_DATA, handle, reinterpret_cast<intptr_t>(&change));
+        }
+    }
+}
+
 TEST_F(ReentrancyTest, DeletedItemsHandleStaysUnknownAfterNewItemsAreMade)
 {
     const intptr_t derived = DerivedItems(1)[0];
