@@ -1,6 +1,10 @@
 // Propagation of one new-data message from a base item to N derived items, each with one
 // subscriber: the time per derived item for N = 100, 1,000 and 10,000, and the ratio of the
 // 10,000 figure to the 100 figure (the target is at most 2).
+//
+// The work per derived item does not grow with N; what does is the cost of reaching 10,000
+// items' memory (about 16 MB with 4 KB pages). Run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+// to see the figures with transparent huge pages behind malloc.
 #include "common_data/DataStoreMessages.h"
 #include "common_data/SharedHelpers.h"
 #include "terminal/data/FxCoreData.h"

@@ -584,6 +584,7 @@ void CFxCoreDataItem::PrefetchMembers() const
         __builtin_prefetch(line);
     __builtin_prefetch(d);
     __builtin_prefetch(d + offsetof(DataDescriptor, type));
+    __builtin_prefetch(d + offsetof(DataDescriptor, type) + 16);
     __builtin_prefetch(d + offsetof(DataDescriptor, unit));
 }
 
@@ -1172,16 +1173,17 @@ int CFxCoreDataItem::saveDataNode(const DataNodeRef* given)
 
 void CFxCoreDataItem::SaveDpaItem(CXMLWorkData& dpa)
 {
+    // An item without owner inputs has no reference to keep: only its nested items are saved.
     if (OwnerInputEntry* entry = InputAt(0)) {
         std::unique_ptr<CXMLWorkData> reference(dpa.GetChild("CoreBaseData", 0));
         if (!reference)
             throw CoreException("no CoreBaseData element");
         reference->WriteDataProvider(entry);
         reference->Save();
+        const DataNodeRef ref = refOf(dpa);
+        if (saveDataNode(&ref) != 0)
+            throw CoreException("line studies not saved");
     }
-    const DataNodeRef ref = refOf(dpa);
-    if (saveDataNode(&ref) != 0)
-        throw CoreException("line studies not saved");
     for (CFxInData* source : Sources()) {
         if (!source->item || !source->item->HasSources())
             continue;
