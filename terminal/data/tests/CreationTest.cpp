@@ -95,6 +95,19 @@ TEST_F(CreationTest, SavedNumberOutsideRestoreModeIsIgnored)
     EXPECT_EQ(Create(d, 500) == a, false);
 }
 
+TEST_F(CreationTest, SavedNumberCountsWhileTheUndoSystemRestores)
+{
+    const DataDescriptor d = Descriptor(QStringLiteral("EURUSD"), "Middle", 'I', 5);
+    bool busy = true;
+    core->DataStore().SetUndoBusyQuery([&busy] { return busy; });
+    const intptr_t restored = Create(d, 500);
+    EXPECT_EQ(Number(restored), 501);
+    // Outside restore mode nothing is shared by saved number.
+    EXPECT_NE(Create(d, 500), restored);
+    busy = false;
+    EXPECT_EQ(Number(Create(d, 9)), 503);
+}
+
 TEST_F(CreationTest, OwnerAnsweringAnUnknownModeGetsAStandAloneItem)
 {
     createMode = 7;
