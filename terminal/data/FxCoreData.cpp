@@ -4,8 +4,12 @@
 #include "common_data/workdata/XMLWorkData.h"
 #include "terminal/util/ValueHelpers.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <exception>
 #include <memory>
 
@@ -195,6 +199,92 @@ CFxInData::CFxInData(CFxCoreDataItem* linked, OwnerInputEntry* input)
 }
 
 // ---- item ------------------------------------------------------------------------------------
+
+namespace {
+
+// Blocks of item slots. A block is 2 MB and aligned to it, and asked to be backed by one huge
+// page where the system allows; freed slots are reused, blocks are kept for the process.
+class ItemBlocks {
+public:
+    void* Take(size_t size)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (size > kSlot)
+            return ::operator new(size);
+        if (!m_free) {
+            void* block = std::aligned_alloc(kBlock, kBlock);
+            if (!block)
+                throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            madvise(block, kBlock, MADV_HUGEPAGE);
+#endif
+            m_blocks.push_back(block);
+            for (size_t offset = kBlock; offset >= kSlot; offset -= kSlot) {
+                auto* slot = reinterpret_cast<Slot*>(static_cast<char*>(block) + offset - kSlot);
+                slot->next = m_free;
+                m_free = slot;
+            }
+        }
+        Slot* slot = m_free;
+        m_free = slot->next;
+        return slot;
+    }
+
+    void Give(void* memory) noexcept
+    {
+        if (!memory)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (void* block : m_blocks) {
+            auto* begin = static_cast<char*>(block);
+            if (static_cast<char*>(memory) >= begin && static_cast<char*>(memory) < begin + kBlock) {
+                auto* slot = static_cast<Slot*>(memory);
+                slot->next = m_free;
+                m_free = slot;
+                return;
+            }
+        }
+        ::operator delete(memory);
+    }
+
+private:
+    struct Slot {
+        Slot* next;
+    };
+    static constexpr size_t kBlock = size_t(2) << 20;
+    static constexpr size_t kSlot = (sizeof(CFxCoreDataItem) + 63) / 64 * 64;
+
+    std::mutex m_mutex;
+    Slot* m_free = nullptr;
+    std::vector<void*> m_blocks;
+};
+
+[[maybe_unused]] ItemBlocks& itemBlocks()
+{
+    static ItemBlocks* blocks = new ItemBlocks; // outlives every store, also at exit
+    return *blocks;
+}
+
+} // namespace
+
+// Under AddressSanitizer every item is its own allocation, so that a use after free shows.
+void* CFxCoreDataItem::operator new(size_t size)
+{
+#ifdef __SANITIZE_ADDRESS__
+    return ::operator new(size);
+#else
+    return itemBlocks().Take(size);
+#endif
+}
+
+void CFxCoreDataItem::operator delete(void* memory) noexcept
+{
+#ifdef __SANITIZE_ADDRESS__
+    ::operator delete(memory);
+#else
+    itemBlocks().Give(memory);
+#endif
+}
 
 CFxCoreDataItem::CFxCoreDataItem(CFxCoreData& store, int32_t kind, int32_t number)
     : m_store(store)
@@ -588,12 +678,16 @@ void CFxCoreDataItem::PrefetchMembers() const
     __builtin_prefetch(d + offsetof(DataDescriptor, unit));
 }
 
-void CFxCoreDataItem::PrefetchLinked() const
+void CFxCoreDataItem::PrefetchLinked(int stage) const
 {
-    // Then what the members point to: the owner's subscription and the first subscriber.
-    __builtin_prefetch(m_ownerSubscription.get());
-    if (CEListNode* node = m_subscribers.Head()) {
-        __builtin_prefetch(node);
+    // Then what the members point to: the owner's subscription and the first subscriber's node,
+    // and once that has arrived, the subscriber itself.
+    CEListNode* node = m_subscribers.Head();
+    if (stage == 0) {
+        __builtin_prefetch(m_ownerSubscription.get());
+        if (node)
+            __builtin_prefetch(node);
+    } else if (node) {
         __builtin_prefetch(node->element);
     }
 }
@@ -603,12 +697,14 @@ void CFxCoreDataItem::propagateNewData(const ChangeRecord& change)
     SubscriberPass(MSG_ITEM_NEW_DATA, 0, true, &change);
     const std::vector<CFxCoreDataItem*> dependants = Dependants();
     // Wide graphs live beyond the nearest caches: ask for the next items' lines early.
-    constexpr size_t near = 6, far = 12;
+    constexpr size_t near = 3, middle = 8, far = 16;
     for (size_t i = 0; i < dependants.size(); ++i) {
         if (i + far < dependants.size())
             dependants[i + far]->PrefetchMembers();
+        if (i + middle < dependants.size())
+            dependants[i + middle]->PrefetchLinked(0);
         if (i + near < dependants.size())
-            dependants[i + near]->PrefetchLinked();
+            dependants[i + near]->PrefetchLinked(1);
         dependants[i]->calculate(change.mode, 1);
         dependants[i]->propagateNewData(change);
     }

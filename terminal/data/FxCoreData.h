@@ -74,6 +74,11 @@ public:
     CFxCoreDataItem(CFxCoreData& store, int32_t kind, int32_t number);
     ~CFxCoreDataItem() override;
 
+    // Items live side by side in large blocks: a pass over thousands of them then touches few
+    // memory pages.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory) noexcept;
+
     intptr_t Handle() const { return m_handle; }
     int32_t Kind() const { return m_kind; }
     int32_t number() const { return m_number; }
@@ -171,7 +176,7 @@ private:
     void LoadDpaItems(class CXMLWorkData& parent, int32_t capacity, OwnerInputEntry** entries, int32_t& written);
     bool IsLiveStudy(const CFxCoreSahpeItem* study) const;
     void PrefetchMembers() const;
-    void PrefetchLinked() const;
+    void PrefetchLinked(int stage) const;
 
     CFxCoreData& m_store;
     intptr_t m_handle = 0;
