@@ -128,6 +128,8 @@ public:
     void SetBranchFlag(bool branch) { m_folders->SetBranchFlag(branch); }
     bool BatchFlag() const { return m_batch; }
     void SetInstrumentsManager(std::shared_ptr<CoreMessageObserver> manager) { m_instruments = std::move(manager); }
+    // The instruments manager installed with the core object (Core::InstrumentsManager).
+    const std::shared_ptr<CoreMessageObserver>& InstrumentsManager() const { return m_instruments; }
     // The data store (terminal/data); its messages are service handlers of the core.
     CFxCoreData& DataStore() { return *m_data; }
 
