@@ -100,9 +100,9 @@ Graph makeGraph(int derivedCount)
         std::memset(static_cast<void*>(record.get()), 0, sizeof(CreateItemRecord));
         record->owner = kOwner;
         copyQStringToUtf16Bounded(record->descriptor.name, 255, QStringLiteral("EURUSD"));
-        copyCString(record->descriptor.type, sizeof record->descriptor.type, "Middle");
-        record->descriptor.unit = 'I';
-        record->descriptor.lenPeriod = 5;
+        copyCString(record->descriptor.priceType, sizeof record->descriptor.priceType, "Middle");
+        record->descriptor.period = 'I';
+        record->descriptor.first = 5;
         graph.store->Dispatch(MSG_ITEM_CREATE, reinterpret_cast<intptr_t>(record.get()), 0);
         SubscriberIdentity subscriber {kSubscriber, i + 1};
         graph.store->Dispatch(MSG_ITEM_SUBSCRIBE, record->item, reinterpret_cast<intptr_t>(&subscriber));

@@ -7,6 +7,7 @@
 
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/DataDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -114,23 +115,11 @@ using LineStudyCallback = int32_t (*)(intptr_t study, int32_t argument);
 
 #pragma pack(push, 1)
 
-// The description of a data item. Two descriptors describe the same item when name, type and
-// unit are equal and, for the unit 'I', the count and start too (isSameDescriptor).
-struct DataDescriptor {
-    char16_t name[255]; // instrument symbol
-    char type[255];     // price type, local 8-bit text
-    char unit;          // period unit: 0 to 4, or 'I' with a count
-    int32_t lenPeriod;  // the count of an 'I' unit
-    int32_t startTimePeriod;
-    char16_t text[255]; // filled by the owner when the item is made
-};
+// The description of a data item (common_data/DataDescriptor.h): name, price type, period unit,
+// its count (first) and start (second), and the owner's text (description). Two descriptors
+// describe the same item when name, type and unit are equal and, for the unit 'I', the count and
+// start too (isSameDescriptor).
 using DataItemDescriptor = DataDescriptor;
-static_assert(offsetof(DataDescriptor, type) == 510);
-static_assert(offsetof(DataDescriptor, unit) == 765);
-static_assert(offsetof(DataDescriptor, lenPeriod) == 766);
-static_assert(offsetof(DataDescriptor, startTimePeriod) == 770);
-static_assert(offsetof(DataDescriptor, text) == 774);
-static_assert(sizeof(DataDescriptor) == 1284);
 
 // The 9-byte period code at 765 of a descriptor.
 struct DataItemPeriod {

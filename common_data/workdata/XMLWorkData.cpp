@@ -510,17 +510,17 @@ int CXMLWorkData::WriteDataProvider(const OwnerInputEntry* entry)
     SetAttribute("FDPAprovider", field(info->component.provider, sizeof info->component.provider));
     SetAttribute("FDPAobject", field(info->component.name, sizeof info->component.name));
     SetAttribute("FDPAName", boundedUtf16(d.name, 255));
-    SetAttribute("FDPAType", field(d.type, sizeof d.type));
+    SetAttribute("FDPAType", field(d.priceType, sizeof d.priceType));
     // The numeric units 1 to 4 are written as their digits: an XML file cannot hold them as
     // characters (the writer would turn them into spaces).
     QString unit;
-    if (d.unit >= 1 && d.unit <= 4)
-        unit = QChar(char16_t(u'0' + d.unit));
-    else if (d.unit != 0)
-        unit = QChar(char16_t(static_cast<unsigned char>(d.unit)));
+    if (d.period >= 1 && d.period <= 4)
+        unit = QChar(char16_t(u'0' + d.period));
+    else if (d.period != 0)
+        unit = QChar(char16_t(static_cast<unsigned char>(d.period)));
     SetAttribute("FDPAperiod", unit);
-    SetIntAttribute("FDPAlenPeriod", d.lenPeriod);
-    SetIntAttribute("FDPAstartTimePeriod", d.startTimePeriod);
+    SetIntAttribute("FDPAlenPeriod", d.first);
+    SetIntAttribute("FDPAstartTimePeriod", d.second);
     SetIntAttribute("FDPAuniqueNumber", info->number);
     SetIntAttribute("FDPAnumberLine", position);
     return 0;
@@ -545,16 +545,16 @@ int CXMLWorkData::ReadDataProvider(CreateItemRecord* record, int32_t* numberLine
         return 1;
     DataDescriptor& d = record->descriptor;
     copyQStringToUtf16Bounded(d.name, 255, GetAttribute("FDPAName"));
-    GetAttributeChars("FDPAType", "", d.type, int(sizeof d.type));
-    char period[255] {};
-    GetAttributeChars("FDPAperiod", "", period, int(sizeof period));
-    d.lenPeriod = GetIntAttribute("FDPAlenPeriod", -1);
-    if (d.lenPeriod == -1)
+    GetAttributeChars("FDPAType", "", d.priceType, int(sizeof d.priceType));
+    char unitText[255] {};
+    GetAttributeChars("FDPAperiod", "", unitText, int(sizeof unitText));
+    d.first = GetIntAttribute("FDPAlenPeriod", -1);
+    if (d.first == -1)
         return 1;
-    d.startTimePeriod = GetIntAttribute("FDPAstartTimePeriod", -1);
-    if (d.startTimePeriod == -1)
+    d.second = GetIntAttribute("FDPAstartTimePeriod", -1);
+    if (d.second == -1)
         return 1;
-    d.unit = period[0] >= '1' && period[0] <= '4' ? char(period[0] - '0') : period[0];
+    d.period = unitText[0] >= '1' && unitText[0] <= '4' ? char(unitText[0] - '0') : unitText[0];
     record->savedNumber = GetIntAttribute("FDPAuniqueNumber", -1);
     if (record->savedNumber == -1)
         return 1;

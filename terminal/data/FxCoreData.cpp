@@ -24,13 +24,13 @@ constexpr int32_t kMaxInputs = 1 << 16;
 DataItemPeriod periodOf(const DataDescriptor& d)
 {
     DataItemPeriod p;
-    std::memcpy(&p, reinterpret_cast<const char*>(&d) + offsetof(DataDescriptor, unit), sizeof p);
+    std::memcpy(&p, reinterpret_cast<const char*>(&d) + offsetof(DataDescriptor, period), sizeof p);
     return p;
 }
 
 void setPeriodOf(DataDescriptor& d, const DataItemPeriod& p)
 {
-    std::memcpy(reinterpret_cast<char*>(&d) + offsetof(DataDescriptor, unit), &p, sizeof p);
+    std::memcpy(reinterpret_cast<char*>(&d) + offsetof(DataDescriptor, period), &p, sizeof p);
 }
 
 PeriodCode codeOf(const DataItemPeriod& p)
@@ -47,7 +47,7 @@ QString nameOf(const DataDescriptor& d)
 
 QString typeOf(const DataDescriptor& d)
 {
-    return QString::fromLocal8Bit(d.type, qsizetype(strnlen(d.type, sizeof d.type)));
+    return QString::fromLocal8Bit(d.priceType, qsizetype(strnlen(d.priceType, sizeof d.priceType)));
 }
 
 // Copies a descriptor's texts up to their terminators and zeroes the rest: the same description
@@ -69,11 +69,11 @@ void fillDescriptor(DataDescriptor& to, const DataDescriptor& from)
         std::memset(out + offset + 2 * units, 0, 510 - 2 * units);
     };
     utf16(offsetof(DataDescriptor, name));
-    const size_t typeLength = strnlen(in + offsetof(DataDescriptor, type), 254);
-    std::memcpy(out + offsetof(DataDescriptor, type), in + offsetof(DataDescriptor, type), typeLength);
-    std::memset(out + offsetof(DataDescriptor, type) + typeLength, 0, 255 - typeLength);
-    std::memcpy(out + offsetof(DataDescriptor, unit), in + offsetof(DataDescriptor, unit), sizeof(DataItemPeriod));
-    utf16(offsetof(DataDescriptor, text));
+    const size_t typeLength = strnlen(in + offsetof(DataDescriptor, priceType), 254);
+    std::memcpy(out + offsetof(DataDescriptor, priceType), in + offsetof(DataDescriptor, priceType), typeLength);
+    std::memset(out + offsetof(DataDescriptor, priceType) + typeLength, 0, 255 - typeLength);
+    std::memcpy(out + offsetof(DataDescriptor, period), in + offsetof(DataDescriptor, period), sizeof(DataItemPeriod));
+    utf16(offsetof(DataDescriptor, description));
 }
 
 // By value: the record's 64-bit fields are packed at 4-byte offsets.
@@ -673,9 +673,9 @@ void CFxCoreDataItem::PrefetchMembers() const
     for (const char* line = self; line < d; line += 64)
         __builtin_prefetch(line);
     __builtin_prefetch(d);
-    __builtin_prefetch(d + offsetof(DataDescriptor, type));
-    __builtin_prefetch(d + offsetof(DataDescriptor, type) + 16);
-    __builtin_prefetch(d + offsetof(DataDescriptor, unit));
+    __builtin_prefetch(d + offsetof(DataDescriptor, priceType));
+    __builtin_prefetch(d + offsetof(DataDescriptor, priceType) + 16);
+    __builtin_prefetch(d + offsetof(DataDescriptor, period));
 }
 
 void CFxCoreDataItem::PrefetchLinked(int stage) const
@@ -1512,7 +1512,7 @@ CFxCoreDataItem* CFxCoreData::NewItem(intptr_t owner, DataDescriptor* descriptor
         item->m_groupRequest = item->m_groupKey = -1;
     item->m_ownerSubscription =
         std::make_unique<CSubscribeData>(SubscriberIdentity {owner, request->user}, request->calculate);
-    std::memcpy(descriptor->text, request->descriptor.text, sizeof descriptor->text);
+    std::memcpy(descriptor->description, request->descriptor.description, sizeof descriptor->description);
     item->m_descriptor = request->descriptor;
     if (base)
         for (OwnerInputEntry* entry : baseInputs)
@@ -1718,7 +1718,7 @@ int CFxCoreData::ChangeSource(CFxCoreDataItem* item, const DataDescriptor* given
     const DataItemPeriod oldPeriod = periodOf(old), newPeriod = periodOf(wanted);
     const bool sameName = std::memcmp(old.name, wanted.name, sizeof old.name) == 0 ||
                           nameOf(old) == nameOf(wanted);
-    const bool sameType = strncmp(old.type, wanted.type, sizeof old.type) == 0;
+    const bool sameType = strncmp(old.priceType, wanted.priceType, sizeof old.priceType) == 0;
     const bool samePeriod = oldPeriod.unit == newPeriod.unit &&
                             (oldPeriod.unit != 'I' || oldPeriod.lenPeriod == newPeriod.lenPeriod);
     if (sameName && sameType && samePeriod)

@@ -125,9 +125,9 @@ public:
     {
         DataDescriptor d {};
         copyQStringToUtf16Bounded(d.name, 255, name);
-        copyCString(d.type, sizeof d.type, type);
-        d.unit = unit;
-        d.lenPeriod = length;
+        copyCString(d.priceType, sizeof d.priceType, type);
+        d.period = unit;
+        d.first = length;
         return d;
     }
 
@@ -282,7 +282,7 @@ public:
                 entries.push_back(entry);
                 item.inputs.push_back(&entries.back());
             }
-            copyQStringToUtf16Bounded(request->descriptor.text, 255, QStringLiteral("text %1").arg(item.user));
+            copyQStringToUtf16Bounded(request->descriptor.description, 255, QStringLiteral("text %1").arg(item.user));
             request->user = item.user;
             request->groupRequest = groupRequest;
             request->calculate = reinterpret_cast<intptr_t>(&DataStoreTest::Calculate);

@@ -49,7 +49,7 @@ TEST_F(TextTest, TitleTakesNameAndPeriodFromTheFirstInputEntry)
     const intptr_t item = Create(Descriptor(QStringLiteral("EURUSD"), "Middle", 'I', 5));
     OwnerInputEntry* entry = OwnedByHandle(item)->inputs.front();
     copyQStringToUtf16Bounded(entry->descriptor.name, 255, QStringLiteral("EUR/USD"));
-    entry->descriptor.lenPeriod = 15;
+    entry->descriptor.first = 15;
     std::vector<char> buffer = Buffer(ITEM_TEXT_UNITS, QStringLiteral("> "));
     EXPECT_EQ(Text(MSG_ITEM_GET_TITLE, item, buffer), QStringLiteral("> EUR/USD Middle I 15"));
     // A stand-alone item adds its own name and a comma before its sources.
