@@ -12,8 +12,10 @@
 
 #include <netinet/in.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Communication {
 
@@ -45,6 +47,22 @@ private:
     sockaddr_in m_address {};
 };
 
+// Settings of an HTTP proxy that a socket reaches its server through.
+struct ProxySettings {
+    RemoteAddress proxy;
+    QString user;
+    QString password;
+    bool enabled = false;
+};
+
+// What the proxy's reply to a CONNECT request decided, and how many received bytes it took: the
+// bytes after those belong to the tunnelled connection and stay for the owner.
+struct ProxyReplyCheck {
+    enum Result { Accepted, Refused, Incomplete };
+    Result result = Accepted;
+    size_t used = 0;
+};
+
 class CFxSocket {
 public:
     enum State { Closed = 0, Connecting = 1, Connected = 2, Listening = 3 };
@@ -59,9 +77,12 @@ public:
     virtual int Connect(const RemoteAddress& address);
     // Plain sockets are always ready; a proxy socket is not until its tunnel stands.
     virtual bool IsReady() const { return true; }
-    virtual void SendConnectRequest() {}
-    virtual bool CheckProxyReply(const std::string&) { return true; }
+    // Sends the proxy handshake; false when it could not be sent (the attempt failed).
+    virtual bool SendConnectRequest() { return true; }
+    // Reads the handshake reply at the front of the received bytes.
+    virtual ProxyReplyCheck CheckProxyReply(const std::string&) { return {}; }
     virtual void Close();
+    virtual void SetProxy(const ProxySettings&) {}
 
     void Open();
     void SetBlockingMode(bool blocking);

@@ -49,8 +49,8 @@ std::unique_ptr<Socket> Socket::Accept()
     if (m_socket->IsOpen() && m_owner) {
         if (m_socket->IsReady())
             m_owner->OnConnected();
-        else
-            m_socket->SendConnectRequest();
+        else if (!m_socket->SendConnectRequest())
+            m_owner->OnError();
     }
     return holder;
 }
@@ -60,6 +60,16 @@ void Socket::Connect(const QString& host, int port)
     try {
         m_socket->Connect(RemoteAddress(host, port));
     } catch (const FxSocketException&) {
+    }
+}
+
+bool Socket::Connect(const RemoteAddress& address)
+{
+    try {
+        m_socket->Connect(address);
+        return true;
+    } catch (const FxSocketException&) {
+        return false;
     }
 }
 
@@ -95,7 +105,7 @@ short Socket::PollEvents(bool pendingSend) const
     }
 }
 
-void Socket::OnReadable()
+void Socket::OnReadable(bool peerClosed)
 {
     if (!m_owner)
         return;
@@ -103,12 +113,27 @@ void Socket::OnReadable()
         m_owner->OnRead();
         return;
     }
-    std::vector<char> bytes;
-    m_owner->TakeReceived(bytes);
-    if (m_socket->CheckProxyReply(std::string(bytes.begin(), bytes.end())))
-        m_owner->OnConnected();
-    else
+    const std::vector<char>& received = m_owner->Received();
+    const ProxyReplyCheck check = m_socket->CheckProxyReply(std::string(received.begin(), received.end()));
+    switch (check.result) {
+    case ProxyReplyCheck::Incomplete:
+        if (peerClosed) {
+            // The proxy closed before its reply was complete: refused.
+            m_owner->DropReceived(received.size());
+            m_owner->OnError();
+        }
+        return; // the reply's start stays until the rest arrives
+    case ProxyReplyCheck::Refused:
+        m_owner->DropReceived(received.size());
         m_owner->OnError();
+        return;
+    case ProxyReplyCheck::Accepted:
+        m_owner->DropReceived(check.used);
+        m_owner->OnConnected();
+        if (m_owner->ReceivedSize() > 0 && m_socket->IsReady())
+            m_owner->OnRead(); // what the server sent behind the reply
+        return;
+    }
 }
 
 void Socket::OnWritable()
@@ -124,8 +149,8 @@ void Socket::OnWritable()
     m_owner->OnConnect();
     if (m_socket->IsReady())
         m_owner->OnConnected();
-    else
-        m_socket->SendConnectRequest();
+    else if (!m_socket->SendConnectRequest())
+        m_owner->OnError();
 }
 
 RemoteAddress Socket::GetConnectedAddress() const
@@ -191,6 +216,14 @@ bool SocketSubject::TakeReceived(std::vector<char>& out)
     m_received.clear();
     m_received.shrink_to_fit();
     return !out.empty();
+}
+
+void SocketSubject::DropReceived(size_t count)
+{
+    if (count >= m_received.size())
+        m_received.clear();
+    else
+        m_received.erase(m_received.begin(), m_received.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void SocketSubject::CloseSocket()
@@ -424,6 +457,12 @@ void SocketManager::ParseSelectResult(const std::vector<pollfd>& fds, const std:
             if (revents == 0)
                 continue;
             Socket* holder = subject->GetSocket();
+            if (holder->GetState() == CFxSocket::Connecting && (revents & (POLLERR | POLLHUP | POLLNVAL))) {
+                // The connect failed (refused, unreachable): the exception path, not a read.
+                subject->CloseSocket();
+                subject->OnError();
+                continue;
+            }
             const bool readable = (revents & (POLLIN | POLLHUP)) != 0;
             if (!readable && (revents & (POLLERR | POLLNVAL))) {
                 subject->CloseSocket();
@@ -434,7 +473,7 @@ void SocketManager::ParseSelectResult(const std::vector<pollfd>& fds, const std:
                 bool open = true;
                 if (holder->GetState() != CFxSocket::Listening)
                     open = subject->ReadAvailable();
-                holder->OnReadable();
+                holder->OnReadable(!open);
                 if (!open) {
                     // The bytes before the close were dispatched above; now the connection goes.
                     subject->CloseSocket();
