@@ -433,8 +433,9 @@ TEST(DispatcherResults, EachIdFollowsItsRule)
         {3146, Zero}, {3149, Zero}, {3151, Zero}, {3163, Zero}, {3164, Zero}, {3165, Zero}, {3166, Zero},
         {3168, Zero}, {3171, Zero}, {3173, Zero}, {3177, Zero}, {5511, Zero},
         // The handler's value goes into the int behind the second parameter; the result is 0.
-        {3022, ThroughSecond}, {3043, ThroughSecond}, {3045, ThroughSecond}, {3053, ThroughSecond},
-        {3078, ThroughSecond}, {3186, ThroughSecond},
+        // (3045 writes its whole answer word itself, in the data store.)
+        {3022, ThroughSecond}, {3043, ThroughSecond}, {3053, ThroughSecond}, {3078, ThroughSecond},
+        {3186, ThroughSecond},
         // As a rule the handler's value is the result.
         {3003, Passed}, {3128, Passed}, {3188, Passed}, {3207, Passed}, {3220, Passed},
     };
