@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <algorithm>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOption>
@@ -382,7 +384,9 @@ void QStyleItem::initStyleOption()
         auto* opt = static_cast<QStyleOptionSlider*>(m_option.get());
         opt->minimum = m_minimum;
         opt->maximum = m_maximum;
-        opt->pageStep = m_horizontal ? static_cast<int>(width()) : static_cast<int>(height());
+        // At least 1: a bar not laid out yet (no size) over an empty range would have the style
+        // divide by the range plus the page step, which is then 0.
+        opt->pageStep = std::max(1, m_horizontal ? static_cast<int>(width()) : static_cast<int>(height()));
         opt->orientation = m_horizontal ? Qt::Horizontal : Qt::Vertical;
         opt->sliderPosition = m_value;
         opt->sliderValue = m_value;
