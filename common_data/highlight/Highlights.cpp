@@ -324,21 +324,23 @@ void HighlightProperties::OnItemPressed(HighlightGroup* group, HighlightItem* it
     emit ItemPressed(group, item);
 }
 
-QString HighlightProperties::AccountsFolder() const
+QString HighlightProperties::AccountsFolder()
 {
     if (!m_module)
-        return QString();
+        return m_accountsFolder;
     FolderRequest request {};
     request.folderId = FOLDER_ACCOUNTS;
     // Asked directly: the shared helper falls back to the program's folder, where these files
     // must never go.
     if (m_module->SendBusMessage(m_module->GetOwnHandle(), MSG_GET_FOLDER, reinterpret_cast<intptr_t>(&request), 0) != 0)
-        return QString();
+        return m_accountsFolder;
     request.path[std::size(request.path) - 1] = 0;
     QString path = QString::fromUtf16(request.path);
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    return path;
+    if (!path.isEmpty())
+        m_accountsFolder = path;
+    return m_accountsFolder;
 }
 
 void HighlightProperties::Load()

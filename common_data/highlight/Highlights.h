@@ -164,8 +164,9 @@ public slots:
 private:
     void AddAccount(const QString& name);
     HighlightGroup* GetAccountGroup(const QString& account, int levelIndex, const QString& groupName);
-    // Folder 161 as the core gives it; empty when the core does not answer.
-    QString AccountsFolder() const;
+    // Folder 161 as the core gives it. When the core no longer answers (the bus closes at
+    // shutdown, before the last save) the folder it gave earlier serves; empty when it never did.
+    QString AccountsFolder();
 
     CModule* m_module = nullptr;
     QString m_currentAccount;
@@ -173,6 +174,7 @@ private:
     std::map<QString, AccountLevels> m_accounts;
     Msg::MessageStateNotifier m_notifier;
     bool m_enabled = true;
+    QString m_accountsFolder;
 };
 
 class BaseHighlightManager {

@@ -337,6 +337,28 @@ TEST_F(HighlightsTest, SavedFileReadBackWithXmllint)
     EXPECT_TRUE(bus.SentWith(MSG_MESSAGE_OFFER).size() == 1u); // the earlier press only
 }
 
+// At shutdown the bus stops answering before the manager is destroyed: the folder it gave at
+// start still takes the file; a folder never given writes nothing.
+TEST_F(HighlightsTest, SavedAfterTheBusStopsAnswering)
+{
+    {
+        auto manager = LoggedIn();
+        QPushButton button;
+        manager->GetProperties()->AddItem(QStringLiteral("SupportGroup"), QStringLiteral("s"), 1, &button);
+        bus.folder161.clear();
+        manager.reset();
+    }
+    EXPECT_TRUE(QFile::exists(FileOf(QStringLiteral("ACC1"))));
+    {
+        auto manager = std::make_unique<TestHighlightManager>(&module);
+        Send(*manager, fx_common::EVT_ACCOUNT_SET, "ACC3");
+        QPushButton button;
+        manager->GetProperties()->AddItem(QStringLiteral("SupportGroup"), QStringLiteral("s"), 1, &button);
+    }
+    EXPECT_FALSE(QFile::exists(FileOf(QStringLiteral("ACC3"))));
+    EXPECT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/ACC3")));
+}
+
 TEST_F(HighlightsTest, OddFilesLoadWithoutHarm)
 {
     struct Case {
