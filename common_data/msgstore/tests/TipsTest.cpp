@@ -125,14 +125,15 @@ TEST_F(TipsTest, ShowAndHideFireTheTipsEvent)
     bus.fireResult = -1;
     EXPECT_EQ(client.HideTipWindows(), 1);
     ASSERT_EQ(bus.fired.size(), 3u);
-    EXPECT_EQ(bus.fired[0].code, EVT_SHOW_TIPS);
-    EXPECT_EQ(bus.fired[1].code, EVT_HIDE_TIPS);
+    // Packed fields are copied out before comparing: a reference to one may be misaligned.
+    EXPECT_EQ(int(bus.fired[0].code), EVT_SHOW_TIPS);
+    EXPECT_EQ(int(bus.fired[1].code), EVT_HIDE_TIPS);
     for (const FXEvent& e : bus.fired) {
-        EXPECT_EQ(e.eventHandle, EVENT_HANDLE);
-        EXPECT_EQ(e.identity, IDENTITY);
-        EXPECT_EQ(e.module, intptr_t(&module));
+        EXPECT_EQ(intptr_t(e.eventHandle), EVENT_HANDLE);
+        EXPECT_EQ(intptr_t(e.identity), IDENTITY);
+        EXPECT_EQ(intptr_t(e.module), intptr_t(&module));
         EXPECT_EQ(fieldText(e.name, sizeof e.name), QStringLiteral("Tips window event"));
-        EXPECT_EQ(e.data, 0);
+        EXPECT_EQ(intptr_t(e.data), 0);
     }
     // One handle lookup serves every firing.
     EXPECT_EQ(bus.SentWith(MSG_GET_EVENT_HANDLE).size(), 1u);
