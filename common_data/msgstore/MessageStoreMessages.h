@@ -15,22 +15,39 @@ inline constexpr const char* STORE_NAME = "MessageStore";
 
 // Named events and their codes.
 inline constexpr const char* EVENT_MESSAGE_STATE = "Message state changed";
+inline constexpr const char* EVENT_NEW_MESSAGE = "New message event";
 inline constexpr const char* EVENT_TIPS_WINDOW = "Tips window event";
 inline constexpr const char* EVENT_MESSAGE_WINDOW = "Message window event";
 
 } // namespace Msg
 
+// The store's requests. The clients send the commented ones; the others are the store's own.
 enum MessageStoreMessageId : int {
     MSG_STORE_READ_MESSAGE = 7502,  // one MsgStoreMessage; extra: part selector
     MSG_STORE_READ_MESSAGES = 7503, // MessageBatch with ids set; extra: part selector
     MSG_STORE_READ_ALL = 7504,      // MessageBatch to fill; extra: part selector
     MSG_STORE_GET_COUNT = 7505,     // extra: int32* out
+    MSG_STORE_CHANGE_STATE = 7506,
+    MSG_STORE_DELETE = 7507,
     MSG_TIP_CREATE = 7510,          // TipRequest; extra: int32* out (tip window)
+    MSG_TIP_CREATE_MANY = 7511,
+    MSG_TIP_CLOSE_ALL = 7512,
+    MSG_TIP_MOVE = 7513,
     MSG_MESSAGE_POPUP = 7515,       // MessagePopupRequest; extra: int32* out
-    MSG_MESSAGE_LIST_OPEN = 7518,   // intptr_t* main window; extra: int32* out (list window)
+    MSG_MESSAGE_POPUP_CLOSE = 7516,
+    MSG_MESSAGE_WINDOWS_MOVE = 7517,
+    MSG_MESSAGE_LIST_OPEN = 7518,   // intptr_t* main window (its QWidget*); extra: int32* out
+    MSG_MESSAGE_STORE_7519 = 7519,
+    MSG_MESSAGE_STORE_7520 = 7520,
     MSG_TIP_GET_COUNT = 7521,       // extra: int32* out
     MSG_MESSAGE_OFFER = 7522,       // MessageOffer
+    MSG_STATE_OPEN_NODE = 7523,
+    MSG_STATE_FIND_NODE = 7524,
+    MSG_MESSAGE_PRUNE_LOADED = 7526,
 };
+
+inline constexpr const char* MESSAGE_STATE_EVENT_NAME = "Message state changed";
+inline constexpr const char* NEW_MESSAGE_EVENT_NAME = "New message event";
 
 // Part selector of the read requests.
 enum MessagePart : int {
