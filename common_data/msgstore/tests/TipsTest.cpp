@@ -3,6 +3,8 @@
 #include "common_data/msgstore/tests/FakeStoreBus.h"
 
 #include "common_data/Levels/Levels.h"
+#include "common_data/msgstore/BaseTipsManager.h"
+#include "common_data/msgstore/ObjectWindow.h"
 #include "common_data/msgstore/TipsWindowClient.h"
 
 #include <gtest/gtest.h>
