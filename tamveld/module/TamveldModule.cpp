@@ -50,6 +50,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"DDM019", "Ok"},
     {"DDM020", "Unable to set deposit size more than 50000"},
     {"DDM021", "Market range settings are not supported in the game mode."},
+    {"DDM022", "Invalid deposit size"},
 };
 } // namespace
 
@@ -72,8 +73,9 @@ CTamveldModule::CTamveldModule()
 
 CTamveldModule::~CTamveldModule()
 {
-    // The server's destructor ends its threads.
+    // The server's destructor ends its threads; the engine goes after it.
     m_server.reset();
+    m_engine.reset();
 }
 
 void CTamveldModule::FillModuleInfo()
@@ -172,6 +174,7 @@ int CTamveldModule::OnEvent(const FXEvent* event)
 void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
 {
     m_server.reset();
+    m_engine.reset();
     const QString folder = Tamveld::CCoreModuleWrapper(this).GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
     std::unique_ptr<CGameServer> server;
     try {
@@ -180,6 +183,14 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
         return;
     }
     CGameServer* raw = server.get();
+    auto engine = std::make_unique<CGameEngine>(*server, GetScramblerKey());
+    std::map<QString, QString> texts;
+    for (const auto& [key, text] : kDefaultTexts)
+        texts[QString::fromLatin1(key)] = Translate(key);
+    engine->SetTexts(std::move(texts));
+    server->SetSessions(engine.get());
+    server->SetDispatcher(engine.get());
+    m_engine = std::move(engine);
     server->SetQuoteBus(&m_quoteBus);
     server->SetListenFailureHandler([this, raw](int port) { OnListenFailed(raw, port); });
     m_server = std::move(server);
@@ -192,6 +203,12 @@ void CTamveldModule::StopServer()
         return;
     m_server->Stop();
     m_server.reset();
+    m_engine.reset();
+}
+
+Packet::ScramblerKey CTamveldModule::GetScramblerKey()
+{
+    return Packet::ScramblerKey::defaultKey();
 }
 
 void CTamveldModule::OnListenFailed(CGameServer* server, int port)

@@ -45,6 +45,8 @@ public:
     virtual ~IPacketDispatcher() = default;
     virtual void Dispatch(CGameServer& server, Communication::DealingClient* connection, const COwnerClient& owner,
                           const CIdsPacket& packet) = 0;
+    // The connection closed (worker thread): whatever was kept for it goes.
+    virtual void ConnectionClosed(const Communication::DealingClient* connection) {}
 };
 
 class CGameServer : public Communication::DealingHost {
