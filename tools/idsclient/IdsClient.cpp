@@ -186,7 +186,11 @@ bool Client::SendPacket(uint8_t type, const QByteArray& body)
 
 bool Client::Authorize(const QString& login, const QString& password, uint8_t type)
 {
-    const QByteArray text = (login + QLatin1Char(' ') + password).toLocal8Bit();
+    return AuthorizeText((login + QLatin1Char(' ') + password).toLocal8Bit(), type);
+}
+
+bool Client::AuthorizeText(const QByteArray& text, uint8_t type)
+{
     QByteArray body(2, 0);
     body.append(Packet::scramble(m_key, text));
     return SendPacket(type, body);

@@ -55,6 +55,8 @@ public:
     bool SendPacket(uint8_t type, const QByteArray& body);
     // Requests.
     bool Authorize(const QString& login, const QString& password, uint8_t type = 141);
+    // The authorisation with its whole text as given ("login password").
+    bool AuthorizeText(const QByteArray& text, uint8_t type = 141);
     bool GetPrice(uint8_t instrumentId);
     bool ChangeDeposit(float value);
     bool ChangeQuoteType(int32_t word, int16_t quoteType, int16_t marketRange);
