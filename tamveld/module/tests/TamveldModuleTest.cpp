@@ -1,5 +1,6 @@
 // The module object on a stand-in bus: information, registration, game-mode events, the quote
 // gate and the port-taken road.
+#include "tools/idsclient/IdsClient.h"
 #include "tamveld/module/TamveldModule.h"
 
 #include "common_data/fonts/FontManager.h"
@@ -293,4 +294,30 @@ TEST_F(ModuleFixture, MessageHasNoParentForAnUnknownWindowHandle)
     EXPECT_EQ(presenter->shownParent, nullptr);
     ASSERT_NE(module->GetServer(), nullptr); // stopped, kept until game mode ends
     EXPECT_FALSE(module->GetServer()->IsRunning());
+}
+
+TEST_F(ModuleFixture, GameModeServesLoginsWithTheModulesTexts)
+{
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    ASSERT_NE(module->GetEngine(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return module->GetServer()->GetBoundPort() != 0; }));
+    IdsClient::Client client(module->GetScramblerKey());
+    ASSERT_TRUE(client.Connect(QStringLiteral("127.0.0.1"), module->GetServer()->GetBoundPort()));
+    client.Authorize(QStringLiteral("module"), QStringLiteral("pw"));
+    const auto answers = client.ReadUntil(207);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.front().type, 192);
+    EXPECT_EQ(answers.back().type, 207);
+    // Refusals carry the module's texts.
+    client.ChangeDeposit(60000);
+    const auto refusal = client.ReadUntil(160);
+    ASSERT_EQ(refusal.size(), 1u);
+    EXPECT_TRUE(IdsClient::describe(refusal[0]).contains(QStringLiteral("Unable to set deposit size more than 50000")));
+    client.ChangeDeposit(-1);
+    const auto invalid = client.ReadUntil(160);
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_TRUE(IdsClient::describe(invalid[0]).contains(QStringLiteral("Invalid deposit size")));
+    EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0);
+    EXPECT_EQ(module->GetEngine(), nullptr);
 }
