@@ -281,33 +281,9 @@ void CGameEngine::Dispatch(CGameServer& server, Communication::DealingClient* co
         OnXmlChunk(connection, owner, packet);
         return;
     }
-    const int size = base_query::RequestBodySize(type);
     // Unknown types, and bodies shorter than their type's layout, are dropped unanswered.
-    if (size < 0 || packet.GetBodyLength() < size)
-        return;
-    using namespace base_query;
-    std::unique_ptr<CBaseQuery> query;
-    switch (static_cast<IdsPacketType>(type)) {
-    case IdsPacketType::Authorize:
-    case IdsPacketType::AuthorizeAlt:
-        query = std::make_unique<CAuthorizeQuery>(*this, owner, packet, connection);
-        break;
-    case IdsPacketType::CancelOperation: query = std::make_unique<CCancelOperation>(*this, owner, packet); break;
-    case IdsPacketType::GetPrice: query = std::make_unique<CGetPriceQuery>(*this, owner, packet); break;
-    case IdsPacketType::CloseDeadPosition: query = std::make_unique<CCloseDeadPosition>(*this, owner, packet); break;
-    case IdsPacketType::ChangeDepo: query = std::make_unique<CChangeDepo>(*this, owner, packet); break;
-    case IdsPacketType::AddPosition:
-    case IdsPacketType::ChangePosition:
-    case IdsPacketType::DelPosition: query = std::make_unique<CPositionQuery>(*this, owner, packet); break;
-    case IdsPacketType::ChangeQuoteType: query = std::make_unique<CChangeQuoteType>(*this, owner, packet); break;
-    case IdsPacketType::InstantExecute: query = std::make_unique<CInstantExecute>(*this, owner, packet); break;
-    case IdsPacketType::InstantExecuteProcessed:
-        query = std::make_unique<CInstantExecuteProcessed>(*this, owner, packet);
-        break;
-    case IdsPacketType::GetReportEx: query = std::make_unique<CGetReportEx>(*this, owner, packet); break;
-    default: return;
-    }
-    server.Queries().Push(std::move(query));
+    if (auto query = base_query::makeBinaryQuery(*this, owner, packet, connection))
+        server.Queries().Push(std::move(query));
 }
 
 void CGameEngine::ConnectionClosed(const Communication::DealingClient* connection)
@@ -326,14 +302,6 @@ void CGameEngine::OnXmlChunk(Communication::DealingClient* connection, const COw
 
 void CGameEngine::DispatchXmlRequest(const std::shared_ptr<Packet::IdsXml>& request, const COwnerClient& owner)
 {
-    using namespace base_query;
-    std::unique_ptr<CBaseQuery> query;
-    switch (request->GetKind()) {
-    case XmlKind::ChangeDemoDeposit: query = std::make_unique<XmlChangeDemoDepositRequest>(*this, owner, request); break;
-    case XmlKind::DealQuote: query = std::make_unique<XmlDealQuoteRequest>(*this, owner, request); break;
-    case XmlKind::MakeDealInstant: query = std::make_unique<XmlMakeDealInstantRequest>(*this, owner, request); break;
-    case XmlKind::Report: query = std::make_unique<XmlReportRequest>(*this, owner, request); break;
-    default: return;
-    }
-    m_server.Queries().Push(std::move(query));
+    if (auto query = base_query::makeXmlQuery(*this, owner, request))
+        m_server.Queries().Push(std::move(query));
 }

@@ -312,4 +312,44 @@ XmlMakeDealInstantRequest::XmlMakeDealInstantRequest(CGameEngine& engine, const 
     m_instant.OperationDateTime = std::isfinite(date) ? date : 0.0;
 }
 
+std::unique_ptr<CBaseQuery> makeBinaryQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet,
+                                            Communication::DealingClient* connection)
+{
+    const uint8_t type = packet.GetType();
+    const int size = RequestBodySize(type);
+    if (size < 0 || packet.GetBodyLength() < size)
+        return nullptr;
+    switch (static_cast<IdsPacketType>(type)) {
+    case IdsPacketType::Authorize:
+    case IdsPacketType::AuthorizeAlt: return std::make_unique<CAuthorizeQuery>(engine, owner, packet, connection);
+    case IdsPacketType::CancelOperation: return std::make_unique<CCancelOperation>(engine, owner, packet);
+    case IdsPacketType::GetPrice: return std::make_unique<CGetPriceQuery>(engine, owner, packet);
+    case IdsPacketType::CloseDeadPosition: return std::make_unique<CCloseDeadPosition>(engine, owner, packet);
+    case IdsPacketType::ChangeDepo: return std::make_unique<CChangeDepo>(engine, owner, packet);
+    case IdsPacketType::AddPosition:
+    case IdsPacketType::ChangePosition:
+    case IdsPacketType::DelPosition: return std::make_unique<CPositionQuery>(engine, owner, packet);
+    case IdsPacketType::ChangeQuoteType: return std::make_unique<CChangeQuoteType>(engine, owner, packet);
+    case IdsPacketType::InstantExecute: return std::make_unique<CInstantExecute>(engine, owner, packet);
+    case IdsPacketType::InstantExecuteProcessed:
+        return std::make_unique<CInstantExecuteProcessed>(engine, owner, packet);
+    case IdsPacketType::GetReportEx: return std::make_unique<CGetReportEx>(engine, owner, packet);
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<CBaseQuery> makeXmlQuery(CGameEngine& engine, const COwnerClient& owner,
+                                         const std::shared_ptr<Packet::IdsXml>& request)
+{
+    if (!request)
+        return nullptr;
+    switch (request->GetKind()) {
+    case XmlKind::ChangeDemoDeposit: return std::make_unique<XmlChangeDemoDepositRequest>(engine, owner, request);
+    case XmlKind::DealQuote: return std::make_unique<XmlDealQuoteRequest>(engine, owner, request);
+    case XmlKind::MakeDealInstant: return std::make_unique<XmlMakeDealInstantRequest>(engine, owner, request);
+    case XmlKind::Report: return std::make_unique<XmlReportRequest>(engine, owner, request);
+    default: return nullptr;
+    }
+}
+
 } // namespace base_query

@@ -226,4 +226,11 @@ public:
     void Run() override {}
 };
 
+// The query of a binary request; null for an unknown type or a body shorter than its type's.
+std::unique_ptr<CBaseQuery> makeBinaryQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet,
+                                            Communication::DealingClient* connection);
+// The query of a complete XML request; null for an unknown kind.
+std::unique_ptr<CBaseQuery> makeXmlQuery(CGameEngine& engine, const COwnerClient& owner,
+                                         const std::shared_ptr<Packet::IdsXml>& request);
+
 } // namespace base_query

@@ -7,7 +7,7 @@
 // prints what the server answers within the wait. Each answer is one line; XML documents are
 // printed decoded. Commands:
 //   price ID                      request 146
-//   open ID LOT PRICE [TP [SL]]   request 174 (lot in lots, price as quoted, limits as money)
+//   open ID LOT PRICE [TP [SL]]   request 174 (lot in lots, price in points, limits as money)
 //   change ID LOT PRICE [TP [SL]] request 175
 //   close ID LOT PRICE            request 176
 //   limits ID LOT TP SL [MSGID]   XML deal-quote request, limits change (SubCode 3)
