@@ -6,7 +6,7 @@
 // game server has filled it.
 #pragma once
 
-#include "tamveld/dealing/QuoteRecords.h"
+#include "common_data/QuoteMessages.h"
 #include "tamveld/dealing/ServersInstrument.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ namespace subs {
 class IQuoteBus {
 public:
     virtual ~IQuoteBus() = default;
-    virtual int32_t GetRegistrationId() const = 0;
+    virtual intptr_t GetRegistrationId() const = 0;
     virtual int SendToQuotes(int id, intptr_t first, intptr_t second) = 0;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common_data/CoreMessages.h"
+#include "common_data/QuoteMessages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace Tamveld {
 
 using ::MSG_START_GAME_MODE;
 using ::MSG_STOP_GAME_MODE;
-constexpr int MSG_QUOTE_CHANGED = 4022;
+using ::MSG_QUOTE_CHANGED;
 
 inline constexpr const char* GAME_MODE_EVENT = GAME_MODE_EVENT_NAME;
 using ::GAME_MODE_ON;

@@ -241,9 +241,9 @@ void CTamveldModule::SetMessagePresenter(std::unique_ptr<main_module::PortMessag
     m_presenter = std::move(presenter);
 }
 
-int32_t CTamveldModule::QuoteBus::GetRegistrationId() const
+intptr_t CTamveldModule::QuoteBus::GetRegistrationId() const
 {
-    return static_cast<int32_t>(m_module->GetRegistrationId());
+    return m_module->GetRegistrationId();
 }
 
 int CTamveldModule::QuoteBus::SendToQuotes(int id, intptr_t first, intptr_t second)

@@ -96,7 +96,7 @@ private:
     class QuoteBus : public subs::IQuoteBus {
     public:
         explicit QuoteBus(CTamveldModule* module) : m_module(module) {}
-        int32_t GetRegistrationId() const override;
+        intptr_t GetRegistrationId() const override;
         int SendToQuotes(int id, intptr_t first, intptr_t second) override;
 
     private:

@@ -16,9 +16,17 @@ namespace {
 
 class MockQuoteBus : public subs::IQuoteBus {
 public:
-    MOCK_METHOD(int32_t, GetRegistrationId, (), (const, override));
+    MOCK_METHOD(intptr_t, GetRegistrationId, (), (const, override));
     MOCK_METHOD(int, SendToQuotes, (int id, intptr_t first, intptr_t second), (override));
 };
+
+// The pointer-sized word at a byte offset of a bus record, read from the raw bytes.
+intptr_t recordWordAt(const unsigned char* bytes, std::size_t offset)
+{
+    intptr_t word = 0;
+    std::memcpy(&word, bytes + offset, sizeof word);
+    return word;
+}
 
 coreCalcDpa quoteAt(double price)
 {
@@ -128,14 +136,17 @@ TEST_F(SubscriberListTest, QuotesThatAreNotOursChangeNothing)
 TEST_F(SubscriberListTest, SubscribesOnceAndUnsubscribesWithSwappedRecords)
 {
     MockQuoteBus bus;
-    EXPECT_CALL(bus, GetRegistrationId()).WillRepeatedly(Return(77));
+    // An identity above 2^32 must reach the quotes component whole: the record is 16 bytes,
+    // identity at byte 0 and subscriber at byte 8.
+    const intptr_t identity = (intptr_t(0x1234) << 32) | 0x5678;
+    EXPECT_CALL(bus, GetRegistrationId()).WillRepeatedly(Return(identity));
     std::vector<const subs::CSubscriberItem*> subscribed;
-    EXPECT_CALL(bus, SendToQuotes(subs::MSG_SUBSCRIBE_QUOTES, _, _))
+    EXPECT_CALL(bus, SendToQuotes(MSG_SUBSCRIBE_QUOTES, _, _))
         .Times(13)
         .WillRepeatedly(Invoke([&](int, intptr_t first, intptr_t second) {
-            const auto* record = reinterpret_cast<const subs::QuoteSubscriptionRecord*>(first);
-            EXPECT_EQ(77, record->registrationId);
-            const auto* item = reinterpret_cast<const subs::CSubscriberItem*>(record->subscriber);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(first);
+            EXPECT_EQ(identity, recordWordAt(bytes, 0));
+            const auto* item = reinterpret_cast<const subs::CSubscriberItem*>(recordWordAt(bytes, 8));
             subscribed.push_back(item);
             const char* descriptor = reinterpret_cast<const char*>(second);
             EXPECT_EQ('I', descriptor[765]);
@@ -151,15 +162,19 @@ TEST_F(SubscriberListTest, SubscribesOnceAndUnsubscribesWithSwappedRecords)
     const coreCalcDpa q = quoteAt(1.2);
     EXPECT_EQ(0, list.SetQuote(reinterpret_cast<intptr_t>(subscribed[1]), &q));
 
-    EXPECT_CALL(bus, SendToQuotes(subs::MSG_UNSUBSCRIBE_QUOTES, _, _))
+    std::vector<const subs::CSubscriberItem*> unsubscribed;
+    EXPECT_CALL(bus, SendToQuotes(MSG_UNSUBSCRIBE_QUOTES, _, _))
         .Times(13)
         .WillRepeatedly(Invoke([&](int, intptr_t first, intptr_t second) {
             EXPECT_EQ('I', reinterpret_cast<const char*>(first)[765]);
-            EXPECT_EQ(77, reinterpret_cast<const subs::QuoteSubscriptionRecord*>(second)->registrationId);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(second);
+            EXPECT_EQ(identity, recordWordAt(bytes, 0));
+            unsubscribed.push_back(reinterpret_cast<const subs::CSubscriberItem*>(recordWordAt(bytes, 8)));
             return -1;
         }));
     list.UnsubscribeAll(bus);
     list.UnsubscribeAll(bus); // sends nothing for items already unsubscribed
+    EXPECT_EQ(subscribed, unsubscribed);
     EXPECT_FALSE(list.FindSubscriber(1)->HasPrice());
     EXPECT_EQ(0, list.FindSubscriber(1)->IsSubscribed());
 }

@@ -24,9 +24,12 @@ struct FakeCore {
     Receive receive;                       // the module's ReceiveMessage
     intptr_t moduleRef = 0x1234;
     intptr_t coreHandle = 0x1111;
-    intptr_t componentHandle = 0x4711;     // written back by 3000
+    intptr_t componentHandle = (intptr_t(1) << 32) | 0x4711; // written back by 3000, above 2^32
     intptr_t mainWindowTarget = 0x600;
     intptr_t mainWindowHandle = 0;         // answer of 3502
+    intptr_t quotesTarget = 0x700;         // the quotes component, found by 3001 when present
+    bool quotesPresent = false;
+    std::vector<QByteArray> subscriptions; // the raw 16-byte records of 4006, in order
     bool fireOffOnStop = true;
 
     std::vector<int> coreIds;              // messages to the core, in order
@@ -75,6 +78,11 @@ struct FakeCore {
             }
             return 0;
         }
+        if (quotesPresent && target == quotesTarget) {
+            if (id == MSG_SUBSCRIBE_QUOTES && first)
+                subscriptions.push_back(QByteArray(reinterpret_cast<const char*>(first), 16));
+            return 0;
+        }
         if (target != coreHandle)
             return -1;
         coreIds.push_back(id);
@@ -92,6 +100,10 @@ struct FakeCore {
             auto* query = reinterpret_cast<ComponentQuery*>(first);
             if (QString::fromLatin1(query->id.name) == QLatin1String(MAIN_WINDOW_NAME) && query->handles) {
                 query->handles[0] = mainWindowTarget;
+                query->count = 1;
+            } else if (quotesPresent && QString::fromLatin1(query->id.name) == QLatin1String(Tamveld::QUOTES_NAME)
+                       && query->handles) {
+                query->handles[0] = quotesTarget;
                 query->count = 1;
             } else {
                 query->count = 0;

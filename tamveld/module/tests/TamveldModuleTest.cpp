@@ -258,6 +258,24 @@ TEST_F(ModuleFixture, PricesReachTheServerOnlyBetweenMainWindowCreatedAndClosing
     EXPECT_EQ(module->ReceiveMessage(0, Tamveld::MSG_QUOTE_CHANGED, subscriber, reinterpret_cast<intptr_t>(&quote)), 0);
 }
 
+TEST_F(ModuleFixture, QuoteSubscriptionsCarryTheWholeRegistrationHandle)
+{
+    ASSERT_GT(uint64_t(core.componentHandle), uint64_t(UINT32_MAX));
+    core.quotesPresent = true;
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    const auto& items = module->GetServer()->Subscribers().Items();
+    ASSERT_EQ(core.subscriptions.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QByteArray& bytes = core.subscriptions[i];
+        intptr_t identity = 0, subscriber = 0;
+        std::memcpy(&identity, bytes.constData() + 0, 8);
+        std::memcpy(&subscriber, bytes.constData() + 8, 8);
+        EXPECT_EQ(identity, core.componentHandle);
+        EXPECT_EQ(subscriber, reinterpret_cast<intptr_t>(items[i].get()));
+    }
+}
+
 TEST_F(ModuleFixture, TakenPortGivesOneStopToTheCoreAndThenTheMessage)
 {
     Communication::CFxSocket other(AF_INET, SOCK_STREAM, IPPROTO_TCP, false);
