@@ -103,6 +103,18 @@ size_t CGameEngine::SessionCount()
     return m_sessions.size();
 }
 
+bool CGameEngine::FindOpenPosition(CClientSession* session, int instrId, CPositionNlf& out)
+{
+    std::lock_guard lock(m_server.SessionMutex());
+    for (const auto& own : m_sessions) {
+        if (own.get() == session) {
+            std::lock_guard sessionLock(session->Lock());
+            return session->CopyPositions().FindOpen(instrId, out);
+        }
+    }
+    return false;
+}
+
 void CGameEngine::BindConnection(CClientSession* session, Communication::DealingClient* connection)
 {
     if (!session)
@@ -203,6 +215,22 @@ void CGameEngine::SendClientSettings(const COwnerClient& owner)
         root.SetValue(QStringLiteral("AnalyticsWebRefreshCode"), 499);
     });
     CIdsPacket packet = Packet::MakeClientSettingsPacket(text.toLocal8Bit(), m_key);
+    SendPacket(owner, packet);
+}
+
+void CGameEngine::SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle)
+{
+    if (!request)
+        return;
+    Packet::PriceAnswer answer;
+    answer.instrumentId = request[0];
+    answer.sessionHandle = sessionHandle;
+    double price = 0;
+    int points = 0;
+    answer.pricePoints = m_server.GetPrice(request[0], price, points) ? points : 0;
+    if (const auto instrument = m_server.FindInstrument(request[0]))
+        answer.commission = instrument->GetMinLot() * instrument->GetCommission();
+    CIdsPacket packet = Packet::MakePricePacket(answer);
     SendPacket(owner, packet);
 }
 

@@ -51,6 +51,9 @@ public:
     // Null when the registry is full.
     CClientSession* FindOrCreateSession(const QString& login, const QString& password);
     size_t SessionCount();
+    // The open position of a session on the instrument, copied out; false for a session that is
+    // not in the registry or has none. Takes the session-list mutex, then the session's lock.
+    bool FindOpenPosition(CClientSession* session, int instrId, CPositionNlf& out);
     // Binds the connection to the session; a connection bound before is closed. Runs on the query
     // thread, which keeps both connections alive while it holds the query list.
     void BindConnection(CClientSession* session, Communication::DealingClient* connection);
@@ -68,6 +71,9 @@ public:
     void SendLeverageXml(const COwnerClient& owner);
     void SendInstrumentsXml(const COwnerClient& owner);
     void SendClientSettings(const COwnerClient& owner);
+    // 151 for a 21-byte price request: the instrument's price in points (lower 16 bits; 0 without
+    // a price), a lifetime of 5 seconds and the commission of its minimum lot.
+    void SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle);
     // The login answers of one authorisation, in order.
     void SendLoginAnswers(CClientSession& session);
     // XML deal-quote request with SubCode 3: kind 27, 3 and 2, or 160/177/102/DDM015.

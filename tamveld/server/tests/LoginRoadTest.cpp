@@ -364,3 +364,50 @@ TEST_F(LoginFixture, AFullRegistryClosesTheConnectionUnanswered)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginFixture, PriceAnswerBytes)
+{
+    auto client = Connect();
+    Login(*client, QStringLiteral("prices"), QStringLiteral("pw"));
+    CClientSession* session = engine.engine->FindSessionByLogin(QStringLiteral("prices"), QStringLiteral("pw"));
+    engine.SetPrice(1, 1.3);
+    engine.SetPrice(3, 1234.56);
+    struct Case {
+        uint8_t instrument;
+        QByteArray hex; // the 17-byte body
+    };
+    const Case cases[] = {
+        // id, handle 7, points c832 (13000), lifetime 5, commission 0.4 (1000 x 0.0004), 0
+        {1, "0107000000c832059a9999999999d93f00"},
+        // 123456 points keep their lower 16 bits (e240)
+        {3, "030700000040e2059a9999999999d93f00"},
+        // no price yet: 0 points
+        {2, "02070000000000059a9999999999d93f00"},
+        // unknown instrument: 0 points and the default commission 0.4
+        {99, "63070000000000059a9999999999d93f00"},
+    };
+    for (const Case& c : cases) {
+        uint8_t request[21] = {c.instrument};
+        engine.engine->SendPrice(request, session->Owner(), 7);
+        const auto answers = client->ReadUntil(151);
+        ASSERT_EQ(typesOf(answers), (std::vector<int> {151})) << int(c.instrument);
+        EXPECT_EQ(answers[0].body.toHex(), c.hex) << int(c.instrument);
+    }
+    // The open-position lookup of the limit checks.
+    CPositionNlf open;
+    EXPECT_FALSE(engine.engine->FindOpenPosition(session, 1, open));
+    PositionRequest r;
+    r.InstrId = 1;
+    r.Lot = 1000;
+    r.Price = 13000;
+    CPositionNlf record = session->CopyPositions().FromRequest(r);
+    DealResult result;
+    session->OpenPosition(record, result);
+    ASSERT_TRUE(engine.engine->FindOpenPosition(session, 1, open));
+    EXPECT_EQ(open.Lot, 1000);
+    EXPECT_FALSE(engine.engine->FindOpenPosition(reinterpret_cast<CClientSession*>(0x10), 1, open));
+}
+
+} // namespace
