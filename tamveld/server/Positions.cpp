@@ -302,9 +302,11 @@ void CListPositionNlf::Change(CPositionNlf& request, int& kind, DealResult& resu
         result.CommissionCharged = request.Comission;
         break;
     case 1:
-        if (position.Comission != 0 && position.Lot != 0)
-            request.Comission = -std::fabs(Tamveld::roundToDecimals(
-                double(request.Lot) * position.Comission / double(position.Lot), 2));
+        // The share of the position's commission that the decrease takes; none when the position
+        // has no commission left (the commission a request names is never paid back).
+        request.Comission = position.Comission != 0 && position.Lot != 0
+            ? -std::fabs(Tamveld::roundToDecimals(double(request.Lot) * position.Comission / double(position.Lot), 2))
+            : 0.0;
         if (loss) {
             result.CommissionPaidBack = std::fabs(request.Comission);
         } else {

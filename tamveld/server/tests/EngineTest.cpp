@@ -215,6 +215,25 @@ TEST_F(EngineFixture, ADecreaseAtAProfitClearsTheCommission)
     EXPECT_EQ(Texts().back(), QStringLiteral("DDM003"));
 }
 
+TEST_F(EngineFixture, TheCommissionARequestNamesIsNeverPaidBack)
+{
+    Open(EURUSD, 2000, 13000);
+    engine.SetPrice(EURUSD, 1.3100);
+    session->OnQuote(*engine.Item(EURUSD));
+    Change(EURUSD, -1000, 13100); // at a profit: the commission is cleared
+    engine.SetPrice(EURUSD, 1.2800);
+    session->OnQuote(*engine.Item(EURUSD));
+    const double before = session->GetDeposit();
+    // A decrease at a loss whose request names a commission of 1000.
+    CPositionNlf record = Request(EURUSD, -500, 12800);
+    record.Comission = 1000;
+    DealResult result;
+    session->ChangePosition(record, result);
+    EXPECT_EQ(result.CommissionPaidBack, 0.0);
+    EXPECT_EQ(session->GetDeposit(), before);
+    EXPECT_NE(Texts().back(), QStringLiteral("DDM004"));
+}
+
 TEST_F(EngineFixture, AChangeToLotZeroClosesAtTheRequestsPrice)
 {
     for (int64_t lot : {int64_t(-1000), int64_t(0)}) {
