@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -341,6 +342,59 @@ TEST(BitFlags, BitValuesCountAcrossTheBytes)
     CBitFlags empty(bytes, 0);
     EXPECT_FALSE(empty.IsSet(2));
     EXPECT_EQ(empty.GetBytes(out, 4), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineFixture, ClosedLinesByCode)
+{
+    CPositionNlf record = Request(EURUSD, 1000, 13000, 250, 300);
+    record.ClosedRate = 13123;
+    record.ClosedPL = 12.3;
+    record.Comission = 0.4;
+    struct Case {
+        int code;
+        double lot;
+        double commission;
+        double amount;
+    };
+    const Case cases[] = {
+        {3, -1000, 0, 12.3},    // take-profit or stop-loss: minus the lot
+        {14, -1000, 0, 12.3},   // stop-out
+        {12, 1000, 0, 12.3},    // resulting position of a change
+        {26, 1000, -0.4, 0},    // commission payback
+    };
+    for (const Case& c : cases) {
+        ReportHistory history;
+        appendClosedLine(history, &engine.server->Subscribers(), c.code, QStringLiteral("T"), record, 44000.5, 4999.6, 7.5);
+        ASSERT_EQ(history.size(), 1u);
+        const QByteArray bytes = Packet::EncodeReportLine(history[0].line);
+        ASSERT_EQ(bytes.size(), 85 + 4) << c.code;
+        auto f64 = [&](int offset) {
+            double v;
+            std::memcpy(&v, bytes.constData() + offset, 8);
+            return v;
+        };
+        int32_t code;
+        std::memcpy(&code, bytes.constData() + 9, 4);
+        EXPECT_EQ(uint8_t(bytes[0]), 0) << c.code;
+        EXPECT_EQ(f64(1), 44000.5) << c.code;
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(f64(13), c.lot) << c.code;
+        EXPECT_EQ(bytes.mid(21, 6), QByteArray("EURUSD")) << c.code;
+        EXPECT_DOUBLE_EQ(f64(27), 1.3123) << c.code;  // close price, plain
+        EXPECT_EQ(uint8_t(bytes[35]), 6) << c.code;    // 4 decimals + 2
+        EXPECT_EQ(f64(36), 2.5) << c.code;
+        EXPECT_EQ(f64(44), 3.0) << c.code;
+        EXPECT_EQ(f64(52), c.commission) << c.code;
+        EXPECT_EQ(f64(60), c.amount) << c.code;
+        EXPECT_EQ(f64(68), 4999.6) << c.code;
+        EXPECT_EQ(f64(76), 7.5) << c.code;
+        EXPECT_EQ(uint8_t(bytes[84]), 4) << c.code;
+        EXPECT_EQ(bytes.mid(85), QByteArray("T\0\0\0", 4)) << c.code;
+    }
 }
 
 } // namespace
