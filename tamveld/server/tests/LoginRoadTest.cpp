@@ -343,7 +343,10 @@ TEST_F(LoginFixture, GarbageOnManyConnectionsLeavesMemoryFlat)
     const long before = residentKilobytes();
     round(400);
     const long after = residentKilobytes();
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer keeps freed memory in quarantine: the figure says nothing there.)
     EXPECT_LT(after - before, 4096) << before << " kB before, " << after << " kB after";
+#endif
     // The server still answers.
     auto client = Connect();
     EXPECT_EQ(DepositOf(*client, QStringLiteral("garbage"), QStringLiteral("pw")).isEmpty(), false);
