@@ -10,7 +10,7 @@
 //   open ID LOT PRICE [TP [SL]]   request 174 (lot in lots, price in points, limits as money)
 //   change ID LOT PRICE [TP [SL]] request 175
 //   close ID LOT PRICE            request 176
-//   limits ID LOT TP SL [MSGID]   XML deal-quote request, limits change (SubCode 3)
+//   limits ID LOT TP SL [MSGID]   XML deal-quote request, limits change (SubCode 3; LOT in lots x 10000)
 //   deposit VALUE                 request 162
 //   deposit-xml VALUE [MSGID]     XML deposit request (kind 12)
 //   quotetype WORD TYPE RANGE     request 186
