@@ -398,3 +398,72 @@ TEST_F(EngineFixture, ClosedLinesByCode)
 }
 
 } // namespace
+
+namespace {
+
+// The dates and codes of the lines that the 203 packets of a report carry.
+std::vector<std::pair<double, int>> reportedLines(const std::vector<CIdsPacket>& packets)
+{
+    std::vector<std::pair<double, int>> lines;
+    for (const auto& packet : packets) {
+        if (packet.GetType() != 203)
+            continue;
+        const QByteArray body = packet.BodyBytes();
+        for (int offset = 4; offset + 85 <= body.size();) {
+            double date;
+            int32_t code;
+            std::memcpy(&date, body.constData() + offset + 1, 8);
+            std::memcpy(&code, body.constData() + offset + 9, 4);
+            lines.emplace_back(date, code);
+            offset += 85 + uint8_t(body[offset + 84]);
+        }
+    }
+    return lines;
+}
+
+TEST(Report, RangeAndGrouping)
+{
+    ReportHistory history;
+    auto deal = [&](int instrument, double date, int code) {
+        CPositionNlf record;
+        record.InstrId = static_cast<uint8_t>(instrument);
+        appendDealLine(history, nullptr, code, QStringLiteral("D"), record, date, 0, 0, 0, 0);
+    };
+    deal(3, 10.0, 1);
+    appendBalanceLine(history, QStringLiteral("B"), 11.0, 5, 5005);
+    deal(1, 12.0, 2);
+    deal(3, 13.0, 7);
+    deal(99, 14.0, 1); // not in the instrument list: left out of the grouped form
+    const std::vector<int32_t> order {1, 3};
+
+    struct Case {
+        double from;
+        double to;
+        bool grouped;
+        std::vector<std::pair<double, int>> expected;
+    };
+    const Case cases[] = {
+        {10.0, 13.0, false, {{10.0, 1}, {11.0, 8}, {12.0, 2}, {13.0, 7}}}, // both ends included
+        {10.5, 12.0, false, {{11.0, 8}, {12.0, 2}}},
+        {20.0, 30.0, false, {}},
+        {0.0, 100.0, true, {{12.0, 2}, {10.0, 1}, {13.0, 7}, {11.0, 8}}},
+    };
+    for (const Case& c : cases) {
+        ReportRequest request;
+        request.Id = 9;
+        request.From = c.from;
+        request.To = c.to;
+        const auto packets = buildReport(history, request, 4321.0, c.grouped ? &order : nullptr);
+        ASSERT_GE(packets.size(), 2u);
+        EXPECT_EQ(packets.front().GetType(), 198);
+        EXPECT_EQ(packets.back().GetType(), 199);
+        EXPECT_EQ(reportedLines(packets), c.expected) << c.from << " " << c.to;
+        double current;
+        std::memcpy(&current, packets.front().BodyBytes().constData() + 14, 8);
+        EXPECT_EQ(current, 4321.0);
+        if (c.expected.empty())
+            EXPECT_EQ(packets.size(), 2u);
+    }
+}
+
+} // namespace
