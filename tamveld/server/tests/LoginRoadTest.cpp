@@ -137,8 +137,31 @@ TEST_F(LoginFixture, SessionsFollowLoginAndPassword)
     EXPECT_EQ(DepositOf(*other, QStringLiteral("pair"), QStringLiteral("two")), QStringLiteral("5000"));
 
     // A second connection of the pair takes the session; the first one closes.
+    {
+        // A position opened before a second connection of the pair is there for it.
+        CClientSession* session = engine.engine->FindSessionByLogin(QStringLiteral("pair"), QStringLiteral("one"));
+        ASSERT_NE(session, nullptr);
+        PositionRequest r;
+        r.InstrId = 3;
+        r.Lot = 1000;
+        r.Price = 9000;
+        CPositionNlf record = session->CopyPositions().FromRequest(r);
+        DealResult result;
+        session->OpenPosition(record, result);
+    }
     auto second = Connect();
-    EXPECT_EQ(DepositOf(*second, QStringLiteral("pair"), QStringLiteral("one")), QStringLiteral("1234"));
+    const auto answers = Login(*second, QStringLiteral("pair"), QStringLiteral("one"));
+    ASSERT_NE(findXml(answers, XmlKind::Account), nullptr);
+    EXPECT_EQ(Document(findXml(answers, XmlKind::Account)->xml).Value(QStringLiteral("Deposit")), QStringLiteral("1233.6"));
+    ASSERT_NE(findXml(answers, XmlKind::Positions), nullptr);
+    const Document positions(findXml(answers, XmlKind::Positions)->xml);
+    const auto item = positions.io.GetChild(QStringLiteral("PositionsList")).GetChild(QStringLiteral("PositionsItem"));
+    ASSERT_FALSE(item.IsNull());
+    EXPECT_EQ(item.GetAttribute(QStringLiteral("InstrId")), QStringLiteral("3"));
+    EXPECT_EQ(item.GetAttribute(QStringLiteral("Lot")), QStringLiteral("1000"));
+    EXPECT_EQ(item.GetAttribute(QStringLiteral("Price")), QStringLiteral("9000"));
+    EXPECT_EQ(item.GetAttribute(QStringLiteral("ClosedId")), QStringLiteral("0"));
+    EXPECT_EQ(item.GetAttribute(QStringLiteral("ClosedDate")), QStringLiteral("1900-01-01"));
     EXPECT_TRUE(again->WaitClosed());
     second->ChangeDeposit(100);
     EXPECT_EQ(typesOf(second->ReadUntil(idsType(IdsPacketType::Deposit))), (std::vector<int> {163, 214}));
