@@ -63,6 +63,16 @@ enum CoreDataMessageId : int {
     // Core -> main-window component: a user data folder for the per-file key list.
     MSG_GET_USER_DATA_FOLDER = 3503,
     MSG_HAS_USER_DATA_FOLDER = 3506,
+
+    // Module configurations.
+    MSG_GET_CONFIG_COUNT = 3086,   // ConfigCountRecord*
+    MSG_GET_CONFIGS = 3087,        // ConfigListRequest*
+    MSG_GET_CONFIG_ITEMS = 3088,   // ConfigItemsRequest*
+    MSG_FIND_CONFIG_INDEX = 3089,  // ConfigItemRecord* in/out
+    MSG_IMPORT_CONFIG_FILE = 3090, // zero-terminated 8-bit path (local code page)
+    MSG_CONFIG_ADD_MODULE = 3091,  // AddModuleRecord*
+    MSG_GET_CONFIG_TEXT = 3209,    // ConfigPathRecord* in/out
+    MSG_OPEN_CONFIGURATION_DIALOG = 5511,
 };
 
 // The undo list keeps at most this many steps (the answer of 3136).
@@ -107,7 +117,7 @@ struct XmlChildRequest {
     intptr_t document;
     intptr_t parent;
     int32_t addNew; // 1: always append a new element
-    char name[255];
+    char name[255]; // UTF-8
     intptr_t child; // out
 };
 static_assert(offsetof(XmlChildRequest, addNew) == 16);
@@ -118,7 +128,7 @@ static_assert(sizeof(XmlChildRequest) == 283);
 // 3167, 3168: one entry (attribute or child element) of a node.
 inline constexpr int XML_INLINE_VALUE_UNITS = 255;
 struct XmlAttributeRecord {
-    char name[255];
+    char name[255]; // UTF-8
     union {
         char16_t text[XML_INLINE_VALUE_UNITS]; // inline flag 1
         char16_t* buffer;                      // inline flag 0: the client's buffer
@@ -281,5 +291,89 @@ struct FileVersionNumbers {
     int32_t build;
 };
 static_assert(sizeof(FileVersionNumbers) == 16);
+
+// ---- module configurations ---------------------------------------------------------------------
+// 8-bit texts are in the local code page, cut to the field's size minus one and terminated.
+
+// 3086.
+struct ConfigCountRecord {
+    int32_t count; // out
+};
+static_assert(sizeof(ConfigCountRecord) == 4);
+
+// One configuration (3087).
+struct ConfigEntryRecord {
+    char name[255];
+    int32_t minor;
+    int32_t middle;
+    int32_t major;
+    int32_t entryCount; // catalogue rows included
+    int32_t position;   // in the list, from 0
+    int32_t type;
+    int32_t active;     // 1 for the active configuration
+    char title[255];
+};
+static_assert(offsetof(ConfigEntryRecord, minor) == 255);
+static_assert(offsetof(ConfigEntryRecord, middle) == 259);
+static_assert(offsetof(ConfigEntryRecord, major) == 263);
+static_assert(offsetof(ConfigEntryRecord, entryCount) == 267);
+static_assert(offsetof(ConfigEntryRecord, position) == 271);
+static_assert(offsetof(ConfigEntryRecord, type) == 275);
+static_assert(offsetof(ConfigEntryRecord, active) == 279);
+static_assert(offsetof(ConfigEntryRecord, title) == 283);
+static_assert(sizeof(ConfigEntryRecord) == 538);
+
+// 3087: the caller's array and its capacity.
+struct ConfigListRequest {
+    int32_t count; // in: capacity; out: number filled
+    ConfigEntryRecord* entries;
+};
+static_assert(offsetof(ConfigListRequest, entries) == 4);
+static_assert(sizeof(ConfigListRequest) == 12);
+
+// One entry of a configuration (3088, 3089).
+struct ConfigItemRecord {
+    int32_t position; // of the configuration (3089 only)
+    char fileName[255];
+    char path[1024];  // folder + "/" + file name
+    char digest[255];
+    ModuleInfo info;
+    int32_t type;
+};
+static_assert(offsetof(ConfigItemRecord, fileName) == 4);
+static_assert(offsetof(ConfigItemRecord, path) == 259);
+static_assert(offsetof(ConfigItemRecord, digest) == 1283);
+static_assert(offsetof(ConfigItemRecord, info) == 1538);
+static_assert(offsetof(ConfigItemRecord, type) == 3853);
+static_assert(sizeof(ConfigItemRecord) == 3857);
+
+// 3088.
+struct ConfigItemsRequest {
+    int32_t position; // of the configuration
+    int32_t count;    // in: capacity; out: number filled
+    ConfigItemRecord* items;
+};
+static_assert(offsetof(ConfigItemsRequest, items) == 8);
+static_assert(sizeof(ConfigItemsRequest) == 16);
+
+// 3091.
+struct AddModuleRecord {
+    char configName[255];
+    char path[1024];     // full path of the module file
+    int32_t updateOnly;  // not 0: a module the configuration lacks is not added
+    ModuleInfo info;
+};
+static_assert(offsetof(AddModuleRecord, path) == 255);
+static_assert(offsetof(AddModuleRecord, updateOnly) == 1279);
+static_assert(offsetof(AddModuleRecord, info) == 1283);
+static_assert(sizeof(AddModuleRecord) == 3598);
+
+// 3209.
+struct ConfigPathRecord {
+    char name[255];
+    char16_t path[1024]; // out: the configuration's file path, the rest of the field zero
+};
+static_assert(offsetof(ConfigPathRecord, path) == 255);
+static_assert(sizeof(ConfigPathRecord) == 2303);
 
 #pragma pack(pop)

@@ -9,7 +9,7 @@ PKGS=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   libxerces-c-dev libboost-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libxml2-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

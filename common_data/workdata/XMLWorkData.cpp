@@ -1,6 +1,7 @@
 #include "common_data/workdata/XMLWorkData.h"
 
 #include "common_data/SharedHelpers.h"
+#include "common_data/Utf8Field.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,9 +9,10 @@
 
 namespace {
 
+// Names travel as UTF-8, in the caller's texts and in the records alike.
 QString nameText(const char* name)
 {
-    return name ? QString::fromLocal8Bit(name) : QString();
+    return name ? QString::fromUtf8(name) : QString();
 }
 
 
@@ -61,7 +63,7 @@ intptr_t CXMLWorkData::FindRoot(const char* elementName)
     request.document = m_document;
     request.parent = 0;
     request.addNew = 0;
-    copyLocal8Bit(elementName ? QByteArray(elementName) : QByteArray(), request.name, int(sizeof(request.name)));
+    Common::copyUtf8Field(request.name, sizeof(request.name), elementName ? QByteArray(elementName) : QByteArray());
     CallCore(m_busHandle, MSG_XML_FIND_CHILD, reinterpret_cast<intptr_t>(&request), 0);
     return request.child;
 }
@@ -116,7 +118,7 @@ int CXMLWorkData::Load()
         CallCore(m_busHandle, MSG_XML_GET_ATTRIBUTES, reinterpret_cast<intptr_t>(&ref), reinterpret_cast<intptr_t>(&table));
         for (const XmlAttributeRecord& record : records) {
             Entry entry;
-            entry.name = QString::fromLocal8Bit(record.name, qsizetype(strnlen(record.name, sizeof(record.name))));
+            entry.name = Common::utf8Field(record.name, sizeof(record.name));
             entry.value = record.inlineFlag ? boundedUtf16(record.value.text, XML_INLINE_VALUE_UNITS)
                                             : boundedUtf16(record.value.buffer, record.capacity);
             entry.node = record.owner;
@@ -148,7 +150,7 @@ int CXMLWorkData::Save()
         size_t i = 0;
         auto fill = [&](const Entry& entry, int kind) {
             XmlAttributeRecord& record = records[i];
-            copyLocal8Bit(entry.name.toLocal8Bit(), record.name, int(sizeof(record.name)));
+            Common::copyUtf8Field(record.name, sizeof(record.name), entry.name);
             const qsizetype units = entry.value.size() + 1;
             buffers[i].reset(new char16_t[size_t(units)]());
             std::memcpy(buffers[i].get(), entry.value.utf16(), size_t(entry.value.size()) * sizeof(char16_t));
@@ -450,7 +452,7 @@ CXMLWorkData* CXMLWorkData::GetChild(const char* name, int addNew)
     request.document = m_document;
     request.parent = m_node;
     request.addNew = addNew;
-    copyLocal8Bit(name ? QByteArray(name) : QByteArray(), request.name, int(sizeof(request.name)));
+    Common::copyUtf8Field(request.name, sizeof(request.name), name ? QByteArray(name) : QByteArray());
     CallCore(m_busHandle, MSG_XML_FIND_CHILD, reinterpret_cast<intptr_t>(&request), 0);
     if (!request.child)
         return nullptr;

@@ -1,7 +1,9 @@
 #include "tamveld/dealing/InstrumentFile.h"
 
+#include "common_data/AtomicWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace FileProcess {
 
@@ -389,21 +391,18 @@ bool UpdateFile(const QString& path, const std::shared_ptr<Header>& header,
     readContent(path, stored);
 
     const bool headerChanged = header->Number != stored.header.Number;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream stream(&file);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
     prepareStream(stream);
     stream << CurrentVersion() << *header;
     stream << (instruments ? static_cast<const IData&>(*instruments) : stored.instruments);
     stream << (assets && headerChanged ? static_cast<const IData&>(*assets) : stored.assets);
     stream << (groups && headerChanged ? static_cast<const IData&>(*groups) : stored.groups);
-    if (stream.status() != QDataStream::Ok || !file.flush()) {
-        file.cancelWriting();
+    if (stream.status() != QDataStream::Ok)
         return false;
-    }
-    return file.commit();
+    return Common::writeFileAtomically(path, bytes);
 }
 
 int ReadHeaderNumber(const QString& path)

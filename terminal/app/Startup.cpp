@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ModernApplication.h"
+#include "terminal/configdialog/ConfigDialogs.h"
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
 #include "terminal/folders/UserDirectoryManager.h"
@@ -89,6 +90,7 @@ int runTerminal(int argc, char** argv)
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
     installDocumentServices(*core);
+    installConfigurationDialog(*core);
     Core::LanguageService& language = Core::installLanguageService(*core);
     core->Folders().SetLocalizeConfigHook([](const QString& source, const QString& target) {
         Core::LanguageService::EnsureLocalizeConfig(source, target);

@@ -55,6 +55,9 @@ CCore::CCore()
     , m_folders(std::make_unique<CCoreFolders>(*m_folderManager))
 {
     g_core.store(this, std::memory_order_release);
+    m_configurations.SetLog([this](const QString& message, int level) {
+        m_log->Log(message, QStringLiteral("Config"), 0, level);
+    });
     GameModeBus bus;
     bus.coreHandle = [this] { return Handle(); };
     bus.eventHandle = [this](const char* name) {
@@ -214,6 +217,17 @@ int CCore::Dispatch(int id, intptr_t first, intptr_t second)
         *out = m_localUtcOffset;
         return 0;
     }
+    case MSG_GET_CONFIG_COUNT:
+    case MSG_GET_CONFIGS:
+    case MSG_GET_CONFIG_ITEMS:
+    case MSG_FIND_CONFIG_INDEX:
+    case MSG_IMPORT_CONFIG_FILE:
+    case MSG_CONFIG_ADD_MODULE:
+    case MSG_GET_CONFIG_TEXT:
+        return m_configurations.HandleMessage(id, first, second);
+    case MSG_OPEN_CONFIGURATION_DIALOG:
+        OpenConfigurationDialog();
+        return 0;
     case MSG_GET_LISTENER_COMPONENT:
         if (auto it = m_services.find(id); it != m_services.end())
             return it->second(first, second);
@@ -229,6 +243,12 @@ int CCore::Dispatch(int id, intptr_t first, intptr_t second)
 int CCore::SendToAllComponents(const RelayRecord* record)
 {
     return m_components.SendToAllOwners(record);
+}
+
+void CCore::OpenConfigurationDialog()
+{
+    if (m_configurationDialog)
+        m_configurationDialog(m_mainWindow);
 }
 
 void CCore::OnMainWindowClosing()
@@ -339,6 +359,14 @@ int CCore::LoadModuleFile(const QString& path, CConfigItem* entry)
 {
     if (!isModuleFileName(path))
         return 1;
+    // An entry that did not come through the module file check is checked before it is loaded.
+    if (!entry || !entry->HasLibrary()) {
+        const QString refusal = moduleFileRefusal(path);
+        if (!refusal.isEmpty()) {
+            m_log->Log(QStringLiteral("Module file %1 not loaded: %2").arg(path, refusal), QStringLiteral("Config"), 0, 3);
+            return 1;
+        }
+    }
     m_modules.LoadModule(path, entry);
     return 0;
 }

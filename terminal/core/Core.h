@@ -106,10 +106,20 @@ public:
     CGameModeSwitch& GameMode() { return *m_gameMode; }
     CConfigList& Configurations() { return m_configurations; }
     CListConfigItem* SelectConfiguration() { return m_configurations.SelectActive(); }
+    // The configuration dialog of 5511, shown modally over the given parent (set by the program).
+    using ConfigurationDialogRunner = std::function<void(QWidget* parent)>;
+    void SetConfigurationDialog(ConfigurationDialogRunner runner) { m_configurationDialog = std::move(runner); }
+    void OpenConfigurationDialog();
 
     // Log.
     std::shared_ptr<FxTerminalLog> GetLog() const { return m_log; }
-    int LogError(const QString& text, int value, int level) { return 0; }
+    // The core's error hook: the text goes to the core log at the given level; always 0.
+    int LogError(const QString& text, int value, int level)
+    {
+        if (m_log)
+            m_log->Log(text, QStringLiteral("Core"), value, level);
+        return 0;
+    }
 
     void SetLocalUtcOffset(int seconds) { m_localUtcOffset = seconds; }
     int LocalUtcOffset() const { return m_localUtcOffset; }
@@ -139,6 +149,7 @@ private:
     std::shared_ptr<CoreMessageObserver> m_instruments;
     std::unordered_map<int, ServiceHandler> m_services;
     std::shared_ptr<CoreLanguageService> m_languageService;
+    ConfigurationDialogRunner m_configurationDialog;
 };
 
 // The bus entry handed to every module's Initialize.

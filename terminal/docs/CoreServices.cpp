@@ -75,24 +75,13 @@ QUrl helpPageFor(const QString& helpFolder, const QString& topic)
     return QUrl::fromLocalFile(index);
 }
 
-void fillCoreModuleInfo(ModuleInfo* info)
-{
-    if (!info)
-        return;
-    copyCString(info->m_code, sizeof(info->m_code), "DiZo.Core");
-    copyCString(info->m_description, sizeof(info->m_description), "Core");
-    info->m_versionRevision = 5;
-    info->m_versionMinor = 5;
-    info->m_versionMajor = 2;
-    info->m_interfaceVersion = MODULE_INTERFACE_VERSION;
-    info->m_build = 103;
-}
 
 // ---- CoreDocumentServices ------------------------------------------------------------------------
 
 CoreDocumentServices::CoreDocumentServices(CCore& core) : m_core(core), m_undo(*this, m_documents)
 {
     servicesByCore()[&core] = this;
+    m_documents.SetErrorSink([this](const QString& text) { LogError(text); });
 }
 
 CoreDocumentServices::~CoreDocumentServices()
@@ -202,45 +191,14 @@ int CoreDocumentServices::FileVersion(const intptr_t* pathWord, FileVersionNumbe
 {
     if (!pathWord || !*pathWord || !numbers)
         return 1;
-    const QFileInfo file(pathText(*pathWord));
-    if (!file.isFile())
+    int major = 0, middle = 0, minor = 0, build = 0;
+    if (!readFileVersion(pathText(*pathWord), &major, &middle, &minor, &build, &m_core.Modules()))
         return 1;
-    const QString canonical = file.canonicalFilePath();
-    auto take = [numbers](const ModuleInfo& info) {
-        numbers->major = info.m_versionMajor;
-        numbers->middle = info.m_versionMinor;
-        numbers->minor = info.m_versionRevision;
-        numbers->build = info.m_build;
-        return 0;
-    };
-    if (QCoreApplication::instance() && canonical == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()) {
-        ModuleInfo info {};
-        fillCoreModuleInfo(&info);
-        return take(info);
-    }
-    // A file's version is the one in its module information block; only module files have one.
-    ModuleList& modules = m_core.Modules();
-    for (int i = 0; i < modules.Count(); ++i)
-        if (QFileInfo(modules.At(i)->Path()).canonicalFilePath() == canonical)
-            return take(*modules.At(i)->Info());
-    if (!isModuleFileName(canonical))
-        return 1;
-    QLibrary library(canonical);
-    if (!library.load())
-        return 1;
-    auto getInfo = reinterpret_cast<GetModuleInfoFn>(library.resolve("GetModuleInfo"));
-    if (!getInfo)
-        getInfo = reinterpret_cast<GetModuleInfoFn>(library.resolve("_GetModuleInfo"));
-    if (!getInfo)
-        return 1;
-    auto info = std::make_unique<ModuleInfo>();
-    std::memset(info.get(), 0, sizeof(ModuleInfo));
-    try {
-        getInfo(info.get());
-    } catch (...) {
-        return 1;
-    }
-    return take(*info);
+    numbers->major = major;
+    numbers->middle = middle;
+    numbers->minor = minor;
+    numbers->build = build;
+    return 0;
 }
 
 
@@ -256,6 +214,28 @@ void CoreDocumentServices::Install()
     };
     docs::DocumentStore& store = m_documents;
     CUndoSystem& undo = m_undo;
+
+    // The configuration files are documents of this store, opened by full path.
+    std::weak_ptr<CoreDocumentServices> weak = self;
+    core.Configurations().SetDocuments(
+        [weak](const QString& path) -> intptr_t {
+            auto services = weak.lock();
+            return services ? services->m_documents.Open(path, 0) : 0;
+        },
+        [weak](intptr_t document) {
+            auto services = weak.lock();
+            const xml::Document* doc = services ? services->m_documents.Find(document) : nullptr;
+            return doc && doc->Root() ? doc->Root()->Name() : QString();
+        },
+        [weak](intptr_t document) {
+            if (auto services = weak.lock())
+                services->m_documents.Close(document);
+        },
+        [weak](intptr_t document) {
+            if (auto services = weak.lock())
+                services->m_documents.Release(document);
+        },
+        core.Handle(), &coreModuleCallback);
 
     // Module information.
     on(MSG_GET_MODULE_COUNT, [&core](intptr_t first, intptr_t) {

@@ -4,6 +4,7 @@
 // handler with the core; the services live as long as the core's handlers.
 #pragma once
 
+#include "terminal/core/ConfigList.h"
 #include "terminal/docs/DocumentStore.h"
 #include "terminal/docs/UndoSystem.h"
 
@@ -24,8 +25,7 @@ HelpPageOpener setHelpPageOpener(HelpPageOpener opener);
 // out of the folder ("..") opens nothing.
 QUrl helpPageFor(const QString& helpFolder, const QString& topic);
 
-// The core's own information block (slot 0 of 3003).
-void fillCoreModuleInfo(ModuleInfo* info);
+// The core's own information block (slot 0 of 3003) is fillCoreModuleInfo of ConfigList.h.
 
 class CoreDocumentServices : private UndoHost, public std::enable_shared_from_this<CoreDocumentServices> {
 public:
@@ -44,6 +44,9 @@ public:
     // Registers every handler with the core (the object must be held by a shared pointer).
     void Install();
 
+    // 3127: opens the help page of a topic (a zero-terminated UTF-16 text; null: the index).
+    int OpenHelp(const char16_t* topic);
+
 private:
     int Send(intptr_t target, int id, intptr_t first, intptr_t second) override;
     intptr_t MainWindow() const override;
@@ -53,7 +56,6 @@ private:
     void LogError(const QString& text) override;
 
     int OpenDocument(XmlOpenRequest* request, int mode);
-    int OpenHelp(const char16_t* topic);
     int ModuleInfos(ModuleInfoBuffer* buffer);
     int FileVersion(const intptr_t* pathWord, FileVersionNumbers* numbers);
 

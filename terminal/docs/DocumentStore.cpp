@@ -1,5 +1,7 @@
 #include "terminal/docs/DocumentStore.h"
 
+#include "common_data/Utf8Field.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -7,12 +9,6 @@
 namespace docs {
 
 namespace {
-
-// An 8-bit name field that may fill its whole width without a terminator.
-QString latin1Field(const char* field, size_t size)
-{
-    return QString::fromLatin1(field, qsizetype(strnlen(field, size)));
-}
 
 // The value of a record as the client left it: inline, or in the client's buffer (bounded by the
 // capacity the client gives; without one, up to the terminator).
@@ -55,10 +51,10 @@ DocumentStore::~DocumentStore()
 
 intptr_t DocumentStore::Adopt(std::unique_ptr<xml::Document> document)
 {
-    const intptr_t handle = reinterpret_cast<intptr_t>(document.get());
+    const intptr_t handle = NextHandle();
     Entry entry;
     entry.document = std::move(document);
-    m_documents[handle] = std::move(entry);
+    m_documents.emplace(handle, std::move(entry));
     return handle;
 }
 
@@ -95,10 +91,18 @@ void DocumentStore::Close(intptr_t document)
     std::unique_ptr<xml::Document> doc = Take(document);
     if (!doc)
         return;
+    bool saved = false;
+    QString reason;
     try {
-        doc->Save();
+        saved = doc->Save();
+        reason = doc->LastError();
+    } catch (const std::exception& e) {
+        reason = QString::fromLocal8Bit(e.what());
     } catch (...) {
+        reason = QStringLiteral("unknown failure");
     }
+    if (!saved && m_errorSink)
+        m_errorSink(QStringLiteral("Cannot save the document %1 when closing it: %2").arg(doc->Path(), reason));
     doc->DetachRoot();
 }
 
@@ -114,10 +118,14 @@ void DocumentStore::SaveProtectedAndClose(intptr_t document, XmlKeyBuffer* key)
     std::unique_ptr<xml::Document> doc = Take(document);
     if (!doc)
         return;
+    bool saved = false;
     try {
-        doc->SaveProtected(reinterpret_cast<xml::XmlKeyRecord*>(key));
+        saved = doc->SaveProtected(reinterpret_cast<xml::XmlKeyRecord*>(key));
     } catch (...) {
     }
+    if (!saved && m_errorSink)
+        m_errorSink(QStringLiteral("Cannot save the protected document %1 when closing it: %2")
+                        .arg(doc->Path(), doc->LastError().isEmpty() ? QStringLiteral("no key buffer") : doc->LastError()));
     doc->DetachRoot();
 }
 
@@ -144,19 +152,25 @@ xml::Node* DocumentStore::FindNode(intptr_t document, intptr_t node) const
     const auto it = m_documents.find(document);
     if (it == m_documents.end())
         return nullptr;
-    const auto* candidate = reinterpret_cast<const xml::Node*>(node);
-    if (!it->second.nodes.count(candidate))
-        return nullptr;
-    return const_cast<xml::Node*>(candidate);
+    const auto found = it->second.nodes.find(node);
+    return found == it->second.nodes.end() ? nullptr : found->second;
 }
 
-void DocumentStore::Issue(intptr_t document, const xml::Node* node)
+intptr_t DocumentStore::Issue(intptr_t document, const xml::Node* node)
 {
     if (!node)
-        return;
+        return 0;
     const auto it = m_documents.find(document);
-    if (it != m_documents.end())
-        it->second.nodes.insert(node);
+    if (it == m_documents.end())
+        return 0;
+    Entry& entry = it->second;
+    const auto known = entry.handles.find(node);
+    if (known != entry.handles.end())
+        return known->second;
+    const intptr_t handle = NextHandle();
+    entry.handles.emplace(node, handle);
+    entry.nodes.emplace(handle, const_cast<xml::Node*>(node));
+    return handle;
 }
 
 void DocumentStore::ClearNode(const XmlNodeRef* ref)
@@ -180,10 +194,11 @@ void DocumentStore::FindChild(XmlChildRequest* request)
         if (!parent)
             return; // a parent the store never gave out: nothing is written
     }
-    const QString name = latin1Field(request->name, sizeof(request->name));
+    const QString name = Common::utf8Field(request->name, sizeof(request->name));
     xml::Node* child = doc->FindChild(parent, name, request->addNew);
-    Issue(request->document, child);
-    request->child = reinterpret_cast<intptr_t>(child);
+    if (!child)
+        return; // a name no file could carry: nothing is written
+    request->child = Issue(request->document, child);
 }
 
 void DocumentStore::GetEntryCount(const XmlNodeRef* ref, int32_t* answer)
@@ -221,17 +236,14 @@ void DocumentStore::GetAttributes(const XmlNodeRef* ref, const XmlAttributeTable
     int i = 0;
     auto fill = [&](const QString& name, const QString& value, int kind, const xml::Node* owner) {
         XmlAttributeRecord& record = table->records[i++];
-        const QByteArray local = name.toLocal8Bit();
-        const size_t n = std::min<size_t>(sizeof(record.name) - 1, size_t(local.size()));
-        std::memcpy(record.name, local.constData(), n);
-        record.name[n] = 0;
+        Common::copyUtf8Field(record.name, sizeof(record.name), name);
         // Every copy stays inside the field the record designates.
         if (record.inlineFlag)
             writeUtf16(record.value.text, XML_INLINE_VALUE_UNITS, value);
         else
             writeUtf16(record.value.buffer, record.capacity, value);
         record.kind = kind;
-        record.owner = reinterpret_cast<intptr_t>(owner);
+        record.owner = Issue(ref->document, owner);
     };
     for (const xml::NameValue* pair : node->Attributes()) {
         if (i >= table->count)
@@ -242,7 +254,6 @@ void DocumentStore::GetAttributes(const XmlNodeRef* ref, const XmlAttributeTable
         for (const xml::Node* child : children) {
             if (i >= table->count)
                 return;
-            Issue(ref->document, child);
             fill(child->Name(), child->Text(), 1, child);
         }
 }
@@ -254,9 +265,18 @@ void DocumentStore::SetAttributes(const XmlNodeRef* ref, const XmlAttributeTable
     xml::Document* doc = Find(ref->document);
     if (!doc)
         return;
+    const bool haveRecords = table && table->records && table->count > 0;
+    // A table that names anything the writer could not put into a file changes nothing at all.
+    if (haveRecords)
+        for (int32_t r = 0; r < table->count; ++r) {
+            const XmlAttributeRecord& record = table->records[r];
+            const QString name = Common::utf8Field(record.name, sizeof(record.name));
+            if (record.kind == 0 ? !xml::isWritableAttributeName(name) : !xml::isWritableElementName(name))
+                return;
+        }
     doc->SetModified();
     xml::Node* node = FindNode(ref->document, ref->node);
-    if (!node || !table || !table->records || table->count <= 0)
+    if (!node || !haveRecords)
         return;
     QString childName;
     bool haveChild = false;
@@ -264,7 +284,7 @@ void DocumentStore::SetAttributes(const XmlNodeRef* ref, const XmlAttributeTable
     size_t index = 0;
     for (int32_t r = 0; r < table->count; ++r) {
         const XmlAttributeRecord& record = table->records[r];
-        const QString name = latin1Field(record.name, sizeof(record.name));
+        const QString name = Common::utf8Field(record.name, sizeof(record.name));
         const QString value = recordValue(record);
         if (record.kind == 0) {
             doc->SetAttribute(node, name, value);

@@ -46,6 +46,11 @@ void CUndoXmlData::release(docs::DocumentStore& store)
     document = 0;
 }
 
+bool CUndoStep::InProgress() const
+{
+    return main.state == CUndoXmlData::Creating || main.state == CUndoXmlData::Restoring;
+}
+
 void CUndoStep::ReleaseDocuments(docs::DocumentStore& store)
 {
     main.release(store);
@@ -150,17 +155,15 @@ void CUndoSystem::CreateStep(UndoStepRequest* request, int extraCount)
         }
 
         request->mainDocument = step->main.document;
-        request->step = step->Handle();
         if (extraCount > 0) {
             request->extraCount = extraCount;
             request->table = reinterpret_cast<intptr_t>(step->table.data());
         }
+        step->handle = ++m_lastHandle;
+        request->step = step->Handle();
         m_steps.push_front(std::move(step));
-        // The list is bounded: the oldest steps go first.
-        while (int(m_steps.size()) > UNDO_STEP_LIMIT) {
-            m_steps.back()->ReleaseDocuments(m_store);
-            m_steps.pop_back();
-        }
+        if (TrimToLimit())
+            FireChanged();
     } catch (const std::bad_alloc& e) {
         Report(kCreatePlace, &e, true, false);
         request->step = 0;
@@ -171,6 +174,21 @@ void CUndoSystem::CreateStep(UndoStepRequest* request, int extraCount)
         Report(kCreatePlace, &e, false, false);
         request->step = 0;
     }
+}
+
+bool CUndoSystem::TrimToLimit()
+{
+    bool trimmed = false;
+    // From the oldest; a step whose documents its owner still holds is never dropped.
+    for (auto it = m_steps.end(); int(m_steps.size()) > UNDO_STEP_LIMIT && it != m_steps.begin();) {
+        --it;
+        if ((*it)->InProgress())
+            continue;
+        (*it)->ReleaseDocuments(m_store);
+        it = m_steps.erase(it);
+        trimmed = true;
+    }
+    return trimmed;
 }
 
 void CUndoSystem::CommitStep(intptr_t handle)
@@ -312,8 +330,5 @@ void CUndoSystem::RemoveStepsOf(const uint8_t key[8])
 
 bool CUndoSystem::IsBusy() const
 {
-    if (m_steps.empty())
-        return false;
-    const int32_t state = m_steps.front()->main.state;
-    return state == CUndoXmlData::Creating || state == CUndoXmlData::Restoring;
+    return !m_steps.empty() && m_steps.front()->InProgress();
 }

@@ -3,7 +3,9 @@
 // back to the owner with 3140. Changes of the list are announced with the named event
 // "Quillmar Undo system", code 100, once the event is bound (after the main window is found).
 //
-// The list keeps at most UNDO_STEP_LIMIT steps: a new step beyond that drops the oldest.
+// The list keeps at most UNDO_STEP_LIMIT steps: a new step beyond that drops the oldest steps that
+// are not being created or restored, and the change is announced with the event. Step handles are
+// numbers from a counter, so a handle of a deleted step never names a later one.
 #pragma once
 
 #include "common_data/CoreDataMessages.h"
@@ -64,7 +66,11 @@ public:
     std::vector<std::unique_ptr<CUndoXmlData>> extras;
     std::vector<UndoDocEntry> table; // while creating and after a restore
 
-    intptr_t Handle() const { return reinterpret_cast<intptr_t>(this); }
+    intptr_t Handle() const { return handle; }
+    // State 2 or 3 of the main snapshot: the owner holds the step's documents.
+    bool InProgress() const;
+
+    intptr_t handle = 0;
     void ReleaseDocuments(docs::DocumentStore& store);
 };
 
@@ -98,9 +104,12 @@ private:
     void DeleteStep(CUndoStep* step);
     void FireChanged();
     void Report(const char* place, const std::exception* e, bool badAlloc, bool undoError);
+    // Drops the oldest steps not in progress while the list is over its limit; true when any went.
+    bool TrimToLimit();
 
     UndoHost& m_host;
     docs::DocumentStore& m_store;
     std::deque<std::unique_ptr<CUndoStep>> m_steps; // front: the newest, the current step
     FXEvent m_event {};
+    intptr_t m_lastHandle = 0;
 };

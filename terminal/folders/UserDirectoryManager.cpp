@@ -1,9 +1,10 @@
 #include "terminal/folders/UserDirectoryManager.h"
 
+#include "common_data/AtomicWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Core {
 
@@ -58,20 +59,16 @@ bool CUnixUserDirectoryManager::CopyFile(const QString& source, const QString& d
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     const qint64 size = in.size();
-    qint64 copied = 0;
-    while (copied < size) {
-        const QByteArray chunk = in.read(std::min(kCopyChunk, size - copied));
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const QByteArray chunk = in.read(std::min(kCopyChunk, size - bytes.size()));
+        if (chunk.isEmpty())
             return false;
-        }
-        copied += chunk.size();
+        bytes.append(chunk);
     }
-    return out.commit();
+    return Common::writeFileAtomically(destination, bytes);
 }
 
 bool CUnixUserDirectoryManager::CopyFileOnce(const QString& source, const QString& destination)

@@ -62,8 +62,8 @@ public:
     // (after its last dot) is in suffixes or whose name is in names (exact, case-sensitive).
     static void CopyFiles(const QString& source, const QString& destination, const QStringList& suffixes,
                           const QStringList& names);
-    // Copies in chunks of at most 100,000 bytes into a temporary file that replaces the
-    // destination once complete; false (destination unchanged) when anything fails.
+    // Reads the source in chunks of at most 100,000 bytes and writes it with the atomic-write
+    // helper; false (destination unchanged) when reading or any write fails.
     static bool CopyFile(const QString& source, const QString& destination);
     // CopyFile unless the destination exists already.
     static bool CopyFileOnce(const QString& source, const QString& destination);

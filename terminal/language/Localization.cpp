@@ -172,7 +172,7 @@ void LanguageLocalization::RegisterConfigItem(const ItemLocalization& item, CCon
     info.m_versionMajor = item.GetVersion().first;
     info.m_interfaceVersion = 2;
     entry->SetInfo(info);
-    configs->Active()->Append(std::move(entry));
+    configs->AddItemToActive(entry); // without an active configuration the entry is dropped here
 }
 
 void LanguageLocalization::Load(const TextSink& sink) const

@@ -1,6 +1,8 @@
 #include "terminal/util/CoreUtils.h"
 #include "terminal/util/CoreLog.h"
 
+#include "common_data/AtomicWrite.h"
+
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
@@ -85,8 +87,14 @@ void copyDirectory(const QString& source, const QString& destination, const QStr
                 copyDirectory(entry.filePath(), to, QStringList{QStringLiteral("*")}, true, QStringList());
             continue;
         }
-        if (!QFileInfo::exists(to))
-            QFile::copy(entry.filePath(), to);
+        if (QFileInfo::exists(to))
+            continue;
+        QFile in(entry.filePath());
+        QString error;
+        if (!in.open(QIODevice::ReadOnly))
+            coreLog(3, QStringLiteral("Files"), QStringLiteral("cannot read ") + entry.filePath());
+        else if (!Common::writeFileAtomically(to, in.readAll(), &error))
+            coreLog(3, QStringLiteral("Files"), QStringLiteral("cannot copy to %1: %2").arg(to, error));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -19,6 +18,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -97,6 +97,10 @@ void Document::Load()
     }
     try {
         ParseFile(decoder);
+    } catch (const DepthError& e) {
+        // Unreadable as it stands, and not a case for repair: the file stays as it is.
+        m_root = nullptr;
+        m_lastError = QStringLiteral("%1: %2").arg(m_path, QString::fromLatin1(e.what()));
     } catch (const XercescXmlHandler::XercescXmlHandlerError& e) {
         m_root = nullptr;
         m_lastError = e.Message();
@@ -105,6 +109,9 @@ void Document::Load()
         try {
             ParseFile(decoder);
             m_modified = true;
+        } catch (const DepthError& second) {
+            m_root = nullptr;
+            m_lastError = QStringLiteral("%1: %2").arg(m_path, QString::fromLatin1(second.what()));
         } catch (const XercescXmlHandler::XercescXmlHandlerError& second) {
             m_root = nullptr;
             m_lastError = second.Message();
@@ -204,7 +211,9 @@ bool Document::ReadOldFormat()
     const bool parsed = reader.parse(&source, false);
     if (!parsed || !handler.Complete()) {
         m_root = nullptr;
-        m_lastError = QStringLiteral("The old-format file %1 is incomplete or malformed").arg(m_path);
+        m_lastError = handler.TooDeep()
+                          ? QStringLiteral("%1: %2").arg(m_path, QString::fromLatin1(DepthError().what()))
+                          : QStringLiteral("The old-format file %1 is incomplete or malformed").arg(m_path);
         return false;
     }
     m_root = handler.CurrentNode();
@@ -240,6 +249,9 @@ void Document::ParseMemory(const char* data, int64_t length)
     } catch (const XercescXmlHandler::XercescXmlHandlerError& e) {
         m_lastError = e.Message();
         m_root = nullptr;
+    } catch (const DepthError& e) {
+        m_lastError = QString::fromLatin1(e.what());
+        m_root = nullptr;
     } catch (...) {
         m_root = nullptr;
     }
@@ -265,7 +277,7 @@ bool Document::RepairFile()
     if (!changed)
         return false;
     QString error;
-    if (!writeFileReplacing(m_path, bytes, false, &error)) {
+    if (!writeDocumentFile(m_path, bytes, false, Common::FileAccess::Default, &error)) {
         m_lastError = error;
         return false;
     }
@@ -283,13 +295,13 @@ Node* Document::NewNode(const QString& name)
     return node;
 }
 
-void Document::SetAttribute(Node* node, const QString& name, const QString& value)
+bool Document::SetAttribute(Node* node, const QString& name, const QString& value)
 {
-    if (!node)
-        return;
+    if (!node || !isWritableAttributeName(name))
+        return false;
     if (NameValue* pair = node->FindAttribute(name)) {
         pair->value = value;
-        return;
+        return true;
     }
     NameValue* pair = m_attributePool.construct();
     if (!pair)
@@ -297,11 +309,14 @@ void Document::SetAttribute(Node* node, const QString& name, const QString& valu
     pair->name = name;
     pair->value = value;
     node->AddAttribute(pair);
+    return true;
 }
 
 Node* Document::FindChild(Node* parent, const QString& name, int addNew)
 {
     const QString encoded = m_protector->EncodeName(name);
+    if (!isWritableElementName(encoded))
+        return nullptr; // a name no saved file could carry is refused here, not at the save
     if (parent) {
         if (addNew != 1) {
             if (Node* found = parent->FindChild(encoded))
@@ -369,7 +384,7 @@ bool Document::Save(const QString& header)
         Writer writer(text, 6, "utf8", header.isEmpty() ? QString::fromLatin1(kDefaultHeader) : header);
         writer.SetPretty(true);
         WriteNode(writer, m_root);
-        if (!writeFileReplacing(m_path, text.toUtf8(), true, &m_lastError))
+        if (!writeDocumentFile(m_path, text.toUtf8(), true, m_fileAccess, &m_lastError))
             return false;
     } catch (const std::exception& e) {
         m_lastError = QString::fromLocal8Bit(e.what());
@@ -383,9 +398,15 @@ int32_t Document::SerializeToMemory()
 {
     QString text;
     if (m_root) {
-        Writer writer(text, 2, QByteArray(), QString());
-        writer.SetPretty(true);
-        WriteNode(writer, m_root);
+        try {
+            Writer writer(text, 2, QByteArray(), QString());
+            writer.SetPretty(true);
+            WriteNode(writer, m_root);
+        } catch (const WriteError& e) {
+            // A tree that cannot be written serialises as a document without a root.
+            m_lastError = QString::fromStdString(e.what());
+            text.clear();
+        }
     }
     text.append(QChar(u'\0'));
     text.append(QChar(u'\0'));
@@ -487,6 +508,7 @@ bool Document::SaveProtected(XmlKeyRecord* key)
         return true;
     try {
         ToEncryptedForm(key);
+        m_fileAccess = Common::FileAccess::OwnerOnly;
         return Save(QString::fromLatin1(kDefaultHeader) + QLatin1Char('\n'));
     } catch (const std::exception& e) {
         m_lastError = QString::fromLocal8Bit(e.what());
@@ -505,55 +527,72 @@ QString backupNameFor(const QString& fileName)
     return fileName.left(fileName.size() - 3) + QLatin1String("bak");
 }
 
-bool writeFileReplacing(const QString& path, const QByteArray& bytes, bool keepBackup, QString* error)
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, bool withBackup, Common::FileAccess access,
+                       QString* error)
 {
-    auto fail = [error](const QString& text) {
-        if (error)
-            *error = text;
-        return false;
-    };
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("%1 is not a file").arg(path));
-
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a file").arg(path);
+        return false;
     }
-
+    if (access == Common::FileAccess::OwnerOnly && !makeOwnerOnlyFolder(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1").arg(info.absolutePath());
+        return false;
+    }
+    // The previous file is never moved away, so a backup is only a leftover of an earlier save; it
+    // goes once the new file is in place. One that could not go (a folder of that name) stops the
+    // save before anything is written.
     QString backupPath;
-    if (keepBackup && info.exists()) {
+    if (withBackup && info.exists()) {
         const QString backupName = backupNameFor(info.fileName());
-        if (backupName != info.fileName()) {
+        if (backupName != info.fileName())
             backupPath = QDir(info.absolutePath()).filePath(backupName);
-            const QFileInfo backupInfo(backupPath);
-            if ((backupInfo.exists() || backupInfo.isSymLink()) && !QFile::remove(backupPath)) {
-                file.cancelWriting();
-                file.commit();
-                return fail(QStringLiteral("Cannot remove the old backup %1").arg(backupPath));
-            }
-            // The backup shares the old file's data; the old file itself stays until the rename.
-            const bool linked = ::link(QFile::encodeName(info.absoluteFilePath()).constData(),
-                                       QFile::encodeName(backupPath).constData()) == 0;
-            if (!linked && !QFile::copy(info.absoluteFilePath(), backupPath)) {
-                file.cancelWriting();
-                file.commit();
-                return fail(QStringLiteral("Cannot make the backup %1").arg(backupPath));
-            }
+        const QFileInfo backupInfo(backupPath);
+        if (!backupPath.isEmpty() && backupInfo.isDir() && !backupInfo.isSymLink()) {
+            if (error)
+                *error = QStringLiteral("Cannot remove the old backup %1").arg(backupPath);
+            return false;
         }
     }
-
-    if (!file.commit())
-        return fail(QStringLiteral("Cannot replace %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!Common::writeFileAtomically(path, bytes, &reason, access)) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+        return false;
+    }
     if (!backupPath.isEmpty())
         QFile::remove(backupPath);
     return true;
+}
+
+namespace {
+
+// Creates the folder and its missing parents with mode 0700; folders that exist stay as they are.
+bool createOwnerOnlyPath(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !createOwnerOnlyPath(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+} // namespace
+
+bool makeOwnerOnlyFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder of ours that others may read is closed to them; one of another user is left.
+        if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::chmod(native.constData(), st.st_mode & 0700);
+        return true;
+    }
+    return createOwnerOnlyPath(folder);
 }
 
 } // namespace xml

@@ -4,11 +4,13 @@
 // <?quillmar ...?> there is read with xerces-c (current format); any other file with Qt's old
 // reader, and is then marked modified so that the next save writes the current format. A fatal
 // error in the current format is followed by one repair of the file (control characters become
-// spaces) and one more parse. Writing: always the current format in UTF-8 (Writer.h); the new text
-// goes to a temporary file that replaces the file only once it is complete, and the previous file
-// is kept under a backup name until then.
+// spaces) and one more parse. A document nested deeper than 256 levels is unreadable (no root)
+// and its file is left alone. Writing: always the current format in UTF-8 (Writer.h) through the
+// atomic-write helper, so the previous file stays whole until the new one is complete; a backup
+// left by an earlier save goes once the new file is in place.
 #pragma once
 
+#include "common_data/AtomicWrite.h"
 #include "terminal/xml/Encoder.h"
 #include "terminal/xml/Escaping.h"
 #include "terminal/xml/Node.h"
@@ -59,11 +61,13 @@ public:
     // Decides the format from the first 10 lines; returns the text decoder of the declaration.
     static std::shared_ptr<Encoder> DetectFormat(const QString& path, bool& oldFormat);
     // One xerces parse that replaces the root (none on XML errors). Throws
-    // XercescXmlHandler::XercescXmlHandlerError when the parser reports a fatal error.
+    // XercescXmlHandler::XercescXmlHandlerError when the parser reports a fatal error, and
+    // DepthError for a document nested deeper than kMaxElementDepth (never repaired).
     void ParseSource(const xercesc::InputSource& source, const std::shared_ptr<Encoder>& decoder);
     void ParseBytes(const QByteArray& bytes, const std::shared_ptr<Encoder>& decoder, const char* systemId);
     // One parse of the file with the old-format reader. True when it produced a complete tree;
-    // a reader that stopped early leaves no root.
+    // a reader that stopped early (a malformed file, or one nested deeper than
+    // kMaxElementDepth) leaves no root.
     bool ReadOldFormat();
     // Parses a memory buffer; a NUL character ends the text. Leaves no root on any error.
     void ParseMemory(const char* data, int64_t length);
@@ -76,14 +80,16 @@ public:
     // The child lookup of the bus: the name is encoded with the document's protector first.
     // With a parent: addNew 1 always appends a new child, any other value returns the first
     // child of that name or appends one. Without a parent: the root when it has that name, else
-    // a new root of that name (a previous root leaves the tree).
+    // a new root of that name (a previous root leaves the tree). A name that is not writable as an
+    // element name (isWritableElementName) gives null and leaves the document as it was.
     Node* FindChild(Node* parent, const QString& name, int addNew);
     // The parent's first child of that name; without a parent the root when it has that name.
     Node* FindElement(Node* parent, const QString& name);
     // A new node of the document's pool, not yet in the tree.
     Node* NewNode(const QString& name);
     // Sets the value of the node's attribute of that name or adds one. Does not mark modified.
-    void SetAttribute(Node* node, const QString& name, const QString& value);
+    // False (nothing changed) without a node or for a name the writer could not write.
+    bool SetAttribute(Node* node, const QString& name, const QString& value);
     // Forgets the root (nodes stay in the pool) so that deleting the document writes nothing.
     void DetachRoot() { m_root = nullptr; }
     void SetRoot(Node* root) { m_root = root; }
@@ -92,6 +98,9 @@ public:
     const QString& Path() const { return m_path; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified = true) { m_modified = modified; }
+    // Files that hold keys or protected content are written owner-only (0600).
+    void SetFileAccess(Common::FileAccess access) { m_fileAccess = access; }
+    Common::FileAccess FileAccess() const { return m_fileAccess; }
     const std::shared_ptr<Protector>& DocumentProtector() const { return m_protector; }
     // What went wrong in the last save or read, for the log; empty when nothing did.
     const QString& LastError() const { return m_lastError; }
@@ -135,6 +144,7 @@ private:
     QByteArray m_memory;
     std::shared_ptr<Protector> m_protector;
     bool m_modified = false;
+    Common::FileAccess m_fileAccess = Common::FileAccess::Default;
     QString m_lastError;
 
 };
@@ -143,11 +153,16 @@ private:
 // gets "bak" appended): MainCfg.mxm -> MainCfg.bak, config -> conbak.
 QString backupNameFor(const QString& fileName);
 
-// Writes bytes to path through a temporary file in the same folder that replaces the file only
-// after a complete, flushed write. With keepBackup the previous file is linked (or copied) to
-// its backup name first and the backup is removed after the replacement; a file whose backup
-// name is its own name gets no backup. False with a reason in error when anything fails; the
-// previous file is then unchanged.
-bool writeFileReplacing(const QString& path, const QByteArray& bytes, bool keepBackup, QString* error);
+// Writes a document's bytes to path through Common::writeFileAtomically: the previous file stays
+// whole until the new one is complete and flushed. With withBackup a backup left beside the file
+// by an earlier save ("MainCfg.bak" for "MainCfg.mxm") is removed once the new file is in place;
+// on failure the file and its backup are as they were and error says why. An owner-only file's
+// folder is made owner-only too (makeOwnerOnlyFolder).
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, bool withBackup, Common::FileAccess access,
+                       QString* error);
+
+// Makes the folder owner-only (0700): missing levels are created so, and an existing folder of
+// this user loses the group and other bits. True when the folder exists afterwards.
+bool makeOwnerOnlyFolder(const QString& folder);
 
 } // namespace xml

@@ -84,12 +84,13 @@ int FileKeyList::CreateKey(const QString& source, const QString& target, const X
             return 1; // a file copied onto itself would be emptied
         const QByteArray bytes = in.readAll();
         in.close();
-        if (!writeFileReplacing(target, bytes, false, nullptr))
+        if (!writeDocumentFile(target, bytes, false, Common::FileAccess::OwnerOnly, nullptr))
             return 1;
     }
 
     try {
         Document list(m_listPath);
+        list.SetFileAccess(Common::FileAccess::OwnerOnly);
         if (!list.Root() && QFileInfo::exists(m_listPath))
             return 1; // an unreadable list is never replaced by a new one
         Node* root = list.FindChild(nullptr, QString::fromLatin1(kFileList), 0);
@@ -120,6 +121,7 @@ int FileKeyList::RemoveKey(const QString& path)
     bool saved = false;
     try {
         Document list(m_listPath);
+        list.SetFileAccess(Common::FileAccess::OwnerOnly);
         if (!list.Root() && QFileInfo::exists(m_listPath))
             return 1;
         Node* root = list.FindChild(nullptr, QString::fromLatin1(kFileList), 0);

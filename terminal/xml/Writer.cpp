@@ -2,6 +2,8 @@
 
 #include <QTextCodec>
 
+#include <xercesc/util/XMLChar.hpp>
+
 #include <cstring>
 
 namespace xml {
@@ -59,7 +61,30 @@ QString encodeNameForWriting(const Protector& protector, const QString& name)
     return out;
 }
 
+// An XML 1.0 name without a colon, by the rules of the parser that reads the files back.
+bool isNCName(const QString& name)
+{
+    return !name.isEmpty() &&
+           xercesc::XMLChar1_0::isValidNCName(reinterpret_cast<const XMLCh*>(name.utf16()), XMLSize_t(name.size()));
+}
+
 } // namespace
+
+QString writtenElementName(const QString& name)
+{
+    static const ProtectorV2 protector;
+    return encodeNameForWriting(protector, name);
+}
+
+bool isWritableElementName(const QString& name)
+{
+    return isNCName(writtenElementName(name));
+}
+
+bool isWritableAttributeName(const QString& name)
+{
+    return isNCName(name) && name != QLatin1String("xmlns");
+}
 
 QByteArray textCodecForKind(int kind)
 {
@@ -113,13 +138,15 @@ QString Writer::FormatTag(const QString& name, const Node::AttributeList* attrib
 {
     QString tag;
     tag.append(u'<');
-    appendSanitised(tag, name);
+    tag.append(name);
     if (attributes) {
         for (const NameValue* pair : *attributes) {
+            if (!isWritableAttributeName(pair->name))
+                throw WriteError("The attribute name \"" + pair->name.toStdString() + "\" cannot be written");
             tag.append(u'\n');
             tag.append(QLatin1String("  "));
             tag.append(m_indent);
-            appendSanitised(tag, pair->name);
+            tag.append(pair->name);
             tag.append(QLatin1String("=\""));
             appendSanitised(tag, m_protector->EscapeText(pair->value));
             tag.append(u'"');
@@ -131,11 +158,15 @@ QString Writer::FormatTag(const QString& name, const Node::AttributeList* attrib
 
 void Writer::StartElement(const QString& name, const Node::AttributeList& attributes)
 {
+    const QString written = encodeNameForWriting(*m_protector, name);
+    if (!isNCName(written))
+        throw WriteError("The element name \"" + name.toStdString() + "\" cannot be written");
+    const QString tag = FormatTag(written, &attributes);
     if (m_atLineStart) {
         m_out.append(m_indent);
         m_atLineStart = false;
     }
-    m_out.append(FormatTag(encodeNameForWriting(*m_protector, name), &attributes));
+    m_out.append(tag);
     m_indent.append(QString(m_indentUnit, u' '));
     if (m_pretty) {
         m_out.append(u'\n');
@@ -150,7 +181,10 @@ void Writer::EndElement(const QString& name)
         m_out.append(m_indent);
         m_atLineStart = false;
     }
-    m_out.append(FormatTag(QLatin1Char('/') + encodeNameForWriting(*m_protector, name), nullptr));
+    const QString written = encodeNameForWriting(*m_protector, name);
+    if (!isNCName(written))
+        throw WriteError("The element name \"" + name.toStdString() + "\" cannot be written");
+    m_out.append(FormatTag(QLatin1Char('/') + written, nullptr));
     if (m_pretty) {
         m_out.append(u'\n');
         m_atLineStart = true;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace xml {
 
@@ -25,6 +26,23 @@ QByteArray textCodecForKind(int kind);
 // mark; an unknown codec falls back to UTF-8.
 QByteArray encodeText(const QString& text, const QByteArray& codecName);
 
+// The element name as a tag carries it: ProtectorV2's encoding, with the codes of a name held in
+// encoded form kept as they are.
+QString writtenElementName(const QString& name);
+// Whether a name can go into a tag that reads back. An element name must be an XML name without a
+// colon after its encoding; an attribute name is written unchanged and must be one as it stands,
+// and may not be "xmlns" or start with "xmlns" and a colon (a reader takes those for namespace
+// declarations). The empty name is neither.
+bool isWritableElementName(const QString& name);
+bool isWritableAttributeName(const QString& name);
+
+// Thrown by the writer for a name that would make a tag no reader accepts; nothing of the tag
+// has been written then.
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Writer {
 public:
     // Writes into out: the declaration naming the codec (the kind's codec when codecName is
@@ -34,10 +52,11 @@ public:
     void SetPretty(bool pretty) { m_pretty = pretty; }
     const QByteArray& CodecName() const { return m_codecName; }
 
+    // Both throw WriteError for an element name that is not writable.
     void StartElement(const QString& name, const Node::AttributeList& attributes);
     void EndElement(const QString& name);
     // "<" name, then per attribute a line feed, two spaces, the indent, name="escaped value",
-    // finally ">".
+    // finally ">". Throws WriteError for an attribute name that is not writable.
     QString FormatTag(const QString& name, const Node::AttributeList* attributes) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "terminal/xml/XercescXmlHandler.h"
 
+#include "terminal/xml/Writer.h"
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -16,6 +18,16 @@ QString toQString(const XMLCh* text)
 }
 
 } // namespace
+
+QString heldElementName(const QString& asRead, const QString& decoded)
+{
+    return isWritableElementName(decoded) ? decoded : asRead;
+}
+
+QString heldAttributeName(const QString& asRead, const QString& decoded)
+{
+    return isWritableAttributeName(decoded) ? decoded : asRead;
+}
 
 XercescXmlHandler::XercescXmlHandler(boost::object_pool<Node>& nodes, boost::object_pool<NameValue>& pairs,
                                      std::shared_ptr<Encoder> decoder)
@@ -41,10 +53,12 @@ void XercescXmlHandler::startDocument()
 void XercescXmlHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*,
                                      const xercesc::Attributes& attributes)
 {
+    if (m_stack.size() >= kMaxElementDepth)
+        throw DepthError();
     Node* node = m_nodes.construct();
     if (!node)
         throw XercescXmlHandlerError(QStringLiteral("No memory for an element"));
-    node->SetName(m_decoder->Decode(m_protector->DecodeName(toQString(localname))));
+    node->SetName(heldElementName(toQString(localname), m_decoder->Decode(m_protector->DecodeName(toQString(localname)))));
     m_current = node;
     m_stack.push_back(node);
     const XMLSize_t count = attributes.getLength();
@@ -52,7 +66,7 @@ void XercescXmlHandler::startElement(const XMLCh*, const XMLCh* localname, const
         NameValue* pair = m_pairs.construct();
         if (!pair)
             throw XercescXmlHandlerError(QStringLiteral("No memory for an attribute"));
-        pair->name = m_decoder->Decode(toQString(attributes.getLocalName(i)));
+        pair->name = heldAttributeName(toQString(attributes.getLocalName(i)), m_decoder->Decode(toQString(attributes.getLocalName(i))));
         pair->value = m_decoder->Decode(m_protector->UnescapeText(toQString(attributes.getValue(i))));
         node->AddAttribute(pair);
     }
@@ -99,12 +113,17 @@ bool XmlDefaultHandler::startDocument()
 
 bool XmlDefaultHandler::startElement(const QString&, const QString&, const QString& qName, const QXmlAttributes& atts)
 {
+    if (m_stack.size() >= xml::kMaxElementDepth) {
+        m_failed = true;
+        m_tooDeep = true;
+        return false; // stops the reader before it goes any deeper
+    }
     xml::Node* node = m_nodes.construct();
     if (!node) {
         m_failed = true;
         return false;
     }
-    node->SetName(m_decoder->Decode(CleanText(qName)));
+    node->SetName(xml::heldElementName(qName, m_decoder->Decode(CleanText(qName))));
     m_current = node;
     m_stack.push_back(node);
     for (int i = 0; i < atts.count(); ++i) {
@@ -113,7 +132,7 @@ bool XmlDefaultHandler::startElement(const QString&, const QString&, const QStri
             m_failed = true;
             return false;
         }
-        pair->name = m_decoder->Decode(CleanText(atts.qName(i)));
+        pair->name = xml::heldAttributeName(atts.qName(i), m_decoder->Decode(CleanText(atts.qName(i))));
         pair->value = m_decoder->Decode(CleanText(atts.value(i)));
         node->AddAttribute(pair);
     }

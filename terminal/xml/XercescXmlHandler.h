@@ -20,6 +20,23 @@
 
 namespace xml {
 
+// Documents nested deeper than this many element levels are not read: both readers stop at the
+// first element below it, so neither the parse nor anything that walks the tree later can run out
+// of stack.
+inline constexpr size_t kMaxElementDepth = 256;
+
+// Raised by the current-format reader for a document nested too deep. Unlike a parse error it is
+// not followed by a repair: the file is left exactly as it is.
+class DepthError : public std::runtime_error {
+public:
+    DepthError() : std::runtime_error("The document is nested deeper than 256 element levels") {}
+};
+
+// The name a node or attribute keeps in memory: the decoded name, unless decoding produced one the
+// writer could not put back into a tag ("_10_" gives a line feed); then the name as read.
+QString heldElementName(const QString& asRead, const QString& decoded);
+QString heldAttributeName(const QString& asRead, const QString& decoded);
+
 class XercescXmlHandler : public xercesc::DefaultHandler {
 public:
     // Raised by fatalError with the parser's message; ends the parse.
@@ -68,6 +85,8 @@ public:
     xml::Node* CurrentNode() const { return m_current; }
     // True when every element that was opened was closed again and there is a root.
     bool Complete() const { return m_stack.empty() && m_current && !m_failed; }
+    // True when the reader was stopped at an element deeper than kMaxElementDepth.
+    bool TooDeep() const { return m_tooDeep; }
 
     bool startDocument() override;
     bool startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
@@ -85,6 +104,7 @@ private:
     std::shared_ptr<Encoder> m_decoder;
     xml::Node* m_current = nullptr;
     bool m_failed = false;
+    bool m_tooDeep = false;
 };
 
 } // namespace old

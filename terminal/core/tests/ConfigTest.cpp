@@ -33,18 +33,28 @@ TEST(DefaultConfiguration, TakesTheCheckedModuleFilesOfTheProgramFolder)
     EXPECT_EQ(active->FilePath(), program.path() + QStringLiteral("/Config/QuillmarTerminal.xml"));
     EXPECT_EQ(active->Major(), 2);
     EXPECT_EQ(list.DefaultName(), QStringLiteral("QuillmarTerminal"));
-    // The allowed files first, then the others in name order; refused files are left out.
+    // The catalogue rows, then the allowed files, then the others in name order; refused files
+    // are left out.
     QStringList names;
-    for (int i = 0; i < active->Count(); ++i)
+    int firstModule = -1;
+    for (int i = 0; i < active->Count(); ++i) {
+        if (active->At(i)->Type() != CONFIG_ITEM_MODULE)
+            continue;
+        if (firstModule < 0)
+            firstModule = i;
         names << active->At(i)->FileName();
+    }
     EXPECT_EQ(names, (QStringList {QStringLiteral("libBrisolt.so"), QStringLiteral("libalpha.so"), QStringLiteral("libzeta.so")}));
-    const CConfigItem* first = active->At(0);
+    ASSERT_GE(firstModule, 0);
+    for (int i = firstModule; i < active->Count(); ++i)
+        EXPECT_EQ(active->At(i)->Type(), CONFIG_ITEM_MODULE);
+    const CConfigItem* first = active->At(firstModule);
     EXPECT_EQ(first->Type(), CONFIG_ITEM_MODULE);
     EXPECT_EQ(first->Digest().size(), 32);
     EXPECT_STREQ(first->Info().m_code, "Test.FixtureB");
     // The checked library travels with the entry to the loader.
     ModuleList modules;
-    EXPECT_EQ(modules.LoadModule(first->ModulePath(), active->At(0)), MODULE_LOADED);
+    EXPECT_EQ(modules.LoadModule(first->ModulePath(), active->At(firstModule)), MODULE_LOADED);
 }
 
 TEST(DefaultConfiguration, AnEmptyProgramFolderGivesAConfigurationWithoutModules)
@@ -53,7 +63,8 @@ TEST(DefaultConfiguration, AnEmptyProgramFolderGivesAConfigurationWithoutModules
     CConfigList list([&](int) { return program.path(); });
     CListConfigItem* active = list.SelectActive();
     ASSERT_TRUE(active);
-    EXPECT_EQ(active->Count(), 0);
+    for (int i = 0; i < active->Count(); ++i)
+        EXPECT_NE(active->At(i)->Type(), CONFIG_ITEM_MODULE) << active->At(i)->FileName().toStdString();
 }
 
 } // namespace

@@ -368,3 +368,32 @@ TEST_F(MainWindowFolder, KeyListFollowsTheMainWindowsUserDataFolder)
 }
 
 } // namespace
+
+// Past the limit the oldest committed steps go and listeners hear of it; a step whose documents
+// its owner still holds is never among them.
+TEST_F(Undo, TrimmingAtTheLimitFiresTheEventAndKeepsStepsInProgress)
+{
+    const UndoStepRequest held = Create(QStringLiteral("held"));
+    ASSERT_NE(+held.step, 0);
+    for (int i = 0; i < UNDO_STEP_LIMIT - 1; ++i)
+        Committed(QString::number(i));
+    ASSERT_EQ(StepCount(), UNDO_STEP_LIMIT);
+    g_seen.clear();
+    Create(QStringLiteral("one too many"));
+    EXPECT_EQ(StepCount(), UNDO_STEP_LIMIT);
+    EXPECT_EQ(Events(), 1) << "the dropped step was not announced";
+
+    std::vector<UndoStepInfo> infos(UNDO_STEP_LIMIT);
+    UndoStepList list {int32_t(infos.size()), infos.data()};
+    Send(MSG_UNDO_LIST_STEPS, &list);
+    ASSERT_EQ(+list.count, UNDO_STEP_LIMIT);
+    EXPECT_EQ(QString::fromUtf16(infos[UNDO_STEP_LIMIT - 1].name), QStringLiteral("held"));
+    EXPECT_EQ(QString::fromUtf16(infos[UNDO_STEP_LIMIT - 2].name), QStringLiteral("1")); // "0" went
+
+    // The held step's document is still there for its owner, and the step still commits.
+    CXMLWorkData state(core->Handle(), held.mainDocument, "State", &coreModuleCallback);
+    EXPECT_NE(state.Node(), 0);
+    g_seen.clear();
+    Send(MSG_UNDO_COMMIT_STEP, held.step);
+    EXPECT_EQ(Events(), 1);
+}

@@ -254,3 +254,67 @@ TEST(DocumentMemory, SerialisedTextParsesBackToTheSameTree)
     Document garbage(static_cast<const char*>("<a><b></a>"), int64_t(10));
     EXPECT_EQ(garbage.Root(), nullptr);
 }
+
+namespace {
+
+QByteArray nested(int depth, const QByteArray& prefix = QByteArray())
+{
+    QByteArray text = prefix;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+} // namespace
+
+// Every reader refuses a document nested deeper than 256 levels as unreadable without running out
+// of stack, leaves the file as it was (no repair, no rewrite at close) and says why; 256 levels
+// still read.
+TEST_F(DocumentRead, DocumentsNestedTooDeepAreUnreadableAndLeftAlone)
+{
+    const QByteArray current = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?quillmar subst=\"1.0\"?>\n";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool fromMemory;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"old format, 20,000 levels", nested(20000), false, false},
+        {"current format, 20,000 levels", nested(20000, current), false, false},
+        {"current format, 20,000 levels, then a control character", nested(20000, current) + "<!--\x01-->", false, false},
+        {"memory, 20,000 levels", nested(20000), true, false},
+        {"old format, 257 levels", nested(257), false, false},
+        {"current format, 257 levels", nested(257, current), false, false},
+        {"old format, 256 levels", nested(256), false, true},
+        {"current format, 256 levels", nested(256, current), false, true},
+        {"memory, 256 levels", nested(256), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fromMemory) {
+            Document doc(c.bytes.constData(), c.bytes.size());
+            EXPECT_EQ(doc.Root() != nullptr, c.readable);
+            if (!c.readable)
+                EXPECT_TRUE(doc.LastError().contains("256")) << doc.LastError().toStdString();
+            continue;
+        }
+        const QString file = path("userDirs.cfg");
+        writeBytes(file, c.bytes);
+        {
+            Document doc(file);
+            EXPECT_EQ(doc.Root() != nullptr, c.readable);
+            if (!c.readable) {
+                EXPECT_FALSE(doc.IsModified());
+                EXPECT_TRUE(doc.LastError().contains("256")) << doc.LastError().toStdString();
+            }
+        } // closing writes nothing back
+        if (!c.readable) {
+            EXPECT_EQ(readBytes(file), c.bytes);
+            EXPECT_EQ(otherFiles(dir.path(), {"userDirs.cfg"}), QStringList());
+        }
+        QFile::remove(file);
+    }
+}

@@ -164,3 +164,49 @@ TEST_F(DocumentWrite, MultiplicationSignNamesSurviveSaving)
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->FindAttribute("v")->value, "1");
 }
+
+// The writer is the last guard: a name that reached the tree without the setters' check (set on
+// the node directly) fails the save instead of being written, and the old file stays.
+TEST_F(DocumentWrite, WriterRefusesNamesNoReaderAccepts)
+{
+    const QString file = path("guard.xml");
+    writeBytes(file, "precious");
+    for (const QString& name : {QStringLiteral("1Item"), QStringLiteral("It\x01" "em"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        Document doc(file, 1);
+        Node* root = doc.FindChild(nullptr, "Root", 0);
+        doc.FindChild(root, "Child", 1)->SetName(name);
+        doc.SetModified();
+        EXPECT_FALSE(doc.Save());
+        EXPECT_FALSE(doc.LastError().isEmpty());
+        EXPECT_EQ(doc.SerializeToMemory(), 4) << "the memory form must be the rootless one";
+        doc.DetachRoot();
+        EXPECT_EQ(readBytes(file), QByteArray("precious"));
+    }
+    Document doc(file, 1);
+    Node* root = doc.FindChild(nullptr, "Root", 0);
+    EXPECT_FALSE(doc.SetAttribute(root, "two words", "v"));
+    EXPECT_EQ(root->AttributeCount(), 0);
+    EXPECT_EQ(doc.FindChild(root, "1Item", 0), nullptr);
+    EXPECT_EQ(root->ChildCount(), 0);
+    doc.DetachRoot();
+}
+
+// A name whose codes decode to a character no name may hold keeps the form it was read in, so
+// that the document can be saved again.
+TEST_F(DocumentWrite, DecodedNamesThatCouldNotBeWrittenKeepTheirReadForm)
+{
+    const QString file = path("codes.xml");
+    writeBytes(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?quillmar?>\n<Root>\n  <A_10_B\n    x=\"1\">\n  </A_10_B>\n</Root>\n");
+    {
+        Document doc(file);
+        ASSERT_NE(doc.Root(), nullptr);
+        ASSERT_NE(doc.Root()->FindChild("A_10_B"), nullptr);
+        doc.SetModified();
+        ASSERT_TRUE(doc.Save()) << doc.LastError().toStdString();
+    }
+    Document again(file);
+    ASSERT_NE(again.Root(), nullptr);
+    EXPECT_NE(again.Root()->FindChild("A_10_B"), nullptr);
+    again.DetachRoot();
+}

@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include <sys/stat.h>
+
 using namespace xml;
 
 namespace {
@@ -280,4 +282,53 @@ TEST(MachineKey, IsStable)
     buildMachineKey(a, 8);
     buildMachineKey(b, 8);
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(a), 8), QByteArray(reinterpret_cast<char*>(b), 8));
+}
+
+// Files that hold keys or protected content are readable by their owner only, and so are the
+// folders they are written into, whatever the umask.
+TEST(OwnerOnlyFiles, KeyListProtectedDocumentAndTheirFoldersAreClosedToOthers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t oldMask = ::umask(022);
+    const QString keys = dir.filePath("config");
+    const QString documents = dir.filePath("documents");
+    ASSERT_TRUE(QDir().mkpath(keys));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_EQ(::chmod(QFile::encodeName(keys).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 0755), 0);
+
+    Key key {};
+    XmlKeyRecord keyRecord = record(key);
+    const QString secret = documents + "/new/secret.xml";
+    {
+        Document doc(secret, 1);
+        doc.FindChild(nullptr, "Accounts", 0);
+        doc.SetModified();
+        EXPECT_TRUE(doc.SaveProtected(&keyRecord)) << doc.LastError().toStdString();
+        doc.DetachRoot();
+    }
+    writeBytes(dir.filePath("plain.xml"), "<Plain/>");
+    FileKeyList list(keys);
+    EXPECT_EQ(list.CreateKey(dir.filePath("plain.xml"), documents + "/copy.xml", &keyRecord), 0);
+    ::umask(oldMask);
+
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    const std::vector<std::pair<QString, mode_t>> expected = {
+        {keys + "/.xfiles", 0600}, {keys, 0700},
+        {secret, 0600},            {documents + "/new", 0700},
+        {documents + "/copy.xml", 0600}, {documents, 0700},
+    };
+    for (const auto& [path, wanted] : expected)
+        EXPECT_EQ(mode(path), wanted) << path.toStdString();
+    // The formats stay: the list is a readable document and the copy holds the source's bytes.
+    EXPECT_EQ(readBytes(documents + "/copy.xml"), QByteArray("<Plain/>"));
+    Key back {};
+    XmlKeyRecord backRecord = record(back);
+    EXPECT_EQ(list.GetKey(documents + "/copy.xml", &backRecord), 0);
+    EXPECT_EQ(back, key);
 }
