@@ -155,6 +155,7 @@ bool Client::Connect(const QString& host, int port, int timeoutMs)
         Close();
     m_peerClosed = false;
     m_reader.reset();
+    m_documents.ConnectionClosed(0); // nothing of an earlier connection's documents is kept
     return ok;
 }
 
