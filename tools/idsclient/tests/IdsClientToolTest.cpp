@@ -47,13 +47,18 @@ ToolRun runTool(const QStringList& arguments, const QString& settingsText = {})
     return run;
 }
 
-// The packet type that starts each answer line.
+// The packet type that starts each answer line; "216/kind" for an XML document.
 QStringList typesOf(const QStringList& lines)
 {
     QStringList types;
-    for (const QString& line : lines)
-        if (!line.startsWith(QLatin1Char('>')))
-            types.append(line.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(':')));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('>')))
+            continue;
+        QString type = line.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(':'));
+        if (type == QLatin1String("216"))
+            type += QLatin1Char('/') + line.section(QLatin1Char(' '), 3, 3);
+        types.append(type);
+    }
     return types;
 }
 
@@ -71,8 +76,8 @@ TEST(IdsClientTool, LogsInAndPrintsEveryAnswer)
     const ToolRun run = runTool({QStringLiteral("--port"), QString::number(engine.Port()), QStringLiteral("--login"),
                                  QStringLiteral("tool"), QStringLiteral("--password"), QStringLiteral("pw")});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(typesOf(run.lines), QStringList({"192", "172", "206", "216", "216", "216", "212", "185", "216", "216",
-                                               "208", "185", "215", "208", "207"}));
+    EXPECT_EQ(typesOf(run.lines), QStringList({"192", "172", "206", "216/2", "216/3", "216/24", "212", "185", "216/4",
+                                               "216/41", "208", "185", "215", "208", "207"}));
     const QString account = lineWith(run.lines, QStringLiteral("216 xml kind 2 "));
     for (const char* value : {"Deposit=\"5000\"", "Margin=\"100\"", "BankId=\"14\"", "Virtuall=\"21\"",
                               "LoginName=\"tool\"", "IsTemporary=\"false\""})
