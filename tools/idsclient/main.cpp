@@ -1,6 +1,6 @@
 // idsclient: plays the terminal's side of the game-mode protocol against a running game server.
 //
-//   idsclient --port 5000 [--host 127.0.0.1] [--settings Tamveld.xml] [--login demo]
+//   idsclient --port 5000 [--host 127.0.0.1] [--settings Tamveld.cfg] [--login demo]
 //             [--password demo] [--wait 700] [COMMAND ARGS...]...
 //
 // It logs in first (and prints the login answers up to 207), then runs each command in turn and
