@@ -26,7 +26,7 @@ ToolRun runTool(const QStringList& arguments, const QString& settingsText = {})
     EXPECT_TRUE(QFile::copy(QStringLiteral(QUILL_IDSCLIENT), tool));
     QStringList args = arguments;
     if (!settingsText.isEmpty()) {
-        QFile settings(dir.filePath(QStringLiteral("Tamveld.xml")));
+        QFile settings(dir.filePath(QStringLiteral("Tamveld.cfg")));
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(settingsText.toUtf8());
         settings.close();
@@ -98,7 +98,7 @@ TEST(IdsClientTool, RunsCommandsWithTheKeyOfTheSettings)
                                  QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0"),
                                  QStringLiteral("report"), QStringLiteral("3"), QStringLiteral("0"),
                                  QStringLiteral("100000")},
-                                QStringLiteral("<File><Tamveld ScramblerKey=\"\"/></File>"));
+                                QStringLiteral("<Tamveld ScramblerKey=\"\"/>"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.lines.contains(QStringLiteral("214 deposit 1234.00")));
     EXPECT_FALSE(lineWith(run.lines, QStringLiteral("160 error: request 162 code 102 text \"DDM020\"")).isEmpty());
