@@ -30,12 +30,12 @@ struct Engine {
     std::unique_ptr<CGameServer> server;
     std::unique_ptr<CGameEngine> engine;
 
-    explicit Engine(bool start)
+    explicit Engine(bool start, const Packet::ScramblerKey& key = Packet::ScramblerKey::defaultKey())
     {
         Tamveld::ServerAddressRecord record;
         std::memset(&record, 0, sizeof(record));
         server = std::make_unique<CGameServer>(record, QString());
-        engine = std::make_unique<CGameEngine>(*server, Packet::ScramblerKey::defaultKey());
+        engine = std::make_unique<CGameEngine>(*server, key);
         server->SetSessions(engine.get());
         server->SetDispatcher(engine.get());
         if (start)

@@ -91,15 +91,17 @@ TEST(IdsClientTool, LogsInAndPrintsEveryAnswer)
 
 TEST(IdsClientTool, RunsCommandsWithTheKeyOfTheSettings)
 {
-    harness::Engine engine {true};
+    const QString secret = QStringLiteral("Quillmar-game-key-24char");
+    harness::Engine engine {true, *Packet::ScramblerKey::fromText(secret)};
     const QString port = QString::number(engine.Port());
     const ToolRun run = runTool({QStringLiteral("--port"), port, QStringLiteral("deposit"), QStringLiteral("1234"),
                                  QStringLiteral("deposit"), QStringLiteral("60000"), QStringLiteral("quotetype"),
                                  QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0"),
                                  QStringLiteral("report"), QStringLiteral("3"), QStringLiteral("0"),
                                  QStringLiteral("100000")},
-                                QStringLiteral("<Tamveld ScramblerKey=\"\"/>"));
+                                QStringLiteral("<Tamveld ScramblerKey=\"%1\"/>").arg(secret));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(lineWith(run.lines, QStringLiteral("216 xml kind 2 ")).contains(QStringLiteral("LoginName=\"demo\"")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("214 deposit 1234.00")));
     EXPECT_FALSE(lineWith(run.lines, QStringLiteral("160 error: request 162 code 102 text \"DDM020\"")).isEmpty());
     EXPECT_FALSE(lineWith(run.lines, QStringLiteral("194 message: code 5 second 3100 text \"DDM021\"")).isEmpty());
@@ -107,14 +109,17 @@ TEST(IdsClientTool, RunsCommandsWithTheKeyOfTheSettings)
     EXPECT_FALSE(lineWith(run.lines, QStringLiteral("203: 03 00 00 00 01")).isEmpty()); // the balance line
     EXPECT_TRUE(run.lines.contains(QStringLiteral("199: 03 00 00 00")));
 
-    // With a key other than the server's, the login name and the documents do not come through.
-    const ToolRun wrongKey = runTool({QStringLiteral("--port"), port, QStringLiteral("--wait"), QStringLiteral("100")},
-                                     QStringLiteral("<File ScramblerKey=\"ABCDEFGHIJKLMNOPQRSTUVWX\"/>"));
+    // With the default key (no settings) the login name and the documents do not come through.
+    const ToolRun wrongKey = runTool({QStringLiteral("--port"), port, QStringLiteral("--wait"), QStringLiteral("100")});
     EXPECT_EQ(wrongKey.exitCode, 0);
     EXPECT_FALSE(lineWith(wrongKey.lines, QStringLiteral("216 xml kind 2 ")).contains(QStringLiteral("LoginName")));
-    EXPECT_EQ(engine.engine->FindSessionByLogin(QStringLiteral("demo"), QStringLiteral("demo")),
-              engine.engine->FindOrCreateSession(QStringLiteral("demo"), QStringLiteral("demo")));
     EXPECT_EQ(engine.engine->SessionCount(), 2u);
+    // An invalid key is reported (without its value) and the default one used.
+    const ToolRun invalid = runTool({QStringLiteral("--port"), port, QStringLiteral("--wait"), QStringLiteral("100")},
+                                    QStringLiteral("<Tamveld ScramblerKey=\"SECRETshort\"/>"));
+    EXPECT_TRUE(invalid.errors.contains(QStringLiteral("not a valid key")));
+    EXPECT_FALSE(invalid.errors.contains(QStringLiteral("SECRETshort")));
+
     const ToolRun bad = runTool({QStringLiteral("--port"), port, QStringLiteral("open"), QStringLiteral("1")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.errors.contains(QStringLiteral("open needs 3 arguments")));
