@@ -216,3 +216,8 @@ std::shared_ptr<Manager> GetFontManager(const CModule* module)
 }
 
 } // namespace font
+
+std::shared_ptr<font::Manager> CModule::GetFontManager() const
+{
+    return font::GetFontManager(this);
+}

@@ -6,7 +6,7 @@
 #include "common_data/fonts/FontManager.h"
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
-#include "tamveld/module/ModuleWrappers.h"
+#include "common_data/ModuleWrappers.h"
 #include "tamveld/module/QmlMessageBox.h"
 #include "tamveld/module/TamveldMessages.h"
 
@@ -99,9 +99,9 @@ void CTamveldModule::CreateServices(bool first)
 int CTamveldModule::OnStart(FX_WPARAM first, FX_LPARAM second)
 {
     CModule::OnStart(first, second);
-    Tamveld::CCoreModuleWrapper core(this);
+    CCoreModuleWrapper core(*this);
     core.WriteCoreLog("Tamveld", "======================= Start Tamveld module =====================");
-    core.RegisterEventReceiver(Tamveld::GAME_MODE_EVENT);
+    core.RegisterEventReceiver(Tamveld::GAME_MODE_EVENT, GetRegistrationId());
     return 0;
 }
 
@@ -175,7 +175,7 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
 {
     m_server.reset();
     m_engine.reset();
-    const QString folder = Tamveld::CCoreModuleWrapper(this).GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
+    const QString folder = CCoreModuleWrapper(*this).GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
     std::unique_ptr<CGameServer> server;
     try {
         server = std::make_unique<CGameServer>(record, folder);
@@ -227,9 +227,9 @@ void CTamveldModule::CEventer::customEvent(QEvent* event)
 
 void CTamveldModule::ShowPortOccupied(int port)
 {
-    Tamveld::CCoreModuleWrapper core(this);
+    CCoreModuleWrapper core(*this);
     core.StopGameMode(); // the core fires 1002, which deletes the stopped server
-    QWidget* parent = Tamveld::CMainWindowModuleWrapper(this).GetMainWindowWidget();
+    QWidget* parent = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
     const QString text = Translate("DDM017").arg(port);
     core.WriteCoreLog("Tamveld", text.toLocal8Bit().constData());
     if (m_presenter)
@@ -248,9 +248,6 @@ intptr_t CTamveldModule::QuoteBus::GetRegistrationId() const
 
 int CTamveldModule::QuoteBus::SendToQuotes(int id, intptr_t first, intptr_t second)
 {
-    const intptr_t target = Tamveld::CCoreModuleWrapper(m_module)
-                                .FindModule(Tamveld::QUOTES_INTERFACE, Tamveld::COMPONENT_PROVIDER, Tamveld::QUOTES_NAME);
-    if (target == 0)
-        return -1;
-    return m_module->SendBusMessage(target, id, first, second);
+    // A missing quotes component leaves the target 0, which the core answers with -1.
+    return TransportModuleWrapper(*m_module).CallTarget(id, first, second);
 }

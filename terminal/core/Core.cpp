@@ -1,5 +1,7 @@
 #include "terminal/core/Core.h"
 
+#include "terminal/core/InstrumentsManager.h"
+
 #include "common_data/SharedHelpers.h"
 
 #include <QDebug>
@@ -85,6 +87,8 @@ CCore::CCore()
         SetServiceHandler(id, std::move(handler));
     for (auto& [id, handler] : m_gameMode->ServiceHandlers())
         SetServiceHandler(id, std::move(handler));
+    // The instruments manager lives with the core object and sees every message to the core.
+    m_instruments = std::make_shared<Core::InstrumentsManager>(*this);
 }
 
 CCore::~CCore()

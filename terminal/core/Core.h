@@ -127,6 +127,8 @@ public:
     void SetBranchFlag(bool branch) { m_folders->SetBranchFlag(branch); }
     bool BatchFlag() const { return m_batch; }
     void SetInstrumentsManager(std::shared_ptr<CoreMessageObserver> manager) { m_instruments = std::move(manager); }
+    // The instruments manager installed with the core object (Core::InstrumentsManager).
+    const std::shared_ptr<CoreMessageObserver>& InstrumentsManager() const { return m_instruments; }
 
 private:
     int Dispatch(int id, intptr_t first, intptr_t second);

@@ -167,6 +167,9 @@ TEST_F(ModuleFixture, ServicesAreNotRebuiltAfterALogin)
     EXPECT_EQ(module->FindService(SERVICE_TRANSLATE_MODEL), nullptr);
     ASSERT_TRUE(std::dynamic_pointer_cast<font::Manager>(module->FindService(SERVICE_FONTS)));
     ASSERT_TRUE(Model::GetFontModel(module.get()));
+    // The module's typed getters find the same services.
+    EXPECT_EQ(module->GetFontManager(), module->FindService(SERVICE_FONTS));
+    EXPECT_EQ(module->GetFontModel(), module->FindService(SERVICE_FONT_MODEL));
     EXPECT_EQ(Model::FontModel::GetSize(Model::FontModel::FontSemiboldStandartLabel), 12);
     EXPECT_EQ(Model::FontModel::GetFamily(Model::FontModel::FontStandartBoldLabel), QStringLiteral("Segoe UI"));
 
