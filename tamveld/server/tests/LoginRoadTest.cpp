@@ -281,9 +281,13 @@ TEST_F(LoginFixture, LimitsChangesAnswerWithThreeDocumentsOrARefusal)
                                            {"Commission", "0"}, {"SubCode", "3"}});
     };
     client->SendXml(XmlKind::DealQuote, 77, request("2.5"));
-    auto answers = client->ReadUntil(216, 3000);
-    auto more = client->ReadFor(300);
-    answers.insert(answers.end(), more.begin(), more.end());
+    std::vector<Message> answers;
+    while (answers.size() < 3) {
+        auto next = client->Next(3000);
+        if (!next)
+            break;
+        answers.push_back(*next);
+    }
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0].kind, 27u);
     EXPECT_EQ(answers[0].messageId, 77u);
