@@ -94,7 +94,8 @@ TEST(IdsClientTool, RunsCommandsWithTheKeyOfTheSettings)
     const QString secret = QStringLiteral("Quillmar-game-key-24char");
     harness::Engine engine {true, *Packet::ScramblerKey::fromText(secret)};
     const QString port = QString::number(engine.Port());
-    const ToolRun run = runTool({QStringLiteral("--port"), port, QStringLiteral("deposit"), QStringLiteral("1234"),
+    const ToolRun run = runTool({QStringLiteral("--port"), port, QStringLiteral("--wait"), QStringLiteral("1500"),
+                                 QStringLiteral("deposit"), QStringLiteral("1234"),
                                  QStringLiteral("deposit"), QStringLiteral("60000"), QStringLiteral("quotetype"),
                                  QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0"),
                                  QStringLiteral("report"), QStringLiteral("3"), QStringLiteral("0"),
