@@ -136,7 +136,7 @@ CGetPriceQuery::CGetPriceQuery(CGameEngine& engine, const COwnerClient& owner, c
 CPositionQuery::CPositionQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
     : BinaryQuery(engine, owner, packet)
 {
-    PositionRequest::Parse(packet.GetBody(), packet.GetBodyLength(), m_request);
+    m_valid = PositionRequest::Parse(packet.GetBody(), packet.GetBodyLength(), m_request);
 }
 
 CCancelOperation::CCancelOperation(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)

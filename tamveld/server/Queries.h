@@ -98,9 +98,12 @@ public:
     CPositionQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
     void Run() override {}
     const PositionRequest& Request() const { return m_request; }
+    // False when a number of the body is not finite or out of range: such a request deals nothing.
+    bool IsValid() const { return m_valid; }
 
 private:
     PositionRequest m_request;
+    bool m_valid = false;
 };
 using CAddPosition = CPositionQuery;
 using CChangePosition = CPositionQuery;
