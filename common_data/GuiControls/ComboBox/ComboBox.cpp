@@ -18,6 +18,11 @@ namespace Gui {
 
 namespace {
 
+// The roles of Model::FXComboBoxModel.
+constexpr int ID_ROLE = 33;
+constexpr int TEXT_ROLE = 34;
+constexpr int IMAGE_ROLE = 35;
+
 QList<QPixmap> StateImages(const char* part)
 {
     QList<QPixmap> images;
@@ -167,9 +172,9 @@ void BaseComboBox::FillContextMenu()
         return;
     for (int row = 0; row < m_model->rowCount(QModelIndex()); ++row) {
         const QModelIndex index = m_model->index(row, 0);
-        const QVariant id = m_model->data(index, Qt::UserRole + 1);
-        const QVariant text = m_model->data(index, Qt::UserRole + 2);
-        const QVariant image = m_model->data(index, Qt::UserRole + 3);
+        const QVariant id = m_model->data(index, ID_ROLE);
+        const QVariant text = m_model->data(index, TEXT_ROLE);
+        const QVariant image = m_model->data(index, IMAGE_ROLE);
         if (id.isValid() && text.isValid())
             AddMenuAction(id.toInt(), text.toString(), image.toString());
     }
@@ -237,10 +242,10 @@ void IconComboBox::UpdateTitle()
         return;
     // The models used with it number their entries 0, 1, 2 ... so row and id agree.
     const QModelIndex index = m_model->index(m_currentId, 0);
-    const QVariant image = m_model->data(index, Qt::UserRole + 3);
+    const QVariant image = m_model->data(index, IMAGE_ROLE);
     if (image.isValid())
         m_iconLabel->setPixmap(QPixmap(image.toString()));
-    const QVariant text = m_model->data(index, Qt::UserRole + 2);
+    const QVariant text = m_model->data(index, TEXT_ROLE);
     if (text.isValid())
         m_titleLabel->setText(text.toString());
 }

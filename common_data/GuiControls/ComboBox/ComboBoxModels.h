@@ -42,7 +42,8 @@ private:
 class FXComboBoxModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Roles { IdRole = Qt::UserRole + 1, TextRole, ImageRole };
+    // Fixed numbers the QML and the widget combo boxes share (not Qt::UserRole based).
+    enum Roles { IdRole = 33, TextRole = 34, ImageRole = 35 };
 
     explicit FXComboBoxModel(QObject* parent = nullptr);
 
@@ -107,7 +108,7 @@ class ComboBoxModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count CONSTANT)
 public:
-    enum Roles { TextRole = Qt::UserRole + 1, ImageRole, EnabledRole, NameActionRole };
+    enum Roles { TextRole = 33, ImageRole = 34, EnabledRole = 35, NameActionRole = 36 };
 
     explicit ComboBoxModel(QObject* parent = nullptr);
     ~ComboBoxModel() override;
