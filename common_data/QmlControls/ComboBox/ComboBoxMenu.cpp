@@ -307,6 +307,8 @@ void CheckIconTextComboBoxMenuItem::ShowCheckMark(bool show)
 void CheckIconTextComboBoxMenuItem::mousePressEvent(QMouseEvent* event)
 {
     BaseComboBoxMenuItem::mousePressEvent(event);
+    // The row chooses; the list under it must not choose a second time on the release.
+    event->accept();
     emit itemClicked(Index());
 }
 
