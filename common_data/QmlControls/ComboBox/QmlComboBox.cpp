@@ -72,6 +72,9 @@ void QmlBaseComboBox::setModel(const QVariant& value)
         object = nullptr;
     m_model = object;
     m_comboBox->SetModel(qobject_cast<QAbstractItemModel*>(object));
+    // QML may bind the model after writing indexSelected: the title and the check follow the
+    // entries now there (emits nothing).
+    m_comboBox->SetCurrentIndex(m_comboBox->CurrentId());
     update();
 }
 
@@ -90,7 +93,22 @@ void QmlBaseComboBox::setIndexSelected(int id)
 {
     m_comboBox->SetCurrentIndex(id);
     update();
+    // While QML builds the item its handlers are not connected yet: the change is told once the
+    // item is complete, so a handler also runs for the value written in the QML.
+    if (!isComponentComplete()) {
+        m_pendingIndexSignal = true;
+        return;
+    }
     emit isIndexSelectedChanged(id);
+}
+
+void QmlBaseComboBox::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    if (m_pendingIndexSignal) {
+        m_pendingIndexSignal = false;
+        emit isIndexSelectedChanged(m_comboBox->CurrentId());
+    }
 }
 
 void QmlBaseComboBox::OnMenuActivated()

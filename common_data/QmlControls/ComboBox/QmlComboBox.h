@@ -49,6 +49,7 @@ protected slots:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void componentComplete() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
@@ -58,6 +59,7 @@ protected:
 private:
     std::unique_ptr<BaseComboBox> m_comboBox;
     QObject* m_model = nullptr;
+    bool m_pendingIndexSignal = false;
 };
 
 class QmlComboBox : public QmlBaseComboBox {

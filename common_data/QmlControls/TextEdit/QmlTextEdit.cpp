@@ -172,11 +172,11 @@ void QmlTextEdit::AdjustHeight()
     QTextDocument* document = m_edit ? m_edit->document() : nullptr;
     if (!document)
         return;
-    // The document wraps at the edit's width, so in effect only the height follows the text.
-    document->setTextWidth(m_edit->viewport()->width());
-    QSizeF size = document->size();
-    int frame = m_edit->frameShape() == QFrame::NoFrame ? 0 : 2 * m_edit->frameWidth();
-    setSize(QSizeF(std::round(size.width()) + frame, std::round(size.height()) + frame));
+    // The document wraps at the edit's width, so only the height follows the text.
+    const int frame = m_edit->frameShape() == QFrame::NoFrame ? 0 : 2 * m_edit->frameWidth();
+    document->setTextWidth(qMax(0.0, width() - frame));
+    const QSizeF size = document->size();
+    setSize(QSizeF(width(), std::round(size.height()) + frame));
 }
 
 void QmlTextEdit::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

@@ -45,36 +45,13 @@ CommonButton {
     onIsPressedChanged: state = isPressed ? "Pressed" : "Normal"
     Component.onCompleted: state = isPressed ? "Pressed" : "Normal"
 
+    // The base button's states, and the pressed look under the mouse.
     states: [
-        State {
-            name: "Normal"
-            PropertyChanges { target: checkableButton.leftImage; source: checkableButton.normalLeft }
-            PropertyChanges { target: checkableButton.middleImage; source: checkableButton.normalMiddle }
-            PropertyChanges { target: checkableButton.rightImage; source: checkableButton.normalRight }
-        },
-        State {
-            name: "Hover"
-            PropertyChanges { target: checkableButton.leftImage; source: checkableButton.hoverLeft }
-            PropertyChanges { target: checkableButton.middleImage; source: checkableButton.hoverMiddle }
-            PropertyChanges { target: checkableButton.rightImage; source: checkableButton.hoverRight }
-        },
-        State {
-            name: "Pressed"
-            PropertyChanges { target: checkableButton.leftImage; source: checkableButton.pressedLeft }
-            PropertyChanges { target: checkableButton.middleImage; source: checkableButton.pressedMiddle }
-            PropertyChanges { target: checkableButton.rightImage; source: checkableButton.pressedRight }
-        },
         State {
             name: "HoverPressed"
             PropertyChanges { target: checkableButton.leftImage; source: checkableButton.hoverPressedLeft }
             PropertyChanges { target: checkableButton.middleImage; source: checkableButton.hoverPressedMiddle }
             PropertyChanges { target: checkableButton.rightImage; source: checkableButton.hoverPressedRight }
-        },
-        State {
-            name: "Inactive"
-            PropertyChanges { target: checkableButton.leftImage; source: checkableButton.normalLeft }
-            PropertyChanges { target: checkableButton.middleImage; source: checkableButton.normalMiddle }
-            PropertyChanges { target: checkableButton.rightImage; source: checkableButton.normalRight }
         }
     ]
 }
