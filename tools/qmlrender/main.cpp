@@ -11,6 +11,7 @@
 #include "common_data/fonts/FontModel.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
     }
     if (positional.size() == 4)
         view.rootObject()->setSize(QSizeF(positional.at(2).toDouble(), positional.at(3).toDouble()));
+    // The pointer off the window: no item shows its hover look by chance.
+    QCursor::setPos(-10000, -10000);
     view.show();
     // Let bindings, layouts and images settle before the frame is taken.
     QTimer::singleShot(50, &app, &QCoreApplication::quit);

@@ -84,7 +84,7 @@ def cut(prefix_left, prefix_middle, prefix_right, suffix, wl, wm, wr, height, wh
 # Button faces: normal, hover, pressed (and the toggle looks).
 FACES = {
     "Normal": (rgb(0x9AA4B1), rgb(0xFDFDFD), rgb(0xE2E6EB)),
-    "Hover": (rgb(0x6A8DBD), rgb(0xFFFFFF), rgb(0xD9E6F5)),
+    "Hover": (rgb(0x6A8DBD), rgb(0xF4F9FF), rgb(0xCFE0F5)),
     "Pressed": (rgb(0x51688A), rgb(0xCCD5E1), rgb(0xE9EDF2)),
 }
 TOGGLE_FACES = {

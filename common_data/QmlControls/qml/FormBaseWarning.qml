@@ -49,6 +49,8 @@ BaseForm {
                 id: itemBodyWarning
                 objectName: "itemBodyWarning"
                 width: row.width - 70
+                // As high as what the form puts into it (a positioner skips an empty item).
+                height: Math.max(1, childrenRect.height)
             }
         }
     }
