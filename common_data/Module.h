@@ -25,6 +25,18 @@
 
 class DateTimeFormatter;
 
+namespace font {
+class Manager;
+}
+namespace Model {
+class FontModel;
+}
+namespace levels {
+class LevelsManager;
+class PropertyManager;
+class MainPropertyManager;
+}
+
 // Base of every in-module service, kept by the module under a small integer key.
 class BaseModuleProvider {
 public:
@@ -95,6 +107,14 @@ public:
     void UnregisterService(int key);
     std::shared_ptr<BaseModuleProvider> FindService(int key) const;
     std::shared_ptr<TranslationService> GetTranslateManager() const;
+    // Typed getters: the service of that key when it is of that class, else empty. Defined with
+    // the level classes (common_data/Levels), which a module links when it uses them.
+    std::shared_ptr<levels::LevelsManager> GetLevelsManager() const;
+    std::shared_ptr<levels::PropertyManager> GetPropertyManager() const;
+    std::shared_ptr<levels::MainPropertyManager> GetMainPropertyManager() const;
+    // Defined with the font classes (common_data/fonts).
+    std::shared_ptr<font::Manager> GetFontManager() const;
+    std::shared_ptr<Model::FontModel> GetFontModel() const;
 
     QString Translate(const char* key, const char* comment = nullptr);
     QString Translate(const QString& key, const QString& comment = QString());

@@ -206,8 +206,10 @@ char16_t* copyQStringToUtf16Bounded(char16_t* destination, size_t count, const Q
     if (!destination || count == 0)
         return destination;
     size_t n = std::min<size_t>(count - 1, size_t(text.size()));
+    // Fields of packed records may sit at odd offsets: bytes only.
     std::memcpy(destination, text.utf16(), n * sizeof(char16_t));
-    destination[n] = 0;
+    const char16_t terminator = 0;
+    std::memcpy(destination + n, &terminator, sizeof terminator);
     return destination;
 }
 

@@ -10,6 +10,7 @@ PKGS=(
   libxerces-c-dev libboost-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxml2-utils
+  tinyproxy
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -85,3 +85,8 @@ QFont fontForId(int code)
         return QFont();
     return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), false);
 }
+
+std::shared_ptr<Model::FontModel> CModule::GetFontModel() const
+{
+    return Model::GetFontModel(this);
+}

@@ -6,7 +6,8 @@
 #include "common_data/fonts/FontManager.h"
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
-#include "tamveld/module/ModuleWrappers.h"
+#include "common_data/ModuleWrappers.h"
+#include "tamveld/module/ModuleSettings.h"
 #include "tamveld/module/QmlMessageBox.h"
 #include "tamveld/module/TamveldMessages.h"
 
@@ -97,9 +98,9 @@ void CTamveldModule::CreateServices(bool first)
 int CTamveldModule::OnStart(FX_WPARAM first, FX_LPARAM second)
 {
     CModule::OnStart(first, second);
-    Tamveld::CCoreModuleWrapper core(this);
+    CCoreModuleWrapper core(*this);
     core.WriteCoreLog("Tamveld", "======================= Start Tamveld module =====================");
-    core.RegisterEventReceiver(Tamveld::GAME_MODE_EVENT);
+    core.RegisterEventReceiver(Tamveld::GAME_MODE_EVENT, GetRegistrationId());
     return 0;
 }
 
@@ -172,7 +173,7 @@ int CTamveldModule::OnEvent(const FXEvent* event)
 void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
 {
     m_server.reset();
-    const QString folder = Tamveld::CCoreModuleWrapper(this).GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
+    const QString folder = CCoreModuleWrapper(*this).GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
     std::unique_ptr<CGameServer> server;
     try {
         server = std::make_unique<CGameServer>(record, folder);
@@ -180,10 +181,29 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
         return;
     }
     CGameServer* raw = server.get();
+    server->SetScramblerKey(ReadScramblerKey());
     server->SetQuoteBus(&m_quoteBus);
     server->SetListenFailureHandler([this, raw](int port) { OnListenFailed(raw, port); });
+    // The bus is used on the GUI thread only: the server's lines travel there first.
+    QObject* eventer = m_eventer.get();
+    server->SetNoticeHandler([eventer](const QString& text) {
+        QCoreApplication::postEvent(eventer, new main_module::CEventNotice(text));
+    });
     m_server = std::move(server);
     m_server->Start();
+}
+
+Packet::ScramblerKey CTamveldModule::ReadScramblerKey()
+{
+    CCoreModuleWrapper core(*this);
+    const QString folder = core.GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
+    if (folder.isEmpty())
+        return Packet::ScramblerKey::defaultKey();
+    QString problem;
+    const Packet::ScramblerKey key = Tamveld::readScramblerKey(Tamveld::moduleSettingsPath(folder), &problem);
+    if (!problem.isEmpty())
+        core.WriteCoreLog("Tamveld", problem.toUtf8().constData());
+    return key;
 }
 
 void CTamveldModule::StopServer()
@@ -206,13 +226,16 @@ void CTamveldModule::CEventer::customEvent(QEvent* event)
 {
     if (event->type() == main_module::CEventError::kType)
         m_module->ShowPortOccupied(static_cast<main_module::CEventError*>(event)->GetPort());
+    else if (event->type() == main_module::CEventNotice::kType)
+        CCoreModuleWrapper(*m_module).WriteCoreLog(
+            "Tamveld", static_cast<main_module::CEventNotice*>(event)->GetText().toUtf8().constData());
 }
 
 void CTamveldModule::ShowPortOccupied(int port)
 {
-    Tamveld::CCoreModuleWrapper core(this);
+    CCoreModuleWrapper core(*this);
     core.StopGameMode(); // the core fires 1002, which deletes the stopped server
-    QWidget* parent = Tamveld::CMainWindowModuleWrapper(this).GetMainWindowWidget();
+    QWidget* parent = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
     const QString text = Translate("DDM017").arg(port);
     core.WriteCoreLog("Tamveld", text.toLocal8Bit().constData());
     if (m_presenter)
@@ -231,9 +254,6 @@ intptr_t CTamveldModule::QuoteBus::GetRegistrationId() const
 
 int CTamveldModule::QuoteBus::SendToQuotes(int id, intptr_t first, intptr_t second)
 {
-    const intptr_t target = Tamveld::CCoreModuleWrapper(m_module)
-                                .FindModule(Tamveld::QUOTES_INTERFACE, Tamveld::COMPONENT_PROVIDER, Tamveld::QUOTES_NAME);
-    if (target == 0)
-        return -1;
-    return m_module->SendBusMessage(target, id, first, second);
+    // A missing quotes component leaves the target 0, which the core answers with -1.
+    return TransportModuleWrapper(*m_module).CallTarget(id, first, second);
 }

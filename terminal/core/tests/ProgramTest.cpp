@@ -98,6 +98,27 @@ TEST_F(ProgramTest, RunsTheEventLoopUntilTheMainWindowCloses)
                                      QStringLiteral("3175"), QStringLiteral("3081"), QStringLiteral("3005")}));
 }
 
+TEST_F(ProgramTest, TheInstrumentsManagerReadsTheDealingListAfterALogin)
+{
+    AddModule(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so");
+    AddModule(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
+    env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("200"));
+    env.insert(QStringLiteral("QUILL_STANDIN_DEALING_LOGIN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUILL_STANDIN_DEALING_TRACE"), Path("dealing.txt"));
+    const RunResult run = Start(env);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    QFile trace(Path("dealing.txt"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly | QIODevice::Text));
+    // The core's manager, started after 3004 and listening to "DealingEvent", reads the list and
+    // the groups once the account is set.
+    EXPECT_EQ(QString::fromLatin1(trace.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList {QStringLiteral("16026 3"), QStringLiteral("16027 3"), QStringLiteral("16067 1"),
+                            QStringLiteral("16068 1")}));
+}
+
 TEST_F(ProgramTest, WithoutAnyModuleTheProgramEndsAtOnce)
 {
     QFile::remove(Path("libStandInMainWindow.so"));

@@ -1,0 +1,246 @@
+// Identifiers and records of the messages the module wrappers send to partners other than the
+// core's own services already described in CoreMessages.h and CoreDataMessages.h: the dealing
+// component, the main window, window components, charts, quote tables, and the core's item and
+// instrument services. The configuration messages (3086 to 3088) are in CoreDataMessages.h. Handles and pointers are intptr_t in place; every record is packed and its
+// layout asserted.
+#pragma once
+
+#include "common_data/CoreDataMessages.h"
+#include "common_data/CoreMessages.h"
+#include "common_data/QuoteMessages.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bus {
+
+enum WrapperMessageId : int {
+    // Core: data store items (answered by the data store service).
+    MSG_ITEM_CREATE = 3008,
+    MSG_ITEM_NEW_DATA = 3009,
+    MSG_ITEM_SUBSCRIBE = 3013,
+    MSG_ITEM_UNSUBSCRIBE = 3014,
+    CORE_LOAD_REQUEST = 3020,
+    MSG_ITEM_SAVE_REQUEST = 3021,
+    MSG_ITEM_GET_NUMBER = 3022,
+    MSG_ITEM_GET_INPUTS = 3042,
+    MSG_ITEM_GET_INPUT_COUNT = 3043,
+    MSG_ITEM_GET_INPUT_VALUE = 3045,
+    MSG_ITEM_ADD_OWNER_DPA = 3046,
+    MSG_ITEM_GET_INPUT_INDEX = 3053,
+    MSG_ITEM_GET_INFO = 3055,
+    MSG_ITEM_GET_INPUT = 3057,
+    MSG_ITEM_SAVE_XML = 3063,
+    MSG_ITEM_GET_DESCRIPTION = 3064,
+    MSG_ITEM_LOAD_XML = 3067,
+    MSG_ITEM_SET_SOURCE = 3130,
+    MSG_ITEM_OWNER_REQUEST = 3135,
+    MSG_ITEM_BROADCAST = 3226,
+    // Core: instruments manager.
+    MSG_ADD_INSTRUMENTS_SUBSCRIBER = 3236,
+    MSG_REMOVE_INSTRUMENTS_SUBSCRIBER = 3237,
+    // Window components.
+    MSG_IS_COMPONENT_ADDABLE = 3238,
+    MSG_COMPONENT_GET_INFO = 5022,
+    MSG_COMPONENT_OP_5008 = 5008,
+    // Main window.
+    MSG_GET_COMPONENT_FRAME = 3572,
+    MSG_REQUEST_LEVEL = 3573,
+    MSG_MAIN_WINDOW_QUERY_3579 = 3579,
+    MSG_MAIN_WINDOW_QUERY_3583 = 3583,
+    MSG_MAIN_WINDOW_QUERY_3586 = 3586,
+    MSG_GET_GAME_MODE_INFO = 3587,
+    MSG_SERIALIZE_MAIN_PROPERTIES = 3589,
+    MSG_SAVE_ALL_PROPERTIES = 3590,
+    MSG_GET_MAIN_PROPERTY_CONTAINER = 3591,
+    MSG_CLOSE_ALL_DIALOGS = 3592,
+    MSG_STATUS_BAR_OP_3593 = 3593,
+    MSG_ATTACH_FRAME_WINDOW = 3597,
+    MSG_DETACH_FRAME_WINDOW = 3598,
+    MSG_ATTACH_TABLE = 3599,
+    // Quotes component.
+    MSG_GET_INSTRUMENT_COUNT = 4000,
+    MSG_QUOTES_OP_4004 = 4004,
+    MSG_QUOTES_OP_4008 = 4008,
+    MSG_GET_INSTRUMENTS = 4024,
+    MSG_QUOTES_OP_4027 = 4027,
+    // Dealing component.
+    MSG_DEALING_GET_ACCOUNT_COUNT = 16000,
+    MSG_DEALING_GET_ACCOUNTS = 16001,
+    MSG_DEALING_COMMAND = 16050,
+    MSG_DEALING_REMOVE_SAVED_LOGINS = 16056,
+    MSG_DEALING_CREATE_EMBEDDED_COMPONENT = 16062,
+    MSG_DEALING_CONFIRM_CLOSE = 16064,
+    // Chart component.
+    MSG_GRAPH_QUERY_19001 = 19001,
+};
+
+// Code and payload size of the active-instrument highlight event.
+inline constexpr const char* HIGHLIGHT_EVENT_NAME = "HighlightActiveInstrumentEvent";
+inline constexpr int32_t EVT_HIGHLIGHT_ACTIVE_INSTRUMENT = 3230;
+
+// Partners the wrappers address.
+inline constexpr const char* DEALING_INTERFACE = "DEALING";
+inline constexpr const char* DEALING_NAME = "ModernDealingQuillmar";
+inline constexpr const char* WINDOW_COMPONENT_INTERFACE = "Windowcomponent";
+inline constexpr const char* GRAPH_NAME = "Graphics Modern";
+inline constexpr const char* QUOTE_TABLE_NAME = "QuoteModernTable";
+inline constexpr const char* QUOTES_INTERFACE = "CANDLE";
+inline constexpr const char* QUOTES_NAME = "CANDLE_QUILLMAR";
+
+#pragma pack(push, 1)
+
+// 16000: the number of accounts.
+struct AccountCountRecord {
+    int32_t count;
+};
+static_assert(sizeof(AccountCountRecord) == 4);
+
+// One account of 16001; the account name is the 8-bit text at byte 8.
+inline constexpr std::size_t ACCOUNT_RECORD_SIZE = 312;
+inline constexpr std::size_t ACCOUNT_NAME_OFFSET = 8;
+inline constexpr std::size_t ACCOUNT_NAME_SIZE = ACCOUNT_RECORD_SIZE - ACCOUNT_NAME_OFFSET;
+
+// 16001: count records of 312 bytes, zero-filled by the caller.
+struct AccountListRequest {
+    int32_t count;
+    intptr_t records;
+};
+static_assert(offsetof(AccountListRequest, records) == 4);
+static_assert(sizeof(AccountListRequest) == 12);
+
+// 16050: the command code.
+struct DealingCommandRecord {
+    int32_t code;
+};
+static_assert(sizeof(DealingCommandRecord) == 4);
+
+// 16062: the owner object, its window (a QWidget* of this process) and the component's result.
+struct EmbeddedComponentRecord {
+    intptr_t owner;
+    intptr_t window;
+    int32_t result;
+};
+static_assert(offsetof(EmbeddedComponentRecord, window) == 8);
+static_assert(offsetof(EmbeddedComponentRecord, result) == 16);
+static_assert(sizeof(EmbeddedComponentRecord) == 20);
+
+// 3587: game-mode state and title.
+struct GameModeInfoRecord {
+    int16_t on;            // the main window sets the first byte to 0 or 1
+    char16_t title[1024];  // written only when on
+};
+static_assert(offsetof(GameModeInfoRecord, title) == 2);
+static_assert(sizeof(GameModeInfoRecord) == 2050);
+
+// 3222 and 3589: read (save 0) or write (save 1) the properties under the node of XmlNodeRef.
+struct SerializeFlags {
+    int32_t reserved;
+    int32_t save;
+};
+static_assert(sizeof(SerializeFlags) == 8);
+
+// 3572: the frame window of a component (a QWidget* of this process, or 0).
+struct ComponentFrameRecord {
+    intptr_t component;
+    intptr_t window;
+};
+static_assert(sizeof(ComponentFrameRecord) == 16);
+
+// 3062: batch (saving) state on or off.
+struct BatchStateRecord {
+    int32_t on;
+    int32_t reserved;
+};
+static_assert(sizeof(BatchStateRecord) == 8);
+
+// 3013, 3014: the subscriber of a data item.
+struct ItemSubscriberRecord {
+    intptr_t identity;
+    intptr_t value;
+};
+static_assert(sizeof(ItemSubscriberRecord) == 16);
+
+// 3042 with room for one input.
+struct ItemInputsRequest {
+    int32_t count;
+    intptr_t inputs;
+};
+static_assert(offsetof(ItemInputsRequest, inputs) == 4);
+static_assert(sizeof(ItemInputsRequest) == 12);
+
+// 3046 with a pair of sources.
+struct ItemSourcePair {
+    intptr_t second;
+    intptr_t first;
+};
+static_assert(sizeof(ItemSourcePair) == 16);
+
+// 3064: the description of an item.
+struct ItemDescriptionBuffer {
+    char16_t text[1024];
+    int32_t capacity;
+};
+static_assert(offsetof(ItemDescriptionBuffer, capacity) == 2048);
+static_assert(sizeof(ItemDescriptionBuffer) == 2052);
+
+// 3135: the owner request text.
+struct ItemOwnerRequestBuffer {
+    char16_t text[1023];
+};
+static_assert(sizeof(ItemOwnerRequestBuffer) == 2046);
+
+// 3130 with a source descriptor: the 1,284-byte descriptor first, then the core's own fields.
+struct ItemSourceRecord {
+    char descriptor[QUOTE_DESCRIPTOR_SIZE];
+    char reserved[2620 - QUOTE_DESCRIPTOR_SIZE];
+};
+static_assert(sizeof(ItemSourceRecord) == 2620);
+
+// The 774-byte key of a data item (3008 for a key).
+struct ItemKey {
+    char16_t name[255];
+    char code[255];
+    int32_t first;
+    int32_t second;
+    uint8_t flag;
+};
+static_assert(offsetof(ItemKey, code) == 510);
+static_assert(offsetof(ItemKey, first) == 765);
+static_assert(offsetof(ItemKey, flag) == 773);
+static_assert(sizeof(ItemKey) == 774);
+
+// 3008: the creation record; the core writes the new item's handle into `item`.
+struct ItemCreateRecord {
+    intptr_t owner;
+    ItemKey key;
+    int32_t trailing;
+    char reserved1[1292 - 8 - 774 - 4];
+    intptr_t item;
+    char reserved2[2612 - 1292 - 8];
+};
+static_assert(offsetof(ItemCreateRecord, key) == 8);
+static_assert(offsetof(ItemCreateRecord, trailing) == 782);
+static_assert(offsetof(ItemCreateRecord, item) == 1292);
+static_assert(sizeof(ItemCreateRecord) == 2612);
+
+// 4024: count instrument records of 2,824 bytes.
+inline constexpr std::size_t QUOTES_INSTRUMENT_SIZE = 2824;
+struct QuotesInstrumentsRequest {
+    int32_t count;
+    intptr_t records;
+};
+static_assert(sizeof(QuotesInstrumentsRequest) == 12);
+
+// 4004: two values.
+struct QuotesPairRecord {
+    intptr_t first;
+    intptr_t second;
+};
+static_assert(sizeof(QuotesPairRecord) == 16);
+
+// 3212/3213 use EventCountRecord/EventListRecord; 3111 EventListenerPair (CoreMessages.h).
+
+#pragma pack(pop)
+
+} // namespace bus

@@ -1,0 +1,27 @@
+// Control messages of the dealing and quotes stand-ins, sent by tests to the stand-in's component
+// handle. They are no part of the real components' protocols.
+#pragma once
+
+#include <cstdint>
+
+enum StandInControlId : int {
+    // Dealing: first = const DealingRecord* (null: none), second = count; replaces the list.
+    STANDIN_DEALING_SET_INSTRUMENTS = 16900,
+    // Dealing: first = const char* account names separated by '\n' (null: no account).
+    STANDIN_DEALING_SET_ACCOUNTS = 16901,
+    // Dealing: fires "DealingEvent" with the code in first; second = payload pointer (may be 0).
+    STANDIN_DEALING_FIRE_EVENT = 16902,
+    // Dealing: first = int32 count the next 16000 answers whatever the list holds (-1: the list).
+    STANDIN_DEALING_FORCE_ACCOUNT_COUNT = 16903,
+    // Dealing: answers how many 16001 arrived since the last forced count.
+    STANDIN_DEALING_ACCOUNT_FILLS = 16904,
+    // Quotes: answers the number of subscriptions it holds.
+    STANDIN_QUOTES_COUNT = 4900,
+    // Quotes: sends 4022 to the subscription of index first with the quote at second; answers the
+    // result of the 4022, or -1 for an unknown index.
+    STANDIN_QUOTES_SEND = 4901,
+    // Quotes: first = index; second = intptr_t[2] receiving {identity, subscriber}.
+    STANDIN_QUOTES_GET = 4902,
+    // Quotes: number of 4006 received in all.
+    STANDIN_QUOTES_SUBSCRIBE_COUNT = 4903,
+};
