@@ -207,6 +207,35 @@ TEST_F(QmlControls, RichTextLinksOpenOnlyForWebAndMail)
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
+TEST_F(QmlControls, RichTextTellsWhenThePointerIsOverALinkAndKeepsNoSelection)
+{
+    auto view = Show(kImports + "QmlTextEdit { width: 300; height: 60; textFormat: QmlTextEdit.RichText }");
+    auto* item = qobject_cast<Common::QmlTextEdit*>(view->rootObject());
+    ASSERT_TRUE(item);
+    item->setText(QStringLiteral("<a href=\"https://example.com\">linklinklink</a> plain text here"));
+    QSignalSpy overLink(item, &Common::QmlTextEdit::isMouseOverLinkChanged);
+    QTest::mouseMove(view.get(), QPoint(4, 6));
+    EXPECT_TRUE(item->isMouseOverLink());
+    QTest::mouseMove(view.get(), QPoint(280, 6));
+    EXPECT_FALSE(item->isMouseOverLink());
+    QTest::mouseMove(view.get(), QPoint(4, 6));
+    EXPECT_TRUE(item->isMouseOverLink());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view.get(), &leave); // the pointer leaves from above the link
+    EXPECT_FALSE(item->isMouseOverLink());
+    EXPECT_EQ(overLink.size(), 4);
+
+    item->setIsSelectionEnabled(false);
+    QTextCursor cursor = item->Edit()->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    item->Edit()->setTextCursor(cursor);
+    EXPECT_FALSE(item->Edit()->textCursor().hasSelection());
+    item->setIsSelectionEnabled(true);
+    item->Edit()->setTextCursor(cursor);
+    EXPECT_TRUE(item->Edit()->textCursor().hasSelection());
+}
+
 TEST_F(QmlControls, ChoiceListKeepsAQuickClickOpenAndChoosesOnALaterRelease)
 {
     auto view = Show(kImports + "Item { width: 300; height: 300\n"
