@@ -333,6 +333,61 @@ TEST_F(QmlControls, StandartBaseComboBoxAndContextMenuReadTheComboModel)
     EXPECT_EQ(view->rootObject()->property("chosen").toString(), QStringLiteral("1002:remove"));
 }
 
+TEST_F(QmlControls, EditableComboBoxAndTextInputOfTheLoginPage)
+{
+    Model::ComboBoxModel logins;
+    logins.AddItem(QStringLiteral("1000234"), QString());
+    logins.AddItem(QStringLiteral("2004411"), QString());
+    auto view = Show(kImports + "Item { id: root; width: 400; height: 200\n"
+                                "  property int textChanges: 0\n  property int accepts: 0\n"
+                                "  StandartBaseEditableComboBox { id: login; objectName: 'login'; x: 10; y: 10;"
+                                " model: logins; maximumLength: 30; focus: true\n"
+                                "    onTextChanged: root.textChanges++\n"
+                                "    KeyNavigation.tab: password }\n"
+                                "  TerminalTextInput { id: password; objectName: 'password'; x: 10; y: 50;"
+                                " passwordMode: true; maximumLength: 30\n"
+                                "    onAccepted: root.accepts++ }\n}\n",
+                     {{QStringLiteral("logins"), QVariant::fromValue<QObject*>(&logins)}});
+    QQuickItem* login = Find(*view, "login");
+    QQuickItem* password = Find(*view, "password");
+    ASSERT_TRUE(login && password);
+    login->forceActiveFocus();
+    for (Qt::Key key : {Qt::Key_5, Qt::Key_5})
+        QTest::keyClick(view.get(), key);
+    EXPECT_EQ(login->property("text").toString(), QStringLiteral("55"));
+    EXPECT_EQ(view->rootObject()->property("textChanges").toInt(), 2);
+
+    // The drop-down lists the logins; choosing one puts it into the field.
+    QQuickItem* dropDown = login->findChild<QQuickItem*>(QStringLiteral("dropDown"));
+    ASSERT_TRUE(dropDown);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, Centre(dropDown));
+    auto* menu = login->findChild<Gui::CheckIconTextComboBoxMenu*>();
+    ASSERT_TRUE(menu && menu->Menu()->isVisible());
+    EXPECT_EQ(menu->List()->count(), 2);
+    EXPECT_EQ(menu->Menu()->pos(), view->mapToGlobal(QPoint(10, 10 + 24)));
+    QTest::mouseClick(menu->List()->itemWidget(menu->List()->item(1)), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(login->property("text").toString(), QStringLiteral("2004411"));
+    // Up steps to the entry before (the window active again once the popup is gone).
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    login->forceActiveFocus();
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(login->property("text").toString(), QStringLiteral("1000234"));
+
+    // Tab moves on to the password, which hides its text and tells of Return.
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_TRUE(password->hasActiveFocus());
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_W})
+        QTest::keyClick(view.get(), key);
+    EXPECT_EQ(password->property("text").toString(), QStringLiteral("pw"));
+    EXPECT_EQ(password->property("displayText").toString().size(), 2);
+    EXPECT_NE(password->property("displayText").toString(), QStringLiteral("pw"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(view->rootObject()->property("accepts").toInt(), 1);
+    password->setProperty("text", QStringLiteral("x").repeated(40));
+    EXPECT_EQ(password->property("text").toString().size(), 30);
+}
+
 TEST_F(QmlControls, ButtonBehaviorClicksOnlyOnAReleaseInside)
 {
     auto view = Show("import QtQuick\nimport \"qrc:/FxCommon/custom/behaviors\"\n"
