@@ -213,6 +213,7 @@ TEST_F(QmlControls, RichTextTellsWhenThePointerIsOverALinkAndKeepsNoSelection)
     auto* item = qobject_cast<Common::QmlTextEdit*>(view->rootObject());
     ASSERT_TRUE(item);
     item->setText(QStringLiteral("<a href=\"https://example.com\">linklinklink</a> plain text here"));
+    QTest::mouseMove(view.get(), QPoint(290, 50)); // start over empty space
     QSignalSpy overLink(item, &Common::QmlTextEdit::isMouseOverLinkChanged);
     QTest::mouseMove(view.get(), QPoint(4, 6));
     EXPECT_TRUE(item->isMouseOverLink());
