@@ -430,6 +430,36 @@ TEST_F(QmlControls, ToggledCheckableButtonStaysPressed)
     }
 }
 
+TEST_F(QmlControls, TableButtonsStayPressedAndCheckBoxLabelFollowsTheBox)
+{
+    auto view = Show(kImports + "Item { id: root; width: 300; height: 100\n"
+                                "  property int lefts: 0\n  property int rights: 0\n"
+                                "  GroupTableButtons { objectName: 'group'; x: 10; y: 10\n"
+                                "    onClickedLeft: root.lefts++; onClickedRight: root.rights++ }\n"
+                                "  BaseCheckBox { objectName: 'box'; x: 10; y: 60; text: 'Remember login' }\n}\n");
+    QQuickItem* left = Find(*view, "buttonSimpleTrade");
+    QQuickItem* right = Find(*view, "buttonTrade");
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->property("isPressed").toBool());
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, Centre(left));
+    EXPECT_TRUE(left->property("isPressed").toBool()); // toggled: a click does not release it
+    EXPECT_EQ(view->rootObject()->property("lefts").toInt(), 1);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, Centre(right));
+    EXPECT_TRUE(right->property("isPressed").toBool());
+    EXPECT_FALSE(left->property("isPressed").toBool());
+    EXPECT_EQ(view->rootObject()->property("rights").toInt(), 1);
+
+    QQuickItem* box = Find(*view, "box");
+    QQuickItem* label = box->findChild<QQuickItem*>(QStringLiteral("label"));
+    ASSERT_TRUE(label);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, Centre(label));
+    EXPECT_TRUE(box->property("checked").toBool());
+    box->setProperty("checkEnabled", false);
+    EXPECT_EQ(label->property("color").value<QColor>(), QColor(QStringLiteral("gray")));
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, Centre(label));
+    EXPECT_TRUE(box->property("checked").toBool()); // a disabled box ignores its label
+}
+
 TEST_F(QmlControls, IconTextButtonAlignsItsRow)
 {
     auto view = Show(kImports + "Item { width: 300; height: 100\n"
