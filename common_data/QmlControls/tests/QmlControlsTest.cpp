@@ -460,6 +460,20 @@ TEST_F(QmlControls, TableButtonsStayPressedAndCheckBoxLabelFollowsTheBox)
     EXPECT_TRUE(box->property("checked").toBool()); // a disabled box ignores its label
 }
 
+TEST_F(QmlControls, ComboButtonTellsWhichPartWasClicked)
+{
+    struct Case { bool spliced; int x; const char* expected; };
+    const Case cases[] = {{true, 20, "clicked"}, {true, 110, "rightPartClicked"}, {false, 110, "clicked"}};
+    for (const Case& c : cases) {
+        auto view = Show(kImports + "Item { id: root; width: 200; height: 60; property string got\n"
+                                    "  BaseComboButton { x: 0; y: 0; width: 120; height: 32; isSpliced: " +
+                         QByteArray(c.spliced ? "true" : "false") +
+                         "\n    onClicked: root.got = 'clicked'; onRightPartClicked: root.got = 'rightPartClicked' }\n}\n");
+        QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, 16));
+        EXPECT_EQ(view->rootObject()->property("got").toString(), QLatin1String(c.expected)) << c.spliced << " " << c.x;
+    }
+}
+
 TEST_F(QmlControls, IconTextButtonAlignsItsRow)
 {
     auto view = Show(kImports + "Item { width: 300; height: 100\n"
