@@ -427,7 +427,8 @@ void CLindbraeModule::OnNewsItemsEvent(const FXEvent& event)
 
 void CLindbraeModule::OnNewsIndicatorEvent(const FXEvent& event)
 {
-    if (event.data == 0)
+    // A payload that says it is shorter than the record is not read.
+    if (event.data == 0 || (event.dataSize > 0 && size_t(event.dataSize) < sizeof(Lindbrae::NewsIndicatorInfo)))
         return;
     Lindbrae::NewsIndicatorInfo info;
     std::memcpy(&info, reinterpret_cast<const void*>(event.data), sizeof(info));

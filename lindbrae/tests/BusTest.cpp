@@ -533,6 +533,16 @@ TEST_F(BusTest, RemovingAnIndicatorClearsItsViewersAndAReAddRebindsThem)
 {
     QQuickWidget* viewer = BoundViewer();
     ASSERT_EQ(ModelOf(viewer)->rowCount(), 3);
+    // A second add for the instrument changes nothing: the list and its selection stay.
+    QQuickItem* rowB = Row(viewer, 1);
+    ASSERT_NE(rowB, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowB, 10, 5));
+    ASSERT_EQ(Current(viewer), 1);
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
+    EXPECT_EQ(Current(viewer), 1);
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 3);
+    EXPECT_EQ(LogStarting(QStringLiteral("event Quillmar Select News 3002")).size(), 1);
+
     ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_REMOVE), 0);
     EXPECT_EQ(ModelOf(viewer)->rowCount(), 0);
     ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
