@@ -456,13 +456,50 @@ TEST_F(BusTest, ATitleAddedThroughTheStoreBecomesRowA)
 TEST_F(BusTest, AReloadForABigTimeframeShowsTheSpecialMessage)
 {
     QQuickWidget* viewer = BoundViewer();
+    QQuickItem* special = FindItem(viewer->rootObject(), QStringLiteral("specialMessage"));
+    QQuickItem* area = FindItem(viewer->rootObject(), QStringLiteral("newsArea"));
+    ASSERT_NE(special, nullptr);
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(special->isVisible());
     ASSERT_EQ(News(STANDIN_NEWS_SET_PERIOD, 'D', 1), 0);
     QAbstractItemModel* model = ModelOf(viewer);
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_TRUE(model->property("isBigTimeframe").toBool());
+    EXPECT_TRUE(special->isVisible());
+    EXPECT_FALSE(area->isVisible());
     ASSERT_EQ(News(STANDIN_NEWS_SET_PERIOD, 'I', 60), 0);
     EXPECT_FALSE(model->property("isBigTimeframe").toBool());
     EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_FALSE(special->isVisible());
+    EXPECT_TRUE(area->isVisible());
+}
+
+TEST_F(BusTest, ThePriceIndicatorHandsItsSourceTextToTheItemsOwner)
+{
+    BoundViewer();
+    EXPECT_TRUE(Log().contains(QStringLiteral("4023 EURUSD"))) << Log().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(BusTest, TheTwentySixthRowCarriesZAndBindingAgainKeepsTheList)
+{
+    intptr_t key = 0;
+    QQuickWidget* viewer = BoundViewer(&key);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(News(STANDIN_NEWS_ADD_TITLE, 0), 0);
+    ASSERT_EQ(ModelOf(viewer)->rowCount(), 26);
+    QQuickItem* rowZ = Row(viewer, 25);
+    ASSERT_NE(rowZ, nullptr);
+    QQuickItem* letter = FindItem(rowZ, QStringLiteral("newsLetter"));
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->property("text").toString(), QStringLiteral("Z"));
+
+    QQuickItem* rowB = Row(viewer, 1);
+    ASSERT_NE(rowB, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowB, 10, 5));
+    ASSERT_EQ(Current(viewer), 1);
+    ASSERT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0); // the same pair again
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 26);
+    EXPECT_EQ(Current(viewer), 1);
 }
 
 TEST_F(BusTest, ADoubleClickAsksTheNewsComponentAndARefusalShowsTheBox)

@@ -77,10 +77,23 @@ TEST_F(TitleItemTest, FormatAndLinkHover)
     EXPECT_EQ(item.LinkAt(QPointF(5, 5)), QStringLiteral("http://example.com/a"));
     EXPECT_TRUE(item.LinkAt(QPointF(390, 5)).isEmpty());
 
+    // The pointer onto the link, within it, off it; then onto it again and out of the title.
     QSignalSpy over(&item, &Components::QmlNewsTitleViewer::isMouseOverLinkChanged);
-    item.setIsMouseOverLink(true);
-    item.setIsMouseOverLink(true);
+    auto hover = [&item](QEvent::Type type, QPointF at) {
+        QHoverEvent event(type, at, at, QPointF(-1, -1));
+        QCoreApplication::sendEvent(&item, &event);
+    };
+    hover(QEvent::HoverMove, QPointF(5, 5));
+    EXPECT_TRUE(item.isMouseOverLink());
+    hover(QEvent::HoverMove, QPointF(8, 6));
     EXPECT_EQ(over.count(), 1);
+    hover(QEvent::HoverMove, QPointF(390, 5));
+    EXPECT_FALSE(item.isMouseOverLink());
+    EXPECT_EQ(over.count(), 2);
+    hover(QEvent::HoverMove, QPointF(5, 5));
+    hover(QEvent::HoverLeave, QPointF(-1, -1));
+    EXPECT_FALSE(item.isMouseOverLink()); // leaving the title leaves the link
+    EXPECT_EQ(over.count(), 4);
 }
 
 TEST_F(TitleItemTest, OnlyWebAndMailLinksOpen)

@@ -219,7 +219,8 @@ private:
             return 0;
         }
         case MSG_ITEM_OWNER_REQUEST_4023:
-            Log(QStringLiteral("4023"));
+            // The source text a chart indicator hands the item's owner (2,046 bytes of UTF-16).
+            Log(QStringLiteral("4023 %1").arg(first ? boundedUtf16(reinterpret_cast<const void*>(first), 1023) : QString()));
             return 0;
         case MSG_NEWS_SHOW_BODY:
             Log(QStringLiteral("16507 %1").arg(first));

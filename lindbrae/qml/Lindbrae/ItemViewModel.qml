@@ -32,6 +32,7 @@ Rectangle {
                 smooth: true
 
                 Text {
+                    objectName: "newsLetter"
                     anchors.centerIn: parent
                     text: String.fromCharCode(65 + index)
                     font.bold: true
