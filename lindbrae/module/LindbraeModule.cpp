@@ -12,7 +12,7 @@
 #include "lindbrae/viewer/LindbraeViewer.h"
 
 #include <QBuffer>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QImage>
 #include <QWidget>
 
@@ -20,6 +20,9 @@
 #include <cstring>
 
 void registerLindbraeResources();
+
+// Developer output of the news viewer.
+Q_LOGGING_CATEGORY(lcLindbrae, "quill.lindbrae")
 
 namespace Lindbrae {
 
@@ -444,7 +447,7 @@ void CLindbraeModule::AddNewsIndicator(const Lindbrae::NewsIndicatorInfo& info)
     if (m_indicators.count(name))
         return;
     auto pair = std::make_shared<Components::LindbraeIndicator>(*this, info);
-    qDebug() << "indicatorInfo.m_sIndicatorHandle.m_object=" << info.newsItem;
+    qCDebug(lcLindbrae) << "indicatorInfo.m_sIndicatorHandle.m_object=" << info.newsItem;
     m_indicators[name] = pair;
     for (Components::Lindbrae* viewer : LiveViewers())
         if (viewer->GetInstrument() == name)
