@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -66,6 +68,20 @@ const char* kFeed = R"({"instrument": "EURUSD", "period": "I", "length": 60, "ti
   {"time": 1262304120, "id": 13, "text": "Text of thirteen", "title": "<a href=\"http://example.com/news\">WEBLINKWEBLINKWEBLINK</a>"}
 ]})";
 
+// Warnings of the QML documents (a missing import or a failed binding shows only at run time).
+QStringList& qmlWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+void recordMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QLatin1String("qrc:/")))
+        qmlWarnings().append(text);
+}
+
 struct Suite {
     Common::XercesInit xerces;
     QTemporaryDir tmp;
@@ -83,6 +99,7 @@ public:
     static void SetUpTestSuite()
     {
         application();
+        qInstallMessageHandler(recordMessage);
         suite = new Suite;
         Suite& s = *suite;
         ASSERT_TRUE(s.tmp.isValid());
@@ -134,6 +151,8 @@ public:
         // Every viewer and pair goes, whatever the test left.
         EXPECT_EQ(To(Lindbrae::MSG_CLEAR_SESSION), 0);
         frames.clear();
+        EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(QLatin1Char('\n')).toStdString();
+        qmlWarnings().clear();
     }
 
     static intptr_t Find(const char* name)
@@ -542,6 +561,14 @@ TEST_F(BusTest, AClickSelectsForTheTerminalAndAModuleSelectionMovesOnlyTheHighli
     ASSERT_EQ(News(STANDIN_NEWS_FIRE_SELECT, 0), 0); // id 11, row C
     QTest::qWait(20);
     EXPECT_EQ(Current(viewer), 2);
+    // The highlight is drawn on row C now, not on row B.
+    QQuickItem* rowC = Row(viewer, 2);
+    ASSERT_NE(rowC, nullptr);
+    const QImage picture = viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QPoint inC = PointIn(rowC, rowC->width() - 10, rowC->height() / 2);
+    const QPoint inB = PointIn(rowB, rowB->width() - 10, rowB->height() / 2);
+    EXPECT_EQ(picture.pixel(inC) & 0xFFFFFF, 0xe3e8edu);
+    EXPECT_EQ(picture.pixel(inB) & 0xFFFFFF, 0xfbfcfcu);
     EXPECT_EQ(LogStarting(QStringLiteral("event Quillmar Select News 3002")).size(), 1);
     ASSERT_EQ(News(STANDIN_NEWS_FIRE_SELECT, -1), 0); // no records: nothing happens
     EXPECT_EQ(Current(viewer), 2);
