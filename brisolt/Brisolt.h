@@ -1,0 +1,146 @@
+// Brisolt: the module object of the main window.
+//
+// Life cycle (besides the module base's): 3007 registers ("MAINWINDOW", "QUILLMAR",
+// "quillmarMainWindow") and hands the 392 default texts to the core; 3004 looks up the partner
+// components and named events, listens to "Quillmar Game Mode", "HighlightActiveInstrumentEvent"
+// and "DealingEvent", builds the program name and reads the broker's customisation; 3006 reads
+// "properties.rdd" and opens the main window; 3005 removes the listeners and destroys the window.
+// Every other message goes through ProcessMessage (the dispatcher), which hands it to the one
+// object that owns it.
+#pragma once
+
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/Instruments.h"
+#include "common_data/Module.h"
+#include "common_data/ModuleWrappers.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CTranslateManager;
+
+namespace Gui {
+class MainWindow;
+}
+namespace main {
+class MainModuleProperties;
+}
+
+class Brisolt : public CModule {
+public:
+    Brisolt();
+    ~Brisolt() override;
+
+    static Brisolt* Instance();
+
+    void FillModuleInfo() override;
+    void CreateServices(bool first) override;
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override;
+    int ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second) override;
+    int ApplyProperties(FX_WPARAM first, FX_LPARAM second) override;
+    int OnEvent(const FXEvent* event) override;
+    intptr_t GetRegistrationId() const override { return GetIdentity(); }
+
+    // Life-cycle handlers (each answers 0).
+    int OnRegisterComponents();
+    int OnCreateMainWindow();
+    int OnStop();
+    void RegisterDefaultTexts();
+    static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
+    // The text of a key in the current language; the English default when no translation is
+    // known (the core's translator answers the key itself then).
+    QString Text(const char* key);
+
+    Gui::MainWindow* GetMainWindow() const { return m_mainWindow.get(); }
+    CTranslateManager* GetTranslateManager() const;
+    CCoreModuleWrapper* GetCoreWrapper() { return &m_core; }
+    main::MainModuleProperties* GetMainModuleProperties() const;
+
+    const QString& GetProgramName() const { return m_programName; }
+    void InitProgramName();
+    bool IsGameMode() const { return m_gameMode; }
+    void OnGameModeEvent(int code);
+    int GetCustomizationFlag() const { return m_customizationFlag; }
+
+    intptr_t GetDealingModuleHandle() const { return m_dealingModule; }
+    intptr_t GetDealingComponentModuleHandle() const { return m_dealingWindow; }
+    intptr_t GetQuoteTableModuleHandle() const { return m_quoteTable; }
+    intptr_t GetGraphicsModuleHandle() const { return m_chart; }
+    intptr_t GetNewsModuleHandle() const { return m_news; }
+    intptr_t GetProxySettingsEventHandle() const { return m_proxyEvent; }
+
+    // Link getters over the customisation blocks.
+    QString GetVisitSiteLink() const { return InfoText(0); }
+    QString GetMailSupportLink() const { return InfoText(2048); }
+    QString GetSupportLink() const { return InfoText(15356); }
+    QString GetHelpLink() const { return InfoText(17404); }
+    QString GetWorldMarketLink() const { return InfoText(37884); }
+    QString GetEconomicCalendarLink() const { return InfoText(39932); }
+    QString GetMarketPulseLink() const { return InfoText(41980); }
+    QString GetManageAccountLink() const { return LinksText(0); }
+    QString GetRulesLink() const { return LinksText(4096); }
+    QString GetOpenTrelvoxAccountLink() const { return LinksText(10240); }
+
+    QString GetMainWindowConfigPath();
+
+    // Accounts as the dealing component reports them ("DealingEvent" 16002 / 16003).
+    bool HasAccount() const { return m_hasAccount; }
+    QString GetCurrentAccountName() const;
+    int GetCurrentTraderLevel() const;
+    // 16064: true only when the dealing module answers 0 and writes a non-zero byte.
+    bool ConfirmClose();
+    // 16049: the restriction flag of the current account.
+    bool GetRestriction();
+
+    // Saves the current desktop into every account's desktop file (3582 without a record).
+    int SaveAccountDesktop() { return MWISaveAccountDesktop(); }
+    int MWISaveAccountDesktop();
+    void SaveAccountDesktopOf(const QString& accountName);
+
+    bool FireProxySettings(const brisolt::ProxySettingsRecord& record);
+
+    // The object word of the accounts client's "DealingEvent" deliveries.
+    intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(&m_accountsListener); }
+
+    // Fixes the handle the core gave the component (tests drive the module without a core).
+    void SetPartnerHandlesForTest(intptr_t dealing) { m_dealingModule = dealing; }
+
+private:
+    QString InfoText(int offset) const;
+    QString LinksText(int offset) const;
+    void OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added);
+    void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
+    int OnAccountEvent(const FXEvent* event);
+    void SendRelay(int innerId);
+
+    int OnGetMainProperties(FX_WPARAM record);
+    int OnGetComponentFrame(FX_WPARAM record);
+    int OnGetGameModeInfo(FX_WPARAM record);
+
+    std::shared_ptr<Gui::MainWindow> m_mainWindow;
+    intptr_t m_quoteTable = 0;
+    intptr_t m_tradeTable = 0;
+    intptr_t m_chart = 0;
+    intptr_t m_quotes = 0;
+    intptr_t m_news = 0;
+    intptr_t m_dealingWindow = 0;
+    intptr_t m_dealingModule = 0;
+    intptr_t m_newsViewer = 0;
+    intptr_t m_levelDelayEvent = 0;
+    intptr_t m_proxyEvent = 0;
+    intptr_t m_highlightEvent = 0;
+    bool m_gameMode = false;
+    CCoreModuleWrapper m_core;
+    // The accounts listener's object word: tells its deliveries of "DealingEvent" apart.
+    int m_accountsListener = 0;
+    bool m_hasAccount = false;
+    QByteArray m_accountRecord;
+    QString m_programName;
+    std::vector<char> m_customizationInfo;
+    std::vector<char> m_customizationLinks;
+    int m_customizationFlag = 0;
+};

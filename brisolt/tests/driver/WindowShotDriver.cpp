@@ -1,0 +1,161 @@
+// Test-only module: it registers ("TESTDRIVER", "QUILLMAR", "WindowShotDriver"), and after 3066
+// waits for the main window's first paint, saves a grab of the window, writes what it saw and
+// closes the window. It also notes the messages the program's tests look for.
+//
+// Environment:
+//   QUILL_DRIVER_SHOT    PNG file of the grab
+//   QUILL_DRIVER_INFO    text file: one "key=value" line per property of the window
+//   QUILL_DRIVER_TRACE   file that receives one line per noted message ("3066", "3081", "3175",
+//                        "paint", "closed", "refused")
+//   QUILL_DRIVER_VETO    when "1", the first 3175 poll gets 0 in its flag (the window must stay);
+//                        the driver then closes the window a second time without veto
+//   QUILL_DRIVER_CLOSE   when "0", the window is left open
+#include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+void note(const QByteArray& line)
+{
+    const QString path = qEnvironmentVariable("QUILL_DRIVER_TRACE");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(line + '\n');
+}
+
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(std::function<void()> painted) : m_painted(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // After the paint has finished.
+            QTimer::singleShot(0, this, m_painted);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+    bool m_seen = false;
+};
+
+} // namespace
+
+class WindowShotDriver : public CModule {
+public:
+    void FillModuleInfo() override
+    {
+        SetModuleName(QStringLiteral("WindowShotDriver"));
+        SetInfo("Test.WindowShotDriver", "Test driver of the main window (tests only)", 2, 5, 5, 1);
+    }
+    void CreateServices(bool) override {}
+
+    int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM) override
+    {
+        switch (id) {
+        case MSG_REGISTER_COMPONENTS:
+            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "WindowShotDriver");
+            return 0;
+        case MSG_MAIN_WINDOW_CREATED:
+            note("3066");
+            Watch();
+            return 0;
+        case MSG_MAIN_WINDOW_CLOSING:
+            note("3081");
+            return 0;
+        case MSG_QUERY_CAN_CLOSE:
+            note("3175");
+            if (m_vetoes > 0 && first) {
+                --m_vetoes;
+                *reinterpret_cast<int32_t*>(first) = 0;
+            }
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    void Watch()
+    {
+        m_vetoes = qEnvironmentVariable("QUILL_DRIVER_VETO") == QLatin1String("1") ? 1 : 0;
+        QWidget* window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
+        if (!window) {
+            note("nowindow");
+            return;
+        }
+        m_window = window;
+        m_watcher = std::make_unique<PaintWatcher>([this] { OnFirstPaint(); });
+        window->installEventFilter(m_watcher.get());
+        window->update();
+    }
+
+    void OnFirstPaint()
+    {
+        if (!m_window)
+            return;
+        note("paint");
+        m_window->removeEventFilter(m_watcher.get());
+        const QString shot = qEnvironmentVariable("QUILL_DRIVER_SHOT");
+        if (!shot.isEmpty())
+            m_window->grab().save(shot, "PNG");
+        WriteInfo();
+        if (qEnvironmentVariable("QUILL_DRIVER_CLOSE") == QLatin1String("0"))
+            return;
+        const bool closed = m_window->close();
+        if (!closed) {
+            note("refused");
+            // Close for good: the next poll is not vetoed.
+            QTimer::singleShot(0, m_window, [w = m_window] { w->close(); });
+        } else {
+            note("closed");
+        }
+    }
+
+    void WriteInfo()
+    {
+        const QString path = qEnvironmentVariable("QUILL_DRIVER_INFO");
+        if (path.isEmpty())
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            return;
+        auto line = [&file](const char* key, const QString& value) {
+            file.write(QByteArray(key) + '=' + value.toUtf8() + '\n');
+        };
+        line("title", m_window->windowTitle());
+        line("minimumWidth", QString::number(m_window->minimumWidth()));
+        line("minimumHeight", QString::number(m_window->minimumHeight()));
+        line("state", QString::number(int(m_window->windowState())));
+        line("width", QString::number(m_window->width()));
+        line("height", QString::number(m_window->height()));
+        if (auto* main = qobject_cast<QMainWindow*>(m_window.data())) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(main->centralWidget())) {
+                line("tabs", QString::number(tabs->count()));
+                for (int i = 0; i < tabs->count(); ++i)
+                    line("tab", tabs->tabText(i));
+            }
+        }
+    }
+
+    QPointer<QWidget> m_window;
+    std::unique_ptr<PaintWatcher> m_watcher;
+    int m_vetoes = 0;
+};
+
+QUILL_DECLARE_MODULE(WindowShotDriver)
