@@ -130,7 +130,7 @@ void MainWindow::RestoreGeometry()
     DesktopFile file(m_module);
     file.OpenMainDesktop(UserTempFolder());
     if (file.IsOpen() && file.Root()) {
-        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 1));
+        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
         if (geometry) {
             position = QPoint(geometry->GetIntAttribute("ScreenPositionX", 0), geometry->GetIntAttribute("ScreenPositionY", 0));
             size = QSize(geometry->GetIntAttribute("Width", 0), geometry->GetIntAttribute("Height", 0));
@@ -159,7 +159,7 @@ void MainWindow::SaveGeometry()
     file.OpenMainDesktop(UserTempFolder());
     if (file.IsOpen() && file.Root()) {
         file.Root()->Clear();
-        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 1));
+        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
         if (geometry) {
             geometry->SetIntAttribute("ScreenCount", int(QGuiApplication::screens().size()));
             geometry->SetIntAttribute("ScreenPositionX", pos().x());
