@@ -1,5 +1,6 @@
 #include "brisolt/Brisolt.h"
 
+#include "brisolt/properties/KeyringCredentialStore.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
@@ -44,7 +45,7 @@ QString blockText(const std::vector<char>& block, int offset)
 } // namespace
 
 Brisolt::Brisolt()
-    : m_core(*this)
+    : m_core(*this), m_credentials(std::make_unique<main::KeyringCredentialStore>())
 {
     s_instance = this;
 }
@@ -52,6 +53,7 @@ Brisolt::Brisolt()
 Brisolt::~Brisolt()
 {
     m_mainWindow.reset();
+    m_credentials.reset();
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -184,9 +186,52 @@ QString Brisolt::GetMainWindowConfigPath()
     return m_core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
 }
 
+void Brisolt::SetCredentialStore(std::unique_ptr<main::CredentialStore> store)
+{
+    m_credentials = std::move(store);
+}
+
+void Brisolt::FireCurrentProxySettings()
+{
+    main::MainModuleProperties* properties = GetMainModuleProperties();
+    if (!properties || m_gameMode)
+        return;
+    properties->TakeCredentialsFromContainer();
+    brisolt::ProxySettingsRecord record;
+    std::memset(&record, 0, sizeof(record));
+    properties->FillProxySettings(record);
+    FireProxySettings(record);
+}
+
+void Brisolt::LoadProxyCredentials()
+{
+    if (!m_credentials)
+        return;
+    m_credentials->Load([this](bool found, const QString& user, const QString& password) {
+        main::MainModuleProperties* properties = GetMainModuleProperties();
+        // Credentials changed meanwhile (or moved from an older file) win over the stored ones.
+        if (found && properties && !properties->CredentialsPending())
+            properties->SetLoadedCredentials(user, password);
+        FireCurrentProxySettings();
+    });
+}
+
+void Brisolt::StoreProxyCredentials()
+{
+    main::MainModuleProperties* properties = GetMainModuleProperties();
+    if (!properties)
+        return;
+    properties->TakeCredentialsFromContainer();
+    if (!properties->CredentialsPending() || !m_credentials)
+        return;
+    m_credentials->Store(properties->ProxyUser(), properties->ProxyPassword());
+    properties->MarkCredentialsStored();
+}
+
 int Brisolt::OnCreateMainWindow()
 {
     levels::loadModuleProperties(*this, true);
+    LoadProxyCredentials();
     m_mainWindow = std::make_shared<Gui::MainWindow>(*this);
     m_mainWindow->InitWidgets();
     m_mainWindow->RestoreGeometry();
@@ -200,6 +245,9 @@ int Brisolt::OnStop()
     m_core.UnregisterEventReceiver(brisolt::DEALING_EVENT);
     m_core.UnregisterEventReceiver(GAME_MODE_EVENT_NAME);
     m_mainWindow.reset();
+    // A keyring write still under way ends before the program does.
+    if (m_credentials)
+        m_credentials->WaitForPending(3000);
     return 0;
 }
 
@@ -318,13 +366,7 @@ void Brisolt::OnGameModeEvent(int code)
 int Brisolt::ApplyProperties(FX_WPARAM first, FX_LPARAM second)
 {
     CModule::ApplyProperties(first, second);
-    main::MainModuleProperties* properties = GetMainModuleProperties();
-    if (properties && !m_gameMode) {
-        brisolt::ProxySettingsRecord record;
-        std::memset(&record, 0, sizeof(record));
-        properties->FillProxySettings(record);
-        FireProxySettings(record);
-    }
+    FireCurrentProxySettings();
     return 0;
 }
 
@@ -390,6 +432,7 @@ int Brisolt::OnGetMainProperties(FX_WPARAM record)
     if (!proxy)
         return 1;
     if (main::MainModuleProperties* properties = GetMainModuleProperties()) {
+        properties->TakeCredentialsFromContainer();
         properties->FillProxySettings(*proxy);
         if (proxy->useProxy == 1 && m_gameMode)
             proxy->useProxy = 0;
@@ -478,6 +521,7 @@ int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
     case brisolt::MSG_SERIALIZE_MAIN_PROPERTIES:
         return ForwardToService(SERVICE_MAIN_PROPERTIES, brisolt::MSG_SERIALIZE_MAIN_PROPERTIES, first, second);
     case brisolt::MSG_SAVE_ALL_PROPERTIES:
+        StoreProxyCredentials();
         levels::saveModuleProperties(*this, true);
         levels::saveModuleProperties(*this, false);
         return 0;

@@ -22,6 +22,9 @@
 #include <vector>
 
 class CTranslateManager;
+namespace main {
+class CredentialStore;
+}
 
 namespace Gui {
 class MainWindow;
@@ -102,6 +105,13 @@ public:
     void SaveAccountDesktopOf(const QString& accountName);
 
     bool FireProxySettings(const brisolt::ProxySettingsRecord& record);
+    // Fires the current proxy settings unless in game mode.
+    void FireCurrentProxySettings();
+    // Reads the proxy credentials from their store; the end fires "FxProxySettings".
+    void LoadProxyCredentials();
+    // Hands changed credentials to their store.
+    void StoreProxyCredentials();
+    void SetCredentialStore(std::unique_ptr<main::CredentialStore> store);
 
     // The object word of the accounts client's "DealingEvent" deliveries.
     intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(&m_accountsListener); }
@@ -143,4 +153,5 @@ private:
     std::vector<char> m_customizationInfo;
     std::vector<char> m_customizationLinks;
     int m_customizationFlag = 0;
+    std::unique_ptr<main::CredentialStore> m_credentials;
 };

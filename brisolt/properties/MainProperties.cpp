@@ -80,6 +80,18 @@ void MainModuleProperties::SetLoadedCredentials(const QString& user, const QStri
     m_password = password;
 }
 
+void MainModuleProperties::TakeCredentialsFromContainer()
+{
+    for (int id : {PROXY_USER, PROXY_PASSWORD}) {
+        const QString value = Container().GetValue<QString>(PROXY_GROUP, id, QString());
+        if (value.isEmpty())
+            continue;
+        (id == PROXY_USER ? m_user : m_password) = value;
+        m_pending = true;
+        Container().SetValue<QString>(PROXY_GROUP, id, QString());
+    }
+}
+
 void MainModuleProperties::SetString(int group, int id, const QString& value)
 {
     if (group == PROXY_GROUP && (id == PROXY_USER || id == PROXY_PASSWORD)) {

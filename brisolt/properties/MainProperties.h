@@ -63,6 +63,8 @@ public:
     virtual ~CredentialStore() = default;
     virtual void Load(std::function<void(bool found, const QString& user, const QString& password)> done) = 0;
     virtual void Store(const QString& user, const QString& password) = 0;
+    // Lets started work end (the program is about to stop); true when nothing is left.
+    virtual bool WaitForPending(int milliseconds) { return true; }
 };
 
 // Service 2: the main module's settings.
@@ -81,6 +83,9 @@ public:
     void MarkCredentialsStored() { m_pending = false; }
     // The settings write plain credentials here; the other texts go to the container.
     void SetString(int group, int id, const QString& value);
+    // Credentials written straight into the container (the settings apply a whole container) are
+    // plain text: moved out and marked for the store.
+    void TakeCredentialsFromContainer();
     // Sets the credentials without marking them for the store (values read from the store).
     void SetLoadedCredentials(const QString& user, const QString& password);
 

@@ -179,3 +179,67 @@ TEST_F(DispatcherTest, MainPropertyMessagesReachTheMainPropertyService)
 }
 
 } // namespace
+
+namespace {
+
+class CredentialsTest : public DispatcherTest {
+protected:
+    std::vector<QByteArray> ProxyEvents() const
+    {
+        std::vector<QByteArray> records;
+        for (const SentMessage* message : bus.WithId(MSG_FIRE_EVENT))
+            if (message->record.size() == 776)
+                records.push_back(message->record);
+        return records;
+    }
+};
+
+TEST_F(CredentialsTest, StoredCredentialsReachTheProxyRecordAndTheEvent)
+{
+    bus.keyring = {true, QStringLiteral("alice"), QStringLiteral("s3cret"), 0, 0};
+    OpenWindow();
+    EXPECT_EQ(bus.keyring.loads, 1);
+    const auto events = ProxyEvents();
+    ASSERT_EQ(events.size(), size_t(1));
+    EXPECT_EQ(events[0].mid(264, 9), QByteArray("YWxpY2U=\0", 9));
+    EXPECT_EQ(events[0].mid(519, 9), QByteArray("czNjcmV0\0", 9));
+    brisolt::ProxySettingsRecord record;
+    std::memset(&record, 0, sizeof(record));
+    EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTIES, word(&record)), 0);
+    EXPECT_STREQ(record.user, "YWxpY2U=");
+}
+
+TEST_F(CredentialsTest, GameModeFiresNoProxySettings)
+{
+    bus.keyring = {true, QStringLiteral("alice"), QStringLiteral("s3cret"), 0, 0};
+    GameMode(1001);
+    OpenWindow();
+    EXPECT_TRUE(ProxyEvents().empty());
+    Send(MSG_APPLY_PROPERTIES, 0, 0);
+    EXPECT_TRUE(ProxyEvents().empty());
+    GameMode(1002);
+    Send(MSG_APPLY_PROPERTIES, 0, 0);
+    EXPECT_EQ(ProxyEvents().size(), size_t(1));
+}
+
+TEST_F(CredentialsTest, CredentialsInTheContainerMoveToTheStoreAtTheSave)
+{
+    OpenWindow();
+    // The settings apply a whole container with plain credentials.
+    intptr_t address = 0;
+    ASSERT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&address)), 0);
+    auto* container = reinterpret_cast<levels::PropertyContainer*>(address);
+    container->SetValue<QString>(5, 7, QStringLiteral("bob"));
+    container->SetValue<QString>(5, 8, QStringLiteral("pw"));
+    EXPECT_EQ(Send(brisolt::MSG_SAVE_ALL_PROPERTIES), 0);
+    EXPECT_EQ(bus.keyring.stores, 1);
+    EXPECT_EQ(bus.keyring.user, QStringLiteral("bob"));
+    EXPECT_EQ(bus.keyring.password, QStringLiteral("pw"));
+    EXPECT_TRUE(container->GetValue<QString>(5, 7, QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(container->GetValue<QString>(5, 8, QStringLiteral("x")).isEmpty());
+    // Nothing changed since: the next save stores nothing.
+    Send(brisolt::MSG_SAVE_ALL_PROPERTIES);
+    EXPECT_EQ(bus.keyring.stores, 1);
+}
+
+} // namespace

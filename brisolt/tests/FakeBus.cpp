@@ -43,6 +43,7 @@ void FakeBus::Attach(Brisolt& module)
 {
     module.Attach(&FakeBus::Callback, kCore, kModuleRef);
     module.CreateServices(true);
+    module.SetCredentialStore(std::make_unique<MemoryCredentialStore>(keyring));
 }
 
 std::vector<const SentMessage*> FakeBus::WithId(int id) const
@@ -64,6 +65,11 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
     SentMessage message {target, id, first, second, {}};
     if (id == MSG_ADD_DEFAULT_TEXT && first)
         message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(DefaultTextRecord));
+    if (id == MSG_FIRE_EVENT && second) {
+        auto* event = reinterpret_cast<const FXEvent*>(second);
+        if (event->data && event->dataSize > 0)
+            message.record = QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize);
+    }
     if (id == MSG_SEND_TO_ALL_COMPONENTS && first)
         message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
     sent.push_back(message);

@@ -21,6 +21,35 @@ struct SentMessage {
     QByteArray record; // a copy of the record for the ids the bus knows the size of
 };
 
+#include "brisolt/properties/MainProperties.h"
+
+// Credentials kept in memory; Load answers at once with what the test put in.
+class MemoryCredentialStore : public main::CredentialStore {
+public:
+    struct State {
+        bool found = false;
+        QString user, password;
+        int stores = 0;
+        int loads = 0;
+    };
+    explicit MemoryCredentialStore(State& state) : m_state(state) {}
+    void Load(std::function<void(bool, const QString&, const QString&)> done) override
+    {
+        ++m_state.loads;
+        done(m_state.found, m_state.user, m_state.password);
+    }
+    void Store(const QString& user, const QString& password) override
+    {
+        ++m_state.stores;
+        m_state.found = true;
+        m_state.user = user;
+        m_state.password = password;
+    }
+
+private:
+    State& m_state;
+};
+
 // The one QApplication of the tests (offscreen).
 QApplication* ensureApplication();
 
@@ -45,6 +74,7 @@ public:
     int32_t utcOffset = 0;
     // What the components write into the flag of the 3175 poll (3176).
     int32_t canClose = 1;
+    MemoryCredentialStore::State keyring;
 
     std::vector<const SentMessage*> WithId(int id) const;
 

@@ -233,4 +233,136 @@ exit 0
     EXPECT_EQ(screen.pixelColor(40, 600), QColor(QStringLiteral("#F2F2F2")));
 }
 
+// Proxy credentials in the desktop keyring. The program sits inside HOME so that every file it
+// writes is searched; what the scripts print goes outside HOME.
+class KeyringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(Home("prog"));
+        QDir().mkpath(Out(""));
+        for (const auto& [from, name] : {std::pair<QString, const char*> {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
+                                         {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+                                         {QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so"}})
+            ASSERT_TRUE(QFile::copy(from, Home("prog/") + QLatin1String(name)));
+        QFile::setPermissions(Home("prog/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        QFile users(Home("prog/users.cfg"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+    }
+
+    QString Home(const QString& name) const { return dir.path() + QStringLiteral("/home/") + name; }
+    QString Home(const char* name) const { return Home(QString::fromLatin1(name)); }
+    QString Out(const char* name) const { return dir.path() + QStringLiteral("/out/") + QLatin1String(name); }
+
+    // Runs the script with its arguments: program folder, HOME, output folder.
+    void RunScript(const QString& program, const QStringList& before, const QByteArray& script)
+    {
+        QFile file(Out("run.sh"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(program, before + QStringList {QStringLiteral("/bin/sh"), Out("run.sh"), Home("prog"), Home(""), Out("")});
+        ASSERT_TRUE(run.waitForFinished(150000));
+        output = QString::fromLocal8Bit(run.readAll());
+    }
+
+    QStringList Info(const char* name) const
+    {
+        QFile file(Out(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Files under HOME holding the password or the user name, plain or Base64.
+    QStringList FilesHoldingTheCredentials() const
+    {
+        const QList<QByteArray> needles {"s3cret", QByteArray("s3cret").toBase64(), QByteArray("alice").toBase64()};
+        QStringList found;
+        for (QDirIterator it(Home(""), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray content = file.readAll();
+            for (const QByteArray& needle : needles)
+                if (content.contains(needle))
+                    found << it.filePath();
+        }
+        return found;
+    }
+
+    QTemporaryDir dir;
+    QString output;
+};
+
+const char* const kProxyLines[] = {"proxyUser=YWxpY2U=", "proxyPassword=czNjcmV0"};
+
+TEST_F(KeyringTest, CredentialsLiveInTheKeyringAndComeBackAtTheNextStart)
+{
+    for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon", "secret-tool"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    RunScript(QStringLiteral("dbus-run-session"), {QStringLiteral("--")}, R"sh(
+P=$1; export HOME=$2; O=$3
+export XDG_RUNTIME_DIR=$HOME/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)"
+cd "$P"
+QUILL_DRIVER_PROXY=alice:s3cret QUILL_DRIVER_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
+echo "first=$?"
+secret-tool search --all server QuillmarTerminal > "$O/secret.txt" 2>&1
+QUILL_DRIVER_PROXY_QUERY=1 QUILL_DRIVER_INFO=$O/second.txt ./QuillmarTerminal > "$O/second.out" 2>&1
+echo "second=$?"
+)sh");
+    EXPECT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("second=0"))) << output.toStdString();
+    const QStringList secret = Info("secret.txt");
+    EXPECT_TRUE(secret.contains(QStringLiteral("attribute.server = QuillmarTerminal"))) << secret.join('\n').toStdString();
+    EXPECT_TRUE(secret.contains(QStringLiteral("attribute.user = proxy")));
+    // A restart's 3516 carries them (as Base64 text, the form the transport modules read).
+    const QStringList second = Info("second.txt");
+    for (const char* line : kProxyLines)
+        EXPECT_TRUE(second.contains(QLatin1String(line))) << line << ": " << second.join(' ').toStdString();
+    // The save wrote the properties file, without the credentials.
+    QStringList files;
+    for (QDirIterator it(Home(""), {QStringLiteral("properties.rdd")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(FilesHoldingTheCredentials(), QStringList());
+}
+
+TEST_F(KeyringTest, WithoutAKeyringTheCredentialsServeTheRunOnly)
+{
+    RunScript(QStringLiteral("/usr/bin/env"), {}, R"sh(
+P=$1; export HOME=$2; O=$3
+export XDG_RUNTIME_DIR=$HOME/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cd "$P"
+QUILL_DRIVER_PROXY=alice:s3cret QUILL_DRIVER_PROXY_QUERY=1 QUILL_DRIVER_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
+echo "first=$?"
+QUILL_DRIVER_PROXY_QUERY=1 QUILL_DRIVER_INFO=$O/second.txt ./QuillmarTerminal > "$O/second.out" 2>&1
+echo "second=$?"
+)sh");
+    EXPECT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("second=0"))) << output.toStdString();
+    const QStringList first = Info("first.txt");
+    for (const char* line : kProxyLines)
+        EXPECT_TRUE(first.contains(QLatin1String(line))) << line << ": " << first.join(' ').toStdString();
+    const QStringList second = Info("second.txt");
+    EXPECT_TRUE(second.contains(QStringLiteral("proxyUser="))) << second.join(' ').toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("proxyPassword=")));
+    EXPECT_EQ(FilesHoldingTheCredentials(), QStringList());
+}
+
 } // namespace

@@ -10,8 +10,16 @@
 //   QUILL_DRIVER_VETO    when "1", the first 3175 poll gets 0 in its flag (the window must stay);
 //                        the driver then closes the window a second time without veto
 //   QUILL_DRIVER_CLOSE   when "0", the window is left open
+//   QUILL_DRIVER_PROXY   "user:password": written as plain proxy credentials into the main
+//                        property container (3591), as the settings window does, then 3590
+//   QUILL_DRIVER_PROXY_QUERY  when "1", the info file gets the user and password fields of 3516
+//                        (waiting up to 5 s for the credentials to arrive)
 #include "common_data/ModuleExports.h"
+#include "common_data/Levels/Property.h"
 #include "common_data/ModuleWrappers.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -114,6 +122,7 @@ private:
         const QString shot = qEnvironmentVariable("QUILL_DRIVER_SHOT");
         if (!shot.isEmpty())
             m_window->grab().save(shot, "PNG");
+        SetProxy();
         WriteInfo();
         if (qEnvironmentVariable("QUILL_DRIVER_CLOSE") == QLatin1String("0"))
             return;
@@ -127,6 +136,33 @@ private:
         }
     }
 
+    void SetProxy()
+    {
+        const QString proxy = qEnvironmentVariable("QUILL_DRIVER_PROXY");
+        if (proxy.isEmpty())
+            return;
+        CMainWindowModuleWrapper window(*this);
+        auto* container = reinterpret_cast<levels::PropertyContainer*>(window.GetMainPropertyContainer());
+        if (!container) {
+            note("nocontainer");
+            return;
+        }
+        container->SetValue<bool>(5, 4, true);
+        container->SetValue<QString>(5, 5, QStringLiteral("proxy.example"));
+        container->SetValue<QString>(5, 7, proxy.section(QLatin1Char(':'), 0, 0));
+        container->SetValue<QString>(5, 8, proxy.section(QLatin1Char(':'), 1));
+        window.RequestSaveProperties();
+        note("proxy");
+    }
+
+    // 3516's user name and password fields (Base64 of the credentials).
+    std::pair<QByteArray, QByteArray> QueryProxy()
+    {
+        QByteArray record(776, '\0');
+        CMainWindowModuleWrapper(*this).SendToTarget(3516, reinterpret_cast<intptr_t>(record.data()), 0);
+        return {QByteArray(record.constData() + 264), QByteArray(record.constData() + 519)};
+    }
+
     void WriteInfo()
     {
         const QString path = qEnvironmentVariable("QUILL_DRIVER_INFO");
@@ -138,6 +174,19 @@ private:
         auto line = [&file](const char* key, const QString& value) {
             file.write(QByteArray(key) + '=' + value.toUtf8() + '\n');
         };
+        if (qEnvironmentVariable("QUILL_DRIVER_PROXY_QUERY") == QLatin1String("1")) {
+            // The keyring answers asynchronously.
+            QElapsedTimer waited;
+            waited.start();
+            auto fields = QueryProxy();
+            while (fields.first.isEmpty() && waited.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+                fields = QueryProxy();
+            }
+            line("proxyUser", QString::fromLatin1(fields.first));
+            line("proxyPassword", QString::fromLatin1(fields.second));
+        }
         line("title", m_window->windowTitle());
         line("minimumWidth", QString::number(m_window->minimumWidth()));
         line("minimumHeight", QString::number(m_window->minimumHeight()));
