@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common_data/CoreMessages.h"
+#include "common_data/ProxySettingsRecord.h"
 #include "common_data/WrapperMessages.h"
 
 #include <cstddef>
@@ -50,10 +51,12 @@ enum GameModeCode : int {
 };
 
 inline constexpr const char* TRANSLATION_CONTEXT = "CTranslateMainGui";
-inline constexpr const char* PROXY_EVENT_NAME = "FxProxySettings";
+// 3516 and the payload of "FxProxySettings".
+using ::ProxySettingsRecord;
+inline constexpr const char* PROXY_EVENT_NAME = PROXY_SETTINGS_EVENT_NAME;
 inline constexpr const char* LEVEL_DELAY_EVENT_NAME = "DelayChangeLevelEvent";
 inline constexpr const char* DEALING_EVENT = "DealingEvent";
-inline constexpr int32_t EVT_PROXY_SETTINGS = 3580;
+inline constexpr int32_t EVT_PROXY_SETTINGS = PROXY_SETTINGS_EVENT_CODE;
 
 // Folders of the core (3128).
 enum FolderId : int {
@@ -63,24 +66,6 @@ enum FolderId : int {
 };
 
 #pragma pack(push, 1)
-
-// 3516 and the payload of "FxProxySettings": the proxy settings (no pointer: exact size).
-struct ProxySettingsRecord {
-    int32_t useProxy;
-    char address[255];
-    char padding1;
-    int32_t port;
-    char user[255];
-    char password[255];
-    char padding2[2];
-};
-static_assert(offsetof(ProxySettingsRecord, address) == 4);
-static_assert(offsetof(ProxySettingsRecord, padding1) == 259);
-static_assert(offsetof(ProxySettingsRecord, port) == 260);
-static_assert(offsetof(ProxySettingsRecord, user) == 264);
-static_assert(offsetof(ProxySettingsRecord, password) == 519);
-static_assert(offsetof(ProxySettingsRecord, padding2) == 774);
-static_assert(sizeof(ProxySettingsRecord) == 776);
 
 // 3572: request kind in, the frame corner widget (its QWidget*) out.
 struct ComponentCornerRecord {

@@ -10,6 +10,7 @@ PKGS=(
   libxerces-c-dev libboost-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxml2-utils xdotool imagemagick
+  tinyproxy
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus-daemon
 )
 missing=()

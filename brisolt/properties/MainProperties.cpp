@@ -122,7 +122,7 @@ void MainModuleProperties::FillProxySettings(brisolt::ProxySettingsRecord& recor
 {
     const levels::PropertyContainer& c = Container();
     record.useProxy = c.GetValue<bool>(PROXY_GROUP, PROXY_USE, false) ? 1 : 0;
-    copyBoundedField(record.address, sizeof(record.address),
+    copyBoundedField(record.host, sizeof(record.host),
                      c.GetValue<QString>(PROXY_GROUP, PROXY_ADDRESS, QString()).toLocal8Bit());
     record.port = c.GetValue<int>(PROXY_GROUP, PROXY_PORT, 3128);
     auto field = [decode](const QString& plain) {

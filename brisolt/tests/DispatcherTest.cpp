@@ -119,7 +119,7 @@ TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
         std::memset(&record, 0, sizeof(record));
         EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTIES, word(&record)), 0) << c.what;
         EXPECT_EQ(record.useProxy, c.useProxy) << c.what;
-        EXPECT_STREQ(record.address, "proxy.example") << c.what;
+        EXPECT_STREQ(record.host, "proxy.example") << c.what;
         EXPECT_EQ(record.port, 3128) << c.what;
     }
 }

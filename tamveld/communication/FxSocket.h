@@ -12,8 +12,10 @@
 
 #include <netinet/in.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Communication {
 
@@ -21,6 +23,13 @@ namespace Communication {
 class FxSocketException : public FxModernException {
 public:
     using FxModernException::FxModernException;
+};
+
+// The process or the system has no descriptor left (EMFILE, ENFILE) or no buffer memory for a new
+// socket (ENOBUFS, ENOMEM): the failure lasts until something is closed.
+class FxSocketLimitException : public FxSocketException {
+public:
+    using FxSocketException::FxSocketException;
 };
 
 class RemoteAddress {
@@ -45,6 +54,22 @@ private:
     sockaddr_in m_address {};
 };
 
+// Settings of an HTTP proxy that a socket reaches its server through.
+struct ProxySettings {
+    RemoteAddress proxy;
+    QString user;
+    QString password;
+    bool enabled = false;
+};
+
+// What the proxy's reply to a CONNECT request decided, and how many received bytes it took: the
+// bytes after those belong to the tunnelled connection and stay for the owner.
+struct ProxyReplyCheck {
+    enum Result { Accepted, Refused, Incomplete };
+    Result result = Accepted;
+    size_t used = 0;
+};
+
 class CFxSocket {
 public:
     enum State { Closed = 0, Connecting = 1, Connected = 2, Listening = 3 };
@@ -59,9 +84,12 @@ public:
     virtual int Connect(const RemoteAddress& address);
     // Plain sockets are always ready; a proxy socket is not until its tunnel stands.
     virtual bool IsReady() const { return true; }
-    virtual void SendConnectRequest() {}
-    virtual bool CheckProxyReply(const std::string&) { return true; }
+    // Sends the proxy handshake; false when it could not be sent (the attempt failed).
+    virtual bool SendConnectRequest() { return true; }
+    // Reads the handshake reply at the front of the received bytes.
+    virtual ProxyReplyCheck CheckProxyReply(const std::string&) { return {}; }
     virtual void Close();
+    virtual void SetProxy(const ProxySettings&) {}
 
     void Open();
     void SetBlockingMode(bool blocking);
@@ -76,8 +104,10 @@ public:
     // socket closed on failure.
     void Listen(int port, int backlog);
     // The accepted connection (non-blocking when the listening socket's blocking flag is false),
-    // or null when no connection is waiting. Raises "accept@1" on an error.
-    std::unique_ptr<CFxSocket> Accept();
+    // or null when no connection is waiting. Raises "accept@1" on an error. When descriptors or
+    // socket memory ran out it raises FxSocketLimitException, or, given limitError, returns null
+    // and stores the errno there (nothing is thrown: the caller is already short of resources).
+    std::unique_ptr<CFxSocket> Accept(int* limitError = nullptr);
 
     bool IsOpen() const { return m_handle != -1; }
     int GetHandle() const { return m_handle; }

@@ -35,22 +35,30 @@ bool Socket::Listen(int port)
     }
 }
 
-std::unique_ptr<Socket> Socket::Accept()
+std::unique_ptr<Socket> Socket::Accept(AcceptFailure* failure)
 {
+    if (failure)
+        *failure = AcceptFailure::None;
     std::unique_ptr<Socket> holder;
     try {
-        std::unique_ptr<CFxSocket> accepted = m_socket->Accept();
-        if (!accepted)
+        int limitError = 0;
+        std::unique_ptr<CFxSocket> accepted = m_socket->Accept(&limitError);
+        if (!accepted) {
+            if (limitError != 0 && failure)
+                *failure = AcceptFailure::OutOfDescriptors;
             return nullptr;
+        }
         holder = std::make_unique<Socket>(nullptr, accepted.release());
     } catch (const FxSocketException&) {
+        if (failure)
+            *failure = AcceptFailure::Failed;
         return nullptr;
     }
     if (m_socket->IsOpen() && m_owner) {
         if (m_socket->IsReady())
             m_owner->OnConnected();
-        else
-            m_socket->SendConnectRequest();
+        else if (!m_socket->SendConnectRequest())
+            m_owner->OnError();
     }
     return holder;
 }
@@ -60,6 +68,16 @@ void Socket::Connect(const QString& host, int port)
     try {
         m_socket->Connect(RemoteAddress(host, port));
     } catch (const FxSocketException&) {
+    }
+}
+
+bool Socket::Connect(const RemoteAddress& address)
+{
+    try {
+        m_socket->Connect(address);
+        return true;
+    } catch (const FxSocketException&) {
+        return false;
     }
 }
 
@@ -95,7 +113,7 @@ short Socket::PollEvents(bool pendingSend) const
     }
 }
 
-void Socket::OnReadable()
+void Socket::OnReadable(bool peerClosed)
 {
     if (!m_owner)
         return;
@@ -103,12 +121,27 @@ void Socket::OnReadable()
         m_owner->OnRead();
         return;
     }
-    std::vector<char> bytes;
-    m_owner->TakeReceived(bytes);
-    if (m_socket->CheckProxyReply(std::string(bytes.begin(), bytes.end())))
-        m_owner->OnConnected();
-    else
+    const std::vector<char>& received = m_owner->Received();
+    const ProxyReplyCheck check = m_socket->CheckProxyReply(std::string(received.begin(), received.end()));
+    switch (check.result) {
+    case ProxyReplyCheck::Incomplete:
+        if (peerClosed) {
+            // The proxy closed before its reply was complete: refused.
+            m_owner->DropReceived(received.size());
+            m_owner->OnError();
+        }
+        return; // the reply's start stays until the rest arrives
+    case ProxyReplyCheck::Refused:
+        m_owner->DropReceived(received.size());
         m_owner->OnError();
+        return;
+    case ProxyReplyCheck::Accepted:
+        m_owner->DropReceived(check.used);
+        m_owner->OnConnected();
+        if (m_owner->ReceivedSize() > 0 && m_socket->IsReady())
+            m_owner->OnRead(); // what the server sent behind the reply
+        return;
+    }
 }
 
 void Socket::OnWritable()
@@ -124,8 +157,8 @@ void Socket::OnWritable()
     m_owner->OnConnect();
     if (m_socket->IsReady())
         m_owner->OnConnected();
-    else
-        m_socket->SendConnectRequest();
+    else if (!m_socket->SendConnectRequest())
+        m_owner->OnError();
 }
 
 RemoteAddress Socket::GetConnectedAddress() const
@@ -155,8 +188,50 @@ SocketSubject::SocketSubject(JobManager* jobs, SocketManager* sockets, std::uniq
 
 SocketSubject::~SocketSubject()
 {
-    std::lock_guard lock(m_sendLock);
-    m_socket.reset();
+    {
+        std::lock_guard lock(m_sendLock);
+        m_socket.reset();
+    }
+    // The socket is closed: its place counts no more.
+    if (m_connectionSlot)
+        m_connectionSlot->fetch_sub(1);
+}
+
+namespace {
+int64_t steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+void SocketSubject::PauseReading(int milliseconds)
+{
+    m_readPausedUntil.store(milliseconds > 0 ? steadyMilliseconds() + milliseconds : 0);
+}
+
+int SocketSubject::ReadingPausedFor() const
+{
+    const int64_t left = m_readPausedUntil.load() - steadyMilliseconds();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+short SocketSubject::PollEvents() const
+{
+    if (!m_socket)
+        return 0;
+    short events = m_socket->PollEvents(HasPendingSend());
+    if (ReadingPausedFor() > 0)
+        events = static_cast<short>(events & ~POLLIN);
+    return events;
+}
+
+void SocketSubject::HoldConnectionSlot(std::shared_ptr<std::atomic<int>> counter)
+{
+    if (m_connectionSlot || !counter)
+        return;
+    counter->fetch_add(1);
+    m_connectionSlot = std::move(counter);
 }
 
 bool SocketSubject::ReadAvailable()
@@ -191,6 +266,14 @@ bool SocketSubject::TakeReceived(std::vector<char>& out)
     m_received.clear();
     m_received.shrink_to_fit();
     return !out.empty();
+}
+
+void SocketSubject::DropReceived(size_t count)
+{
+    if (count >= m_received.size())
+        m_received.clear();
+    else
+        m_received.erase(m_received.begin(), m_received.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void SocketSubject::CloseSocket()
@@ -391,7 +474,7 @@ void SocketManager::PrepareSet(std::vector<pollfd>& fds, std::vector<Entry>& ent
                 continue;
             }
             int index = -1;
-            const short events = holder->PollEvents(subject->HasPendingSend());
+            const short events = subject->PollEvents();
             if (events != 0) {
                 index = static_cast<int>(fds.size());
                 fds.push_back(pollfd {holder->GetHandle(), events, 0});
@@ -424,6 +507,12 @@ void SocketManager::ParseSelectResult(const std::vector<pollfd>& fds, const std:
             if (revents == 0)
                 continue;
             Socket* holder = subject->GetSocket();
+            if (holder->GetState() == CFxSocket::Connecting && (revents & (POLLERR | POLLHUP | POLLNVAL))) {
+                // The connect failed (refused, unreachable): the exception path, not a read.
+                subject->CloseSocket();
+                subject->OnError();
+                continue;
+            }
             const bool readable = (revents & (POLLIN | POLLHUP)) != 0;
             if (!readable && (revents & (POLLERR | POLLNVAL))) {
                 subject->CloseSocket();
@@ -434,7 +523,7 @@ void SocketManager::ParseSelectResult(const std::vector<pollfd>& fds, const std:
                 bool open = true;
                 if (holder->GetState() != CFxSocket::Listening)
                     open = subject->ReadAvailable();
-                holder->OnReadable();
+                holder->OnReadable(!open);
                 if (!open) {
                     // The bytes before the close were dispatched above; now the connection goes.
                     subject->CloseSocket();
@@ -481,10 +570,14 @@ bool SocketManager::WaitForActivity(int timeoutMs)
     std::vector<pollfd> fds;
     {
         MutexLocker lock(GetMutex());
-        auto add = [&fds](const Ref<SocketSubject>& subject) {
+        auto add = [&fds, &timeoutMs](const Ref<SocketSubject>& subject) {
             if (subject->IsDeactivated() || !subject->GetSocket())
                 return;
-            const short events = subject->GetSocket()->PollEvents(subject->HasPendingSend());
+            // A paused socket resumes on time even when nothing else wakes the worker.
+            const int paused = subject->ReadingPausedFor();
+            if (paused > 0 && paused < timeoutMs)
+                timeoutMs = paused;
+            const short events = subject->PollEvents();
             if (events != 0)
                 fds.push_back(pollfd {subject->GetSocket()->GetHandle(), events, 0});
         };

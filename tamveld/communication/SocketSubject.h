@@ -17,10 +17,12 @@
 
 #include "tamveld/communication/FxSocket.h"
 #include "tamveld/communication/Jobs.h"
+#include "tamveld/communication/RemoteAddresses.h"
 
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,9 +53,13 @@ public:
     int Read(char* buffer, int n);
     // True while the socket is not closed, or when it now listens; false when listening failed.
     bool Listen(int port);
-    // A holder around the next accepted connection, or null.
-    std::unique_ptr<Socket> Accept();
+    enum class AcceptFailure { None, Failed, OutOfDescriptors };
+    // A holder around the next accepted connection, or null: nothing was waiting (failure None),
+    // accept failed, or it failed because descriptors ran out.
+    std::unique_ptr<Socket> Accept(AcceptFailure* failure = nullptr);
     void Connect(const QString& host, int port);
+    // False when the socket refused the address (a host name not resolved, say).
+    bool Connect(const RemoteAddress& address);
     // Closes the socket; true when it was open. The owner is not told (see SocketSubject::CloseSocket).
     bool CloseQuiet();
     // Closes the socket and tells the owner (OnDisconnect) when it was open.
@@ -61,7 +67,10 @@ public:
 
     // Poll interest: 0 without an open socket.
     short PollEvents(bool pendingSend) const;
-    void OnReadable();
+    // Bytes arrived (peerClosed: and the peer closed after them). Until a proxy socket's tunnel
+    // stands, the received bytes are its handshake reply: the reply's bytes are taken from the
+    // receive buffer and the rest stays there for the owner.
+    void OnReadable(bool peerClosed = false);
     void OnWritable();
     RemoteAddress GetConnectedAddress() const;
 
@@ -105,14 +114,36 @@ public:
     // Appends the receive buffer to out and empties it; true when out is not empty.
     bool TakeReceived(std::vector<char>& out);
     size_t ReceivedSize() const { return m_received.size(); }
+    const std::vector<char>& Received() const { return m_received; }
+    // Drops the first count received bytes.
+    void DropReceived(size_t count);
     void CloseSocket();
     // Asks the worker to close the socket at its next turn (any thread).
     void RequestClose();
     bool IsCloseRequested() const { return m_closeRequested.load(); }
 
+    // Stops polling the socket for reading for a while (worker thread); writes still go out.
+    void PauseReading(int milliseconds);
+    // Milliseconds until reading resumes; 0 when it is not paused.
+    int ReadingPausedFor() const;
+    // Poll interest of the socket now: the holder's, without reading while paused.
+    short PollEvents() const;
+
+    // Keeps one place of a count of live connections until this subject is gone.
+    void HoldConnectionSlot(std::shared_ptr<std::atomic<int>> counter);
+
     bool IsConnected() const { return m_connected.load() == 1; }
     RemoteAddress GetConnectedAddress() const;
     int64_t GetLastReceiveTime() const { return m_lastReceive; }
+
+    // The subject's server list (see RemoteSession).
+    RemoteSession& Session() { return m_session; }
+    void AddServer(const RemoteAddress& address) { m_session.AddServer(address); }
+    void ClearServers() { m_session.ClearServers(); }
+    RemoteAddress NextAddress() { return m_session.NextAddress(); }
+    bool IsServerExhausted() { return m_session.IsServerExhausted(); }
+    bool IsAtFirstServer() { return m_session.IsAtFirstServer(); }
+    void SelectLastServer() { m_session.SelectLastServer(); }
 
     // Send path (any thread): writes what the socket takes now and keeps the rest for the worker.
     // Returns length (every byte is taken) or 0 (nothing was, the caller still owns the bytes).
@@ -136,6 +167,9 @@ private:
     std::vector<char> m_pendingSend;
     std::atomic<bool> m_closeRequested {false};
     int64_t m_lastReceive;
+    RemoteSession m_session;
+    std::atomic<int64_t> m_readPausedUntil {0}; // steady-clock milliseconds
+    std::shared_ptr<std::atomic<int>> m_connectionSlot;
 };
 
 class SocketManager : public WorkingThreadChildManager {

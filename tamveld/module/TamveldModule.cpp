@@ -7,6 +7,7 @@
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/ModuleWrappers.h"
+#include "tamveld/module/ModuleSettings.h"
 #include "tamveld/module/QmlMessageBox.h"
 #include "tamveld/module/TamveldMessages.h"
 
@@ -50,6 +51,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"DDM019", "Ok"},
     {"DDM020", "Unable to set deposit size more than 50000"},
     {"DDM021", "Market range settings are not supported in the game mode."},
+    {"DDM022", "Invalid deposit size"},
 };
 } // namespace
 
@@ -72,8 +74,9 @@ CTamveldModule::CTamveldModule()
 
 CTamveldModule::~CTamveldModule()
 {
-    // The server's destructor ends its threads.
+    // The server's destructor ends its threads; the engine goes after it.
     m_server.reset();
+    m_engine.reset();
 }
 
 void CTamveldModule::FillModuleInfo()
@@ -172,6 +175,7 @@ int CTamveldModule::OnEvent(const FXEvent* event)
 void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
 {
     m_server.reset();
+    m_engine.reset();
     const QString folder = CCoreModuleWrapper(*this).GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
     std::unique_ptr<CGameServer> server;
     try {
@@ -180,10 +184,37 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
         return;
     }
     CGameServer* raw = server.get();
+    server->SetScramblerKey(ReadScramblerKey());
+    auto engine = std::make_unique<CGameEngine>(*server, server->GetScramblerKey());
+    std::map<QString, QString> texts;
+    for (const auto& [key, text] : kDefaultTexts)
+        texts[QString::fromLatin1(key)] = Translate(key);
+    engine->SetTexts(std::move(texts));
+    server->SetSessions(engine.get());
+    server->SetDispatcher(engine.get());
+    m_engine = std::move(engine);
     server->SetQuoteBus(&m_quoteBus);
     server->SetListenFailureHandler([this, raw](int port) { OnListenFailed(raw, port); });
+    // The bus is used on the GUI thread only: the server's lines travel there first.
+    QObject* eventer = m_eventer.get();
+    server->SetNoticeHandler([eventer](const QString& text) {
+        QCoreApplication::postEvent(eventer, new main_module::CEventNotice(text));
+    });
     m_server = std::move(server);
     m_server->Start();
+}
+
+Packet::ScramblerKey CTamveldModule::ReadScramblerKey()
+{
+    CCoreModuleWrapper core(*this);
+    const QString folder = core.GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
+    if (folder.isEmpty())
+        return Packet::ScramblerKey::defaultKey();
+    QString problem;
+    const Packet::ScramblerKey key = Tamveld::readScramblerKey(Tamveld::moduleSettingsPath(folder), &problem);
+    if (!problem.isEmpty())
+        core.WriteCoreLog("Tamveld", problem.toUtf8().constData());
+    return key;
 }
 
 void CTamveldModule::StopServer()
@@ -192,7 +223,9 @@ void CTamveldModule::StopServer()
         return;
     m_server->Stop();
     m_server.reset();
+    m_engine.reset();
 }
+
 
 void CTamveldModule::OnListenFailed(CGameServer* server, int port)
 {
@@ -206,6 +239,9 @@ void CTamveldModule::CEventer::customEvent(QEvent* event)
 {
     if (event->type() == main_module::CEventError::kType)
         m_module->ShowPortOccupied(static_cast<main_module::CEventError*>(event)->GetPort());
+    else if (event->type() == main_module::CEventNotice::kType)
+        CCoreModuleWrapper(*m_module).WriteCoreLog(
+            "Tamveld", static_cast<main_module::CEventNotice*>(event)->GetText().toUtf8().constData());
 }
 
 void CTamveldModule::ShowPortOccupied(int port)

@@ -9,6 +9,7 @@
 
 #include "common_data/Module.h"
 #include "tamveld/dealing/Subscribers.h"
+#include "tamveld/server/GameEngine.h"
 #include "tamveld/server/GameServer.h"
 
 #include <QEvent>
@@ -44,6 +45,17 @@ public:
     void Show(QWidget* parent, const QString& title, const QString& text, const QString& button) override;
 };
 
+// Posted to the GUI thread with a line of the game server for the terminal log.
+class CEventNotice : public QEvent {
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(1002);
+    explicit CEventNotice(const QString& text) : QEvent(kType), m_text(text) {}
+    const QString& GetText() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 } // namespace main_module
 
 class CTamveldModule : public CModule {
@@ -63,17 +75,21 @@ public:
     // Replaces a running server by a new one on the record's port.
     void StartServer(const Tamveld::ServerAddressRecord& record);
     void StopServer();
+    // The scrambler key from the module's settings document ("Tamveld.cfg" in folder 152); the
+    // default key when there is none. A refused value is logged (never the value itself).
+    Packet::ScramblerKey ReadScramblerKey();
     // Worker thread of the server: stops it and has the GUI thread tell the user.
     void OnListenFailed(CGameServer* server, int port);
     // GUI thread: 3189, then the message naming the port.
     void ShowPortOccupied(int port);
 
     CGameServer* GetServer() const { return m_server.get(); }
+    CGameEngine* GetEngine() const { return m_engine.get(); }
     bool QuotesBlocked() const { return m_quotesBlocked; }
     void SetMessagePresenter(std::unique_ptr<main_module::PortMessagePresenter> presenter);
     QObject* Eventer() const { return m_eventer.get(); }
 
-    // The default texts in registration order (DDM001 to DDM021).
+    // The default texts in registration order (DDM001 to DDM022).
     static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
 
 private:
@@ -100,6 +116,8 @@ private:
     };
 
     intptr_t m_registrationId = 0;
+    // The engine outlives the server: the server's threads use it until the server is gone.
+    std::unique_ptr<CGameEngine> m_engine;
     std::unique_ptr<CGameServer> m_server;
     bool m_quotesBlocked = true;
     std::unique_ptr<CEventer> m_eventer;

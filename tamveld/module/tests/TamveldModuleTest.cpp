@@ -1,9 +1,12 @@
 // The module object on a stand-in bus: information, registration, game-mode events, the quote
 // gate and the port-taken road.
+#include "tools/idsclient/IdsClient.h"
 #include "tamveld/module/TamveldModule.h"
 
 #include "common_data/fonts/FontManager.h"
 #include "common_data/fonts/FontModel.h"
+#include "common_data/settings/XercesInit.h"
+#include "tamveld/module/ModuleSettings.h"
 
 #include "FakeCore.h"
 #include "LoopbackPeer.h"
@@ -12,12 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <chrono>
 #include <thread>
 
 namespace {
+
+// The core parses its documents with Xerces started; so does the module's settings reader.
+Common::XercesInit xercesForSettings;
 
 class RecordingPresenter : public main_module::PortMessagePresenter {
 public:
@@ -145,11 +153,12 @@ TEST_F(ModuleFixture, RegistersItsComponentTextsAndEventListener)
     EXPECT_EQ(core.registeredHandleIn, reinterpret_cast<intptr_t>(module.get()));
     EXPECT_EQ(module->GetRegistrationId(), core.componentHandle);
 
-    ASSERT_EQ(core.textKeys.size(), 21);
-    for (int i = 0; i < 21; ++i)
+    ASSERT_EQ(core.textKeys.size(), 22);
+    for (int i = 0; i < 22; ++i)
         EXPECT_EQ(core.textKeys[i], QStringLiteral("DDM%1").arg(i + 1, 3, 10, QLatin1Char('0')));
     EXPECT_EQ(core.textContexts.front(), QStringLiteral("CTranslateDealingDemo"));
     EXPECT_EQ(module->Translate("DDM018"), QStringLiteral("Error"));
+    EXPECT_EQ(module->Translate("DDM022"), QStringLiteral("Invalid deposit size"));
 
     EXPECT_EQ(core.listenedEvent, QStringLiteral("Quillmar Game Mode"));
     EXPECT_EQ(core.listenerTarget, core.componentHandle);
@@ -313,4 +322,115 @@ TEST_F(ModuleFixture, MessageHasNoParentForAnUnknownWindowHandle)
     EXPECT_EQ(presenter->shownParent, nullptr);
     ASSERT_NE(module->GetServer(), nullptr); // stopped, kept until game mode ends
     EXPECT_FALSE(module->GetServer()->IsRunning());
+}
+
+TEST_F(ModuleFixture, GameModeServesLoginsWithTheModulesKeyAndTexts)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    core.instrumentsFolder = folder.path();
+    const QByteArray secret = "module-settings-key-24ch";
+    {
+        QFile file(Tamveld::moduleSettingsPath(folder.path()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Tamveld ScramblerKey=\"" + secret + "\"/>");
+    }
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    core.instrumentsFolder.clear();
+    ASSERT_NE(module->GetEngine(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return module->GetServer()->GetBoundPort() != 0; }));
+    IdsClient::Client client(*Packet::ScramblerKey::fromText(secret));
+    ASSERT_TRUE(client.Connect(QStringLiteral("127.0.0.1"), module->GetServer()->GetBoundPort()));
+    client.Authorize(QStringLiteral("module"), QStringLiteral("pw"));
+    const auto answers = client.ReadUntil(207);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.front().type, 192);
+    EXPECT_EQ(answers.back().type, 207);
+    // The documents were scrambled with the settings' key: the login name reads back.
+    bool named = false;
+    for (const auto& answer : answers)
+        named = named || (answer.type == 216 && answer.kind == 2 && answer.xml.contains(QStringLiteral("LoginName=\"module\"")));
+    EXPECT_TRUE(named);
+    // Refusals carry the module's texts.
+    client.ChangeDeposit(60000);
+    const auto refusal = client.ReadUntil(160);
+    ASSERT_EQ(refusal.size(), 1u);
+    EXPECT_TRUE(IdsClient::describe(refusal[0]).contains(QStringLiteral("Unable to set deposit size more than 50000")));
+    client.ChangeDeposit(-1);
+    const auto invalid = client.ReadUntil(160);
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_TRUE(IdsClient::describe(invalid[0]).contains(QStringLiteral("Invalid deposit size")));
+    EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0);
+    EXPECT_EQ(module->GetEngine(), nullptr);
+}
+
+TEST_F(ModuleFixture, ScramblerKeyComesFromTheSettingsDocumentAndABadOneIsRefusedWithALogLine)
+{
+    const QByteArray good = "abcdefghijklmnopqrstuvw~";
+    ASSERT_EQ(good.size(), Packet::ScramblerKey::kLength);
+    const auto defaultKey = Packet::ScramblerKey::defaultKey();
+    struct Case {
+        const char* name;
+        QByteArray file; // empty: no file
+        QByteArray expected;  // empty: the default key
+        const char* secret;   // a refused value that no log line may show; null: no log line
+    };
+    const std::vector<Case> cases = {
+        {"no file", {}, {}, nullptr},
+        {"no value", "<Tamveld Other=\"1\"/>", {}, nullptr},
+        {"24 printable", "<Tamveld ScramblerKey=\"" + good + "\"/>", good, nullptr},
+        {"23 characters", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmnopq\"/>", {}, "SECRETabcdefghijklmnopq"},
+        {"25 characters", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmnopqrs\"/>", {}, "SECRETabcdefghijklmnopqrs"},
+        {"control character", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmno&#9;pq\"/>", {}, "SECRETabcdefghijklmno"},
+        {"not ASCII", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmnop\xc3\xa9q\"/>", {}, "SECRETabcdefghijklmnop"},
+        {"empty", "<Tamveld ScramblerKey=\"\"/>", {}, ""},
+        {"damaged file", "<Tamveld ScramblerKey=\"SECRETabc", {}, "SECRETabc"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        core.instrumentsFolder = folder.path();
+        const QString path = Tamveld::moduleSettingsPath(folder.path());
+        EXPECT_TRUE(path.endsWith(QStringLiteral("/Tamveld.cfg")));
+        if (!c.file.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + c.file);
+        }
+        core.logLines.clear();
+        const auto record = recordWithPort(0);
+        ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0) << c.name;
+        ASSERT_NE(module->GetServer(), nullptr) << c.name;
+        const auto expected = c.expected.isEmpty() ? defaultKey : *Packet::ScramblerKey::fromText(c.expected);
+        EXPECT_TRUE(module->GetServer()->GetScramblerKey() == expected) << c.name;
+        if (c.secret) {
+            ASSERT_EQ(core.logLines.size(), 1) << c.name;
+            EXPECT_TRUE(core.logLines.front().contains(QStringLiteral("Tamveld.cfg"))) << c.name;
+            if (*c.secret) {
+                EXPECT_FALSE(core.logLines.front().contains(QLatin1String(c.secret))) << c.name;
+            }
+        } else {
+            EXPECT_TRUE(core.logLines.isEmpty()) << c.name << " " << core.logLines.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0);
+        // The settings library warns about the damaged file only.
+        EXPECT_EQ(takeWarnings().isEmpty(), std::string(c.name) != "damaged file") << c.name;
+        // The document is only read.
+        EXPECT_EQ(QFile::exists(path), !c.file.isEmpty()) << c.name;
+    }
+    core.instrumentsFolder.clear();
+}
+
+TEST_F(ModuleFixture, ServerNoticesReachTheCoreLogOnTheGuiThread)
+{
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    ASSERT_NE(module->GetServer(), nullptr);
+    core.logLines.clear();
+    std::thread worker([&] { module->GetServer()->OnNotice(QStringLiteral("no descriptor left")); });
+    worker.join();
+    EXPECT_TRUE(core.logLines.isEmpty()); // not from the worker thread itself
+    ASSERT_TRUE(waitFor([&] { return !core.logLines.isEmpty(); }));
+    EXPECT_EQ(core.logLines, QStringList {QStringLiteral("no descriptor left")});
 }

@@ -1,0 +1,29 @@
+// The proxy settings record: payload of the named event "FxProxySettings" and the proxy part of
+// the proxy test request (message 3517). Texts are local 8-bit and NUL-terminated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int MSG_PROXY_TEST_REQUEST = 3517;
+constexpr int PROXY_SETTINGS_EVENT_CODE = 3580;
+constexpr const char* PROXY_SETTINGS_EVENT_NAME = "FxProxySettings";
+
+#pragma pack(push, 1)
+struct ProxySettingsRecord {
+    int32_t useProxy; // 1 = through the proxy, 0 = direct
+    char host[255];
+    char padding1[1];
+    int32_t port;
+    char user[255];
+    char password[255];
+    char padding2[2];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ProxySettingsRecord) == 776);
+static_assert(offsetof(ProxySettingsRecord, useProxy) == 0);
+static_assert(offsetof(ProxySettingsRecord, host) == 4);
+static_assert(offsetof(ProxySettingsRecord, port) == 260);
+static_assert(offsetof(ProxySettingsRecord, user) == 264);
+static_assert(offsetof(ProxySettingsRecord, password) == 519);

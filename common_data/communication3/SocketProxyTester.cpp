@@ -1,0 +1,92 @@
+#include "common_data/communication3/SocketProxyTester.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace Communication {
+
+SocketProxyTester::SocketProxyTester(int timeLimitSeconds, const char* serverHost, int serverPort,
+                                     const char* proxyHost, int proxyPort, const char* user, const char* password)
+    : m_timeLimit(timeLimitSeconds)
+{
+    connect(&m_socket, &CFXSockBase::sgConnectEvent, this, &SocketProxyTester::TestDataConnectEvent);
+    connect(&m_socket, &CFXSockBase::sgDisconnectEvent, this, &SocketProxyTester::TestDataDisconnectEvent);
+    connect(&m_socket, &CFXSockBase::sgErrorEvent, this, &SocketProxyTester::TestDataErrorEvent);
+    connect(&m_socket, &CFXSockBase::sgProxyConnect, this, &SocketProxyTester::TestDataProxyConnect);
+    connect(&m_socket, &CFXSockBase::sgDnsError, this, &SocketProxyTester::TestDataDnsError);
+    m_socket.SetServer(serverPort, "", "", serverHost, true);
+    m_socket.SetProxy(proxyHost, proxyPort, user, password);
+}
+
+SocketProxyTester::~SocketProxyTester()
+{
+    // The socket goes after this object's own part: it must not call back into it.
+    m_socket.disconnect(this);
+}
+
+bool SocketProxyTester::Test()
+{
+    m_outcomeRecorded = false;
+    m_finished = false;
+    m_proxyReached = false;
+    if (m_timeLimit <= 0) {
+        m_finished = true;
+        return false;
+    }
+    if (m_socket.ProxyMode() != 1 || m_socket.Addresses().isEmpty()) {
+        // No proxy to test, or its host does not resolve.
+        Finish(false);
+        return false;
+    }
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    m_loop = &loop;
+    m_socket.EnableReconnectSoon();
+    limit.start(m_timeLimit * 1000);
+    if (!m_finished)
+        loop.exec();
+    m_loop = nullptr;
+    m_socket.Disconnect();
+    return m_proxyReached;
+}
+
+void SocketProxyTester::Finish(bool reached)
+{
+    if (m_outcomeRecorded)
+        return;
+    m_outcomeRecorded = true;
+    m_proxyReached = reached;
+    m_finished = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+void SocketProxyTester::TestDataConnectEvent()
+{
+    // Through a proxy the socket reports a connection only once the tunnel stands.
+    Finish(m_socket.ProxyMode() == 1);
+}
+
+void SocketProxyTester::TestDataDisconnectEvent()
+{
+    Finish(false);
+}
+
+void SocketProxyTester::TestDataErrorEvent(int)
+{
+    Finish(false);
+}
+
+void SocketProxyTester::TestDataProxyConnect()
+{
+    // The proxy is reached but has not answered the CONNECT request yet.
+}
+
+void SocketProxyTester::TestDataDnsError()
+{
+    Finish(false);
+}
+
+} // namespace Communication
