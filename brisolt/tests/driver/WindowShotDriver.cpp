@@ -12,6 +12,9 @@
 //   QUILL_DRIVER_CLOSE   when "0", the window is left open
 //   QUILL_DRIVER_PROXY   "user:password": written as plain proxy credentials into the main
 //                        property container (3591), as the settings window does, then 3590
+//   QUILL_DRIVER_T0      CLOCK_MONOTONIC nanoseconds of the program's start (set by the starter);
+//                        with QUILL_DRIVER_PAINT_NS, that file gets the nanoseconds from then to
+//                        the first paint
 //   QUILL_DRIVER_PROXY_QUERY  when "1", the info file gets the user and password fields of 3516
 //                        (waiting up to 5 s for the credentials to arrive)
 #include "common_data/ModuleExports.h"
@@ -29,6 +32,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+
+#include <ctime>
 
 namespace {
 
@@ -117,6 +122,7 @@ private:
     {
         if (!m_window)
             return;
+        NotePaintTime();
         note("paint");
         m_window->removeEventFilter(m_watcher.get());
         const QString shot = qEnvironmentVariable("QUILL_DRIVER_SHOT");
@@ -134,6 +140,21 @@ private:
         } else {
             note("closed");
         }
+    }
+
+    static void NotePaintTime()
+    {
+        const QString path = qEnvironmentVariable("QUILL_DRIVER_PAINT_NS");
+        bool ok = false;
+        const qint64 start = qEnvironmentVariable("QUILL_DRIVER_T0").toLongLong(&ok);
+        if (path.isEmpty() || !ok)
+            return;
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const qint64 elapsed = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - start;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::number(elapsed));
     }
 
     void SetProxy()
