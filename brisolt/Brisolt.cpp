@@ -284,13 +284,22 @@ bool Brisolt::ConfirmClose()
 {
     uint8_t answer = 0;
     IdsModuleWrapper dealing(*this);
-    return dealing.ConfirmClose(0, &answer) && answer != 0;
+    return dealing.ConfirmClose(GetCurrentAccountId(), &answer) && answer != 0;
+}
+
+int32_t Brisolt::GetCurrentAccountId() const
+{
+    int32_t id = 0;
+    if (m_accountRecord.size() >= 4)
+        std::memcpy(&id, m_accountRecord.constData(), 4);
+    return id;
 }
 
 bool Brisolt::GetRestriction()
 {
     uint8_t restricted = 0;
-    if (SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_RESTRICTION, 0, reinterpret_cast<intptr_t>(&restricted)) != 0)
+    if (SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_RESTRICTION, GetCurrentAccountId(),
+                       reinterpret_cast<intptr_t>(&restricted)) != 0)
         return false;
     return restricted != 0;
 }
@@ -312,10 +321,9 @@ int Brisolt::OnAccountEvent(const FXEvent* event)
         SendRelay(brisolt::MSG_CLEAR_SESSION);
         UnregisterService(SERVICE_PROPERTIES);
         m_hasAccount = false;
-        const int level = GetCurrentTraderLevel();
         m_accountRecord = payload ? QByteArray(payload, size) : QByteArray();
         if (m_mainWindow)
-            m_mainWindow->OnLoginStateChanged(true, false, false, payload ? level : 0);
+            m_mainWindow->OnLoginStateChanged(true, false, false, GetCurrentTraderLevel());
         return 0;
     }
     if (event->code == brisolt::EVT_ACCOUNT_SET) {

@@ -94,6 +94,8 @@ public:
     bool HasAccount() const { return m_hasAccount; }
     QString GetCurrentAccountName() const;
     int GetCurrentTraderLevel() const;
+    // The account id at byte 0 of the current account record (0 without one).
+    int32_t GetCurrentAccountId() const;
     // 16064: true only when the dealing module answers 0 and writes a non-zero byte.
     bool ConfirmClose();
     // 16049: the restriction flag of the current account.

@@ -1,16 +1,19 @@
 // The main window on a stand-in bus: its shape, the exit sequence and the restart.
 #include "FakeBus.h"
 
+#include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -154,6 +157,69 @@ TEST(RestartTest, OnlyTheChildGetsTheZone)
     EXPECT_EQ(file.readAll(), QByteArray("GST-5:30"));
     EXPECT_EQ(qgetenv("TZ"), before);
     module.ReceiveMessage(0, MSG_STOP, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, DesktopPathsTooLongForTheOpenRecordAreRefused)
+{
+    bus.sent.clear();
+    DesktopFile file(module);
+    file.OpenMainDesktop(QStringLiteral("/") + QString(240, QLatin1Char('d')));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(bus.WithId(MSG_OPEN_XML_DOCUMENT).empty());
+    file.OpenMainDesktop(QStringLiteral("/") + QString(200, QLatin1Char('d')));
+    EXPECT_EQ(bus.WithId(MSG_OPEN_XML_DOCUMENT).size(), size_t(1));
+    file.Close();
+}
+
+TEST_F(WindowTest, CloseAllDialogsRejectsEveryDialogOfTheWindow)
+{
+    auto* first = new QDialog(window);
+    auto* second = new QDialog(window);
+    first->show();
+    second->show();
+    int rejected = 0;
+    QObject::connect(first, &QDialog::rejected, [&rejected] { ++rejected; });
+    QObject::connect(second, &QDialog::rejected, [&rejected] { ++rejected; });
+    EXPECT_EQ(module.ReceiveMessage(0, brisolt::MSG_CLOSE_ALL_DIALOGS, 0, 0), 0);
+    EXPECT_EQ(rejected, 2);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(WindowTest, RestartAppliesTheLanguageStartsTheProgramAndCloses)
+{
+    QStringList started;
+    window->SetDetachedLauncher([&started](const QString& program, const QProcessEnvironment& environment) {
+        started << program << environment.value(QStringLiteral("TZ"));
+        return true;
+    });
+    LanguageRecord language {};
+    std::strcpy(language.name, "Russian");
+    bus.sent.clear();
+    EXPECT_TRUE(window->Restart(&language));
+    const auto set = bus.WithId(MSG_SET_LANGUAGE);
+    ASSERT_EQ(set.size(), size_t(1));
+    EXPECT_EQ(set[0]->first, reinterpret_cast<intptr_t>(&language));
+    EXPECT_EQ(started, (QStringList {QCoreApplication::applicationFilePath(), QStringLiteral("GST0")}));
+    EXPECT_EQ(window->GetCloseState(), Gui::MainWindow::CLOSED);
+    EXPECT_EQ(ClosingsSent(), size_t(1));
+    // The close the restart caused asked the components once (its own confirmation), not twice.
+    EXPECT_EQ(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size(), size_t(1));
+}
+
+TEST_F(WindowTest, ARefusedConfirmationRestartsNothing)
+{
+    bool started = false;
+    window->SetDetachedLauncher([&started](const QString&, const QProcessEnvironment&) { return started = true; });
+    bus.canClose = 0;
+    EXPECT_FALSE(window->Restart(nullptr));
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(bus.WithId(MSG_SET_LANGUAGE).empty());
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QShortcut>
 
 #include <cstdlib>
 #include <ctime>
@@ -75,11 +74,6 @@ MainWindow::MainWindow(Brisolt& module)
     palette.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#DADADA")));
     setPalette(palette);
     setAutoFillBackground(true);
-    if (auto levels = m_module.GetLevelsManager()) {
-        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, [](int, int) {});
-    }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [] {});
     m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProgram(program);
@@ -175,6 +169,11 @@ void MainWindow::SaveGeometry()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Closed once: a later close of the hidden window sends nothing again.
+    if (m_closeState == CLOSED) {
+        event->accept();
+        return;
+    }
     if (m_module.HasAccount() && !m_module.ConfirmClose()) {
         event->ignore();
         return;
