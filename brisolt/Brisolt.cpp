@@ -4,6 +4,7 @@
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
+#include "common_data/GuiControls/Splitter.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/SharedHelpers.h"
@@ -11,6 +12,7 @@
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 
@@ -56,6 +58,30 @@ Brisolt::~Brisolt()
     m_credentials.reset();
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+Brisolt::WaitCursorGuard::WaitCursorGuard()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Brisolt::WaitCursorGuard::~WaitCursorGuard()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+bool Brisolt::OpenDealingDialog(int code)
+{
+    int32_t value = code;
+    return SendBusMessage(m_dealingModule, bus::MSG_DEALING_COMMAND, GetCurrentAccountId(), reinterpret_cast<intptr_t>(&value)) == 0;
+}
+
+void Brisolt::ApplyPendingSplitterSizes()
+{
+    if (!m_mainWindow)
+        return;
+    for (Gui::Splitter* splitter : m_mainWindow->findChildren<Gui::Splitter*>())
+        splitter->UpdateSizes();
 }
 
 Brisolt* Brisolt::Instance()

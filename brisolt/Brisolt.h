@@ -35,6 +35,15 @@ class MainModuleProperties;
 
 class Brisolt : public CModule {
 public:
+    // Shows the wait cursor for its lifetime.
+    class WaitCursorGuard {
+    public:
+        WaitCursorGuard();
+        ~WaitCursorGuard();
+        WaitCursorGuard(const WaitCursorGuard&) = delete;
+        WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
+    };
+
     Brisolt();
     ~Brisolt() override;
 
@@ -105,6 +114,16 @@ public:
     int SaveAccountDesktop() { return MWISaveAccountDesktop(); }
     int MWISaveAccountDesktop();
     void SaveAccountDesktopOf(const QString& accountName);
+
+    // Asks the dealing module to open one of its dialogs (16050: 1 create demo account, 2 change
+    // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
+    // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
+    bool OpenDealingDialog(int code);
+    // Applies the sizes every splitter of the main window has pending.
+    void ApplyPendingSplitterSizes();
+    // The tip windows: shown and hidden by the tips manager once the message-store clients are
+    // part of the module; until then there are none to hide.
+    void HideTipWindows() {}
 
     bool FireProxySettings(const brisolt::ProxySettingsRecord& record);
     // Fires the current proxy settings unless in game mode.

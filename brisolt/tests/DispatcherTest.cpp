@@ -243,3 +243,21 @@ TEST_F(CredentialsTest, CredentialsInTheContainerMoveToTheStoreAtTheSave)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DispatcherTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
+{
+    int32_t seen = 0;
+    bus.dealing[bus::MSG_DEALING_COMMAND] = [&seen](intptr_t, intptr_t code) {
+        seen = code ? *reinterpret_cast<int32_t*>(code) : -1;
+        return 0;
+    };
+    module.SetPartnerHandlesForTest(FakeBus::kDealing);
+    EXPECT_TRUE(module.OpenDealingDialog(4));
+    EXPECT_EQ(seen, 4);
+    module.SetPartnerHandlesForTest(0);
+    EXPECT_FALSE(module.OpenDealingDialog(4));
+}
+
+} // namespace

@@ -184,6 +184,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     m_closeState = CLOSING;
     SaveGeometry();
+    m_module.HideTipWindows();
     m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
     m_closeState = CLOSED;
     hide();
