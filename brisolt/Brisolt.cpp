@@ -342,7 +342,8 @@ int Brisolt::OnAccountEvent(const FXEvent* event)
 {
     const bool was = m_hasAccount;
     const auto* payload = reinterpret_cast<const char*>(event->data);
-    const int size = payload ? std::clamp<int>(event->dataSize, 0, int(brisolt::ACCOUNT_RECORD_SIZE)) : 0;
+    const int32_t dataSize = event->dataSize; // a packed field: read by value
+    const int size = payload ? std::clamp<int>(dataSize, 0, int(brisolt::ACCOUNT_RECORD_SIZE)) : 0;
     if (event->code == brisolt::EVT_ACCOUNT_RESET) {
         SendRelay(brisolt::MSG_CLEAR_SESSION);
         UnregisterService(SERVICE_PROPERTIES);
@@ -432,7 +433,8 @@ int Brisolt::MWISaveAccountDesktop()
     }
     bus::AccountListRequest request {total, reinterpret_cast<intptr_t>(entries.data())};
     SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_ACCOUNTS, reinterpret_cast<intptr_t>(&request), 0);
-    const int32_t filled = std::min<int32_t>(request.count, total);
+    const int32_t written = request.count; // a packed field: read by value
+    const int32_t filled = std::min<int32_t>(written, total);
     for (int32_t i = 0; i < filled; ++i) {
         const char* name = entries.data() + size_t(i) * brisolt::ACCOUNT_RECORD_SIZE + brisolt::ACCOUNT_NAME_OFFSET;
         SaveAccountDesktopOf(QString::fromLocal8Bit(name, int(qstrnlen(name, brisolt::ACCOUNT_RECORD_SIZE - brisolt::ACCOUNT_NAME_OFFSET))));

@@ -118,9 +118,11 @@ TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
         brisolt::ProxySettingsRecord record;
         std::memset(&record, 0, sizeof(record));
         EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTIES, word(&record)), 0) << c.what;
-        EXPECT_EQ(record.useProxy, c.useProxy) << c.what;
+        const int32_t useProxy = record.useProxy;
+        const int32_t port = record.port;
+        EXPECT_EQ(useProxy, c.useProxy) << c.what;
         EXPECT_STREQ(record.host, "proxy.example") << c.what;
-        EXPECT_EQ(record.port, 3128) << c.what;
+        EXPECT_EQ(port, 3128) << c.what;
     }
 }
 
@@ -130,8 +132,10 @@ TEST_F(DispatcherTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
     for (int32_t kind : {1, 2, 0, -1}) {
         brisolt::ComponentCornerRecord record {kind, 0x77};
         EXPECT_EQ(Send(brisolt::MSG_GET_COMPONENT_FRAME, word(&record)), 1) << kind;
-        EXPECT_EQ(record.kind, 0) << kind;
-        EXPECT_EQ(record.window, 0x77) << kind;
+        const int32_t kindAfter = record.kind;
+        const intptr_t windowAfter = record.window;
+        EXPECT_EQ(kindAfter, 0) << kind;
+        EXPECT_EQ(windowAfter, 0x77) << kind;
     }
 }
 

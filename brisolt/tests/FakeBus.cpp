@@ -101,7 +101,8 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         return 0;
     case MSG_GET_CONFIGS: {
         auto* request = reinterpret_cast<ConfigListRequest*>(first);
-        const int count = std::min<int>(request->count, int(configurations.size()));
+        const int32_t capacity = request->count;
+        const int count = std::min<int>(capacity, int(configurations.size()));
         for (int i = 0; i < count; ++i)
             request->entries[i] = configurations[size_t(i)];
         request->count = count;

@@ -77,9 +77,13 @@ TEST_F(WindowTest, ComponentVetoKeepsTheWindowOpenWithoutClosingMessage)
     // The poll carries the flag in both inner parameters.
     const auto polls = bus.WithId(MSG_SEND_TO_ALL_COMPONENTS);
     ASSERT_EQ(polls.size(), size_t(1));
-    const RelayRecord* relay = reinterpret_cast<const RelayRecord*>(polls[0]->record.constData());
-    EXPECT_EQ(relay->id, MSG_QUERY_CAN_CLOSE);
-    EXPECT_EQ(relay->first, relay->second);
+    RelayRecord relay {};
+    std::memcpy(&relay, polls[0]->record.constData(), sizeof(relay));
+    const int32_t inner = relay.id;
+    const intptr_t first = relay.first, second = relay.second;
+    EXPECT_EQ(inner, MSG_QUERY_CAN_CLOSE);
+    EXPECT_NE(first, 0);
+    EXPECT_EQ(first, second);
 
     bus.canClose = 1;
     EXPECT_TRUE(window->close());
