@@ -124,6 +124,9 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
         {"ma0013", "Close \"%1\"?"}, {"ma0136", "Would you still like to exit %1?"}, {"ma0145", "About %1..."},
         {"ma0150", "About %1"}, {"ma0413", "Home"}, {"Main0005", "use wizard"}, {"Main0006", "don't use wizard"},
         {"Main0042", "Deposit change for contest and prize accounts is forbidden!"},
+        {"ma0002", "Cancel"}, {"ma1002", "<html>Autochartist</html>&trade;"},
+        {"ma1202", "The News on the Chart button will help you see how various news influence the quotes for trading "
+                   "instruments. "},
     };
     for (const auto& [key, text] : quoted)
         EXPECT_EQ(byKey.value(key), QByteArray(text)) << key;
