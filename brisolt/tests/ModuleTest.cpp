@@ -187,4 +187,15 @@ TEST_F(ModuleTest, NewAccountServiceRebuildReplacesOnlyTheModuleProperties)
         EXPECT_TRUE(module.FindService(key)) << key;
 }
 
+TEST_F(ModuleTest, StopBeforeTheWindowStillRemovesTheListeners)
+{
+    module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+    module.ReceiveMessage(0, MSG_START, 0, 0);
+    bus.sent.clear();
+    EXPECT_EQ(module.ReceiveMessage(0, MSG_STOP, 0, 0), 0);
+    EXPECT_EQ(module.GetMainWindow(), nullptr);
+    // "HighlightActiveInstrumentEvent", "DealingEvent", "Quillmar Game Mode": each looked up, then left.
+    EXPECT_EQ(bus.WithId(MSG_REMOVE_EVENT_LISTENER).size(), size_t(3));
+}
+
 } // namespace
