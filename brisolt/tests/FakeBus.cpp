@@ -70,6 +70,8 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         if (event->data && event->dataSize > 0)
             message.record = QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize);
     }
+    if (id == MSG_REGISTER_EVENT_LISTENER && first)
+        message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(EventListenerRecord));
     if (id == MSG_SEND_TO_ALL_COMPONENTS && first)
         message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
     sent.push_back(message);
