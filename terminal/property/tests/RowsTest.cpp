@@ -113,6 +113,28 @@ TEST_F(Rows, ListRowsMapPositionsToTheirVariables)
     EXPECT_EQ(check, 2);
 }
 
+TEST_F(Rows, LineStyleRowMatchesTheReadTextAgainstItsFirstSixNames)
+{
+    // The sheet hands back the selected position; its text is matched against the names.
+    const QStringList names = {"0", "1", "2", "3", "4", "5", "6", "7"};
+    int style = 3;
+    rows->add(new CTypeLineListProperty(sheet.get(), 1, group, true, names, &style, "Style", ""));
+    EXPECT_EQ(sheet->GetParamValue(group, 0), QVariant(3)); // opens on the current style
+    struct Case {
+        int selected;
+        int expected;
+        uint8_t changed;
+    };
+    for (const Case& c : {Case {2, 2, 1}, Case {2, 2, 0}, Case {6, 2, 0}, Case {7, 2, 0}}) {
+        SCOPED_TRACE(c.selected);
+        sheet->SetParamValue(group, 0, QVariant(c.selected));
+        EXPECT_EQ(readBack().valueChanged, c.changed);
+        EXPECT_EQ(style, c.expected);
+    }
+    rows->applyAll(); // this row pushes nothing
+    EXPECT_EQ(StandInOwner::calls().size(), 0u);
+}
+
 TEST_F(Rows, AnEnabledDefaultRowResetsItselfAndTellsTheOwnerAtOnce)
 {
     rows->add(new CDefaultProperty(sheet.get(), 1, group, 1));
