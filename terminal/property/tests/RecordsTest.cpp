@@ -229,13 +229,13 @@ TEST_F(Records, CopiesAreDeepAndListsClampTheirNewItems)
     EXPECT_NE(copy.GetParam(0, 0), head.GetParam(0, 0));
     EXPECT_NE(valueAddress(copy.GetParam(0, 0)), valueAddress(head.GetParam(0, 0)));
     EXPECT_EQ(copy.GetParamValue(0, 0), QVariant(2));
-    EXPECT_EQ(copy.GetParam(0, 1)->index, 1);
+    EXPECT_EQ(int(copy.GetParam(0, 1)->index), 1);
 
     // The original changes; the copy does not.
     EXPECT_EQ(head.SetListItems(group, 0, {"x", "y"}, 9), 0); // n beyond the list: clamped
     const auto* list = reinterpret_cast<const PropertyListValue*>(valueAddress(head.GetParam(group, 0)));
-    EXPECT_EQ(list->count, 2);
-    EXPECT_EQ(list->selected, 0);
+    EXPECT_EQ(int(list->count), 2);
+    EXPECT_EQ(int(list->selected), 0);
     EXPECT_EQ(propertyText(reinterpret_cast<const PropertyListItem*>(list->items)[1].text, 255), QStringLiteral("y"));
     head.SetParamValue(group, 0, QVariant(QStringLiteral("y")));
     EXPECT_EQ(head.GetParamValue(group, 0), QVariant(1));

@@ -278,8 +278,8 @@ TEST_F(Rows, LineEditorRowWritesBackAndLinksClearBothWays)
     auto* row = new CEditTypeShow(sheet.get(), 1, group, arrays, 2, "Lines", "");
     rows->add(row);
     const auto* widget = reinterpret_cast<const PropertyWidgetValue*>(sheet->GetParam(group, 0)->value);
-    EXPECT_EQ(widget->width, 205);
-    EXPECT_EQ(widget->height, 142);
+    EXPECT_EQ(int(widget->width), 205);
+    EXPECT_EQ(int(widget->height), 142);
     showWidgets();
     rows->createEditors();
     CFxLineProp* editor = row->editor();
