@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         propertyApplication();
+        viewerWindow = std::make_unique<QWidget>();
         StandInOwner::calls().clear();
         sheet = std::make_unique<CPropertyWork>(kOwnerTarget, 1, 2, &StandInOwner::callback);
         group = sheet->AddGroup(QStringLiteral("Lines"));
@@ -27,6 +28,7 @@ protected:
     {
         rows.reset();
         sheet.reset();
+        viewerWindow.reset();
     }
 
     // The viewer gives every widget parameter a window of its own.
@@ -36,11 +38,11 @@ protected:
             PropertyParamRecord* record = sheet->GetParam(group, i);
             if (record->type != PROPERTY_WIDGET)
                 continue;
-            auto* window = new QWidget(&viewer);
+            auto* window = new QWidget(viewerWindow.get());
             auto* value = reinterpret_cast<PropertyWidgetValue*>(record->value);
             value->window = reinterpret_cast<intptr_t>(window);
         }
-        viewer.show();
+        viewerWindow->show();
     }
 
     PropertyChanges readBack()
@@ -51,7 +53,7 @@ protected:
         return changes;
     }
 
-    QWidget viewer;
+    std::unique_ptr<QWidget> viewerWindow; // made once the application exists
     std::unique_ptr<CPropertyWork> sheet;
     std::unique_ptr<CPropertyRowList> rows;
     int group = -1;
