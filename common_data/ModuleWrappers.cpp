@@ -1,6 +1,6 @@
 #include "common_data/ModuleWrappers.h"
-#include "common_data/FrameMessages.h"
 
+#include "common_data/FrameMessages.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"

@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-
-#include <algorithm>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOption>
@@ -32,6 +30,7 @@
 #include <QTreeView>
 #include <QtQml/qqml.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -384,8 +383,8 @@ void QStyleItem::initStyleOption()
         auto* opt = static_cast<QStyleOptionSlider*>(m_option.get());
         opt->minimum = m_minimum;
         opt->maximum = m_maximum;
-        // At least 1: a bar not laid out yet (no size) over an empty range would have the style
-        // divide by the range plus the page step, which is then 0.
+        // At least 1: a bar squeezed to a negative length (a scroll area of no height) over a range
+        // of the same size would have the style divide by the range plus the page step, 0.
         opt->pageStep = std::max(1, m_horizontal ? static_cast<int>(width()) : static_cast<int>(height()));
         opt->orientation = m_horizontal ? Qt::Horizontal : Qt::Vertical;
         opt->sliderPosition = m_value;
