@@ -12,6 +12,9 @@
 CGameEngine::CGameEngine(CGameServer& server, const Packet::ScramblerKey& key)
     : m_server(server), m_key(key), m_assembler(key)
 {
+    auto operations = std::make_unique<dl_operation::CGameOperationList>(*this);
+    m_operations = operations.get();
+    m_server.SetOperations(std::move(operations));
 }
 
 CGameEngine::~CGameEngine() = default;
@@ -71,9 +74,14 @@ int CGameEngine::OutData(const COwnerClient& owner, const char* bytes, int lengt
 
 void CGameEngine::DistributeQuote(const subs::CSubscriberItem& item)
 {
-    std::lock_guard lock(m_server.SessionMutex());
-    for (const auto& session : m_sessions)
-        session->OnQuote(item);
+    {
+        std::lock_guard lock(m_server.SessionMutex());
+        for (const auto& session : m_sessions)
+            session->OnQuote(item);
+    }
+    // Operations waiting for this price are priced now (the operation list comes before the
+    // session list, so only after the sessions are let go).
+    m_operations->Notify();
 }
 
 CClientSession* CGameEngine::FindSessionByLogin(const QString& login, const QString& password)
@@ -218,20 +226,22 @@ void CGameEngine::SendClientSettings(const COwnerClient& owner)
     SendPacket(owner, packet);
 }
 
-void CGameEngine::SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle)
+int64_t CGameEngine::SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle)
 {
     if (!request)
-        return;
+        return -1;
     Packet::PriceAnswer answer;
     answer.instrumentId = request[0];
     answer.sessionHandle = sessionHandle;
     double price = 0;
     int points = 0;
-    answer.pricePoints = m_server.GetPrice(request[0], price, points) ? points : 0;
+    const bool priced = m_server.GetPrice(request[0], price, points);
+    answer.pricePoints = priced ? points : 0;
     if (const auto instrument = m_server.FindInstrument(request[0]))
         answer.commission = instrument->GetMinLot() * instrument->GetCommission();
     CIdsPacket packet = Packet::MakePricePacket(answer);
     SendPacket(owner, packet);
+    return priced ? points : -1;
 }
 
 void CGameEngine::SendLoginAnswers(CClientSession& session)
