@@ -8,10 +8,14 @@
 //   QUILL_STANDIN_MODE       "noloop" or "window"
 //   QUILL_STANDIN_CLOSE_MS   see above (default 300)
 //   QUILL_STANDIN_CRASH_ON_START  when "1", dereferences null on 3004 (crash handling tests)
+//   QUILL_STANDIN_GAME_MODE  when "1", asks the core for game mode (3188) after 3066 and traces
+//                            "3188 <outcome>"
+//   QUILL_STANDIN_CLOSE_FILE the window closes once this file exists
 #include "common_data/ModuleExports.h"
 #include "common_data/SharedHelpers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -86,6 +90,11 @@ public:
             return 0;
         case MSG_CREATE_MAIN_WINDOW:
             return CreateWindow();
+        case MSG_MAIN_WINDOW_CREATED:
+            // After every module has seen 3066, as a user's switch to game mode would come.
+            if (m_window && qEnvironmentVariable("QUILL_STANDIN_GAME_MODE") == QLatin1String("1"))
+                QTimer::singleShot(0, m_window, [this] { StartGameMode(); });
+            return 0;
         case MSG_GET_MAIN_WINDOW_HANDLE:
             if (first)
                 *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(m_window);
@@ -129,6 +138,16 @@ private:
         StandInMainWindowModule* m_module;
     };
 
+    void StartGameMode()
+    {
+        GameModeStartRequest request {1};
+        SendBusMessage(GetOwnHandle(), MSG_START_GAME_MODE, reinterpret_cast<intptr_t>(&request), 0);
+        const QString path = qEnvironmentVariable("QUILL_STANDIN_TRACE");
+        QFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::Append | QIODevice::Text))
+            file.write("3188 " + QByteArray::number(request.outcome) + '\n');
+    }
+
     int CreateWindow()
     {
         if (qEnvironmentVariable("QUILL_STANDIN_MODE") != QLatin1String("window"))
@@ -141,6 +160,15 @@ private:
             closeMs = 300;
         if (closeMs > 0)
             QTimer::singleShot(closeMs, m_window, [w = m_window] { w->close(); });
+        const QString closeFile = qEnvironmentVariable("QUILL_STANDIN_CLOSE_FILE");
+        if (!closeFile.isEmpty()) {
+            auto* poll = new QTimer(m_window);
+            QObject::connect(poll, &QTimer::timeout, m_window, [w = m_window, closeFile] {
+                if (QFileInfo::exists(closeFile))
+                    w->close();
+            });
+            poll->start(50);
+        }
         return 0;
     }
 
