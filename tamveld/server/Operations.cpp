@@ -197,6 +197,13 @@ COperation* CGameOperationList::AddLocked(CClientSession* session, const std::ar
     return m_operations.back().get();
 }
 
+bool CGameOperationList::NeedsWakeLocked(const COperation& operation) const
+{
+    if (operation.GetState() == COperation::Priced)
+        return m_awaitedExpiry < 0 || operation.GetExpiry() < m_awaitedExpiry;
+    return true;
+}
+
 COperation* CGameOperationList::Add(CClientSession* session, const std::array<uint8_t, 21>& request, int requestType,
                                     int state)
 {
@@ -267,6 +274,7 @@ void CGameOperationList::DeleteDoneLocked()
 int CGameOperationList::ProcessDue()
 {
     std::lock_guard lock(Mutex());
+    m_awaitedExpiry = -1;
     if (m_operations.empty())
         return -1;
     PriceNewLocked();
@@ -276,6 +284,7 @@ int CGameOperationList::ProcessDue()
     for (const auto& operation : m_operations)
         if (operation->GetState() == COperation::Priced && (next < 0 || operation->GetExpiry() < next))
             next = operation->GetExpiry();
+    m_awaitedExpiry = next;
     if (next < 0)
         return -1; // new operations wait for a quote (Notify)
     // Expiry has one-second resolution: wake when the clock reaches the expiry's second.

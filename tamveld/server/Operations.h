@@ -80,6 +80,10 @@ public:
     void ExpireCheckLocked();
     void DeleteDoneLocked();
 
+    // Whether the operation thread must be woken for this operation (caller holds the mutex): a
+    // new operation waits for a quote, a priced one may expire before what the thread waits for.
+    bool NeedsWakeLocked(const COperation& operation) const;
+
     // Takes the mutex.
     COperation* Add(CClientSession* session, const std::array<uint8_t, 21>& request, int requestType, int state);
     void RemoveSession(CClientSession* session) override;
@@ -92,6 +96,7 @@ private:
     CGameEngine& m_engine;
     std::function<int64_t()> m_clock;
     std::vector<std::unique_ptr<COperation>> m_operations; // under the mutex
+    int64_t m_awaitedExpiry = -1; // the expiry the thread waits for (-1: none), under the mutex
 };
 
 } // namespace dl_operation

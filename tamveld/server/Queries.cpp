@@ -140,14 +140,17 @@ void CGetPriceQuery::Run()
     if (!session || !m_engine.Server().FindSubscriber(m_request[0]))
         return;
     auto& operations = m_engine.Operations();
+    bool wake = false;
     {
         std::lock_guard lock(operations.Mutex());
         dl_operation::COperation* operation
             = operations.AddLocked(session, m_request, idsType(IdsPacketType::GetPrice), dl_operation::COperation::New);
         // Priced at once when the instrument has a price; otherwise when the first quote comes.
         operation->Price(m_engine, operations.Now());
+        wake = operations.NeedsWakeLocked(*operation);
     }
-    operations.Notify();
+    if (wake)
+        operations.Notify();
 }
 
 CPositionQuery::CPositionQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
@@ -163,11 +166,13 @@ void CPositionQuery::Run()
         return;
     const uint8_t type = m_packet.GetType();
     auto& operations = m_engine.Operations();
+    bool wasNew = false;
     {
         std::lock_guard lock(operations.Mutex());
         dl_operation::COperation* operation = operations.FindBySession(session);
         if (!operation)
             return; // never priced, expired or cancelled: no answer
+        wasNew = operation->GetState() == dl_operation::COperation::New;
         if (!m_valid) {
             operation->SetState(dl_operation::COperation::Done);
             m_engine.SendErrorText(session->Owner(), type, m_engine.Text("DDM014"), 106);
@@ -179,7 +184,10 @@ void CPositionQuery::Run()
             operation->ClosePosition(m_engine, m_request);
         }
     }
-    operations.Notify(); // the finished operation is deleted
+    // The finished operation goes with the thread's next pass; a priced one wakes the thread by
+    // its expiry at the latest, an unpriced one may wait for nothing.
+    if (wasNew)
+        operations.Notify();
 }
 
 CCancelOperation::CCancelOperation(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -550,6 +552,69 @@ TEST_F(DealFixture, InstantExecutionsRunTheOperationTheyAdd)
     // The price offer asked first still deals.
     Deal(174, EURUSD, 0.1f, 13000.0f);
     EXPECT_EQ(typesOf(client->ReadFor(300)), (std::vector<int> {191, 214, 216}));
+}
+
+} // namespace
+
+namespace {
+
+// Quotes at 1 kHz on their own thread (the GUI thread's path) while a client trades through the
+// query and operation threads. Built with -DQUILL_TSAN=ON this is the race check of the trading
+// road; in every build each request gets its answers and the account stays consistent.
+TEST_F(DealFixture, TradingWhileQuotesArriveAtOneKilohertz)
+{
+    Quote(EURUSD, 1.3000);
+    std::atomic<bool> stop {false};
+    std::atomic<int> quotes {0};
+    std::thread feed([&] {
+        int i = 0;
+        while (!stop.load()) {
+            Quote(EURUSD, 1.3000 + (i++ % 60 - 30) * 0.0001);
+            quotes.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int deals = 0;
+    int trips = 0;
+    // At least a second of quotes (1,000), and at least 150 trips.
+    for (int trip = 0; trip < 150 || quotes.load() < 1000; ++trip, ++trips) {
+        const int offered = Price(EURUSD);
+        ASSERT_GT(offered, 0);
+        // Take-profit 2.00 on 0.1 lot: the moving price closes some positions by itself.
+        Deal(174, EURUSD, 0.1f, float(offered), trip % 2 ? 2.0 : 0.0);
+        deals += client->ReadUntil(214).empty() ? 0 : 1;
+        const int again = Price(EURUSD);
+        ASSERT_GT(again, 0);
+        Deal(176, EURUSD, 0.1f, float(again));
+        deals += client->ReadUntil(214).empty() ? 0 : 1;
+        if (trip % 25 == 0) {
+            InstantRequest r;
+            r.RequestWord = trip;
+            r.InstrumentId = EURUSD;
+            r.Lot = 1000;
+            r.RatePoints = offered;
+            client->SendPacket(190, r.Encode());
+            client->ReadUntil(214);
+            r.OperationType = 2;
+            client->SendPacket(190, r.Encode());
+            client->ReadUntil(214);
+            client->Report(trip, 0, 1e6);
+            ASSERT_FALSE(client->ReadUntil(199).empty());
+        }
+    }
+    stop = true;
+    feed.join();
+    EXPECT_EQ(deals, 2 * trips);
+    EXPECT_GE(quotes.load(), 1000);
+    EXPECT_TRUE(std::isfinite(session->GetDeposit()));
+    CPositionNlf open;
+    EXPECT_FALSE(engine.engine->FindOpenPosition(session, EURUSD, open));
+    // Every booking is in the history in time order.
+    double last = 0;
+    for (const auto& entry : session->GetHistory()) {
+        EXPECT_GE(entry.line.date, last);
+        last = entry.line.date;
+    }
 }
 
 } // namespace
