@@ -70,6 +70,8 @@ public:
     std::vector<Message> ReadUntil(uint8_t type, int timeoutMs = 3000);
     // Every answer that arrives within the time.
     std::vector<Message> ReadFor(int timeoutMs);
+    // Reads what has arrived, without waiting; false when nothing was read (or the peer closed).
+    bool ReadAvailable() { return Fill(0); }
     // Bytes sent and received on the connection so far.
     uint64_t BytesOut() const { return m_bytesOut; }
     uint64_t BytesIn() const { return m_bytesIn; }
