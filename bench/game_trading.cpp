@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <sched.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -163,28 +164,12 @@ struct Trader {
     }
 };
 
-void tradeRoundTrip()
+void tradeRoundTrip(const char* placement)
 {
     Trader trader;
     std::vector<Step> steps;
     for (int i = 0; i < 50; ++i) // warm-up, and the byte sizes of a trip
         steps = trader.Trip();
-    if (getenv("STEPS")) {
-        QByteArray price(21, 0);
-        price[0] = 1;
-        for (int i = 0; i < 3; ++i) {
-            auto t0 = Clock::now();
-            trader.Run(146, price, {151});
-            auto t1 = Clock::now();
-            trader.Run(174, IdsClient::positionRequestBody(1, 0.1f, 13000.0f, 0, 0), {191, 214, 216});
-            auto t2 = Clock::now();
-            trader.Run(146, price, {151});
-            auto t3 = Clock::now();
-            trader.Run(176, IdsClient::positionRequestBody(1, 0.1f, 13000.0f, 0, 0), {191, 214, 216});
-            auto t4 = Clock::now();
-            std::printf("%.0f %.0f %.0f %.0f\n", micros(t1 - t0), micros(t2 - t1), micros(t3 - t2), micros(t4 - t3));
-        }
-    }
     // The answers' sizes vary by a few bytes (numbers in the documents); the echo uses the last trip's.
     std::vector<double> samples;
     for (int i = 0; i < 1000; ++i) {
@@ -200,7 +185,8 @@ void tradeRoundTrip()
         request += s.request;
         answer += s.answer;
     }
-    std::printf("trade round trip (146, 174, 146, 176; %zu bytes out, %zu bytes back), 1000 trips:\n", request, answer);
+    std::printf("trade round trip (146, 174, 146, 176; %zu bytes out, %zu bytes back), 1000 trips, %s:\n", request,
+                answer, placement);
     std::printf("  game server: median %.1f us, p99 %.1f us\n", trade.median, trade.p99);
     std::printf("  loopback echo of the same sizes: median %.1f us, p99 %.1f us\n", echo.median, echo.p99);
     std::printf("  ratio: median %.1fx (aim <= 10x), p99 %.1fx (aim <= 30x)\n", trade.median / echo.median,
@@ -286,7 +272,25 @@ int main(int argc, char** argv)
     Common::XercesInit xerces;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    tradeRoundTrip();
+    // Threads as the system places them: a wake-up across CPUs costs tens of microseconds on a
+    // virtual machine, and the echo's two threads often share one CPU while the server's four do not.
+    tradeRoundTrip("threads placed by the system");
+    // The same with the whole process on one CPU (threads inherit it), so both sides pay the same
+    // for their wake-ups.
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (::sched_getaffinity(0, sizeof(all), &all) == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        ::sched_setaffinity(0, sizeof(one), &one);
+        tradeRoundTrip("every thread on one CPU");
+        ::sched_setaffinity(0, sizeof(all), &all);
+    }
     pipelinedPrices();
     benchmark::Shutdown();
     return 0;
