@@ -459,6 +459,12 @@ TEST_F(DealFixture, TheOlderOfTwoPricesDealsAndACancelDropsTheRest)
     Deal(174, EURUSD, 0.1f, 13010.0f);
     EXPECT_EQ(typesOf(client->ReadFor(300)), (std::vector<int> {191, 214, 216}));
 
+    // An acknowledged execution (193) finishes the session's first operation: nothing is left to deal.
+    ASSERT_EQ(Price(EURUSD), 13010);
+    client->SendPacket(193, QByteArray(5, '\0'));
+    Deal(174, EURUSD, 0.1f, 13010.0f);
+    EXPECT_TRUE(client->ReadFor(300).empty());
+
     // A cancel removes every pending operation: the following deal is dropped.
     ASSERT_EQ(Price(EURUSD), 13010);
     ASSERT_EQ(Price(EURUSD), 13010);
@@ -549,6 +555,17 @@ TEST_F(DealFixture, InstantExecutionsRunTheOperationTheyAdd)
         const bool isOpen = engine.engine->FindOpenPosition(session, EURUSD, open);
         EXPECT_EQ(isOpen ? open.Lot : 0, c.openLot);
     }
+    // The XML form (kind 16) runs the same way; its message id is the answer's first int.
+    const QString document = IdsClient::requestDocument({{QStringLiteral("OperationType"), QStringLiteral("0")},
+                                                         {QStringLiteral("InstrumentId"), QStringLiteral("1")},
+                                                         {QStringLiteral("Lot"), QStringLiteral("1000")},
+                                                         {QStringLiteral("Rate"), QStringLiteral("1.3")}});
+    client->SendXml(XmlKind::MakeDealInstant, 77, document);
+    const auto xmlAnswers = client->ReadFor(400);
+    ASSERT_EQ(typesOf(xmlAnswers), (std::vector<int> {191, 214, 216, 216}));
+    EXPECT_EQ(at<int32_t>(xmlAnswers[0].body, 0), 77);
+    EXPECT_EQ(at<int32_t>(xmlAnswers[0].body, 13), 13000);
+
     // The price offer asked first still deals.
     Deal(174, EURUSD, 0.1f, 13000.0f);
     EXPECT_EQ(typesOf(client->ReadFor(300)), (std::vector<int> {191, 214, 216}));
