@@ -17,7 +17,8 @@ TEST_F(GameTradingProgram, ThousandConnectionsAndAMillionRequests)
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
-    ASSERT_GE(limit.rlim_cur, rlim_t(2100)) << "the descriptor limit is too low for 1,000 connections";
+    if (limit.rlim_cur < rlim_t(2100))
+        GTEST_SKIP() << "the descriptor limit (" << limit.rlim_cur << ") is too low for 1,000 connections";
 
     Start();
     {
