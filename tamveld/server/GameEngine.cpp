@@ -12,9 +12,12 @@
 CGameEngine::CGameEngine(CGameServer& server, const Packet::ScramblerKey& key)
     : m_server(server), m_key(key), m_assembler(key)
 {
-    auto operations = std::make_unique<dl_operation::CGameOperationList>(*this);
-    m_operations = operations.get();
-    m_server.SetOperations(std::move(operations));
+    std::unique_ptr<dl_operation::COperationList> operations = std::make_unique<dl_operation::CGameOperationList>(*this);
+    m_operations = static_cast<dl_operation::CGameOperationList*>(operations.get());
+    // A server that already runs keeps its list; this one then serves the requests unthreaded
+    // (nothing is priced later or expires), which only a misuse can bring about.
+    if (!m_server.SetOperations(std::move(operations)))
+        m_unservedOperations = std::move(operations);
 }
 
 CGameEngine::~CGameEngine() = default;

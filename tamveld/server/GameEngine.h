@@ -102,6 +102,7 @@ private:
     Common::XercesInit m_xerces;
     CGameServer& m_server;
     dl_operation::CGameOperationList* m_operations = nullptr;
+    std::unique_ptr<dl_operation::COperationList> m_unservedOperations; // when the server refused it
     Packet::ScramblerKey m_key;
     std::vector<std::unique_ptr<CClientSession>> m_sessions; // under the session-list mutex
     Packet::XmlRequestAssembler m_assembler;                 // worker thread only

@@ -56,7 +56,7 @@ void CGameServer::CreateSubscribers()
     }
 }
 
-bool CGameServer::SetOperations(std::unique_ptr<dl_operation::COperationList> operations)
+bool CGameServer::SetOperations(std::unique_ptr<dl_operation::COperationList>&& operations)
 {
     std::lock_guard lock(m_stopLock);
     if (!operations || m_running.load() == 1)

@@ -1,16 +1,15 @@
 #include "tamveld/server/Positions.h"
-#include "tamveld/server/History.h"
-
-#include <algorithm>
 
 #include "tamveld/dealing/DateFunctions.h"
 #include "tamveld/dealing/DealingExceptions.h"
 #include "tamveld/dealing/Rounding.h"
 #include "tamveld/net/ByteWriter.h"
+#include "tamveld/server/History.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -378,24 +377,6 @@ bool CListPositionNlf::SetLimits(const LimitsRequest& request, Tamveld::ISetting
     answer.SetValue(QStringLiteral("Commission"), position.Comission);
     answer.SetValue(QStringLiteral("OperationDate"), formatDealDate(oleNow()));
     return Update(position);
-}
-
-bool CListPositionNlf::OnQuote(const subs::CSubscriberItem& item)
-{
-    bool changed = false;
-    for (auto& record : m_records) {
-        if (!record.IsOpen() || !record.Instrument)
-            continue;
-        if (record.Instrument.get() != &item && record.Conversion1.get() != &item)
-            continue;
-        double price = 0;
-        if (!record.Instrument->Snapshot(price))
-            continue;
-        const double before = record.ProfitLoss;
-        record.CalcProfit(price);
-        changed = changed || before != record.ProfitLoss;
-    }
-    return changed;
 }
 
 double CListPositionNlf::UpdateOnQuote(const subs::CSubscriberItem& item)

@@ -131,9 +131,6 @@ public:
     // Limits of the open position from the request; writes the answer keys on the node.
     bool SetLimits(const LimitsRequest& request, Tamveld::ISettingsElement& answer);
 
-    // Recomputes the profit/loss of the open records of the item's instrument and of crosses
-    // converted with it; returns whether any record changed.
-    bool OnQuote(const subs::CSubscriberItem& item);
     double OpenProfitLoss() const;
 
     // The quote's pass over the account. UpdateOnQuote recomputes the records the item concerns
