@@ -143,8 +143,13 @@ private:
         if (m_path.isEmpty())
             return;
         QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() < m_offset)
+        if (!file.open(QIODevice::ReadOnly))
             return;
+        if (file.size() < m_offset) {
+            // Rewritten from the start: read it again.
+            m_offset = 0;
+            m_pending.clear();
+        }
         file.seek(m_offset);
         m_pending += file.readAll();
         m_offset = file.pos();

@@ -147,7 +147,8 @@ void CGameEngine::BindConnection(CClientSession* session, Communication::Dealing
 
 void CGameEngine::SendPacket(const COwnerClient& owner, CIdsPacket& packet)
 {
-    std::vector<char> buffer(CGameServer::kAnswerBufferSize);
+    // One buffer per thread, kept: an answer is copied out before the next one is written.
+    thread_local std::vector<char> buffer(CGameServer::kAnswerBufferSize);
     int written = 0;
     if (CGameServer::SerializePacket(packet, buffer, written) == 0 && written > 0)
         m_server.QueueOutput(owner, buffer.data(), written);
