@@ -446,6 +446,33 @@ TEST_F(DealFixture, DealsRunOnlyAtTheOfferedPriceOfAPricedOperation)
     }
 }
 
+TEST_F(DealFixture, ARefusedDealBooksNothing)
+{
+    Quote(EURUSD, 1.3000);
+    struct Case {
+        float lot;
+        double takeProfit;
+        uint16_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1000.0f, 0, 102, "DDM016"}, // more than the margin allows
+        {0.1f, 0.01, 102, "DDM015"}, // a take-profit below its minimum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(Price(EURUSD), 13000);
+        Deal(174, EURUSD, c.lot, 13000.0f, c.takeProfit);
+        const auto answers = client->ReadFor(300);
+        ASSERT_EQ(typesOf(answers), (std::vector<int> {160}));
+        EXPECT_EQ(at<uint8_t>(answers[0].body, 0), 174);
+        EXPECT_EQ(at<uint16_t>(answers[0].body, 1), c.code);
+        EXPECT_EQ(errorText(answers[0]), QString::fromLatin1(c.text));
+        EXPECT_EQ(session->GetDeposit(), 5000.0);
+        EXPECT_TRUE(session->GetHistory().empty());
+    }
+}
+
 TEST_F(DealFixture, TheOlderOfTwoPricesDealsAndACancelDropsTheRest)
 {
     Quote(EURUSD, 1.3000);
@@ -521,13 +548,15 @@ TEST_F(DealFixture, InstantExecutionsRunTheOperationTheyAdd)
         uint8_t operation;
         int64_t lot;
         std::vector<int> answers;
-        int openLot; // the open lot afterwards
+        int openLot;      // the open lot afterwards
+        const char* text; // of a refusal
     };
     const Case cases[] = {
-        {0, 1000, {191, 214, 216, 216}, 1000},
-        {1, 1000, {191, 214, 216, 216}, 2000},
-        {2, 2000, {191, 214, 216, 216}, 0},
-        {7, 1000, {194}, 0}, // not a known operation: nothing booked
+        {0, 1000, {191, 214, 216, 216}, 1000, ""},
+        {1, 1000, {191, 214, 216, 216}, 2000, ""},
+        {2, 2000, {191, 214, 216, 216}, 0, ""},
+        {7, 1000, {194}, 0, "DDM023"},        // not a known operation: nothing booked
+        {0, 100000000, {194}, 0, "DDM016"},   // 10,000 lots: more than the margin allows
     };
     int word = 40;
     for (const Case& c : cases) {
@@ -548,7 +577,8 @@ TEST_F(DealFixture, InstantExecutionsRunTheOperationTheyAdd)
             EXPECT_EQ(answers[3].kind, XmlKind::Account);
         } else {
             EXPECT_EQ(at<uint32_t>(answers[0].body, 0), uint32_t(word));
-            EXPECT_EQ(messageText(answers[0]), QStringLiteral("DDM023"));
+            EXPECT_EQ(at<uint32_t>(answers[0].body, 4), 0u);
+            EXPECT_EQ(messageText(answers[0]), QString::fromLatin1(c.text));
             EXPECT_EQ(session->GetHistory().size(), lines);
         }
         CPositionNlf open;
