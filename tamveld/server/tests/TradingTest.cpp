@@ -428,8 +428,9 @@ TEST_F(DealFixture, DealsRunOnlyAtTheOfferedPriceOfAPricedOperation)
         const double before = session->GetDeposit();
         const size_t lines = session->GetHistory().size();
         client->GetPrice(id);
-        if (c.quoted)
+        if (c.quoted) {
             ASSERT_EQ(typesOf(client->ReadUntil(151)), (std::vector<int> {151}));
+        }
         Deal(175, id, 0.1f, c.dealPrice);
         const auto answers = client->ReadFor(300);
         EXPECT_EQ(typesOf(answers), c.answers);
