@@ -1,3 +1,4 @@
+#include "common_data/settings/XercesInit.h"
 #include "FakeBus.h"
 
 #include "common_data/CoreDataMessages.h"
@@ -25,6 +26,8 @@ QApplication* ensureApplication()
     static char name[] = "brisolt_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    // The saved logins and desktop files are XML documents.
+    static Common::XercesInit xml;
     return app;
 }
 

@@ -158,12 +158,15 @@ public:
         m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
     }
 
-    // Fires 16002 with the 312-byte record of the account: id at 0, name at 8, level at 300.
+    // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
+    // level at 300.
     int FireAccountSet(const Account& account)
     {
         static char record[kAccountRecordSize];
         std::memset(record, 0, sizeof(record));
-        std::memcpy(record, &account.id, 4);
+        const int32_t keyWord = 1;
+        std::memcpy(record, &keyWord, 4);
+        std::memcpy(record + 4, &account.id, 4);
         copyCString(record + 8, 292, account.name.constData());
         std::memcpy(record + 300, &account.level, 4);
         return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
