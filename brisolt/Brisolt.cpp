@@ -513,10 +513,43 @@ int Brisolt::OnEvent(const FXEvent* event)
     case brisolt::GAME_MODE_STARTING:
         OnGameModeEvent(event->code);
         break;
+    case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
+        OnActiveInstrumentEvent(event);
+        break;
     default:
         break;
     }
     return 0;
+}
+
+void Brisolt::OnActiveInstrumentEvent(const FXEvent* event)
+{
+    const intptr_t data = event->data;
+    const int32_t size = event->dataSize;
+    // {UTF-16 name, 255 units; the sender's identity}
+    constexpr int kNameBytes = 510;
+    if (!m_mainWindow || !data || size < kNameBytes)
+        return;
+    intptr_t sender = 0;
+    if (size >= kNameBytes + int(sizeof(intptr_t)))
+        std::memcpy(&sender, reinterpret_cast<const char*>(data) + kNameBytes, sizeof(sender));
+    if (sender == GetIdentity())
+        return;
+    char16_t name[256] = {};
+    std::memcpy(name, reinterpret_cast<const char*>(data), kNameBytes);
+    // Selecting because of another module's event fires nothing back.
+    m_core.SetHighlightSuppressed(true);
+    m_mainWindow->SelectInstrument(QString::fromUtf16(name));
+    m_core.SetHighlightSuppressed(false);
+}
+
+void Brisolt::EmitHighlightActiveInstrument(const QString& name)
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    const auto instrument = storage ? storage->FindByName(name) : nullptr;
+    if (!instrument)
+        return;
+    m_core.FireHighlightActiveInstrument(m_highlightEvent, instrument->GetName());
 }
 
 void Brisolt::OnGameModeEvent(int code)

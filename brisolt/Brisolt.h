@@ -156,6 +156,10 @@ public:
     // part of the module; until then there are none to hide.
     void HideTipWindows() {}
 
+    // Fires "HighlightActiveInstrumentEvent" for an instrument of the storage (once per name in a
+    // row, never while another module's selection is applied).
+    void EmitHighlightActiveInstrument(const QString& name);
+
     bool FireProxySettings(const brisolt::ProxySettingsRecord& record);
     // Fires the current proxy settings unless in game mode.
     void FireCurrentProxySettings();
@@ -177,6 +181,7 @@ private:
     void OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added);
     void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
     int OnAccountEvent(const FXEvent* event);
+    void OnActiveInstrumentEvent(const FXEvent* event);
     void SendRelay(int innerId);
 
     int OnGetMainProperties(FX_WPARAM record);

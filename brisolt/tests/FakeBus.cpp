@@ -73,6 +73,8 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         if (event->data && event->dataSize > 0)
             message.record = QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize);
     }
+    if (id == MSG_SEND_TO_ALL_MODULES && first)
+        message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
     if (id == MSG_SEND_TO_ALL_COMPONENTS && first)
         message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
     sent.push_back(message);
@@ -115,6 +117,19 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         auto* relay = reinterpret_cast<const RelayRecord*>(first);
         if (relay && relay->id == MSG_QUERY_CAN_CLOSE && relay->first)
             *reinterpret_cast<int32_t*>(relay->first) = canClose;
+        return 0;
+    }
+    case MSG_GET_FOLDER: {
+        auto* request = reinterpret_cast<FolderRequest*>(first);
+        auto found = folders.find(request->folderId);
+        if (found == folders.end())
+            return 1;
+        copyQStringToUtf16Bounded(request->path, std::size(request->path), found->second);
+        return 0;
+    }
+    case MSG_OPEN_XML_DOCUMENT: {
+        auto* request = reinterpret_cast<XmlOpenRequest*>(first);
+        openedDocuments.push_back(QString::fromUtf16(request->path));
         return 0;
     }
     case MSG_GET_SERVER_TIME_OFFSET:

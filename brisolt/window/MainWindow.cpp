@@ -298,6 +298,7 @@ void MainWindow::SelectInstrument(const QString& name)
 {
     if (m_mainTabPage)
         m_mainTabPage->SetCurrentInstrument(name);
+    m_module.EmitHighlightActiveInstrument(name);
 }
 
 bool MainWindow::ShowNewsOnGraph(bool show)
