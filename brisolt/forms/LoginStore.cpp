@@ -109,10 +109,10 @@ bool LoginStore::Remember(const QString& login, const QString& password)
     if (item.IsNull()) {
         item = logins.AddChild(QStringLiteral("Item"));
         item.SetValue(QStringLiteral("Login"), login);
-        item.SetValue(QStringLiteral("IsRememberPassword"), false);
+        item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
     }
     if (!password.isEmpty()) {
-        item.SetValue(QStringLiteral("IsRememberPassword"), true);
+        item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("1"));
         item.RemoveAttribute(QStringLiteral("Password"));
     }
     const bool saved = document.SaveAs(m_path);

@@ -12,7 +12,8 @@
 //   QUILL_STANDIN_DEALING_TRACE     file that receives one line per list request: "<id> <count>"
 //   QUILL_STANDIN_DEALING_ACCOUNTS  JSON file: {"accounts": [{"name", "password", "id", "level"}],
 //                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
-//                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0)}
+//                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
+//                                   "savePassword": bool (module property 0, 3)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>"
 #include "common_data/Instruments.h"
@@ -79,13 +80,22 @@ struct Account {
 
 class StandInDealingModule;
 
+// "savePassword" (module property 0, 3) as the accounts file sets it.
+bool s_savePassword = false;
+
 class PropertyNotes : public BaseModuleProvider {
 public:
     int ReceiveMessage(int id, FX_WPARAM first, FX_LPARAM second) override
     {
         logRequest(id, "");
         if (id == MSG_GET_PROPERTY) {
-            if (auto* property = reinterpret_cast<levels::Property*>(second))
+            auto* request = reinterpret_cast<const PropertyRequest*>(first);
+            auto* property = reinterpret_cast<levels::Property*>(second);
+            const int32_t group = request ? request->group : -1;
+            const int32_t propertyId = request ? request->id : -1;
+            if (property && group == 0 && propertyId == 3 && s_savePassword)
+                *property = levels::Property(0, 3, true);
+            else if (property)
                 *property = levels::Property::Invalid();
         } else if (id == MSG_GET_PROPERTY_CONTAINER) {
             if (auto* container = reinterpret_cast<intptr_t*>(first))
@@ -156,6 +166,7 @@ public:
         m_refuseClose = root.value(QStringLiteral("refuseClose")).toInt(0);
         m_vetoClose = root.value(QStringLiteral("vetoClose")).toInt(0);
         m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
+        s_savePassword = root.value(QStringLiteral("savePassword")).toBool(false);
     }
 
     // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
