@@ -2,6 +2,8 @@
 
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/LoginStore.h"
+#include "brisolt/HighlightManager.h"
+#include "brisolt/TipsManager.h"
 #include "brisolt/properties/KeyringCredentialStore.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/DesktopFile.h"
@@ -11,6 +13,9 @@
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontManager.h"
+#include "common_data/msgstore/BaseTipsManager.h"
+#include "common_data/msgstore/MessageStorageClient.h"
+#include "common_data/msgstore/TipsWindowClient.h"
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 
@@ -49,17 +54,22 @@ QString blockText(const std::vector<char>& block, int offset)
 } // namespace
 
 Brisolt::Brisolt()
-    : m_core(*this), m_credentials(std::make_unique<main::KeyringCredentialStore>()),
-      m_accounts(std::make_unique<dealing::Accounts>(*this))
+    : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
+      m_credentials(std::make_unique<main::KeyringCredentialStore>()), m_accounts(std::make_unique<dealing::Accounts>(*this))
 {
     s_instance = this;
 }
 
 Brisolt::~Brisolt()
 {
+    m_highlightManager.reset();
+    m_tipsManager.reset();
+    m_messageWindowClient.reset();
+    m_tipsClient.reset();
     m_mainWindow.reset();
     m_credentials.reset();
     m_loginStore.reset();
+    m_messageStorage.reset();
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -219,7 +229,22 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
 
     m_core.RegisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
     m_core.RegisterEventReceiver(brisolt::DEALING_EVENT);
+
+    m_tipsClient = std::make_shared<Msg::TipsWindowClient>(this);
+    m_messageWindowClient = std::make_shared<Msg::MessageWindowClient>(this);
+    m_tipsClient->RegisterEvents();
+    m_messageWindowClient->RegisterEvents();
+    m_messageStorage->RegisterEvents();
+    m_tipsManager = std::make_shared<MainGui::CTipsManager>(this, m_tipsClient);
+    m_highlightManager = std::make_shared<MainGui::HighlightManager>(this);
+    m_highlightManager->Init();
     return 0;
+}
+
+void Brisolt::HideTipWindows()
+{
+    if (m_tipsManager)
+        m_tipsManager->HideTips();
 }
 
 void Brisolt::InitProgramName()
@@ -320,6 +345,7 @@ int Brisolt::OnStop()
     m_core.UnregisterEventReceiver(brisolt::DEALING_EVENT);
     m_core.UnregisterEventReceiver(GAME_MODE_EVENT_NAME);
     m_mainWindow.reset();
+    m_highlightManager.reset();
     // A keyring write still under way ends before the program does.
     if (m_credentials)
         m_credentials->WaitForPending(3000);
@@ -505,20 +531,36 @@ int Brisolt::OnEvent(const FXEvent* event)
     const intptr_t object = event->module; // a packed field: read by value
     if (object == AccountsListenerObject())
         return dealing::Accounts::IsAccountEventCode(event->code) ? OnAccountEvent(event) : 0;
-    if (event->module != reinterpret_cast<intptr_t>(this))
-        return 0;
-    switch (event->code) {
-    case brisolt::GAME_MODE_STARTED:
-    case brisolt::GAME_MODE_STOPPED:
-    case brisolt::GAME_MODE_STARTING:
-        OnGameModeEvent(event->code);
-        break;
-    case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
-        OnActiveInstrumentEvent(event);
-        break;
-    default:
-        break;
+    if (object == reinterpret_cast<intptr_t>(this)) {
+        switch (event->code) {
+        case brisolt::GAME_MODE_STARTED:
+        case brisolt::GAME_MODE_STOPPED:
+        case brisolt::GAME_MODE_STARTING:
+            OnGameModeEvent(event->code);
+            break;
+        case 3003: // "Tips window event": show the tips of the current level next to the window
+            if (m_tipsManager && m_mainWindow)
+                m_tipsManager->ShowTips(m_mainWindow.get());
+            break;
+        case 3013: // "Message state changed"
+        case 3014:
+            if (m_messageStorage)
+                static_cast<Msg::IMessageReceiver*>(m_messageStorage.get())->OnMessageEvent(event);
+            break;
+        case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
+            OnActiveInstrumentEvent(event);
+            break;
+        default:
+            break;
+        }
     }
+    // Each client acts on its own event names and codes only.
+    if (m_tipsClient)
+        m_tipsClient->OnEvent(event);
+    if (m_messageWindowClient)
+        m_messageWindowClient->OnEvent(event);
+    if (m_highlightManager)
+        m_highlightManager->OnEvent(event);
     return 0;
 }
 

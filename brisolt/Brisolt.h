@@ -32,7 +32,16 @@ class MainWindow;
 namespace dealing {
 class Accounts;
 }
+namespace Msg {
+class MessageStorageClient;
+class MessageWindowClient;
+class TipsWindowClient;
+}
+namespace MsgGui {
+class BaseTipsManager;
+}
 namespace MainGui {
+class HighlightManager;
 class LoginStore;
 }
 namespace main {
@@ -152,9 +161,13 @@ public:
     bool OpenDealingDialog(int code);
     // Applies the sizes every splitter of the main window has pending.
     void ApplyPendingSplitterSizes();
-    // The tip windows: shown and hidden by the tips manager once the message-store clients are
-    // part of the module; until then there are none to hide.
-    void HideTipWindows() {}
+    // Hides the tip windows through the tips manager (nothing before 3004).
+    void HideTipWindows();
+    std::weak_ptr<Msg::TipsWindowClient> GetTipsWindowClient() const { return m_tipsClient; }
+    std::weak_ptr<Msg::MessageWindowClient> GetMessageWindowClient() const { return m_messageWindowClient; }
+    std::weak_ptr<MsgGui::BaseTipsManager> GetTipsManager() const { return m_tipsManager; }
+    std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const { return m_highlightManager; }
+    Msg::MessageStorageClient* GetMessageStorageClient() const { return m_messageStorage.get(); }
 
     // Fires "HighlightActiveInstrumentEvent" for an instrument of the storage (once per name in a
     // row, never while another module's selection is applied).
@@ -200,6 +213,11 @@ private:
     intptr_t m_levelDelayEvent = 0;
     intptr_t m_proxyEvent = 0;
     intptr_t m_highlightEvent = 0;
+    std::unique_ptr<Msg::MessageStorageClient> m_messageStorage;
+    std::shared_ptr<Msg::TipsWindowClient> m_tipsClient;
+    std::shared_ptr<Msg::MessageWindowClient> m_messageWindowClient;
+    std::shared_ptr<MsgGui::BaseTipsManager> m_tipsManager;
+    std::shared_ptr<MainGui::HighlightManager> m_highlightManager;
     bool m_gameMode = false;
     CCoreModuleWrapper m_core;
     // The accounts client; its address is the object word of its "DealingEvent" deliveries.

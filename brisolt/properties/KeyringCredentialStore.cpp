@@ -57,7 +57,7 @@ void KeyringCredentialStore::Load(std::function<void(bool, const QString&, const
     auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService), this);
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
-    job->setKey(QString::fromLatin1(kKey));
+    job->setKey(m_key);
     connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
         auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
         QString user;
@@ -76,7 +76,7 @@ void KeyringCredentialStore::Store(const QString& user, const QString& password)
         auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService), this);
         job->setInsecureFallback(false);
         job->setAutoDelete(true);
-        job->setKey(QString::fromLatin1(kKey));
+        job->setKey(m_key);
         Started(job);
         job->start();
         return;
@@ -84,7 +84,7 @@ void KeyringCredentialStore::Store(const QString& user, const QString& password)
     auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService), this);
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
-    job->setKey(QString::fromLatin1(kKey));
+    job->setKey(m_key);
     job->setBinaryData(packCredentials(user, password));
     Started(job);
     job->start();

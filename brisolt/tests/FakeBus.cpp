@@ -75,6 +75,8 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
     }
     if (id == MSG_SEND_TO_ALL_MODULES && first)
         message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
+    if (id == MSG_REGISTER_EVENT_LISTENER && first)
+        message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(EventListenerRecord));
     if (id == MSG_SEND_TO_ALL_COMPONENTS && first)
         message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
     sent.push_back(message);

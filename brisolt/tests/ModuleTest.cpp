@@ -187,4 +187,46 @@ TEST_F(ModuleTest, NewAccountServiceRebuildReplacesOnlyTheModuleProperties)
         EXPECT_TRUE(module.FindService(key)) << key;
 }
 
+TEST_F(ModuleTest, StopBeforeTheWindowStillRemovesTheListeners)
+{
+    module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+    module.ReceiveMessage(0, MSG_START, 0, 0);
+    bus.sent.clear();
+    EXPECT_EQ(module.ReceiveMessage(0, MSG_STOP, 0, 0), 0);
+    EXPECT_EQ(module.GetMainWindow(), nullptr);
+    // "HighlightActiveInstrumentEvent", "DealingEvent", "Quillmar Game Mode": each looked up, then left.
+    EXPECT_EQ(bus.WithId(MSG_REMOVE_EVENT_LISTENER).size(), size_t(3));
+}
+
+TEST_F(ModuleTest, StartListensToItsEventsInOrder)
+{
+    module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+    bus.sent.clear();
+    module.ReceiveMessage(0, MSG_START, 0, 0);
+    QStringList listened;
+    for (const SentMessage* message : bus.WithId(MSG_REGISTER_EVENT_LISTENER)) {
+        EventListenerRecord record {};
+        std::memcpy(&record, message->record.constData(), sizeof(record));
+        const intptr_t target = record.target, value = record.value;
+        EXPECT_EQ(target, FakeBus::kIdentity);
+        const bool accounts = value == module.AccountsListenerObject();
+        EXPECT_TRUE(accounts || value == reinterpret_cast<intptr_t>(&module)) << record.name;
+        listened << QString::fromLatin1(record.name) + (accounts ? QStringLiteral(" (accounts)") : QString());
+    }
+    EXPECT_EQ(listened, (QStringList {QStringLiteral("Quillmar Game Mode"), QStringLiteral("DealingEvent (accounts)"),
+                                      QStringLiteral("HighlightActiveInstrumentEvent"), QStringLiteral("DealingEvent"),
+                                      QStringLiteral("Tips window event"), QStringLiteral("Message window event"),
+                                      QStringLiteral("Message state changed"), QStringLiteral("DealingEvent"),
+                                      QStringLiteral("Quillmar Game Mode"), QStringLiteral("Quillmar Competition Mode")}))
+        << listened.join(QLatin1String(", ")).toStdString();
+    EXPECT_FALSE(module.GetTipsWindowClient().expired());
+    EXPECT_FALSE(module.GetMessageWindowClient().expired());
+    EXPECT_FALSE(module.GetTipsManager().expired());
+    EXPECT_FALSE(module.GetHighlightManager().expired());
+    module.ReceiveMessage(0, MSG_STOP, 0, 0);
+    // The highlight manager goes at 3005; the tips objects live on with the module.
+    EXPECT_TRUE(module.GetHighlightManager().expired());
+    EXPECT_FALSE(module.GetTipsManager().expired());
+}
+
 } // namespace

@@ -30,6 +30,9 @@ protected:
         Copy(QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so");
         Copy(QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so");
         Write("users.cfg", "[USERS]\nMultiUsers = 1\n");
+        // One offscreen screen larger than the window's minimum size.
+        Write("screens.json", R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     }
 
     QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
@@ -47,7 +50,7 @@ protected:
     {
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Path("screens.json"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         env.insert(QStringLiteral("QUILL_DRIVER_SHOT"), Path("shot.png"));
         env.insert(QStringLiteral("QUILL_DRIVER_INFO"), Path("info.txt"));
@@ -96,7 +99,7 @@ TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeome
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Lines("info.txt"), (QStringList {QStringLiteral("title=Velmora"), QStringLiteral("minimumWidth=1008"),
                                                QStringLiteral("minimumHeight=701"), QStringLiteral("state=2"),
-                                               QStringLiteral("width=796"), QStringLiteral("height=796"),
+                                               QStringLiteral("width=1276"), QStringLiteral("height=1020"),
                                                QStringLiteral("tabs=1"), QStringLiteral("tab=Home")}));
     // The window was painted, polled the components, told the core and closed.
     EXPECT_EQ(Lines("trace.txt"), (QStringList {QStringLiteral("3066"), QStringLiteral("paint"), QStringLiteral("3175"),
@@ -104,7 +107,8 @@ TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeome
 
     const QImage shot(Path("shot.png"));
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.size(), QSize(796, 796));
+    // Maximised on the 1280 x 1024 screen, above the minimum size.
+    EXPECT_EQ(shot.size(), QSize(1276, 1020));
     // The tab bar's blue header, the Home page's light background.
     const QColor header = shot.pixelColor(shot.width() - 10, 15);
     EXPECT_GT(header.blue(), header.red() + 40) << header.name().toStdString();
@@ -126,6 +130,8 @@ TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeome
     }
     EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@State)")), QStringLiteral("2"));
     EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@ScreenCount)")), QStringLiteral("1"));
+    EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@Width)")), QStringLiteral("1276"));
+    EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@Height)")), QStringLiteral("1020"));
 }
 
 TEST_F(BrisoltProgramTest, SavedStatesOpenAsStored)

@@ -226,4 +226,19 @@ TEST_F(WindowTest, ARefusedConfirmationRestartsNothing)
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(WindowTest, EscapeEndsOnlyTheAddingComponentMode)
+{
+    std::vector<bool> signalled;
+    QObject::connect(window, &Gui::MainWindow::AddingComponentMode, [&signalled](bool on) { signalled.push_back(on); });
+    window->OnCancelAddComponent();
+    EXPECT_TRUE(signalled.empty());
+    window->StartAddingComponent(0x4242);
+    EXPECT_TRUE(window->IsAddingComponentMode());
+    EXPECT_EQ(window->GetAddingComponentKind(), 0x4242);
+    window->OnCancelAddComponent();
+    EXPECT_FALSE(window->IsAddingComponentMode());
+    EXPECT_EQ(signalled, (std::vector<bool> {true, false}));
+    EXPECT_TRUE(window->GetShowHintsCache());
+}
+
 } // namespace

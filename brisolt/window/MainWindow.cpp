@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QShortcut>
 
 #include <cstdlib>
 #include <ctime>
@@ -76,6 +77,11 @@ MainWindow::MainWindow(Brisolt& module)
     palette.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#DADADA")));
     setPalette(palette);
     setAutoFillBackground(true);
+    // The "show hints" setting as last seen.
+    if (auto properties = m_module.GetPropertyManager())
+        m_showHints = properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
     m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProgram(program);
@@ -292,6 +298,19 @@ void MainWindow::ChangeLevel(int level, bool)
         return;
     if (auto levels = m_module.GetLevelsManager())
         levels->SetLevel(level);
+}
+
+void MainWindow::SetAddingComponentKind(intptr_t kind)
+{
+    m_addingKind = kind;
+    m_addingFlag = kind != 0;
+    emit AddingComponentMode(kind != 0);
+}
+
+void MainWindow::OnCancelAddComponent()
+{
+    if (m_addingFlag)
+        CancelAddingComponent();
 }
 
 void MainWindow::SelectInstrument(const QString& name)

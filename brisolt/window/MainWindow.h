@@ -81,6 +81,14 @@ public:
     MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
 
+    // Adding-component mode: the kind is the bus handle of the module whose component is being
+    // placed; 0 ends the mode.
+    void StartAddingComponent(intptr_t kind) { SetAddingComponentKind(kind); }
+    void CancelAddingComponent() { SetAddingComponentKind(0); }
+    bool IsAddingComponentMode() const { return m_addingKind != 0; }
+    intptr_t GetAddingComponentKind() const { return m_addingKind; }
+    bool GetShowHintsCache() const { return m_showHints; }
+
     void SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation);
     void SetDetachedLauncher(DetachedLauncher launcher) { m_launcher = std::move(launcher); }
 
@@ -88,11 +96,18 @@ public:
     // program gets, so that it computes the same local offset.
     static QString RestartTimeZone(int offsetSeconds);
 
+signals:
+    void AddingComponentMode(bool on);
+
+public slots:
+    void OnCancelAddComponent();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QString UserTempFolder();
+    void SetAddingComponentKind(intptr_t kind);
 
     Brisolt& m_module;
     TabWidget* m_tabWidget = nullptr;
@@ -100,6 +115,9 @@ private:
     bool m_skipExitConfirmation = false;
     bool m_loginBusy = false;
     int m_closeState = OPEN;
+    bool m_showHints = true;
+    bool m_addingFlag = false;
+    intptr_t m_addingKind = 0;
     std::unique_ptr<ExitConfirmation> m_confirmation;
     DetachedLauncher m_launcher;
 };

@@ -44,7 +44,7 @@ BorderImage {
             textFormat: Text.RichText
             text: "<font color=\"#19839b\">Vel</font><font color=\"#444444\">mora</font>"
             font.family: fontModel.GetFamily(FontModel.FontIdsLogoLabel)
-            font.pixelSize: fontModel.GetSize(FontModel.FontIdsLogoLabel)
+            font.pixelSize: Math.min(fontModel.GetSize(FontModel.FontIdsLogoLabel), 20)
         }
         Text {
             objectName: "version"
