@@ -405,23 +405,31 @@ int Brisolt::OnAccountEvent(const FXEvent* event)
     const bool was = m_accounts->HasAccount() || m_instrumentsShown;
     const int code = event->code;
     const intptr_t payload = event->data;
-    const int result = m_accounts->OnDealingEvent(code, payload);
+    const int32_t size = event->dataSize; // a packed field: read by value
+    const int result = m_accounts->OnDealingEvent(code, payload, size);
     if (code == brisolt::EVT_ACCOUNT_RESET) {
         SendRelay(brisolt::MSG_CLEAR_SESSION);
         UnregisterService(SERVICE_PROPERTIES);
+        m_accountServicesBuilt = false;
     }
     if (code == brisolt::EVT_ACCOUNT_SET || code == brisolt::EVT_ACCOUNT_RESET)
         m_instrumentsShown = false;
     if (!was && m_accounts->HasAccount())
-        SendRelay(MSG_RECREATE_SERVICES);
+        RecreateAccountServices();
     if (code == brisolt::EVT_ACCOUNT_RESET) {
         int32_t level = 0;
-        if (payload)
+        if (payload && size >= int32_t(brisolt::ACCOUNT_LEVEL_OFFSET + 4))
             std::memcpy(&level, reinterpret_cast<const char*>(payload) + brisolt::ACCOUNT_LEVEL_OFFSET, 4);
         SetLoginState(true, false, false, level);
     }
     SetDealButtonsEnabled(m_accounts->DealButtonsEnabled());
     return result;
+}
+
+void Brisolt::RecreateAccountServices()
+{
+    SendRelay(MSG_RECREATE_SERVICES);
+    m_accountServicesBuilt = true;
 }
 
 void Brisolt::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel)
@@ -433,7 +441,9 @@ void Brisolt::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int t
 void Brisolt::OnAccountLoggedIn()
 {
     const int level = m_accounts->TraderLevel();
-    SendRelay(MSG_RECREATE_SERVICES);
+    // The account set (16002) of this login has usually rebuilt them already: once per login.
+    if (!m_accountServicesBuilt)
+        RecreateAccountServices();
     SetLoginState(false, true, false, level);
     SetLoginState(m_accounts->HasAccount() || m_instrumentsShown, true, false, m_accounts->TraderLevel());
     if (m_mainWindow) {

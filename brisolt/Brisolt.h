@@ -195,6 +195,8 @@ private:
     void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
     int OnAccountEvent(const FXEvent* event);
     void OnActiveInstrumentEvent(const FXEvent* event);
+    // 3083 of 3588: every module rebuilds its per-account services.
+    void RecreateAccountServices();
     void SendRelay(int innerId);
 
     int OnGetMainProperties(FX_WPARAM record);
@@ -224,6 +226,8 @@ private:
     std::unique_ptr<dealing::Accounts> m_accounts;
     bool m_instrumentsShown = false;
     bool m_loginBusy = false;
+    // 3588 went out for the current account.
+    bool m_accountServicesBuilt = false;
     bool m_dealButtonsEnabled = false;
     std::unique_ptr<MainGui::LoginStore> m_loginStore;
     QString m_programName;

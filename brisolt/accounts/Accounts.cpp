@@ -87,11 +87,14 @@ int Accounts::TraderLevel() const
     return readInt(m_record.constData(), 300);
 }
 
-void Accounts::TakeRecord(intptr_t payload)
+void Accounts::TakeRecord(intptr_t payload, int size)
 {
     if (!m_dealing || !payload)
         return;
-    std::memcpy(m_record.data(), reinterpret_cast<const char*>(payload), ACCOUNT_RECORD_SIZE);
+    // Never read past the event's data.
+    const std::size_t length = std::min<std::size_t>(std::size_t(std::max(size, 0)), ACCOUNT_RECORD_SIZE);
+    m_record.fill('\0');
+    std::memcpy(m_record.data(), reinterpret_cast<const char*>(payload), length);
     switch (readInt(m_record.constData(), 263)) {
     case 0: m_accountType = 1; break;
     case 1: m_accountType = 0; break;
@@ -102,12 +105,12 @@ void Accounts::TakeRecord(intptr_t payload)
     m_noAccount = false;
 }
 
-int Accounts::OnDealingEvent(int code, intptr_t payload)
+int Accounts::OnDealingEvent(int code, intptr_t payload, int size)
 {
     switch (code) {
     case EVT_ACCOUNT_SET:
         if (m_dealing && payload) {
-            TakeRecord(payload);
+            TakeRecord(payload, size);
             SubscribeAccountInstruments();
         }
         break;
@@ -130,7 +133,7 @@ int Accounts::OnDealingEvent(int code, intptr_t payload)
         break;
     case EVT_ACCOUNT_UPDATED:
     case EVT_ACCOUNT_CHANGED:
-        TakeRecord(payload);
+        TakeRecord(payload, size);
         break;
     default:
         return 0;

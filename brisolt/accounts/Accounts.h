@@ -127,7 +127,8 @@ public:
     void SetDealingHandleForTest(intptr_t handle) { m_dealing = handle; }
 
     static bool IsAccountEventCode(int code);
-    int OnDealingEvent(int code, intptr_t payload);
+    // payload: the event's data, size its byte count (a shorter account record is zero-filled).
+    int OnDealingEvent(int code, intptr_t payload, int size = int(ACCOUNT_RECORD_SIZE));
 
     bool HasAccount() const { return !m_noAccount; }
     bool IsAccountTypeOne() const { return m_accountType == 1; }
@@ -170,7 +171,7 @@ public:
     bool CheckConnected();
 
 private:
-    void TakeRecord(intptr_t payload);
+    void TakeRecord(intptr_t payload, int size);
     void SubscribeAccountInstruments();
     void Subscribe(const char* item);
     void Unsubscribe(const char* item);

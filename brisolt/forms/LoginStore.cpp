@@ -101,6 +101,8 @@ bool LoginStore::Remember(const QString& login, const QString& password)
         if (!document.ParseString(QStringLiteral("<File Version=\"1\"/>")))
             return false;
     }
+    if (!document.HasAttribute(QStringLiteral("Version")))
+        document.SetAttribute(QStringLiteral("Version"), QStringLiteral("1"));
     CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::CreateMissing);
     if (logins.IsNull())
         return false;

@@ -144,6 +144,14 @@ TEST_F(AccountsTest, NullPayloadsOfInstrumentEventsDoNothing)
     EXPECT_EQ(Count(dealing::MSG_SUBSCRIBE), subscribes);
     EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), size_t(0));
     EXPECT_EQ(module.GetAccounts()->Subscriptions().size(), size_t(2));
+
+    // A record shorter than an account record is read as far as it goes.
+    const QByteArray shortRecord(4, '\x05');
+    Fire(16053, &shortRecord);
+    EXPECT_TRUE(module.HasAccount());
+    EXPECT_EQ(module.GetAccounts()->KeyWord(), 0x05050505);
+    EXPECT_EQ(module.GetCurrentAccountId(), 0);
+    EXPECT_EQ(module.GetCurrentAccountName(), QString());
 }
 
 TEST_F(AccountsTest, InstrumentEventsCompareNamesOnNineteenCharacters)
@@ -285,6 +293,8 @@ TEST_F(AccountWindowTest, LogoutWithoutPayloadBringsTheLoginFormBack)
     Fire(16002, &demo);
     module.OnAccountLoggedIn();
     EXPECT_EQ(window->GetMainTabPage()->LoginForm(), nullptr);
+    // The account set and the completed login of one login rebuild the services once.
+    EXPECT_EQ(RelayCount(MSG_RECREATE_SERVICES), 1);
     Fire(16003, nullptr);
     EXPECT_NE(window->GetMainTabPage()->LoginForm(), nullptr);
     EXPECT_EQ(RelayCount(brisolt::MSG_CLEAR_SESSION), 1);

@@ -199,8 +199,11 @@ public:
 
     // The property requests (3210, 3221, 3223) reach the module's services: one that notes them
     // and holds no property.
-    void CreateServices(bool) override
+    void CreateServices(bool first) override
     {
+        // A new account (3588 through the core's relay).
+        if (!first)
+            logRequest(MSG_RECREATE_SERVICES, "services");
         RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>());
         RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>());
     }
@@ -279,10 +282,9 @@ public:
                 copyQStringToUtf16Bounded(name, 255, QStringLiteral("Dealing (stand-in)"));
             return 0;
         case MSG_MAIN_WINDOW_CREATED:
-            if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1")) {
-                static int32_t account = 1;
-                Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(&account));
-            }
+            // The first account, as a login would set it.
+            if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1") && !m_details.empty())
+                FireAccountSet(m_details.front());
             return 0;
         case bus::MSG_DEALING_GET_ACCOUNT_COUNT: {
             auto* record = reinterpret_cast<bus::AccountCountRecord*>(first);

@@ -173,21 +173,31 @@ BaseAuthorization {
                                       && AuthorizationModel.status !== FormAuthorization.GeneratingAccount)
         onClicked: page.enterClicked()
     }
-    Row {
+    // The other ways in, on a strip of the panel's colour so that they read over the picture.
+    Rectangle {
         parent: page.content
-        x: 30
-        y: enterButton.y + enterButton.height + 4
-        spacing: 14
-        enabled: !page.busy
-        TextLink {
-            id: demoLink
-            objectName: "demoLink"
-            onClicked: AuthorizationModel.NewDemoAccountClicked()
-        }
-        TextLink {
-            id: withoutLink
-            objectName: "withoutRegistrationLink"
-            onClicked: page.loginWithoutRegistering()
+        x: 24
+        y: enterButton.y + enterButton.height + 2
+        width: links.width + 12
+        height: links.height + 4
+        radius: 3
+        color: "#eff8fa"
+        Row {
+            id: links
+            x: 6
+            y: 2
+            spacing: 14
+            enabled: !page.busy
+            TextLink {
+                id: demoLink
+                objectName: "demoLink"
+                onClicked: AuthorizationModel.NewDemoAccountClicked()
+            }
+            TextLink {
+                id: withoutLink
+                objectName: "withoutRegistrationLink"
+                onClicked: page.loginWithoutRegistering()
+            }
         }
     }
 }
