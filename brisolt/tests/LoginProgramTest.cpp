@@ -33,8 +33,10 @@ protected:
             ASSERT_TRUE(QFile::copy(from, Home("prog/") + QLatin1String(name))) << name;
         QFile::setPermissions(Home("prog/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
         Write(Home("prog/users.cfg"), "[USERS]\nMultiUsers = 1\n");
-        Write(Out("accounts.json"),
-              R"({"accounts": [{"name": "trader", "password": "s3cret", "id": 7, "level": 2}], "savePassword": true})");
+        // Two accounts: the exit saves the desktop of the one logged in only.
+        Write(Out("accounts.json"), R"({"accounts": [{"name": "trader", "password": "s3cret", "id": 7, "level": 2},
+                                                     {"name": "other", "password": "x", "id": 8, "level": 1}],
+                                        "savePassword": true})");
     }
 
     static void Write(const QString& path, const QByteArray& text)
@@ -184,6 +186,12 @@ TEST_F(LoginProgramTest, ScriptedLoginRemembersTheLoginAndKeepsThePasswordInTheK
     EXPECT_EQ(Lines("second.txt").mid(0, 3),
               (QStringList {QStringLiteral("form=1"), QStringLiteral("filled=1"), QStringLiteral("login=trader")}));
     EXPECT_EQ(FilesHoldingThePassword(), QStringList());
+    // Both exits saved the logged-in account's desktop and left the other account without one.
+    QStringList desktops;
+    for (QDirIterator it(Home(""), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        desktops << it.next();
+    ASSERT_EQ(desktops.size(), 1) << desktops.join(' ').toStdString();
+    EXPECT_TRUE(desktops[0].endsWith(QLatin1String("/trader/userdesktop.xml"))) << desktops[0].toStdString();
 }
 
 TEST_F(LoginProgramTest, WithoutAKeyringTheLoginIsRememberedAndThePasswordNot)
