@@ -360,6 +360,29 @@ TEST_F(LoginFormTest, WithoutSavePasswordOnlyTheLoginIsRemembered)
     EXPECT_TRUE(keyring->passwords.empty());
 }
 
+TEST_F(LoginFormTest, RememberLoginOffKeepsTheFileAsItIs)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    QQuickItem* remember = Item(form, "rememberBox");
+    ASSERT_NE(remember, nullptr);
+    EXPECT_TRUE(remember->property("checked").toBool());
+    // A click on the box: the choice goes into the main property (0, 2) and is saved (3590).
+    bus.sent.clear();
+    QMetaObject::invokeMethod(remember, "clicked");
+    EXPECT_TRUE(remember->property("checked").toBool());
+    remember->setProperty("checked", false);
+    QMetaObject::invokeMethod(remember, "clicked");
+    EXPECT_FALSE(form->GetLoginInputModel()->rememberLogin());
+    EXPECT_FALSE(module.GetMainModuleProperties()->Container().GetBool(0, 2, true));
+    EXPECT_EQ(bus.WithId(brisolt::MSG_SAVE_ALL_PROPERTIES).size(), size_t(1));
+    form->LoginClicked(QStringLiteral("trader"), QStringLiteral("pw1"));
+    customer->LoginAccepted();
+    settle();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(keyring->passwords.empty());
+}
+
 TEST_F(LoginFormTest, NextStartFillsThePasswordFieldFromTheKeyring)
 {
     keyring->passwords[QStringLiteral("login:TRADER")] = QStringLiteral("pw1");

@@ -112,7 +112,7 @@ BaseAuthorization {
                     id: rememberBox
                     objectName: "rememberBox"
                     checked: loginInputModel.rememberLogin
-                    onClicked: loginInputModel.rememberLogin = !checked
+                    onClicked: loginInputModel.rememberLogin = checked
                 }
                 Text {
                     id: rememberLabel
