@@ -360,6 +360,38 @@ TEST_F(LoginFormTest, WithoutSavePasswordOnlyTheLoginIsRemembered)
     EXPECT_TRUE(keyring->passwords.empty());
 }
 
+TEST_F(LoginFormTest, PageEntriesReachTheSession)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    QQuickItem* login = Item(form, "waitAuthorization");
+    QQuickItem* levels = Item(form, "chooseTraderLevel");
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(levels, nullptr);
+    customer->StatusChanged(0);
+    QMetaObject::invokeMethod(Item(form, "demoLink"), "clicked");
+    QMetaObject::invokeMethod(Item(form, "restoreLink"), "clicked");
+    EXPECT_EQ(session.calls, (std::vector<QString> {QStringLiteral("NewDemoAccount"), QStringLiteral("ForgotPassword")}));
+    // Entering without registration shows the level choice; "Back" returns.
+    EXPECT_FALSE(levels->isVisible());
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(levels->isVisible());
+    QMetaObject::invokeMethod(Item(form, "bottomLink"), "clicked");
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(levels->isVisible());
+    // A generated account fills the login page.
+    customer->RegistrationCompleted(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
+    EXPECT_EQ(Item(form, "loginBox")->property("text").toString(), QStringLiteral("demo123"));
+    EXPECT_EQ(Item(form, "passwordField")->property("text").toString(), QStringLiteral("gen-pw"));
+    // A released session is forgotten: later clicks reach nothing.
+    customer->SessionReleased();
+    session.calls.clear();
+    form->LoginClicked(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
+    form->NewDemoAccountClicked();
+    EXPECT_TRUE(session.calls.empty());
+}
+
 TEST_F(LoginFormTest, RememberLoginOffKeepsTheFileAsItIs)
 {
     MainGui::FormAuthorization* form = OpenForm();
