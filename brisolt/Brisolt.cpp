@@ -55,7 +55,7 @@ QString blockText(const std::vector<char>& block, int offset)
 
 Brisolt::Brisolt()
     : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
-      m_credentials(std::make_unique<main::KeyringCredentialStore>()), m_accounts(std::make_unique<dealing::Accounts>(*this))
+      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>())
 {
     s_instance = this;
 }
