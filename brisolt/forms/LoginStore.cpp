@@ -5,6 +5,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -97,7 +98,13 @@ bool LoginStore::Remember(const QString& login, const QString& password)
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     CSettingsIO document(CSettings::CreateMissing, QStringLiteral("File"));
     if (!document.Open(m_path)) {
-        // A damaged file is replaced rather than left to block every later login.
+        // A damaged file is set aside (kept as ".damaged") and a new one started, rather than
+        // blocking every later login.
+        if (QFile::exists(m_path)) {
+            QFile::remove(m_path + QStringLiteral(".damaged"));
+            if (!QFile::rename(m_path, m_path + QStringLiteral(".damaged")))
+                return false;
+        }
         if (!document.ParseString(QStringLiteral("<File Version=\"1\"/>")))
             return false;
     }

@@ -217,6 +217,18 @@ TEST_F(SavedLoginsTest, RememberWritesTheLoginAndNeverThePassword)
     EXPECT_EQ(keyring->passwords[QStringLiteral("login:TRADER")], QStringLiteral("pw1"));
 }
 
+TEST_F(SavedLoginsTest, ADamagedFileIsSetAsideBeforeANewOneIsWritten)
+{
+    WriteFile("<File Version=\"1\"><Logins");
+    auto model = Model();
+    EXPECT_EQ(model->GetLoginsCount(), 0u);
+    EXPECT_TRUE(store->Remember(QStringLiteral("trader"), QString()));
+    EXPECT_TRUE(ReadFile().contains("Login=\"trader\"")) << ReadFile().constData();
+    QFile aside(path + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("<File Version=\"1\"><Logins"));
+}
+
 // ---- the login form ----------------------------------------------------------------------------
 
 class FakeSession : public Ids::AuthorizationSession {
