@@ -418,8 +418,8 @@ int Brisolt::OnAccountEvent(const FXEvent* event)
         RecreateAccountServices();
     if (code == brisolt::EVT_ACCOUNT_RESET) {
         int32_t level = 0;
-        if (payload && size >= int32_t(brisolt::ACCOUNT_LEVEL_OFFSET + 4))
-            std::memcpy(&level, reinterpret_cast<const char*>(payload) + brisolt::ACCOUNT_LEVEL_OFFSET, 4);
+        if (payload && size >= int32_t(bus::ACCOUNT_LEVEL_OFFSET + 4))
+            std::memcpy(&level, reinterpret_cast<const char*>(payload) + bus::ACCOUNT_LEVEL_OFFSET, 4);
         SetLoginState(true, false, false, level);
     }
     SetDealButtonsEnabled(m_accounts->DealButtonsEnabled());
@@ -674,7 +674,7 @@ int Brisolt::OnGetMainProperties(FX_WPARAM record)
 
 int Brisolt::OnGetComponentFrame(FX_WPARAM record)
 {
-    auto* request = reinterpret_cast<brisolt::ComponentCornerRecord*>(record);
+    auto* request = reinterpret_cast<bus::ComponentFrameRecord*>(record);
     if (!request)
         return 1;
     const int answer = m_mainWindow && m_mainWindow->GetBottomFrameCornerWinId(*request) ? 0 : 1;
@@ -685,7 +685,7 @@ int Brisolt::OnGetComponentFrame(FX_WPARAM record)
 
 int Brisolt::OnGetGameModeInfo(FX_WPARAM record)
 {
-    auto* info = reinterpret_cast<brisolt::GameModeInfo*>(record);
+    auto* info = reinterpret_cast<bus::GameModeInfoRecord*>(record);
     if (!info)
         return 1;
     info->on = m_gameMode ? 1 : 0;
@@ -694,7 +694,7 @@ int Brisolt::OnGetGameModeInfo(FX_WPARAM record)
         const QString title = Text("ma0012");
         for (int i = 0; i < 1024; ++i) {
             const char16_t unit = i < title.size() ? char16_t(title.at(i).unicode()) : u'\0';
-            std::memcpy(reinterpret_cast<char*>(info) + offsetof(brisolt::GameModeInfo, title) + size_t(i) * 2, &unit, 2);
+            std::memcpy(reinterpret_cast<char*>(info) + offsetof(bus::GameModeInfoRecord, title) + size_t(i) * 2, &unit, 2);
         }
     }
     return 0;

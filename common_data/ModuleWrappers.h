@@ -168,7 +168,7 @@ public:
     QStringList GetAccountNames();
     bool SendDealingCommand(intptr_t value, int code);
     bool RemoveSavedLogins() { return SendToTarget(bus::MSG_DEALING_REMOVE_SAVED_LOGINS, 0, 0); }
-    bool CreateEmbeddedComponent(bus::EmbeddedComponentRecord* record);
+    bool CreateEmbeddedComponent(bus::SessionRequest* record);
     bool ConfirmClose(intptr_t value, uint8_t* answer);
 };
 
@@ -197,7 +197,7 @@ public:
     int SendStatusBarRequest(intptr_t record);
     intptr_t GetMainPropertyContainer();
     intptr_t GetPropertyContainer();
-    QWidget* GetComponentFrameWidget(intptr_t component);
+    QWidget* GetComponentFrameWidget(int32_t kind);
 };
 
 class CModuleWrapper : public CAbstractModuleWrapper {

@@ -68,23 +68,23 @@ bool Accounts::IsAccountEventCode(int code)
 
 int32_t Accounts::AccountId() const
 {
-    return readInt(m_record.constData(), 4);
+    return readInt(m_record.constData(), bus::ACCOUNT_ID_OFFSET);
 }
 
 int32_t Accounts::KeyWord() const
 {
-    return readInt(m_record.constData(), 0);
+    return readInt(m_record.constData(), offsetof(bus::AccountRecord, keyWord));
 }
 
 QString Accounts::AccountName() const
 {
-    const char* name = m_record.constData() + 8;
-    return QString::fromLocal8Bit(name, int(qstrnlen(name, 255)));
+    const char* name = m_record.constData() + bus::ACCOUNT_NAME_OFFSET;
+    return QString::fromLocal8Bit(name, int(qstrnlen(name, bus::ACCOUNT_NAME_SIZE)));
 }
 
 int Accounts::TraderLevel() const
 {
-    return readInt(m_record.constData(), 300);
+    return readInt(m_record.constData(), bus::ACCOUNT_LEVEL_OFFSET);
 }
 
 void Accounts::TakeRecord(intptr_t payload, int size)
@@ -95,7 +95,7 @@ void Accounts::TakeRecord(intptr_t payload, int size)
     const std::size_t length = std::min<std::size_t>(std::size_t(std::max(size, 0)), ACCOUNT_RECORD_SIZE);
     m_record.fill('\0');
     std::memcpy(m_record.data(), reinterpret_cast<const char*>(payload), length);
-    switch (readInt(m_record.constData(), 263)) {
+    switch (readInt(m_record.constData(), bus::ACCOUNT_KIND_OFFSET)) {
     case 0: m_accountType = 1; break;
     case 1: m_accountType = 0; break;
     case 2: m_accountType = 2; break;

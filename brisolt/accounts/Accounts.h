@@ -8,6 +8,8 @@
 // subscription with 3232 before the list is emptied, so a later login never holds two.
 #pragma once
 
+#include "common_data/WrapperMessages.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,7 +45,7 @@ inline constexpr int EVT_ACCOUNT_CHANGED = 16063;
 inline constexpr int MSG_SUBSCRIBE = 3231;
 inline constexpr int MSG_UNSUBSCRIBE = 3232;
 
-inline constexpr std::size_t ACCOUNT_RECORD_SIZE = 312;
+using bus::ACCOUNT_RECORD_SIZE;
 // Instrument item of 16006: the bus handle of the module to subscribe at, the item word, the
 // 8-bit name and the price (handles are intptr_t wide, the fields behind move with them).
 inline constexpr std::size_t ITEM_HANDLE_OFFSET = 0;

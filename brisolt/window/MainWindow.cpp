@@ -325,7 +325,7 @@ bool MainWindow::ShowNewsOnGraph(bool show)
     return m_mainTabPage && m_mainTabPage->ShowNewsOnGraph(show);
 }
 
-bool MainWindow::GetBottomFrameCornerWinId(brisolt::ComponentCornerRecord& record)
+bool MainWindow::GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record)
 {
     if (!m_mainTabPage || record.kind != 1)
         return false;

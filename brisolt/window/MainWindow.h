@@ -72,7 +72,7 @@ public:
     void SelectInstrument(const QString& name);
     bool HasNoDealSelection() const { return true; }
     bool ShowNewsOnGraph(bool show);
-    bool GetBottomFrameCornerWinId(brisolt::ComponentCornerRecord& record);
+    bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
     void SaveDesktop(CXMLWorkData& node);
     void LoadDesktop(CXMLWorkData& node);
     bool SetConnectionState(intptr_t record);

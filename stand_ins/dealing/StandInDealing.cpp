@@ -58,7 +58,6 @@ DealingRecord makeRecord(const char* symbol, int id, int sortKey, const char* de
     return record;
 }
 
-constexpr size_t kAccountRecordSize = 312;
 constexpr int kEventAccountSet = 16002;
 
 void logRequest(int id, const QByteArray& detail)
@@ -173,14 +172,13 @@ public:
     // level at 300.
     int FireAccountSet(const Account& account)
     {
-        static char record[kAccountRecordSize];
-        std::memset(record, 0, sizeof(record));
-        const int32_t keyWord = 1;
-        std::memcpy(record, &keyWord, 4);
-        std::memcpy(record + 4, &account.id, 4);
-        copyCString(record + 8, 292, account.name.constData());
-        std::memcpy(record + 300, &account.level, 4);
-        return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
+        static bus::AccountRecord record;
+        std::memset(&record, 0, sizeof(record));
+        record.keyWord = 1;
+        record.id = account.id;
+        copyCString(record.name, sizeof(record.name), account.name.constData());
+        record.traderLevel = account.level;
+        return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(&record), int(sizeof(record)));
     }
 
     const Account* FindAccount(const QByteArray& name) const
