@@ -376,22 +376,22 @@ intptr_t CCoreModuleWrapper::CreateItemForKey(intptr_t owner, const bus::ItemKey
     return record->record.item;
 }
 
-bool CCoreModuleWrapper::SubscribeItem(intptr_t value, intptr_t item)
+bool CCoreModuleWrapper::SubscribeItem(int32_t value, intptr_t item)
 {
-    bus::ItemSubscriberRecord record {m_module.GetIdentity(), value};
+    SubscriberIdentity record {m_module.GetIdentity(), value};
     return SendToTarget(bus::MSG_ITEM_SUBSCRIBE, item, word(&record));
 }
 
-bool CCoreModuleWrapper::UnsubscribeItem(intptr_t value, intptr_t item)
+bool CCoreModuleWrapper::UnsubscribeItem(int32_t value, intptr_t item)
 {
-    bus::ItemSubscriberRecord record {m_module.GetIdentity(), value};
+    SubscriberIdentity record {m_module.GetIdentity(), value};
     return SendToTarget(bus::MSG_ITEM_UNSUBSCRIBE, item, word(&record));
 }
 
 intptr_t CCoreModuleWrapper::GetFirstItemInput(intptr_t item)
 {
     intptr_t input = 0;
-    bus::ItemInputsRequest request {1, word(&input)};
+    InputListRecord request {1, word(&input)};
     if (!GetItemInputs(item, word(&request)))
         return 0;
     return input;
@@ -413,10 +413,10 @@ intptr_t CCoreModuleWrapper::GetItemInputValue(intptr_t item)
     return value;
 }
 
-bool CCoreModuleWrapper::LinkItemSourcePair(intptr_t item, intptr_t first, intptr_t second)
+bool CCoreModuleWrapper::LinkItemSourcePair(intptr_t item, intptr_t entries, int32_t count)
 {
-    bus::ItemSourcePair pair {second, first};
-    return LinkItemSources(item, word(&pair));
+    InputListRecord list {count, entries};
+    return LinkItemSources(item, word(&list));
 }
 
 bool CCoreModuleWrapper::GetItemDescriptionText(intptr_t item, bus::ItemDescriptionBuffer& buffer, QString& text)

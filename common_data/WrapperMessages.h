@@ -9,6 +9,7 @@
 #include "common_data/CoreMessages.h"
 #include "common_data/DataDescriptor.h"
 #include "common_data/DataStoreMessages.h"
+#include "common_data/FrameMessages.h"
 #include "common_data/QuoteMessages.h"
 
 #include <cstddef>
@@ -17,33 +18,33 @@
 namespace bus {
 
 enum WrapperMessageId : int {
-    // Core: data store items (answered by the data store service).
-    MSG_ITEM_CREATE = 3008,
-    MSG_ITEM_NEW_DATA = 3009,
-    MSG_ITEM_SUBSCRIBE = 3013,
-    MSG_ITEM_UNSUBSCRIBE = 3014,
-    CORE_LOAD_REQUEST = 3020,
-    MSG_ITEM_SAVE_REQUEST = 3021,
-    MSG_ITEM_GET_NUMBER = 3022,
-    MSG_ITEM_GET_INPUTS = 3042,
-    MSG_ITEM_GET_INPUT_COUNT = 3043,
-    MSG_ITEM_GET_INPUT_VALUE = 3045,
-    MSG_ITEM_ADD_OWNER_DPA = 3046,
-    MSG_ITEM_GET_INPUT_INDEX = 3053,
-    MSG_ITEM_GET_INFO = 3055,
-    MSG_ITEM_GET_INPUT = 3057,
-    MSG_ITEM_SAVE_XML = 3063,
-    MSG_ITEM_GET_DESCRIPTION = 3064,
-    MSG_ITEM_LOAD_XML = 3067,
-    MSG_ITEM_SET_SOURCE = 3130,
-    MSG_ITEM_OWNER_REQUEST = 3135,
-    MSG_ITEM_BROADCAST = 3226,
+    // Core: data store items (answered by the data store service; DataStoreMessages.h).
+    MSG_ITEM_CREATE = ::MSG_ITEM_CREATE,
+    MSG_ITEM_NEW_DATA = ::MSG_ITEM_NEW_DATA,
+    MSG_ITEM_SUBSCRIBE = ::MSG_ITEM_SUBSCRIBE,
+    MSG_ITEM_UNSUBSCRIBE = ::MSG_ITEM_UNSUBSCRIBE,
+    CORE_LOAD_REQUEST = ::CORE_LOAD_REQUEST,
+    MSG_ITEM_SAVE_REQUEST = ::MSG_ITEM_SAVE_REQUEST,
+    MSG_ITEM_GET_NUMBER = ::MSG_ITEM_GET_NUMBER,
+    MSG_ITEM_GET_INPUTS = ::MSG_ITEM_GET_INPUTS,
+    MSG_ITEM_GET_INPUT_COUNT = ::MSG_ITEM_GET_INPUT_COUNT,
+    MSG_ITEM_GET_INPUT_VALUE = ::MSG_ITEM_GET_INPUT_VALUE,
+    MSG_ITEM_ADD_OWNER_DPA = ::MSG_ITEM_ADD_OWNER_DPA,
+    MSG_ITEM_GET_INPUT_INDEX = ::MSG_ITEM_GET_INPUT_INDEX,
+    MSG_ITEM_GET_INFO = ::MSG_ITEM_GET_INFO,
+    MSG_ITEM_GET_INPUT = ::MSG_ITEM_GET_INPUT,
+    MSG_ITEM_SAVE_XML = ::MSG_ITEM_SAVE_XML,
+    MSG_ITEM_GET_DESCRIPTION = ::MSG_ITEM_GET_DESCRIPTION,
+    MSG_ITEM_LOAD_XML = ::MSG_ITEM_LOAD_XML,
+    MSG_ITEM_SET_SOURCE = ::MSG_ITEM_SET_SOURCE,
+    MSG_ITEM_OWNER_REQUEST = ::MSG_ITEM_OWNER_REQUEST,
+    MSG_ITEM_BROADCAST = ::MSG_ITEM_BROADCAST,
     // Core: instruments manager.
     MSG_ADD_INSTRUMENTS_SUBSCRIBER = 3236,
     MSG_REMOVE_INSTRUMENTS_SUBSCRIBER = 3237,
     // Window components.
     MSG_IS_COMPONENT_ADDABLE = 3238,
-    MSG_COMPONENT_GET_INFO = 5022,
+    MSG_COMPONENT_GET_INFO = ::MSG_COMPONENT_GET_INFO, // FrameMessages.h
     MSG_COMPONENT_OP_5008 = 5008,
     // Main window.
     MSG_GET_COMPONENT_FRAME = 3572,
@@ -69,6 +70,7 @@ enum WrapperMessageId : int {
     // Dealing component.
     MSG_DEALING_GET_ACCOUNT_COUNT = 16000,
     MSG_DEALING_GET_ACCOUNTS = 16001,
+    MSG_DEALING_GET_RESTRICTION = 16049,
     MSG_DEALING_COMMAND = 16050,
     MSG_DEALING_REMOVE_SAVED_LOGINS = 16056,
     MSG_DEALING_CREATE_EMBEDDED_COMPONENT = 16062,
@@ -181,35 +183,9 @@ static_assert(sizeof(ComponentFrameRecord) == 12);
 
 // 3062 uses SavingStateRecord (DataStoreMessages.h).
 
-// 3013, 3014: the subscriber of a data item.
-struct ItemSubscriberRecord {
-    intptr_t identity;
-    intptr_t value;
-};
-static_assert(sizeof(ItemSubscriberRecord) == 16);
-
-// 3042 with room for one input.
-struct ItemInputsRequest {
-    int32_t count;
-    intptr_t inputs;
-};
-static_assert(offsetof(ItemInputsRequest, inputs) == 4);
-static_assert(sizeof(ItemInputsRequest) == 12);
-
-// 3046 with a pair of sources.
-struct ItemSourcePair {
-    intptr_t second;
-    intptr_t first;
-};
-static_assert(sizeof(ItemSourcePair) == 16);
-
-// 3064: the description of an item.
-struct ItemDescriptionBuffer {
-    char16_t text[1024];
-    int32_t capacity;
-};
-static_assert(offsetof(ItemDescriptionBuffer, capacity) == 2048);
-static_assert(sizeof(ItemDescriptionBuffer) == 2052);
+// 3013 and 3014 use SubscriberIdentity, 3042 and 3046 InputListRecord, 3064 ItemTextBuffer
+// (DataStoreMessages.h).
+using ItemDescriptionBuffer = ::ItemTextBuffer;
 
 // 3135: the owner request text.
 struct ItemOwnerRequestBuffer {

@@ -260,20 +260,22 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
          }},
         {"SubscribeItem", [](CModule& m) { CCoreModuleWrapper(m).SubscribeItem(0x5, 0x9); }, bus::MSG_ITEM_SUBSCRIBE, CORE, VALUE, RECORD,
          [](const Sent& s) {
+             // {identity; int32 user word at +8}, 12 bytes.
              EXPECT_EQ(s.first, 0x9);
              EXPECT_EQ(at<intptr_t>(s.second, 0), IDENTITY);
-             EXPECT_EQ(at<intptr_t>(s.second, 8), 0x5);
+             EXPECT_EQ(at<int32_t>(s.second, 8), 0x5);
          }},
         {"UnsubscribeItem", [](CModule& m) { CCoreModuleWrapper(m).UnsubscribeItem(0x5, 0x9); }, bus::MSG_ITEM_UNSUBSCRIBE, CORE, VALUE, RECORD, {}},
         {"GetFirstItemInput", [](CModule& m) { CCoreModuleWrapper(m).GetFirstItemInput(0x9); }, bus::MSG_ITEM_GET_INPUTS, CORE, VALUE, RECORD,
          [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.second, 0), 1); }},
         {"GetItemInputCount", [](CModule& m) { CCoreModuleWrapper(m).GetItemInputCount(0x9); }, bus::MSG_ITEM_GET_INPUT_COUNT, CORE, VALUE, RECORD, {}},
         {"GetItemInputValue", [](CModule& m) { CCoreModuleWrapper(m).GetItemInputValue(0x9); }, bus::MSG_ITEM_GET_INPUT_VALUE, CORE, VALUE, RECORD, {}},
-        {"LinkItemSourcePair", [](CModule& m) { CCoreModuleWrapper(m).LinkItemSourcePair(0x9, 0x1, 0x2); }, bus::MSG_ITEM_ADD_OWNER_DPA,
+        {"LinkItemSourcePair", [](CModule& m) { CCoreModuleWrapper(m).LinkItemSourcePair(0x9, 0x1234, 2); }, bus::MSG_ITEM_ADD_OWNER_DPA,
          CORE, VALUE, RECORD,
          [](const Sent& s) {
-             EXPECT_EQ(at<intptr_t>(s.second, 0), 0x2);
-             EXPECT_EQ(at<intptr_t>(s.second, 8), 0x1);
+             // {int32 count; entries at +4}, 12 bytes.
+             EXPECT_EQ(at<int32_t>(s.second, 0), 2);
+             EXPECT_EQ(at<intptr_t>(s.second, 4), 0x1234);
          }},
         {"SetItemSourceDescriptor", [](CModule& m) { CCoreModuleWrapper(m).SetItemSourceDescriptor(0x9, descriptor); },
          bus::MSG_ITEM_SET_SOURCE, CORE, VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(at<char>(s.second, 765), 'I'); }},
