@@ -524,7 +524,7 @@ TEST_F(WrappersTest, BatchGuardSendsOnThenOffToTheCore)
 {
     std::vector<int32_t> states;
     bus.answer = [&](const Sent& s) {
-        EXPECT_EQ(s.id, 3062);
+        EXPECT_EQ(s.id, MSG_SAVING_STATE);
         EXPECT_EQ(s.target, CORE);
         EXPECT_EQ(at<int32_t>(s.first, 4), 0);
         states.push_back(at<int32_t>(s.first, 0));
