@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common_data/CoreMessages.h"
+#include "common_data/ModuleInterface.h"
 #include "common_data/ProxySettingsRecord.h"
 #include "common_data/WrapperMessages.h"
 
@@ -31,7 +32,7 @@ enum MainWindowMessageId : int {
 };
 
 // Inner message of 3083: every module drops its per-account state.
-inline constexpr int MSG_CLEAR_SESSION = 3233;
+inline constexpr int MSG_CLEAR_SESSION = ::MSG_CLEAR_SESSION;
 
 // Dealing component requests and events the main window uses.
 enum DealingId : int {

@@ -41,6 +41,7 @@ enum ModuleMessageId : int {
     MSG_GET_PROPERTY_CONTAINER = 3223,
     MSG_VALIDATE_PROPERTIES = 3224,
     MSG_APPLY_PROPERTIES = 3225,
+    MSG_CLEAR_SESSION = 3233, // relayed by the main module (3083): the account was reset
     MSG_LEVEL_CHANGED = 3571,
     MSG_RECREATE_SERVICES = 3588,
 };
