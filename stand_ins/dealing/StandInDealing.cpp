@@ -8,6 +8,9 @@
 //   QUILL_STANDIN_DEALING_LOGIN  when "1", fires "DealingEvent" 16002 (an account is set) once the
 //                                main window exists (3066), as a login would
 //   QUILL_STANDIN_DEALING_TRACE  file that receives one line per list request: "<id> <count>"
+//   QUILL_STANDIN_DEALING_ACCOUNT  an account name: logs it in once the main window exists (16002
+//                                with the account record, name at byte 8) and out when the main
+//                                window closes (16003 at 3081)
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/SharedHelpers.h"
@@ -70,6 +73,12 @@ public:
                 static int32_t account = 1;
                 Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(&account));
             }
+            if (const QByteArray name = qgetenv("QUILL_STANDIN_DEALING_ACCOUNT"); !name.isEmpty())
+                LogIn(name.constData());
+            return 0;
+        case MSG_MAIN_WINDOW_CLOSING:
+            if (!qgetenv("QUILL_STANDIN_DEALING_ACCOUNT").isEmpty())
+                Fire(EVT_ACCOUNT_RESET, 0);
             return 0;
         case bus::MSG_DEALING_GET_ACCOUNT_COUNT: {
             auto* record = reinterpret_cast<bus::AccountCountRecord*>(first);
@@ -145,6 +154,8 @@ public:
             return Fire(int(first), second);
         case STANDIN_DEALING_ACCOUNT_FILLS:
             return m_accountFills;
+        case STANDIN_DEALING_LOG_IN:
+            return first ? LogIn(reinterpret_cast<const char*>(first)) : Fire(EVT_ACCOUNT_RESET, 0);
         default:
             return 0;
         }
@@ -161,7 +172,15 @@ private:
             file.write(QByteArray::number(id) + ' ' + QByteArray::number(count) + '\n');
     }
 
-    int Fire(int code, intptr_t payload)
+    // 16002 with the dealing module's account record: the 8-bit name at byte 8.
+    int LogIn(const char* name)
+    {
+        char record[bus::ACCOUNT_RECORD_SIZE] {};
+        copyCString(record + bus::ACCOUNT_NAME_OFFSET, bus::ACCOUNT_NAME_SIZE, name);
+        return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int32_t(sizeof(record)));
+    }
+
+    int Fire(int code, intptr_t payload, int32_t size = -1)
     {
         EventHandleRecord handle {};
         copyCString(handle.name, sizeof(handle.name), DEALING_EVENT_NAME);
@@ -172,7 +191,7 @@ private:
         event.eventHandle = handle.handle;
         copyCString(event.name, sizeof(event.name), DEALING_EVENT_NAME);
         event.code = code;
-        event.dataSize = payload ? 4 : 0;
+        event.dataSize = size >= 0 ? size : (payload ? 4 : 0);
         event.data = payload;
         return SendBusMessage(GetOwnHandle(), MSG_FIRE_EVENT, handle.handle, reinterpret_cast<intptr_t>(&event));
     }
