@@ -7,6 +7,7 @@
 // builds them from this header.
 #pragma once
 
+#include "common_data/DataDescriptor.h"
 #include "common_data/Module.h"
 #include "common_data/QuoteMessages.h"
 
@@ -61,19 +62,8 @@ static_assert(offsetof(DealingRecord, trailingText) == 2124);
 static_assert(offsetof(DealingRecord, sortKey) == 2634);
 static_assert(sizeof(DealingRecord) == 2650);
 
-// The core's data descriptor of an instrument, as the quotes component receives it.
-struct DataDescriptor {
-    char16_t name[255];
-    char priceType[255];
-    char period;
-    int32_t first;
-    int32_t second;
-    char16_t description[255];
-};
-static_assert(offsetof(DataDescriptor, priceType) == 510);
-static_assert(offsetof(DataDescriptor, period) == 765);
-static_assert(offsetof(DataDescriptor, first) == 766);
-static_assert(offsetof(DataDescriptor, description) == 774);
+// The core's data descriptor of an instrument (common_data/DataDescriptor.h), as the quotes
+// component receives it.
 static_assert(sizeof(DataDescriptor) == QUOTE_DESCRIPTOR_SIZE);
 
 // A group of the dealing component (16068), opaque.

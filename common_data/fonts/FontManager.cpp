@@ -198,9 +198,14 @@ ChinaManager::ChinaManager()
 
 std::shared_ptr<BaseModuleProvider> CreateManagerForLanguage(const QString& language)
 {
+#ifdef Q_OS_MACOS
+    namespace Tables = Private::MacOS;
+#else
+    namespace Tables = Private::Windows;
+#endif
     if (language == QLatin1String(CHINESE_SIMPLIFIED))
-        return std::make_shared<Private::Windows::ChinaManager>();
-    return std::make_shared<Private::Windows::DefaultManager>();
+        return std::make_shared<Tables::ChinaManager>();
+    return std::make_shared<Tables::DefaultManager>();
 }
 
 std::shared_ptr<BaseModuleProvider> CreateManager()

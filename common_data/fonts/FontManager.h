@@ -36,6 +36,8 @@ public:
     int GetSize(int code) const { return FindFont(code).size; }
     bool IsBold(int code) const { return FindFont(code).bold; }
     const Font& DefaultFont() const { return m_default; }
+    // Codes with an entry of their own.
+    size_t EntryCount() const { return m_table.size(); }
 
 private:
     Font m_default;
@@ -60,10 +62,30 @@ public:
 
 } // namespace Private::Windows
 
+namespace Private::MacOS {
+
+// macOS, every interface language but Chinese (Simplified): fallback "Lucida Grande", 10.
+class DefaultManager : public Manager {
+public:
+    DefaultManager();
+    ~DefaultManager() override = default;
+};
+
+// macOS, "Chinese (Simplified)": fallback "SimSun", 10; the default table with its own
+// FontMSTitleHintLabel and without FontMainButtonLabel.
+class ChinaManager : public Manager {
+public:
+    ChinaManager();
+    ~ChinaManager() override = default;
+};
+
+} // namespace Private::MacOS
+
 // The language name that selects the Chinese manager (compared exactly).
 inline constexpr const char* CHINESE_SIMPLIFIED = "Chinese (Simplified)";
 
-// The manager for an interface language name.
+// The manager for an interface language name: the Chinese table for CHINESE_SIMPLIFIED, the default
+// one for any other; the macOS pair on macOS builds, the Windows pair elsewhere.
 std::shared_ptr<BaseModuleProvider> CreateManagerForLanguage(const QString& language);
 // The manager for the core's current interface language; registered by modules under key 5.
 std::shared_ptr<BaseModuleProvider> CreateManager();

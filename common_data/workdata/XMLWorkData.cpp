@@ -1,5 +1,6 @@
 #include "common_data/workdata/XMLWorkData.h"
 
+#include "common_data/DataStoreMessages.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/Utf8Field.h"
 
@@ -488,4 +489,77 @@ std::pair<std::shared_ptr<CXMLWorkData>, QString> CXMLWorkData::ChildAt(Children
     if (position == m_children.end())
         return {nullptr, QString()};
     return {std::make_shared<CXMLWorkData>(m_busHandle, m_document, position->node, m_callback), position->name};
+}
+
+// ---- data-item reference ---------------------------------------------------------------------
+
+int CXMLWorkData::WriteDataProvider(const OwnerInputEntry* entry)
+{
+    if (!entry)
+        return 0;
+    int32_t position = 0;
+    CallCore(m_busHandle, MSG_ITEM_GET_INPUT_INDEX, reinterpret_cast<intptr_t>(entry), reinterpret_cast<intptr_t>(&position));
+    auto info = std::make_unique<ItemInfoRecord>();
+    std::memset(static_cast<void*>(info.get()), 0, sizeof(ItemInfoRecord));
+    intptr_t item = 0;
+    std::memcpy(&item, reinterpret_cast<const char*>(entry) + offsetof(OwnerInputEntry, item), sizeof item);
+    CallCore(m_busHandle, MSG_ITEM_GET_INFO, item, reinterpret_cast<intptr_t>(info.get()));
+    auto field = [](const char* text, size_t size) { return QString::fromLocal8Bit(text, qsizetype(strnlen(text, size))); };
+    const DataDescriptor& d = info->descriptor;
+    SetAttribute("FDPAinterface", field(info->component.interfaceName, sizeof info->component.interfaceName));
+    SetAttribute("FDPAprovider", field(info->component.provider, sizeof info->component.provider));
+    SetAttribute("FDPAobject", field(info->component.name, sizeof info->component.name));
+    SetAttribute("FDPAName", boundedUtf16(d.name, 255));
+    SetAttribute("FDPAType", field(d.priceType, sizeof d.priceType));
+    // The numeric units 1 to 4 are written as their digits: an XML file cannot hold them as
+    // characters (the writer would turn them into spaces).
+    QString unit;
+    if (d.period >= 1 && d.period <= 4)
+        unit = QChar(char16_t(u'0' + d.period));
+    else if (d.period != 0)
+        unit = QChar(char16_t(static_cast<unsigned char>(d.period)));
+    SetAttribute("FDPAperiod", unit);
+    SetIntAttribute("FDPAlenPeriod", d.first);
+    SetIntAttribute("FDPAstartTimePeriod", d.second);
+    SetIntAttribute("FDPAuniqueNumber", info->number);
+    SetIntAttribute("FDPAnumberLine", position);
+    return 0;
+}
+
+int CXMLWorkData::ReadDataProvider(CreateItemRecord* record, int32_t* numberLine)
+{
+    if (!record)
+        return 1;
+    // Only the creation record itself is cleared, never the memory behind it.
+    std::memset(static_cast<void*>(record), 0, sizeof(CreateItemRecord));
+    ComponentQuery query {};
+    GetAttributeChars("FDPAinterface", "", query.id.interfaceName, int(sizeof query.id.interfaceName));
+    GetAttributeChars("FDPAprovider", "", query.id.provider, int(sizeof query.id.provider));
+    GetAttributeChars("FDPAobject", "", query.id.name, int(sizeof query.id.name));
+    intptr_t owner = 0;
+    query.count = 1;
+    query.handles = &owner;
+    CallCore(m_busHandle, MSG_FIND_COMPONENTS, reinterpret_cast<intptr_t>(&query), 0);
+    record->owner = owner;
+    if (!owner)
+        return 1;
+    DataDescriptor& d = record->descriptor;
+    copyQStringToUtf16Bounded(d.name, 255, GetAttribute("FDPAName"));
+    GetAttributeChars("FDPAType", "", d.priceType, int(sizeof d.priceType));
+    char unitText[255] {};
+    GetAttributeChars("FDPAperiod", "", unitText, int(sizeof unitText));
+    d.first = GetIntAttribute("FDPAlenPeriod", -1);
+    if (d.first == -1)
+        return 1;
+    d.second = GetIntAttribute("FDPAstartTimePeriod", -1);
+    if (d.second == -1)
+        return 1;
+    d.period = unitText[0] >= '1' && unitText[0] <= '4' ? char(unitText[0] - '0') : unitText[0];
+    record->savedNumber = GetIntAttribute("FDPAuniqueNumber", -1);
+    if (record->savedNumber == -1)
+        return 1;
+    const int32_t line = GetIntAttribute("FDPAnumberLine", -1);
+    if (numberLine)
+        *numberLine = line;
+    return line == -1 ? 1 : 0;
 }

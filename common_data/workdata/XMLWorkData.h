@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+struct OwnerInputEntry;
+struct CreateItemRecord;
+
 // A font with a point size of its own (the font's own point size may be -1 when a pixel size is
 // set), as read and written by CXMLWorkData::ReadFont and CXMLWorkData::WriteFont.
 class CFontHolder {
@@ -127,6 +130,14 @@ public:
     int SetColorAttribute(const char* name, const QColor& value);
     int SetFontAttribute(const char* childName, const QFont& font);
     int WriteFont(const char* childName, const CFontHolder& font);
+
+    // Data-item reference ("FDPA" attributes, core build) ------------------------------------------
+    // The reference of the data item an owner input entry belongs to: its owner component, name,
+    // type, period, number and the entry's position among the item's inputs; 0.
+    int WriteDataProvider(const OwnerInputEntry* entry);
+    // Fills a creation record (the owner found by its component identifier, the descriptor and the
+    // saved number) and the entry position; 0 when complete, 1 otherwise.
+    int ReadDataProvider(CreateItemRecord* record, int32_t* numberLine);
 
     // Children ---------------------------------------------------------------------------------
     // A new, loaded handle on the child (owned by the caller); null when the core gives none.

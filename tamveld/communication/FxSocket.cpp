@@ -161,8 +161,10 @@ void CFxSocket::Listen(int port, int backlog)
     m_state = Listening;
 }
 
-std::unique_ptr<CFxSocket> CFxSocket::Accept()
+std::unique_ptr<CFxSocket> CFxSocket::Accept(int* limitError)
 {
+    if (limitError)
+        *limitError = 0;
     sockaddr_in address {};
     socklen_t length = sizeof(address);
     int handle;
@@ -172,6 +174,13 @@ std::unique_ptr<CFxSocket> CFxSocket::Accept()
     if (handle == -1) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED)
             return nullptr;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            if (limitError) {
+                *limitError = errno;
+                return nullptr;
+            }
+            throw FxSocketLimitException("accept@1: no descriptor left");
+        }
         throw FxSocketException("accept@1");
     }
     try {

@@ -25,6 +25,13 @@ public:
     using FxModernException::FxModernException;
 };
 
+// The process or the system has no descriptor left (EMFILE, ENFILE) or no buffer memory for a new
+// socket (ENOBUFS, ENOMEM): the failure lasts until something is closed.
+class FxSocketLimitException : public FxSocketException {
+public:
+    using FxSocketException::FxSocketException;
+};
+
 class RemoteAddress {
 public:
     RemoteAddress();
@@ -97,8 +104,10 @@ public:
     // socket closed on failure.
     void Listen(int port, int backlog);
     // The accepted connection (non-blocking when the listening socket's blocking flag is false),
-    // or null when no connection is waiting. Raises "accept@1" on an error.
-    std::unique_ptr<CFxSocket> Accept();
+    // or null when no connection is waiting. Raises "accept@1" on an error. When descriptors or
+    // socket memory ran out it raises FxSocketLimitException, or, given limitError, returns null
+    // and stores the errno there (nothing is thrown: the caller is already short of resources).
+    std::unique_ptr<CFxSocket> Accept(int* limitError = nullptr);
 
     bool IsOpen() const { return m_handle != -1; }
     int GetHandle() const { return m_handle; }

@@ -20,18 +20,51 @@ void ServerFactory::Start()
         m_boundPort.store(holder->GetFxSocket()->GetLocalPort());
 }
 
+void ServerFactory::Report(const QString& text)
+{
+    if (GetJobManager())
+        GetJobManager()->Report(1, 4, text);
+    OnNotice(text);
+}
+
 void ServerFactory::OnRead()
 {
     MutexLocker lock(&m_factoryLock);
     Socket* holder = GetSocket();
     if (!holder)
         return;
-    std::unique_ptr<Socket> accepted = holder->Accept();
-    if (!accepted)
+    Socket::AcceptFailure failure = Socket::AcceptFailure::None;
+    std::unique_ptr<Socket> accepted = holder->Accept(&failure);
+    if (!accepted) {
+        if (failure == Socket::AcceptFailure::None)
+            return;
+        // The connection still waits and the listener stays readable: look again after a pause.
+        PauseReading(kAcceptBackoffMs);
+        if (failure == Socket::AcceptFailure::OutOfDescriptors && !m_exhaustionReported) {
+            m_exhaustionReported = true;
+            Report(QStringLiteral("ServerFactory::OnRead - no descriptor left to accept a connection on port %1; "
+                                  "accepting again every %2 ms")
+                       .arg(m_boundPort.load())
+                       .arg(kAcceptBackoffMs));
+        }
         return;
+    }
+    m_exhaustionReported = false;
+    if (m_connections->load() >= m_maxConnections.load()) {
+        // Accepted and closed at once: the peer sees the close instead of waiting in the backlog.
+        accepted.reset();
+        if (!m_capReported) {
+            m_capReported = true;
+            Report(QStringLiteral("ServerFactory::OnRead - %1 connections are open; new connections are closed")
+                       .arg(m_maxConnections.load()));
+        }
+        return;
+    }
+    m_capReported = false;
     Ref<SocketSubject> client = CreateClient(std::move(accepted));
     if (!client)
         return;
+    client->HoldConnectionSlot(m_connections);
     client->GetSocket()->SetOwner(client.get());
     client->OnConnected();
     // The managers' references keep the connection; it joins the poll set from the next turn.
@@ -41,6 +74,12 @@ void DealingServerFactory::OnListenFailed(int port)
 {
     if (m_host)
         m_host->OnListenFailed(port);
+}
+
+void DealingServerFactory::OnNotice(const QString& text)
+{
+    if (m_host)
+        m_host->OnNotice(text);
 }
 
 template <class Client>

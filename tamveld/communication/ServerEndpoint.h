@@ -21,6 +21,9 @@ public:
     virtual void OnConnectionClosed(DealingClient* connection) = 0;
     // The listening port could not be opened.
     virtual void OnListenFailed(int port) = 0;
+    // A line about the endpoint's resources for the terminal log (descriptors ran out, the
+    // connection cap was reached); each situation is told once until it passes.
+    virtual void OnNotice(const QString& text) {}
 };
 
 // One accepted connection.
@@ -40,9 +43,23 @@ public:
 };
 
 // The listening socket.
+//
+// When accept fails because the process has no descriptor left, the listener stays readable; the
+// factory then stops watching it for kAcceptBackoffMs instead of retrying in a busy loop, and
+// reports the first failure of such a run once. At most kMaxConnections connections live at a
+// time: past that a new connection is accepted and closed at once, so the peer learns at once.
 class ServerFactory : public SocketSubject {
 public:
+    static constexpr int kMaxConnections = 4096;
+    static constexpr int kAcceptBackoffMs = 100;
+
     ServerFactory(JobManager* jobs, SocketManager* sockets);
+
+    // Connections created by this factory that still hold their socket (any thread).
+    int ConnectionCount() const { return m_connections->load(); }
+    // The cap of live connections (kMaxConnections unless set; tests lower it).
+    void SetMaxConnections(int most) { m_maxConnections.store(most); }
+    int GetMaxConnections() const { return m_maxConnections.load(); }
 
     void SetListenPort(int port) { m_listenPort = port; }
     int GetListenPort() const { return m_listenPort; }
@@ -64,11 +81,19 @@ public:
     void OnDisconnect() override {}
     virtual Ref<SocketSubject> CreateClient(std::unique_ptr<Socket> holder) = 0;
     virtual void OnListenFailed(int port) {}
+    // The exhaustion and cap lines, besides the worker's report.
+    virtual void OnNotice(const QString& text) {}
 
 private:
+    void Report(const QString& text);
+
     Mutex m_factoryLock;
     std::atomic<int> m_listenPort {0};
     std::atomic<int> m_boundPort {0};
+    std::shared_ptr<std::atomic<int>> m_connections = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> m_maxConnections {kMaxConnections};
+    bool m_exhaustionReported = false; // worker thread only
+    bool m_capReported = false;        // worker thread only
 };
 
 class DealingServerFactory : public ServerFactory {
@@ -76,6 +101,7 @@ public:
     DealingServerFactory(JobManager* jobs, SocketManager* sockets, DealingHost* host)
         : ServerFactory(jobs, sockets), m_host(host) {}
     void OnListenFailed(int port) override;
+    void OnNotice(const QString& text) override;
     DealingHost* GetHost() const { return m_host; }
 
 private:

@@ -35,15 +35,23 @@ bool Socket::Listen(int port)
     }
 }
 
-std::unique_ptr<Socket> Socket::Accept()
+std::unique_ptr<Socket> Socket::Accept(AcceptFailure* failure)
 {
+    if (failure)
+        *failure = AcceptFailure::None;
     std::unique_ptr<Socket> holder;
     try {
-        std::unique_ptr<CFxSocket> accepted = m_socket->Accept();
-        if (!accepted)
+        int limitError = 0;
+        std::unique_ptr<CFxSocket> accepted = m_socket->Accept(&limitError);
+        if (!accepted) {
+            if (limitError != 0 && failure)
+                *failure = AcceptFailure::OutOfDescriptors;
             return nullptr;
+        }
         holder = std::make_unique<Socket>(nullptr, accepted.release());
     } catch (const FxSocketException&) {
+        if (failure)
+            *failure = AcceptFailure::Failed;
         return nullptr;
     }
     if (m_socket->IsOpen() && m_owner) {
@@ -180,8 +188,50 @@ SocketSubject::SocketSubject(JobManager* jobs, SocketManager* sockets, std::uniq
 
 SocketSubject::~SocketSubject()
 {
-    std::lock_guard lock(m_sendLock);
-    m_socket.reset();
+    {
+        std::lock_guard lock(m_sendLock);
+        m_socket.reset();
+    }
+    // The socket is closed: its place counts no more.
+    if (m_connectionSlot)
+        m_connectionSlot->fetch_sub(1);
+}
+
+namespace {
+int64_t steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+void SocketSubject::PauseReading(int milliseconds)
+{
+    m_readPausedUntil.store(milliseconds > 0 ? steadyMilliseconds() + milliseconds : 0);
+}
+
+int SocketSubject::ReadingPausedFor() const
+{
+    const int64_t left = m_readPausedUntil.load() - steadyMilliseconds();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+short SocketSubject::PollEvents() const
+{
+    if (!m_socket)
+        return 0;
+    short events = m_socket->PollEvents(HasPendingSend());
+    if (ReadingPausedFor() > 0)
+        events = static_cast<short>(events & ~POLLIN);
+    return events;
+}
+
+void SocketSubject::HoldConnectionSlot(std::shared_ptr<std::atomic<int>> counter)
+{
+    if (m_connectionSlot || !counter)
+        return;
+    counter->fetch_add(1);
+    m_connectionSlot = std::move(counter);
 }
 
 bool SocketSubject::ReadAvailable()
@@ -424,7 +474,7 @@ void SocketManager::PrepareSet(std::vector<pollfd>& fds, std::vector<Entry>& ent
                 continue;
             }
             int index = -1;
-            const short events = holder->PollEvents(subject->HasPendingSend());
+            const short events = subject->PollEvents();
             if (events != 0) {
                 index = static_cast<int>(fds.size());
                 fds.push_back(pollfd {holder->GetHandle(), events, 0});
@@ -520,10 +570,14 @@ bool SocketManager::WaitForActivity(int timeoutMs)
     std::vector<pollfd> fds;
     {
         MutexLocker lock(GetMutex());
-        auto add = [&fds](const Ref<SocketSubject>& subject) {
+        auto add = [&fds, &timeoutMs](const Ref<SocketSubject>& subject) {
             if (subject->IsDeactivated() || !subject->GetSocket())
                 return;
-            const short events = subject->GetSocket()->PollEvents(subject->HasPendingSend());
+            // A paused socket resumes on time even when nothing else wakes the worker.
+            const int paused = subject->ReadingPausedFor();
+            if (paused > 0 && paused < timeoutMs)
+                timeoutMs = paused;
+            const short events = subject->PollEvents();
             if (events != 0)
                 fds.push_back(pollfd {subject->GetSocket()->GetHandle(), events, 0});
         };

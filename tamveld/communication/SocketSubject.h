@@ -22,6 +22,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,8 +53,10 @@ public:
     int Read(char* buffer, int n);
     // True while the socket is not closed, or when it now listens; false when listening failed.
     bool Listen(int port);
-    // A holder around the next accepted connection, or null.
-    std::unique_ptr<Socket> Accept();
+    enum class AcceptFailure { None, Failed, OutOfDescriptors };
+    // A holder around the next accepted connection, or null: nothing was waiting (failure None),
+    // accept failed, or it failed because descriptors ran out.
+    std::unique_ptr<Socket> Accept(AcceptFailure* failure = nullptr);
     void Connect(const QString& host, int port);
     // False when the socket refused the address (a host name not resolved, say).
     bool Connect(const RemoteAddress& address);
@@ -119,6 +122,16 @@ public:
     void RequestClose();
     bool IsCloseRequested() const { return m_closeRequested.load(); }
 
+    // Stops polling the socket for reading for a while (worker thread); writes still go out.
+    void PauseReading(int milliseconds);
+    // Milliseconds until reading resumes; 0 when it is not paused.
+    int ReadingPausedFor() const;
+    // Poll interest of the socket now: the holder's, without reading while paused.
+    short PollEvents() const;
+
+    // Keeps one place of a count of live connections until this subject is gone.
+    void HoldConnectionSlot(std::shared_ptr<std::atomic<int>> counter);
+
     bool IsConnected() const { return m_connected.load() == 1; }
     RemoteAddress GetConnectedAddress() const;
     int64_t GetLastReceiveTime() const { return m_lastReceive; }
@@ -155,6 +168,8 @@ private:
     std::atomic<bool> m_closeRequested {false};
     int64_t m_lastReceive;
     RemoteSession m_session;
+    std::atomic<int64_t> m_readPausedUntil {0}; // steady-clock milliseconds
+    std::shared_ptr<std::atomic<int>> m_connectionSlot;
 };
 
 class SocketManager : public WorkingThreadChildManager {

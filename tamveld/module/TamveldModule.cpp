@@ -7,6 +7,7 @@
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/ModuleWrappers.h"
+#include "tamveld/module/ModuleSettings.h"
 #include "tamveld/module/QmlMessageBox.h"
 #include "tamveld/module/TamveldMessages.h"
 
@@ -180,10 +181,29 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
         return;
     }
     CGameServer* raw = server.get();
+    server->SetScramblerKey(ReadScramblerKey());
     server->SetQuoteBus(&m_quoteBus);
     server->SetListenFailureHandler([this, raw](int port) { OnListenFailed(raw, port); });
+    // The bus is used on the GUI thread only: the server's lines travel there first.
+    QObject* eventer = m_eventer.get();
+    server->SetNoticeHandler([eventer](const QString& text) {
+        QCoreApplication::postEvent(eventer, new main_module::CEventNotice(text));
+    });
     m_server = std::move(server);
     m_server->Start();
+}
+
+Packet::ScramblerKey CTamveldModule::ReadScramblerKey()
+{
+    CCoreModuleWrapper core(*this);
+    const QString folder = core.GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
+    if (folder.isEmpty())
+        return Packet::ScramblerKey::defaultKey();
+    QString problem;
+    const Packet::ScramblerKey key = Tamveld::readScramblerKey(Tamveld::moduleSettingsPath(folder), &problem);
+    if (!problem.isEmpty())
+        core.WriteCoreLog("Tamveld", problem.toUtf8().constData());
+    return key;
 }
 
 void CTamveldModule::StopServer()
@@ -206,6 +226,9 @@ void CTamveldModule::CEventer::customEvent(QEvent* event)
 {
     if (event->type() == main_module::CEventError::kType)
         m_module->ShowPortOccupied(static_cast<main_module::CEventError*>(event)->GetPort());
+    else if (event->type() == main_module::CEventNotice::kType)
+        CCoreModuleWrapper(*m_module).WriteCoreLog(
+            "Tamveld", static_cast<main_module::CEventNotice*>(event)->GetText().toUtf8().constData());
 }
 
 void CTamveldModule::ShowPortOccupied(int port)

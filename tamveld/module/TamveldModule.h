@@ -44,6 +44,17 @@ public:
     void Show(QWidget* parent, const QString& title, const QString& text, const QString& button) override;
 };
 
+// Posted to the GUI thread with a line of the game server for the terminal log.
+class CEventNotice : public QEvent {
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(1002);
+    explicit CEventNotice(const QString& text) : QEvent(kType), m_text(text) {}
+    const QString& GetText() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 } // namespace main_module
 
 class CTamveldModule : public CModule {
@@ -63,6 +74,9 @@ public:
     // Replaces a running server by a new one on the record's port.
     void StartServer(const Tamveld::ServerAddressRecord& record);
     void StopServer();
+    // The scrambler key from the module's settings document ("Tamveld.cfg" in folder 152); the
+    // default key when there is none. A refused value is logged (never the value itself).
+    Packet::ScramblerKey ReadScramblerKey();
     // Worker thread of the server: stops it and has the GUI thread tell the user.
     void OnListenFailed(CGameServer* server, int port);
     // GUI thread: 3189, then the message naming the port.

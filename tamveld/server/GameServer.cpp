@@ -147,6 +147,7 @@ void CGameServer::OnConnectionClosed(Communication::DealingClient* connection)
     if (owner.session)
         m_output.RemoveOwner(owner);
     connection->Deactivate();
+    m_closedConnections.fetch_add(1); // counted once everything above is done
 }
 
 void CGameServer::OnListenFailed(int port)
@@ -157,6 +158,12 @@ void CGameServer::OnListenFailed(int port)
         m_listenFailed(port);
     else
         Stop();
+}
+
+void CGameServer::OnNotice(const QString& text)
+{
+    if (m_notice)
+        m_notice(text);
 }
 
 int CGameServer::SerializePacket(CIdsPacket& packet, std::vector<char>& buffer, int& written)

@@ -13,6 +13,7 @@
 #include "tamveld/communication/ServerEndpoint.h"
 #include "tamveld/dealing/ServersInstrument.h"
 #include "tamveld/dealing/Subscribers.h"
+#include "tamveld/net/TextScrambler.h"
 #include "tamveld/server/ServerAddressRecord.h"
 #include "tamveld/server/ServerQueues.h"
 
@@ -64,6 +65,11 @@ public:
     void SetQuoteBus(subs::IQuoteBus* bus) { m_quoteBus = bus; }
     void SetSessions(IGameSessions* sessions) { m_sessions = sessions; }
     void SetDispatcher(IPacketDispatcher* dispatcher) { m_dispatcher = dispatcher; }
+    // The key of the protocol's text scrambler (the default key until set).
+    void SetScramblerKey(const Packet::ScramblerKey& key) { m_scramblerKey = key; }
+    const Packet::ScramblerKey& GetScramblerKey() const { return m_scramblerKey; }
+    // Lines for the terminal log, told on the worker thread.
+    void SetNoticeHandler(std::function<void(const QString& text)> handler) { m_notice = std::move(handler); }
     // Told once, on the worker thread, when the port cannot be opened.
     void SetListenFailureHandler(std::function<void(int port)> handler) { m_listenFailed = std::move(handler); }
 
@@ -80,11 +86,15 @@ public:
     // The port actually listened on (0 until the worker opened it).
     int GetBoundPort() const { return m_factory ? m_factory->GetBoundPort() : 0; }
     int NextClosedId() { return ++m_closedId; }
+    // Connections whose close was handled to the end: their queued queries and output removed and
+    // the connection deactivated.
+    int ClosedConnectionCount() const { return m_closedConnections.load(); }
 
     // Worker-thread entries of the endpoint.
     void Dispatch(Communication::DealingClient* connection, const CIdsPacket& packet) override;
     void OnConnectionClosed(Communication::DealingClient* connection) override;
     void OnListenFailed(int port) override;
+    void OnNotice(const QString& text) override;
 
     // Output: the packet's wire form into buffer (size in: capacity, out: written); 0 written,
     // 1 nothing to write, 2 too small.
@@ -119,13 +129,16 @@ private:
     CListSubscruber m_subscribers;
     std::atomic<int> m_closedId {0};
     std::atomic<int> m_running {0};
+    std::atomic<int> m_closedConnections {0};
     Tamveld::InstrumentVector m_instruments;
     int m_port = 0;
+    Packet::ScramblerKey m_scramblerKey = Packet::ScramblerKey::defaultKey();
 
     subs::IQuoteBus* m_quoteBus = nullptr;
     IGameSessions* m_sessions = nullptr;
     IPacketDispatcher* m_dispatcher = nullptr;
     std::function<void(int)> m_listenFailed;
+    std::function<void(const QString&)> m_notice;
     std::atomic<bool> m_listenFailureReported {false};
     std::mutex m_stopLock;
     bool m_subscribed = false; // GUI thread only

@@ -2,6 +2,9 @@
 
 #include "tamveld/dealing/DealingExceptions.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -170,6 +173,25 @@ void COperationList::Notify()
     m_changed.notify_all();
 }
 
+int niceValueForPriority(int priority)
+{
+    switch (priority) {
+    case 0: return 19; // idle
+    case 1: return 15; // lowest
+    case 2: return 10; // low
+    default: return 0; // normal and above: the process's own (raising it needs privileges)
+    }
+}
+
+bool lowerCurrentThreadPriority(int priority)
+{
+    const int nice = niceValueForPriority(priority);
+    if (nice == 0)
+        return true;
+    // On Linux a thread id names one thread here, not the whole process.
+    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice) == 0;
+}
+
 COperatThread::COperatThread(COperationList* list, int priority)
     : m_list(list), m_priority(priority)
 {
@@ -193,6 +215,8 @@ void COperatThread::StopAndWait()
 
 void COperatThread::run()
 {
+    // Pricing and expiry must not compete with the threads that answer the terminal.
+    lowerCurrentThreadPriority(m_priority);
     for (;;) {
         int nextMs;
         {

@@ -66,6 +66,9 @@ public:
     void RemoveConnection(const Communication::DealingClient* connection);
     // Queued queries (the running one is not counted).
     size_t Size() const { return m_count.load(); }
+    // Threads other than the query thread waiting for the run lock (a disconnect waiting for the
+    // running query).
+    int WaitingForRun() const { return m_others.load(); }
     // Takes the run lock for a thread other than the query thread; the query thread lets such a
     // thread in between two queries.
     std::unique_lock<std::mutex> Lock();
@@ -154,7 +157,13 @@ private:
     bool m_dirty = false;
 };
 
-// The operation thread ("Th_gmdOp").
+// Nice value of a thread priority (0 idle, 1 lowest, 2 low, 3 normal and above): 19, 15, 10, 0.
+int niceValueForPriority(int priority);
+// Lowers the calling thread's scheduling priority (setpriority on its thread id); normal and
+// higher priorities leave it as it is. False when the system refused.
+bool lowerCurrentThreadPriority(int priority);
+
+// The operation thread ("Th_gmdOp"); runs at its priority (2: low) from its first instruction.
 class COperatThread : public Communication::Thread {
 public:
     COperatThread(COperationList* list, int priority);

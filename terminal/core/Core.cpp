@@ -3,6 +3,7 @@
 #include "terminal/core/InstrumentsManager.h"
 
 #include "common_data/SharedHelpers.h"
+#include "terminal/data/FxCoreData.h"
 
 #include <QDebug>
 #include <QDir>
@@ -33,7 +34,7 @@ bool answersZero(int id)
 bool answersThroughSecond(int id)
 {
     switch (id) {
-    case 3002: case 3022: case 3043: case 3045: case 3053: case 3078: case 3186:
+    case 3002: case 3022: case 3043: case 3053: case 3078: case 3186: // 3045 writes a whole word itself
         return true;
     default:
         return false;
@@ -89,6 +90,7 @@ CCore::CCore()
         SetServiceHandler(id, std::move(handler));
     // The instruments manager lives with the core object and sees every message to the core.
     m_instruments = std::make_shared<Core::InstrumentsManager>(*this);
+    m_data = createCoreDataStore(*this);
 }
 
 CCore::~CCore()
@@ -96,6 +98,7 @@ CCore::~CCore()
     CCore* self = this;
     g_core.compare_exchange_strong(self, nullptr);
     m_services.clear();
+    m_data.reset(); // deletes every item without telling the modules
     m_languageService.reset(); // the translator goes first
     m_configurations.Clear();
     m_liveHandles.Clear();

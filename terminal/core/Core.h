@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 class QWidget;
+class CFxCoreData;
 
 // What the core needs of its instruments manager: a look at every message addressed to the core,
 // and start and stop with the modules.
@@ -129,6 +130,8 @@ public:
     void SetInstrumentsManager(std::shared_ptr<CoreMessageObserver> manager) { m_instruments = std::move(manager); }
     // The instruments manager installed with the core object (Core::InstrumentsManager).
     const std::shared_ptr<CoreMessageObserver>& InstrumentsManager() const { return m_instruments; }
+    // The data store (terminal/data); its messages are service handlers of the core.
+    CFxCoreData& DataStore() { return *m_data; }
 
 private:
     int Dispatch(int id, intptr_t first, intptr_t second);
@@ -152,6 +155,7 @@ private:
     std::unordered_map<int, ServiceHandler> m_services;
     std::shared_ptr<CoreLanguageService> m_languageService;
     ConfigurationDialogRunner m_configurationDialog;
+    std::unique_ptr<CFxCoreData> m_data;
 };
 
 // The bus entry handed to every module's Initialize.

@@ -2,6 +2,7 @@
 
 #include "common_data/SharedHelpers.h"
 #include "terminal/core/Core.h"
+#include "terminal/data/FxCoreData.h"
 #include "terminal/xml/FileKeyList.h"
 
 #include <QCoreApplication>
@@ -421,6 +422,11 @@ std::shared_ptr<CoreDocumentServices> installDocumentServices(CCore& core)
 {
     auto services = std::make_shared<CoreDocumentServices>(core);
     services->Install();
+    // Saved item numbers count while the undo system creates or restores a step.
+    core.DataStore().SetUndoBusyQuery([weak = std::weak_ptr<CoreDocumentServices>(services)] {
+        const auto held = weak.lock();
+        return held && held->Undo().IsBusy();
+    });
     return services;
 }
 

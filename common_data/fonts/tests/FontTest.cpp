@@ -83,6 +83,51 @@ TEST_F(FontTable, ChineseManagerDiffersOnlyInItsFallback)
     EXPECT_EQ(differing, (std::set<int> {6, 29, 37, 41, 56, 57, 76, 77, 78, 108, 110, 143, 144, 145, 147, 150}));
 }
 
+TEST_F(FontTable, MacTablesAnswerTheirOwnEntries)
+{
+    const font::Private::MacOS::DefaultManager mac;
+    const font::Private::MacOS::ChinaManager macChinese;
+    EXPECT_EQ(mac.EntryCount(), 150u);
+    EXPECT_EQ(macChinese.EntryCount(), 149u);
+    ExpectFonts(mac, {
+        {E::FontSemiboldStandartLabel, "Lucida Grande", 10, false}, // no entry: the default
+        {E::FontMSMessageText, "Lucida Grande", 10, false},         // no entry: the default
+        {E::FontNewsBody, "Courier New", 11, false},
+        {E::FontMainNumberLevelLabel, "Lucida Grande", 30, false},
+        {E::FontIdsPositionsTableLabel, "Lucida Grande", 11, false},
+        {E::FontIdsExecutedOrdersTableLabel, "Lucida Grande", 11, true},
+        {E::FontMSTitleHintLabel, "Lucida Grande", 20, false},
+        {E::FontMainButtonLabel, "Lucida Grande", 10, false},
+        {E::FontGraphGUILabel, "Lucida Grande", 7, false},
+        {E::FontIdsDealWizardFinalStepLable, "Lucida Grande", 17, true},
+        {151, "Lucida Grande", 12, false},
+        {152, "Lucida Grande", 10, false},
+    });
+    ExpectFonts(macChinese, {
+        {E::FontMainButtonLabel, "SimSun", 10, false}, // no entry: the default
+        {E::FontMSTitleHintLabel, "Lucida Grande", 21, false},
+        {E::FontSemiboldStandartLabel, "SimSun", 10, false},
+        {E::FontNewsBody, "Courier New", 11, false},
+        {E::FontMainNumberLevelLabel, "Lucida Grande", 30, false},
+        {151, "Lucida Grande", 12, false},
+    });
+    // Apart from those two codes the Chinese table is the default one.
+    for (int code = 0; code <= 152; ++code) {
+        if (code == E::FontMainButtonLabel || code == E::FontMSTitleHintLabel || code == E::FontSemiboldStandartLabel
+            || code == E::FontMSMessageText || code == 152)
+            continue;
+        SCOPED_TRACE(code);
+        EXPECT_EQ(macChinese.GetFamily(code), mac.GetFamily(code));
+        EXPECT_EQ(macChinese.GetSize(code), mac.GetSize(code));
+        EXPECT_EQ(macChinese.IsBold(code), mac.IsBold(code));
+    }
+#ifndef Q_OS_MACOS
+    // Elsewhere the language rule picks the Windows pair.
+    EXPECT_EQ(ManagerFor(QStringLiteral("English"))->DefaultFont().family, QStringLiteral("Segoe UI"));
+    EXPECT_EQ(ManagerFor(QStringLiteral("Chinese (Simplified)"))->EntryCount(), 136u);
+#endif
+}
+
 TEST_F(FontTable, ManagerFollowsTheCoresCurrentLanguageExactly)
 {
     const struct {

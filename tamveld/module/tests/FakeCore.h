@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 struct FakeCore {
@@ -46,6 +47,7 @@ struct FakeCore {
     int listenerMask = 0;
     int stopGameMode = 0;
     QStringList logLines;
+    QString instrumentsFolder;             // answer of 3128 for folder 152; empty: not served
 
     static FakeCore*& Current()
     {
@@ -132,6 +134,15 @@ struct FakeCore {
         case MSG_WRITE_CORE_LOG: {
             auto* record = reinterpret_cast<const CoreLogRecord*>(first);
             logLines << QString::fromLocal8Bit(record->message);
+            return 0;
+        }
+        case MSG_GET_FOLDER: {
+            auto* request = reinterpret_cast<FolderRequest*>(first);
+            if (!request || request->folderId != Tamveld::FOLDER_INSTRUMENTS || instrumentsFolder.isEmpty())
+                return 1;
+            const QString path = instrumentsFolder.left(static_cast<int>(std::size(request->path)) - 1);
+            std::memset(request->path, 0, sizeof(request->path));
+            std::memcpy(request->path, path.utf16(), static_cast<size_t>(path.size()) * sizeof(char16_t));
             return 0;
         }
         case Tamveld::MSG_STOP_GAME_MODE:

@@ -4,6 +4,8 @@
 
 #include "common_data/fonts/FontManager.h"
 #include "common_data/fonts/FontModel.h"
+#include "common_data/settings/XercesInit.h"
+#include "tamveld/module/ModuleSettings.h"
 
 #include "FakeCore.h"
 #include "LoopbackPeer.h"
@@ -12,12 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <chrono>
 #include <thread>
 
 namespace {
+
+// The core parses its documents with Xerces started; so does the module's settings reader.
+Common::XercesInit xercesForSettings;
 
 class RecordingPresenter : public main_module::PortMessagePresenter {
 public:
@@ -313,4 +320,74 @@ TEST_F(ModuleFixture, MessageHasNoParentForAnUnknownWindowHandle)
     EXPECT_EQ(presenter->shownParent, nullptr);
     ASSERT_NE(module->GetServer(), nullptr); // stopped, kept until game mode ends
     EXPECT_FALSE(module->GetServer()->IsRunning());
+}
+
+TEST_F(ModuleFixture, ScramblerKeyComesFromTheSettingsDocumentAndABadOneIsRefusedWithALogLine)
+{
+    const QByteArray good = "abcdefghijklmnopqrstuvw~";
+    ASSERT_EQ(good.size(), Packet::ScramblerKey::kLength);
+    const auto defaultKey = Packet::ScramblerKey::defaultKey();
+    struct Case {
+        const char* name;
+        QByteArray file; // empty: no file
+        QByteArray expected;  // empty: the default key
+        const char* secret;   // a refused value that no log line may show; null: no log line
+    };
+    const std::vector<Case> cases = {
+        {"no file", {}, {}, nullptr},
+        {"no value", "<Tamveld Other=\"1\"/>", {}, nullptr},
+        {"24 printable", "<Tamveld ScramblerKey=\"" + good + "\"/>", good, nullptr},
+        {"23 characters", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmnopq\"/>", {}, "SECRETabcdefghijklmnopq"},
+        {"25 characters", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmnopqrs\"/>", {}, "SECRETabcdefghijklmnopqrs"},
+        {"control character", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmno&#9;pq\"/>", {}, "SECRETabcdefghijklmno"},
+        {"not ASCII", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmnop\xc3\xa9q\"/>", {}, "SECRETabcdefghijklmnop"},
+        {"empty", "<Tamveld ScramblerKey=\"\"/>", {}, ""},
+        {"damaged file", "<Tamveld ScramblerKey=\"SECRETabc", {}, "SECRETabc"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        core.instrumentsFolder = folder.path();
+        const QString path = Tamveld::moduleSettingsPath(folder.path());
+        EXPECT_TRUE(path.endsWith(QStringLiteral("/Tamveld.cfg")));
+        if (!c.file.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + c.file);
+        }
+        core.logLines.clear();
+        const auto record = recordWithPort(0);
+        ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0) << c.name;
+        ASSERT_NE(module->GetServer(), nullptr) << c.name;
+        const auto expected = c.expected.isEmpty() ? defaultKey : *Packet::ScramblerKey::fromText(c.expected);
+        EXPECT_TRUE(module->GetServer()->GetScramblerKey() == expected) << c.name;
+        if (c.secret) {
+            ASSERT_EQ(core.logLines.size(), 1) << c.name;
+            EXPECT_TRUE(core.logLines.front().contains(QStringLiteral("Tamveld.cfg"))) << c.name;
+            if (*c.secret) {
+                EXPECT_FALSE(core.logLines.front().contains(QLatin1String(c.secret))) << c.name;
+            }
+        } else {
+            EXPECT_TRUE(core.logLines.isEmpty()) << c.name << " " << core.logLines.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0);
+        // The settings library warns about the damaged file only.
+        EXPECT_EQ(takeWarnings().isEmpty(), std::string(c.name) != "damaged file") << c.name;
+        // The document is only read.
+        EXPECT_EQ(QFile::exists(path), !c.file.isEmpty()) << c.name;
+    }
+    core.instrumentsFolder.clear();
+}
+
+TEST_F(ModuleFixture, ServerNoticesReachTheCoreLogOnTheGuiThread)
+{
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    ASSERT_NE(module->GetServer(), nullptr);
+    core.logLines.clear();
+    std::thread worker([&] { module->GetServer()->OnNotice(QStringLiteral("no descriptor left")); });
+    worker.join();
+    EXPECT_TRUE(core.logLines.isEmpty()); // not from the worker thread itself
+    ASSERT_TRUE(waitFor([&] { return !core.logLines.isEmpty(); }));
+    EXPECT_EQ(core.logLines, QStringList {QStringLiteral("no descriptor left")});
 }

@@ -2,7 +2,12 @@
 
 #include "tamveld/dealing/DealingExceptions.h"
 
+#include "ThreadNames.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -175,4 +180,25 @@ TEST(OperationThreadTest, WaitsUntilNotifiedAndStops)
     list.Notify();
     ASSERT_TRUE(waitFor([&] { return list.passes.load() == 2; }));
     thread.StopAndWait();
+}
+
+TEST(OperationThreadTest, RunsAtTheNiceValueOfItsPriority)
+{
+    struct IdleList : dl_operation::COperationList {
+        std::atomic<int> passes {0};
+        int ProcessDue() override { ++passes; return -1; }
+    };
+    const int own = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    const struct {
+        int priority;
+        int nice;
+    } cases[] = {{0, 19}, {1, 15}, {2, 10}, {3, own}};
+    for (const auto& c : cases) {
+        IdleList list;
+        dl_operation::COperatThread thread(&list, c.priority);
+        thread.Start();
+        ASSERT_TRUE(waitFor([&] { return list.passes.load() == 1; })) << c.priority;
+        EXPECT_EQ(threadNiceValue(QStringLiteral("Th_gmdOp")), std::optional<int>(c.nice)) << c.priority;
+        thread.StopAndWait();
+    }
 }
