@@ -2,6 +2,9 @@
 // dealing stand-in.
 #include "QuorvexCoreTest.h"
 
+#include "common_data/Instruments.h"
+#include "quorvex/policy/ShowMessagePolicy.h"
+
 namespace {
 
 using QuorvexBus = QuorvexCoreTest;
@@ -208,4 +211,59 @@ TEST_F(QuorvexBus, StateNodesAreCreatedFoundAndSavedAtStop)
     const QString file = At("A/state.rdd");
     EXPECT_EQ(XPath(file, QStringLiteral("count(/ModuleState/Grid/cols/widths)")), "1");
     EXPECT_EQ(XPath(file, QStringLiteral("count(//heights|//rows)")), "0");
+}
+
+TEST_F(QuorvexBus, AnEventForAnotherModuleChangesNothing)
+{
+    char account[312] {};
+    std::strcpy(account + 8, "ACC");
+    FXEvent event {};
+    event.identity = store;
+    event.module = 12345; // not the module object
+    copyCString(event.name, sizeof(event.name), DEALING_EVENT_NAME);
+    event.code = EVT_ACCOUNT_SET;
+    event.dataSize = sizeof(account);
+    event.data = reinterpret_cast<intptr_t>(account);
+    EXPECT_EQ(ToStore(MSG_EVENT_NOTIFY, &event), 0);
+    int32_t count = -7;
+    To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
+    EXPECT_EQ(count, -7);
+
+    // A payload too short to hold a name sets no account either.
+    ASSERT_EQ(To(dealing, STANDIN_DEALING_FIRE_EVENT, EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(account)), 0);
+    To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
+    EXPECT_EQ(count, -7);
+    EXPECT_TRUE(FilesBelow(base).isEmpty());
+}
+
+TEST(ShowPolicy, OnlyKindsZeroAndTwoCanBeRefusedPerAccount)
+{
+    QString current = QStringLiteral("acc");
+    MessageStorageModule::ShowMessagePolicyManger policy([&] { return current; });
+    struct Case {
+        const char* account;
+        int kind;
+        bool ignore;
+        bool ignoredForAcc;
+    };
+    const Case cases[] = {
+        {"acc", 1, true, false},  // kind 1 cannot be refused
+        {"acc", 0, true, true},   // lower case finds the upper-case entry
+        {"ACC", 2, true, true},
+        {"Acc", 2, false, false}, // same key: the later wins
+        {"BCD", 0, false, true},  // another account's entry does not act
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        policy.SetPolicy(QString::fromLatin1(c.account), c.kind, c.ignore);
+        EXPECT_EQ(policy.IsIgnored(c.kind), c.ignoredForAcc);
+    }
+    policy.SetIgnored(1, true);
+    EXPECT_FALSE(policy.IsIgnored(1));
+    EXPECT_EQ(policy.Entries().size(), 4u);
+    EXPECT_EQ(policy.Entries().begin()->first.first, QStringLiteral("ACC"));
+    current = QStringLiteral("BCD");
+    EXPECT_FALSE(policy.IsIgnored(0));
+    policy.Clear();
+    EXPECT_TRUE(policy.Entries().empty());
 }
