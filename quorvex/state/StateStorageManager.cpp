@@ -59,15 +59,16 @@ StateStorageManager::Entry* StateStorageManager::FindDocument(const QString& mod
     XmlOpenRequest open {};
     copyQStringToUtf16Bounded(open.path, std::size(open.path), path);
     m_callback(m_core, MSG_OPEN_XML_DOCUMENT, reinterpret_cast<intptr_t>(&open), 0);
-    if (!open.document)
+    const intptr_t document = open.document; // a packed field: copied before it is passed on
+    if (!document)
         return nullptr;
-    auto root = std::make_shared<CXMLWorkData>(m_core, open.document, ROOT, m_callback);
+    auto root = std::make_shared<CXMLWorkData>(m_core, document, ROOT, m_callback);
     if (!root->Node()) {
-        m_callback(m_core, MSG_CLOSE_XML_DOCUMENT, open.document, 0);
+        m_callback(m_core, MSG_CLOSE_XML_DOCUMENT, document, 0);
         return nullptr;
     }
     Entry& entry = m_entries[moduleName];
-    entry = Entry {moduleName, root, open.document};
+    entry = Entry {moduleName, root, document};
     return &entry;
 }
 

@@ -50,7 +50,7 @@ Fields ReadFields(QIODevice& device)
     fields.record = record;
     fields.bodyOffset = version == 1 ? V1_BODY_OFFSET : BODY_OFFSET;
     const qint64 inFile = std::max<qint64>(0, device.size() - fields.bodyOffset);
-    fields.bodyBytesInFile = std::min<qint64>(inFile, std::max<int32_t>(0, record.bodyLength));
+    fields.bodyBytesInFile = std::min<qint64>(inFile, std::max<int32_t>(0, int32_t(record.bodyLength)));
     fields.valid = true;
     return fields;
 }

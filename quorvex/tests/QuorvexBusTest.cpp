@@ -5,7 +5,13 @@
 #include "common_data/Instruments.h"
 #include "quorvex/policy/ShowMessagePolicy.h"
 
+#include <QQuickWindow>
+
 namespace {
+
+// Qt Quick stays loaded for the whole process: the module (which links it) is loaded and unloaded
+// by every test, and Qt Quick's library cannot be initialised a second time.
+[[maybe_unused]] const bool quickKept = QQuickWindow::hasDefaultAlphaBuffer() || true;
 
 using QuorvexBus = QuorvexCoreTest;
 
@@ -44,7 +50,7 @@ TEST_F(QuorvexBus, MessagesAreStoredMovedAndDeletedForTheLoggedInAccount)
     heardNotices().clear(); // the rescan at login
     MsgStoreMessage record = makeMessage("ACC", "first");
     Offer(record);
-    EXPECT_EQ(record.id, 1);
+    EXPECT_EQ(+record.id, 1);
     ASSERT_TRUE(QFileInfo::exists(At("ACC/Messages/new/1")));
     ASSERT_EQ(heardNotices().size(), 1u);
     EXPECT_EQ(heardNotices()[0].code, 3014);
@@ -68,7 +74,7 @@ TEST_F(QuorvexBus, MessagesAreStoredMovedAndDeletedForTheLoggedInAccount)
     read.id = 1;
     EXPECT_EQ(ToStore(MSG_STORE_READ_MESSAGE, &read, 0), 0);
     EXPECT_STREQ(read.title, "first");
-    EXPECT_EQ(read.state, 1);
+    EXPECT_EQ(+read.state, 1);
     int32_t count = 0;
     EXPECT_EQ(To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count)), 0);
     EXPECT_EQ(count, 1);
@@ -126,7 +132,7 @@ TEST_F(QuorvexBus, AccountAndModuleNamesNeverLeaveFolder161)
         request.document = request.node = -3;
         EXPECT_EQ(ToStore(MSG_STATE_OPEN_NODE, &request), 1);
         EXPECT_EQ(ToStore(MSG_STATE_FIND_NODE, &request), 1);
-        EXPECT_EQ(request.node, -3);
+        EXPECT_EQ(+request.node, -3);
     }
     Stop();
     EXPECT_TRUE(FilesBelow(base).isEmpty()) << FilesBelow(base).join(QLatin1Char(' ')).toStdString();
@@ -178,8 +184,8 @@ TEST_F(QuorvexBus, StateNodesAreCreatedFoundAndSavedAtStop)
     copyCString(open.child, sizeof(open.child), "Grid");
     copyCString(open.path, sizeof(open.path), "cols/widths");
     ASSERT_EQ(ToStore(MSG_STATE_OPEN_NODE, &open), 0);
-    EXPECT_NE(open.document, 0);
-    EXPECT_NE(open.node, 0);
+    EXPECT_NE(+open.document, 0);
+    EXPECT_NE(+open.node, 0);
     EXPECT_TRUE(QFileInfo(At("A")).isDir());
 
     struct Case {
@@ -194,17 +200,17 @@ TEST_F(QuorvexBus, StateNodesAreCreatedFoundAndSavedAtStop)
         copyCString(find.path, sizeof(find.path), c.path);
         EXPECT_EQ(ToStore(MSG_STATE_FIND_NODE, &find), c.answer);
         if (c.answer == 0) {
-            EXPECT_EQ(find.document, open.document);
-            EXPECT_EQ(find.node, open.node);
+            EXPECT_EQ(+find.document, +open.document);
+            EXPECT_EQ(+find.node, +open.node);
         } else {
-            EXPECT_EQ(find.node, -3);
+            EXPECT_EQ(+find.node, -3);
         }
     }
     // An empty path gives the child itself.
     Quorvex::StateNodeRequest child = open;
     child.path[0] = 0;
     ASSERT_EQ(ToStore(MSG_STATE_FIND_NODE, &child), 0);
-    EXPECT_NE(child.node, open.node);
+    EXPECT_NE(+child.node, +open.node);
     EXPECT_EQ(ToStore(MSG_STATE_OPEN_NODE, static_cast<Quorvex::StateNodeRequest*>(nullptr)), 1);
 
     Stop();

@@ -71,7 +71,7 @@ TEST_F(StoreTest, ANewMessageIsWrittenByteForByteAsTheGoldenFile)
     record.time = 1700000000;
     std::strcpy(record.preview, "Preview text");
     ASSERT_TRUE(store->StoreNewMessage(&record));
-    EXPECT_EQ(record.id, 1);
+    EXPECT_EQ(+record.id, 1);
 
     const QByteArray written = readAll(At(QStringLiteral("ACC/Messages/new/1")));
     ASSERT_EQ(written.size(), 4924 + 6);
@@ -102,7 +102,7 @@ TEST_F(StoreTest, TheNextIdFollowsTheHighestFileNumberFound)
 
     MsgStoreMessage record = makeMessage("ACC", "next");
     ASSERT_TRUE(store->StoreNewMessage(&record));
-    EXPECT_EQ(record.id, 13);
+    EXPECT_EQ(+record.id, 13);
     EXPECT_TRUE(QFileInfo::exists(At("ACC/Messages/new/13")));
 }
 
@@ -127,13 +127,13 @@ TEST_F(StoreTest, AVersionOneFileGivesItsOldPreviewAndItsBody)
     record.body = reinterpret_cast<intptr_t>(body);
     record.bodyLength = sizeof(body);
     ASSERT_EQ(store->ReadOne(&record, 2), 0);
-    EXPECT_EQ(record.kind, 2);
-    EXPECT_EQ(record.time, 1600000000);
+    EXPECT_EQ(+record.kind, 2);
+    EXPECT_EQ(+record.time, 1600000000);
     EXPECT_STREQ(record.title, "Old title");
     EXPECT_EQ(std::string(record.preview), std::string(1023, 'p') + "!");
-    EXPECT_EQ(record.bodyLength, 9);
+    EXPECT_EQ(+record.bodyLength, 9);
     EXPECT_STREQ(body, "old body");
-    EXPECT_EQ(record.body, reinterpret_cast<intptr_t>(body));
+    EXPECT_EQ(+record.body, reinterpret_cast<intptr_t>(body));
 }
 
 // A damaged file states a body far longer than it holds: whatever the mode, the read stays inside
@@ -156,7 +156,7 @@ TEST_F(StoreTest, BodyReadsStayInTheCallersBuffer)
         record.body = reinterpret_cast<intptr_t>(buffer);
         record.bodyLength = c.given;
         ASSERT_EQ(store->ReadOne(&record, c.mode), 0);
-        EXPECT_EQ(record.bodyLength, c.reported);
+        EXPECT_EQ(+record.bodyLength, c.reported);
         const int filled = c.mode == 7 ? 0 : c.given;
         EXPECT_EQ(QByteArray(buffer, filled), QByteArray(filled, 'B'));
         EXPECT_EQ(QByteArray(buffer + filled, int(sizeof(buffer)) - filled), QByteArray(int(sizeof(buffer)) - filled, '-'));
@@ -176,9 +176,9 @@ TEST_F(StoreTest, OnlyTheCurrentAccountsMessagesAreRead)
         r.kind = 99;
     MessageBatch two {reinterpret_cast<intptr_t>(records), 2};
     store->ReadAll(&two, 0);
-    EXPECT_EQ(records[0].id, 1);
-    EXPECT_EQ(records[1].id, 2);
-    EXPECT_EQ(records[2].kind, 99); // beyond count: untouched
+    EXPECT_EQ(+records[0].id, 1);
+    EXPECT_EQ(+records[1].id, 2);
+    EXPECT_EQ(+records[2].kind, 99); // beyond count: untouched
     EXPECT_EQ(store->CountUnread(), 3);
 
     host.account = QStringLiteral("OTHER");
@@ -186,7 +186,7 @@ TEST_F(StoreTest, OnlyTheCurrentAccountsMessagesAreRead)
     other.id = 2;
     other.kind = 55;
     EXPECT_EQ(store->ReadOne(&other, 0), 1);
-    EXPECT_EQ(other.kind, 55);
+    EXPECT_EQ(+other.kind, 55);
     EXPECT_EQ(store->CountUnread(), 0);
 }
 
