@@ -273,3 +273,21 @@ TEST(ShowPolicy, OnlyKindsZeroAndTwoCanBeRefusedPerAccount)
     policy.Clear();
     EXPECT_TRUE(policy.Entries().empty());
 }
+
+TEST_F(QuorvexBus, ClearingTheSessionLogsTheAccountOutOnce)
+{
+    ASSERT_EQ(LogIn("ACC"), 0);
+    int32_t count = -7;
+    EXPECT_EQ(To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count)), 0);
+    EXPECT_EQ(count, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(To(store, Quorvex::MSG_CLEAR_SESSION), 0);
+        count = -7;
+        To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
+        EXPECT_EQ(count, -7);
+    }
+    // The logout after it finds no account: the policies were saved once, at 3233.
+    EXPECT_TRUE(QFileInfo::exists(At("ACC/Quorvex.xml")));
+    EXPECT_EQ(LogOut(), 0);
+}
