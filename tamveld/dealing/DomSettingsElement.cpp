@@ -1,7 +1,6 @@
 #include "tamveld/dealing/DomSettingsElement.h"
 
 #include <QDomDocument>
-#include <QLocale>
 
 namespace Tamveld {
 
@@ -14,51 +13,14 @@ QVariant DomSettingsElement::GetValue(const QString& name, const QVariant& defau
 {
     if (!HasAttribute(name))
         return defaultValue;
-    const QString text = m_element.attribute(name);
-    if (!defaultValue.isValid())
-        return text;
-    const QMetaType type = defaultValue.metaType();
-    if (type.id() == QMetaType::Bool) {
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"))
-            return true;
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
-            return false;
-        return defaultValue;
-    }
-    if (type.id() == QMetaType::QString)
-        return text;
-    if (type.id() == QMetaType::QByteArray)
-        return text.toUtf8();
-    bool ok = false;
-    QVariant result;
-    switch (type.id()) {
-    case QMetaType::Int: result = text.trimmed().toInt(&ok); break;
-    case QMetaType::LongLong: result = text.trimmed().toLongLong(&ok); break;
-    case QMetaType::Double: result = text.trimmed().toDouble(&ok); break;
-    default: {
-        QVariant converted(text);
-        ok = converted.convert(type);
-        result = converted;
-    }
-    }
-    return ok ? result : defaultValue;
+    return settingsValueFromText(m_element.attribute(name), defaultValue);
 }
 
 void DomSettingsElement::SetValue(const QString& name, const QVariant& value)
 {
     if (m_element.isNull())
         return;
-    QString text;
-    switch (value.metaType().id()) {
-    case QMetaType::Bool: text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-    case QMetaType::QByteArray: text = QString::fromUtf8(value.toByteArray()); break;
-    // Plain decimal notation, shortest form that reads back the same ("5000000", "0.0004").
-    case QMetaType::Double:
-        text = QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        break;
-    default: text = value.toString();
-    }
-    m_element.setAttribute(name, text);
+    m_element.setAttribute(name, settingsValueText(value));
 }
 
 std::unique_ptr<ISettingsElement> DomSettingsElement::AddChild(const QString& name)

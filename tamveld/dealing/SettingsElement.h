@@ -1,6 +1,8 @@
 // The narrow view of a settings-document element that the instrument records, the instrument
-// list writer and the leverage table writer need. The module adapts Common::CSettings to it;
-// DomSettingsElement is a plain QDomElement implementation.
+// list writer, the leverage table writer and the dealing engine's documents need.
+// SettingsAdapter puts it over Common::CSettings (the documents the server sends and reads);
+// DomSettingsElement is a plain QDomElement implementation. Both write and read values through
+// the two text functions at the end, so a document reads the same whichever wrote it.
 #pragma once
 
 #include <QString>
@@ -29,5 +31,13 @@ public:
     // The next sibling element of any name; null when none.
     virtual std::unique_ptr<ISettingsElement> NextSibling() const = 0;
 };
+
+// The attribute text of a value: booleans "true"/"false", doubles in plain decimal notation in
+// their shortest form that reads back the same ("5000000", "0.0004"), byte arrays as UTF-8,
+// everything else as QVariant's text.
+QString settingsValueText(const QVariant& value);
+// The attribute text read as the type of defaultValue; the default when it does not convert (an
+// invalid default gives the text itself).
+QVariant settingsValueFromText(const QString& text, const QVariant& defaultValue);
 
 } // namespace Tamveld

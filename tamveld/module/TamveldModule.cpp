@@ -51,6 +51,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"DDM019", "Ok"},
     {"DDM020", "Unable to set deposit size more than 50000"},
     {"DDM021", "Market range settings are not supported in the game mode."},
+    {"DDM022", "Invalid deposit size"},
 };
 } // namespace
 
@@ -73,8 +74,9 @@ CTamveldModule::CTamveldModule()
 
 CTamveldModule::~CTamveldModule()
 {
-    // The server's destructor ends its threads.
+    // The server's destructor ends its threads; the engine goes after it.
     m_server.reset();
+    m_engine.reset();
 }
 
 void CTamveldModule::FillModuleInfo()
@@ -173,6 +175,7 @@ int CTamveldModule::OnEvent(const FXEvent* event)
 void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
 {
     m_server.reset();
+    m_engine.reset();
     const QString folder = CCoreModuleWrapper(*this).GetFolderPath(Tamveld::FOLDER_INSTRUMENTS);
     std::unique_ptr<CGameServer> server;
     try {
@@ -182,6 +185,14 @@ void CTamveldModule::StartServer(const Tamveld::ServerAddressRecord& record)
     }
     CGameServer* raw = server.get();
     server->SetScramblerKey(ReadScramblerKey());
+    auto engine = std::make_unique<CGameEngine>(*server, server->GetScramblerKey());
+    std::map<QString, QString> texts;
+    for (const auto& [key, text] : kDefaultTexts)
+        texts[QString::fromLatin1(key)] = Translate(key);
+    engine->SetTexts(std::move(texts));
+    server->SetSessions(engine.get());
+    server->SetDispatcher(engine.get());
+    m_engine = std::move(engine);
     server->SetQuoteBus(&m_quoteBus);
     server->SetListenFailureHandler([this, raw](int port) { OnListenFailed(raw, port); });
     // The bus is used on the GUI thread only: the server's lines travel there first.
@@ -212,7 +223,9 @@ void CTamveldModule::StopServer()
         return;
     m_server->Stop();
     m_server.reset();
+    m_engine.reset();
 }
+
 
 void CTamveldModule::OnListenFailed(CGameServer* server, int port)
 {

@@ -9,6 +9,7 @@
 
 #include "common_data/Module.h"
 #include "tamveld/dealing/Subscribers.h"
+#include "tamveld/server/GameEngine.h"
 #include "tamveld/server/GameServer.h"
 
 #include <QEvent>
@@ -83,11 +84,12 @@ public:
     void ShowPortOccupied(int port);
 
     CGameServer* GetServer() const { return m_server.get(); }
+    CGameEngine* GetEngine() const { return m_engine.get(); }
     bool QuotesBlocked() const { return m_quotesBlocked; }
     void SetMessagePresenter(std::unique_ptr<main_module::PortMessagePresenter> presenter);
     QObject* Eventer() const { return m_eventer.get(); }
 
-    // The default texts in registration order (DDM001 to DDM021).
+    // The default texts in registration order (DDM001 to DDM022).
     static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
 
 private:
@@ -114,6 +116,8 @@ private:
     };
 
     intptr_t m_registrationId = 0;
+    // The engine outlives the server: the server's threads use it until the server is gone.
+    std::unique_ptr<CGameEngine> m_engine;
     std::unique_ptr<CGameServer> m_server;
     bool m_quotesBlocked = true;
     std::unique_ptr<CEventer> m_eventer;

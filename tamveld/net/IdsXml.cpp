@@ -3,6 +3,8 @@
 #include "tamveld/net/ByteWriter.h"
 #include "tamveld/net/IdsPacketTypes.h"
 
+#include "common_data/settings/Settings.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -75,6 +77,16 @@ bool IdsXml::Append(CTerminalXmlReceived chunk)
     m_chunks.push_back(std::move(chunk));
     RebuildText();
     return true;
+}
+
+Common::CSettingsIO& IdsXml::GetDocument()
+{
+    if (!m_document) {
+        m_document = std::make_shared<Common::CSettingsIO>(Common::CSettings::DoNotCreate, QStringLiteral("File"));
+        if (!m_text.isEmpty())
+            m_document->ParseString(m_text);
+    }
+    return *m_document;
 }
 
 void IdsXml::RebuildText()

@@ -20,6 +20,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace Common {
+class CSettingsIO;
+}
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -81,9 +85,14 @@ public:
     const QString& GetText() const { return m_text; }
     int GetChunkCount() const { return static_cast<int>(m_chunks.size()); }
     qsizetype GetPayloadSize() const { return m_payloadSize; }
+    // The settings document of the decoded text, made on first use (root "File", creating
+    // nothing); a text that does not parse leaves a document without values. Not thread-safe: one
+    // thread builds the request's query from it.
+    Common::CSettingsIO& GetDocument();
 
 private:
     void RebuildText();
+    std::shared_ptr<Common::CSettingsIO> m_document;
 
     ScramblerKey m_key;
     std::vector<CTerminalXmlReceived> m_chunks;

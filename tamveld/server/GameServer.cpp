@@ -146,6 +146,8 @@ void CGameServer::OnConnectionClosed(Communication::DealingClient* connection)
     m_queries.RemoveConnection(connection);
     if (owner.session)
         m_output.RemoveOwner(owner);
+    if (m_dispatcher)
+        m_dispatcher->ConnectionClosed(connection);
     connection->Deactivate();
     m_closedConnections.fetch_add(1); // counted once everything above is done
 }

@@ -46,6 +46,8 @@ public:
     virtual ~IPacketDispatcher() = default;
     virtual void Dispatch(CGameServer& server, Communication::DealingClient* connection, const COwnerClient& owner,
                           const CIdsPacket& packet) = 0;
+    // The connection closed (worker thread): whatever was kept for it goes.
+    virtual void ConnectionClosed(const Communication::DealingClient* connection) {}
 };
 
 class CGameServer : public Communication::DealingHost {
@@ -101,11 +103,20 @@ public:
     static int SerializePacket(CIdsPacket& packet, std::vector<char>& buffer, int& written);
     void QueueOutput(const COwnerClient& owner, const char* bytes, int length);
 
+    // Forwarders of the dealing engine to the subscriber list.
+    bool GetPrice(int32_t id, double& price, int& points) const { return m_subscribers.GetPrice(id, price, points); }
+    std::shared_ptr<Tamveld::ServersInstrument> FindInstrument(int32_t id) const { return m_subscribers.FindInstrument(id); }
+    subs::SubscriberPtr FindSubscriber(int32_t id) const { return m_subscribers.FindSubscriber(id); }
+    subs::SubscriberPtr FindSubscriberByName(const QString& valCode) const { return m_subscribers.FindByName(valCode); }
+    double GetConversionRate(int32_t id) const { return m_subscribers.GetConversionRate(id); }
+    std::vector<int32_t> GetInstrumentIds() const { return m_subscribers.GetInstrumentIds(); }
+
     QueryList& Queries() { return m_queries; }
     OutputList& Output() { return m_output; }
     dl_operation::COperationList& Operations() { return *m_operations; }
     std::mutex& SessionMutex() { return m_sessionLock; }
     CListSubscruber& Subscribers() { return m_subscribers; }
+    const CListSubscruber& Subscribers() const { return m_subscribers; }
     const Tamveld::InstrumentVector& Instruments() const { return m_instruments; }
     Communication::WorkingThread& Worker() { return *m_worker; }
     Communication::DealerServerFactory* Factory() const { return m_factory; }

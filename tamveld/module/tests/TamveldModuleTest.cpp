@@ -1,5 +1,6 @@
 // The module object on a stand-in bus: information, registration, game-mode events, the quote
 // gate and the port-taken road.
+#include "tools/idsclient/IdsClient.h"
 #include "tamveld/module/TamveldModule.h"
 
 #include "common_data/fonts/FontManager.h"
@@ -152,11 +153,12 @@ TEST_F(ModuleFixture, RegistersItsComponentTextsAndEventListener)
     EXPECT_EQ(core.registeredHandleIn, reinterpret_cast<intptr_t>(module.get()));
     EXPECT_EQ(module->GetRegistrationId(), core.componentHandle);
 
-    ASSERT_EQ(core.textKeys.size(), 21);
-    for (int i = 0; i < 21; ++i)
+    ASSERT_EQ(core.textKeys.size(), 22);
+    for (int i = 0; i < 22; ++i)
         EXPECT_EQ(core.textKeys[i], QStringLiteral("DDM%1").arg(i + 1, 3, 10, QLatin1Char('0')));
     EXPECT_EQ(core.textContexts.front(), QStringLiteral("CTranslateDealingDemo"));
     EXPECT_EQ(module->Translate("DDM018"), QStringLiteral("Error"));
+    EXPECT_EQ(module->Translate("DDM022"), QStringLiteral("Invalid deposit size"));
 
     EXPECT_EQ(core.listenedEvent, QStringLiteral("Quillmar Game Mode"));
     EXPECT_EQ(core.listenerTarget, core.componentHandle);
@@ -320,6 +322,47 @@ TEST_F(ModuleFixture, MessageHasNoParentForAnUnknownWindowHandle)
     EXPECT_EQ(presenter->shownParent, nullptr);
     ASSERT_NE(module->GetServer(), nullptr); // stopped, kept until game mode ends
     EXPECT_FALSE(module->GetServer()->IsRunning());
+}
+
+TEST_F(ModuleFixture, GameModeServesLoginsWithTheModulesKeyAndTexts)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    core.instrumentsFolder = folder.path();
+    const QByteArray secret = "module-settings-key-24ch";
+    {
+        QFile file(Tamveld::moduleSettingsPath(folder.path()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Tamveld ScramblerKey=\"" + secret + "\"/>");
+    }
+    const auto record = recordWithPort(0);
+    ASSERT_EQ(Fire(Tamveld::GAME_MODE_ON, &record), 0);
+    core.instrumentsFolder.clear();
+    ASSERT_NE(module->GetEngine(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return module->GetServer()->GetBoundPort() != 0; }));
+    IdsClient::Client client(*Packet::ScramblerKey::fromText(secret));
+    ASSERT_TRUE(client.Connect(QStringLiteral("127.0.0.1"), module->GetServer()->GetBoundPort()));
+    client.Authorize(QStringLiteral("module"), QStringLiteral("pw"));
+    const auto answers = client.ReadUntil(207);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.front().type, 192);
+    EXPECT_EQ(answers.back().type, 207);
+    // The documents were scrambled with the settings' key: the login name reads back.
+    bool named = false;
+    for (const auto& answer : answers)
+        named = named || (answer.type == 216 && answer.kind == 2 && answer.xml.contains(QStringLiteral("LoginName=\"module\"")));
+    EXPECT_TRUE(named);
+    // Refusals carry the module's texts.
+    client.ChangeDeposit(60000);
+    const auto refusal = client.ReadUntil(160);
+    ASSERT_EQ(refusal.size(), 1u);
+    EXPECT_TRUE(IdsClient::describe(refusal[0]).contains(QStringLiteral("Unable to set deposit size more than 50000")));
+    client.ChangeDeposit(-1);
+    const auto invalid = client.ReadUntil(160);
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_TRUE(IdsClient::describe(invalid[0]).contains(QStringLiteral("Invalid deposit size")));
+    EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0);
+    EXPECT_EQ(module->GetEngine(), nullptr);
 }
 
 TEST_F(ModuleFixture, ScramblerKeyComesFromTheSettingsDocumentAndABadOneIsRefusedWithALogLine)

@@ -193,12 +193,13 @@ TEST_F(BusTest, SendToAllComponentsReachesAModuleOncePerComponent)
 
 TEST_F(BusTest, BroadcastsAndBatchMode)
 {
-    int32_t on = 2;
-    EXPECT_EQ(Send(core->Handle(), MSG_BATCH_MODE, reinterpret_cast<intptr_t>(&on)), 0);
+    // The record is {int32 on; int32 second}: the data store reads both words.
+    int32_t record[2] = {2, 0};
+    EXPECT_EQ(Send(core->Handle(), MSG_BATCH_MODE, reinterpret_cast<intptr_t>(record)), 0);
     EXPECT_FALSE(core->BatchFlag()); // only 1 sets it
     EXPECT_EQ(ModulesThatGot(MSG_BATCH_MODE), (std::vector<std::string> {"FixtureA", "FixtureB"}));
-    on = 1;
-    Send(core->Handle(), MSG_BATCH_MODE, reinterpret_cast<intptr_t>(&on));
+    record[0] = 1;
+    Send(core->Handle(), MSG_BATCH_MODE, reinterpret_cast<intptr_t>(record));
     EXPECT_TRUE(core->BatchFlag());
     EXPECT_EQ(Send(core->Handle(), MSG_BATCH_MODE, 0), 1);
 }

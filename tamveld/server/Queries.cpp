@@ -1,0 +1,355 @@
+#include "tamveld/server/Queries.h"
+
+#include "tamveld/dealing/DealingExceptions.h"
+#include "tamveld/dealing/SettingsAdapter.h"
+#include "tamveld/net/ByteWriter.h"
+#include "tamveld/net/IdsPacketTypes.h"
+#include "tamveld/server/GameEngine.h"
+
+#include "common_data/settings/Settings.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+template <typename T>
+T readAt(const uint8_t* body, int offset)
+{
+    T value;
+    std::memcpy(&value, body + offset, sizeof(T));
+    return value;
+}
+
+// Truncates toward zero into T; 0 for a value that is not a number within T's range.
+template <typename T>
+T truncated(double value)
+{
+    if (!std::isfinite(value) || value <= double(std::numeric_limits<T>::min()) - 1.0
+        || value >= double(std::numeric_limits<T>::max()) + 1.0)
+        return 0;
+    return static_cast<T>(std::trunc(value));
+}
+
+} // namespace
+
+bool InstantRequest::Parse(const uint8_t* body, int length, InstantRequest& out)
+{
+    if (!body || length < kSize)
+        return false;
+    InstantRequest r;
+    r.RequestWord = readAt<int32_t>(body, 0);
+    r.OperationType = body[4];
+    r.InstrumentId = body[5];
+    r.Lot = readAt<int64_t>(body, 6);
+    r.RatePoints = readAt<int32_t>(body, 14);
+    r.MarketRange = readAt<int16_t>(body, 18);
+    r.IsSetTP = body[20];
+    r.LimitTP = readAt<int64_t>(body, 21);
+    r.IsSetSL = body[29];
+    r.LimitSL = readAt<int64_t>(body, 30);
+    r.RequoteCount = readAt<int16_t>(body, 38);
+    r.OperationDateTime = readAt<double>(body, 40);
+    out = r;
+    return true;
+}
+
+QByteArray InstantRequest::Encode() const
+{
+    Packet::ByteWriter w(kSize);
+    w.i32(RequestWord)
+        .u8(OperationType)
+        .u8(InstrumentId)
+        .i64(Lot)
+        .i32(RatePoints)
+        .u16(static_cast<uint16_t>(MarketRange))
+        .u8(IsSetTP)
+        .i64(LimitTP)
+        .u8(IsSetSL)
+        .i64(LimitSL)
+        .u16(static_cast<uint16_t>(RequoteCount))
+        .f64(OperationDateTime);
+    return w.data();
+}
+
+namespace base_query {
+
+int RequestBodySize(uint8_t type)
+{
+    switch (static_cast<IdsPacketType>(type)) {
+    case IdsPacketType::CancelOperation: return 4;
+    case IdsPacketType::Authorize:
+    case IdsPacketType::AuthorizeAlt: return 2;
+    case IdsPacketType::GetPrice: return 21;
+    case IdsPacketType::CloseDeadPosition: return 4;
+    case IdsPacketType::ChangeDepo: return 4;
+    case IdsPacketType::AddPosition:
+    case IdsPacketType::ChangePosition:
+    case IdsPacketType::DelPosition: return PositionRequest::kSize;
+    case IdsPacketType::ChangeQuoteType: return 8;
+    case IdsPacketType::InstantExecute: return InstantRequest::kSize;
+    case IdsPacketType::InstantExecuteProcessed: return 5;
+    case IdsPacketType::GetReportEx: return ReportRequest::kSize;
+    default: return -1;
+    }
+}
+
+CAuthorizeQuery::CAuthorizeQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet,
+                                 Communication::DealingClient* connection)
+    : BinaryQuery(engine, owner, packet), m_connection(connection)
+{
+    const uint8_t* body = packet.GetBody();
+    const int length = packet.GetBodyLength();
+    if (!body || length < 2)
+        return;
+    m_first = body[0];
+    m_second = body[1];
+    const QByteArray scrambled(reinterpret_cast<const char*>(body + 2), length - 2);
+    // 8-bit text up to its first zero byte, at most 199 characters.
+    const QByteArray text = Packet::descrambleString(engine.Key(), scrambled).left(199);
+    const QString words = QString::fromLocal8Bit(text);
+    m_login = words.section(QLatin1Char(' '), 0, 0);
+    m_password = words.section(QLatin1Char(' '), 1, 1);
+}
+
+void CAuthorizeQuery::Run()
+{
+    CClientSession* session = m_engine.FindOrCreateSession(m_login, m_password);
+    if (!session) {
+        // The registry is full: no answer, and the connection goes.
+        if (m_connection)
+            m_connection->RequestClose();
+        return;
+    }
+    m_engine.BindConnection(session, m_connection);
+    m_engine.SendLoginAnswers(*session);
+}
+
+CGetPriceQuery::CGetPriceQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    if (packet.GetBodyLength() >= 21)
+        std::memcpy(m_request.data(), packet.GetBody(), 21);
+}
+
+CPositionQuery::CPositionQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    m_valid = PositionRequest::Parse(packet.GetBody(), packet.GetBodyLength(), m_request);
+}
+
+CCancelOperation::CCancelOperation(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    if (packet.GetBodyLength() >= 4)
+        m_word = readAt<uint32_t>(packet.GetBody(), 0);
+}
+
+void CCancelOperation::Run()
+{
+    if (!Session())
+        return;
+    auto& operations = m_engine.Server().Operations();
+    std::lock_guard lock(operations.Mutex());
+    operations.RemoveSession(Session());
+}
+
+CInstantExecute::CInstantExecute(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    InstantRequest::Parse(packet.GetBody(), packet.GetBodyLength(), m_request);
+}
+
+CInstantExecuteProcessed::CInstantExecuteProcessed(CGameEngine& engine, const COwnerClient& owner,
+                                                   const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    if (packet.GetBodyLength() >= 5) {
+        m_word = readAt<uint32_t>(packet.GetBody(), 0);
+        m_byte = packet.GetBody()[4];
+    }
+}
+
+CChangeDepo::CChangeDepo(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    if (packet.GetBodyLength() >= 4)
+        m_value = readAt<float>(packet.GetBody(), 0);
+}
+
+void CChangeDepo::Run()
+{
+    CClientSession* session = Session();
+    if (!session)
+        return;
+    if (!std::isfinite(m_value) || m_value < 0.0f)
+        session->SendDepositInvalidError();
+    else if (m_value > static_cast<float>(CClientSession::kMaxDeposit))
+        session->SendDepositLimitError();
+    else
+        session->ChangeDeposit(double(m_value));
+}
+
+CCloseDeadPosition::CCloseDeadPosition(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    if (packet.GetBodyLength() >= 4)
+        m_closedId = readAt<uint32_t>(packet.GetBody(), 0);
+}
+
+void CCloseDeadPosition::Run()
+{
+    if (Session())
+        Session()->RemoveDeadPosition(static_cast<int>(m_closedId));
+}
+
+CChangeQuoteType::CChangeQuoteType(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    if (packet.GetBodyLength() >= 8)
+        std::memcpy(m_request.data(), packet.GetBody(), 8);
+}
+
+void CChangeQuoteType::Run()
+{
+    if (Session())
+        m_engine.ChangeQuoteType(*Session(), m_request.data());
+}
+
+CGetReportEx::CGetReportEx(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
+    : BinaryQuery(engine, owner, packet)
+{
+    ReportRequest::Parse(packet.GetBody(), packet.GetBodyLength(), m_request);
+}
+
+void CGetReportEx::Run()
+{
+    CClientSession* session = Session();
+    if (!session)
+        return;
+    for (CIdsPacket& packet : session->BuildReport(m_request))
+        m_engine.SendPacket(GetOwner(), packet);
+}
+
+namespace {
+
+Tamveld::SettingsAdapter rootOf(Packet::IdsXml& request)
+{
+    return Tamveld::SettingsAdapter(Common::CSettings(request.GetDocument()));
+}
+
+} // namespace
+
+XmlChangeDemoDepositRequest::XmlChangeDemoDepositRequest(CGameEngine& engine, const COwnerClient& owner,
+                                                         std::shared_ptr<Packet::IdsXml> request)
+    : XmlQuery(engine, owner, std::move(request))
+{
+    const auto root = rootOf(*m_request);
+    if (!root.HasAttribute(QStringLiteral("DepositValue")))
+        return;
+    bool ok = false;
+    m_value = root.Element().GetAttribute(QStringLiteral("DepositValue")).trimmed().toDouble(&ok);
+    m_numeric = ok && std::isfinite(m_value);
+}
+
+void XmlChangeDemoDepositRequest::Run()
+{
+    CClientSession* session = Session();
+    if (!session)
+        return;
+    if (!m_numeric || m_value < 0)
+        session->SendDepositInvalidError();
+    else if (m_value > CClientSession::kMaxDeposit)
+        session->SendDepositLimitError();
+    else
+        session->ChangeDeposit(m_value);
+}
+
+XmlDealQuoteRequest::XmlDealQuoteRequest(CGameEngine& engine, const COwnerClient& owner,
+                                         std::shared_ptr<Packet::IdsXml> request)
+    : XmlQuery(engine, owner, std::move(request))
+{
+    const auto root = rootOf(*m_request);
+    m_limits.InstrumentId = root.GetValue(QStringLiteral("InstrumentId"), 0).toInt();
+    m_limits.Lot = root.GetValue(QStringLiteral("Lot"), qlonglong(0)).toLongLong();
+    m_limits.Price = root.GetValue(QStringLiteral("Price"), 0.0).toDouble();
+    m_limits.IsSetTP = root.GetValue(QStringLiteral("IsSetTP"), false).toBool();
+    m_limits.LimitTP = root.GetValue(QStringLiteral("LimitTP"), 0.0).toDouble();
+    m_limits.IsSetSL = root.GetValue(QStringLiteral("IsSetSL"), false).toBool();
+    m_limits.LimitSL = root.GetValue(QStringLiteral("LimitSL"), 0.0).toDouble();
+    m_limits.Commission = root.GetValue(QStringLiteral("Commission"), 0.0).toDouble();
+    m_limits.SubCode = root.GetValue(QStringLiteral("SubCode"), 0).toInt();
+}
+
+void XmlDealQuoteRequest::Run()
+{
+    if (!Session() || m_limits.SubCode != 3)
+        return;
+    m_engine.ChangeLimits(*Session(), m_limits, m_request->GetMessageId());
+}
+
+XmlMakeDealInstantRequest::XmlMakeDealInstantRequest(CGameEngine& engine, const COwnerClient& owner,
+                                                     std::shared_ptr<Packet::IdsXml> request)
+    : XmlQuery(engine, owner, std::move(request))
+{
+    const auto root = rootOf(*m_request);
+    m_instant.RequestWord = static_cast<int32_t>(m_request->GetMessageId());
+    m_instant.OperationType = static_cast<uint8_t>(root.GetValue(QStringLiteral("OperationType"), 0).toInt());
+    const int instrument = root.GetValue(QStringLiteral("InstrumentId"), 0).toInt();
+    m_instant.InstrumentId = static_cast<uint8_t>(instrument);
+    m_instant.Lot = root.GetValue(QStringLiteral("Lot"), qlonglong(0)).toLongLong();
+    const double rate = root.GetValue(QStringLiteral("Rate"), 0.0).toDouble();
+    const auto known = engine.Subscribers().FindInstrument(instrument);
+    m_instant.RatePoints = truncated<int32_t>(known ? rate * known->GetDivider() : rate);
+    m_instant.MarketRange = static_cast<int16_t>(root.GetValue(QStringLiteral("MarketRange"), 0).toInt());
+    m_instant.IsSetTP = root.GetValue(QStringLiteral("IsSetTP"), 0).toInt() != 0 ? 1 : 0;
+    m_instant.LimitTP = truncated<int64_t>(root.GetValue(QStringLiteral("LimitTP"), 0.0).toDouble() * 100.0);
+    m_instant.IsSetSL = root.GetValue(QStringLiteral("IsSetSL"), 0).toInt() != 0 ? 1 : 0;
+    m_instant.LimitSL = truncated<int64_t>(root.GetValue(QStringLiteral("LimitSL"), 0.0).toDouble() * 100.0);
+    m_instant.RequoteCount = static_cast<int16_t>(root.GetValue(QStringLiteral("RequoteCount"), 0).toInt());
+    const double date = root.GetValue(QStringLiteral("OperationDateTime"), 0.0).toDouble();
+    m_instant.OperationDateTime = std::isfinite(date) ? date : 0.0;
+}
+
+std::unique_ptr<CBaseQuery> makeBinaryQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet,
+                                            Communication::DealingClient* connection)
+{
+    const uint8_t type = packet.GetType();
+    const int size = RequestBodySize(type);
+    if (size < 0 || packet.GetBodyLength() < size)
+        return nullptr;
+    switch (static_cast<IdsPacketType>(type)) {
+    case IdsPacketType::Authorize:
+    case IdsPacketType::AuthorizeAlt: return std::make_unique<CAuthorizeQuery>(engine, owner, packet, connection);
+    case IdsPacketType::CancelOperation: return std::make_unique<CCancelOperation>(engine, owner, packet);
+    case IdsPacketType::GetPrice: return std::make_unique<CGetPriceQuery>(engine, owner, packet);
+    case IdsPacketType::CloseDeadPosition: return std::make_unique<CCloseDeadPosition>(engine, owner, packet);
+    case IdsPacketType::ChangeDepo: return std::make_unique<CChangeDepo>(engine, owner, packet);
+    case IdsPacketType::AddPosition:
+    case IdsPacketType::ChangePosition:
+    case IdsPacketType::DelPosition: return std::make_unique<CPositionQuery>(engine, owner, packet);
+    case IdsPacketType::ChangeQuoteType: return std::make_unique<CChangeQuoteType>(engine, owner, packet);
+    case IdsPacketType::InstantExecute: return std::make_unique<CInstantExecute>(engine, owner, packet);
+    case IdsPacketType::InstantExecuteProcessed:
+        return std::make_unique<CInstantExecuteProcessed>(engine, owner, packet);
+    case IdsPacketType::GetReportEx: return std::make_unique<CGetReportEx>(engine, owner, packet);
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<CBaseQuery> makeXmlQuery(CGameEngine& engine, const COwnerClient& owner,
+                                         const std::shared_ptr<Packet::IdsXml>& request)
+{
+    if (!request)
+        return nullptr;
+    switch (request->GetKind()) {
+    case XmlKind::ChangeDemoDeposit: return std::make_unique<XmlChangeDemoDepositRequest>(engine, owner, request);
+    case XmlKind::DealQuote: return std::make_unique<XmlDealQuoteRequest>(engine, owner, request);
+    case XmlKind::MakeDealInstant: return std::make_unique<XmlMakeDealInstantRequest>(engine, owner, request);
+    case XmlKind::Report: return std::make_unique<XmlReportRequest>(engine, owner, request);
+    default: return nullptr;
+    }
+}
+
+} // namespace base_query
