@@ -1,0 +1,172 @@
+#include "common_data/msgstore/MessageStorageClient.h"
+
+#include "common_data/Module.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Msg {
+
+namespace {
+
+// Bodies above this size are not fetched: a damaged length must not allocate without bound.
+constexpr int32_t MAX_BODY_BYTES = 64 * 1024 * 1024;
+// A notice naming more messages than this is damaged.
+constexpr int32_t MAX_NOTICE_COUNT = 100000;
+
+} // namespace
+
+QString utf8FieldText(const char* field, size_t size)
+{
+    if (!field)
+        return QString();
+    return QString::fromUtf8(field, qsizetype(strnlen(field, size)));
+}
+
+MessageStorageClient::MessageStorageClient(CModule* module, QObject* parent) : QObject(parent), m_module(module) {}
+
+bool MessageStorageClient::RegisterEvents()
+{
+    MessageStoreLink link(m_module);
+    return link.RegisterEventReceiver(EVENT_MESSAGE_STATE);
+}
+
+intptr_t MessageStorageClient::StoreHandle()
+{
+    if (m_storeHandle == 0 && m_module)
+        m_storeHandle = m_module->FindModule(QString::fromLatin1(STORE_INTERFACE), QString::fromLatin1(STORE_NAME),
+                                             QString::fromLatin1(STORE_PROVIDER));
+    return m_storeHandle;
+}
+
+void MessageStorageClient::FillViewModel(MsgStoreMessage& record, MessageViewModel& model)
+{
+    QString body;
+    if (record.bodyLength >= 1 && record.bodyLength <= MAX_BODY_BYTES) {
+        std::vector<char> buffer(size_t(record.bodyLength), 0);
+        const int32_t length = record.bodyLength;
+        record.body = reinterpret_cast<intptr_t>(buffer.data());
+        m_module->SendBusMessage(StoreHandle(), MSG_STORE_READ_MESSAGE, reinterpret_cast<intptr_t>(&record),
+                                 MESSAGE_PART_BODY);
+        body = utf8FieldText(buffer.data(), size_t(length));
+        record.body = 0;
+    }
+    model.SetID(record.id);
+    model.SetHeader(utf8FieldText(record.title, sizeof(record.title)));
+    model.SetBody(body);
+    model.SetPreview(utf8FieldText(record.preview, sizeof(record.preview)));
+    model.SetTime(QDateTime::fromSecsSinceEpoch(record.time, Qt::UTC));
+    model.SetIconType(record.iconType);
+    model.SetNumber(record.kind);
+    model.SetRead(record.state != 0);
+}
+
+std::shared_ptr<MessageListViewModel> MessageStorageClient::LoadMessages()
+{
+    auto list = std::make_shared<MessageListViewModel>();
+    if (!m_module)
+        return list;
+    int32_t count = 0;
+    m_module->SendBusMessage(StoreHandle(), MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
+    if (count <= 0 || count > MAX_NOTICE_COUNT)
+        return list;
+    std::vector<MsgStoreMessage> records(static_cast<size_t>(count));
+    MessageBatch batch {reinterpret_cast<intptr_t>(records.data()), count};
+    m_module->SendBusMessage(StoreHandle(), MSG_STORE_READ_ALL, reinterpret_cast<intptr_t>(&batch),
+                             MESSAGE_PART_HEADER);
+    for (MsgStoreMessage& record : records) {
+        MessageViewModel model(this);
+        FillViewModel(record, model);
+        list->AddMessage(model);
+    }
+    return list;
+}
+
+std::shared_ptr<MessageListViewModel> MessageStorageClient::LoadMessages(const QString&)
+{
+    return LoadMessages();
+}
+
+int MessageStorageClient::GetUnreadCount()
+{
+    return LoadMessages()->GetUnreadCount();
+}
+
+int MessageStorageClient::GetUnreadCount(const QString&)
+{
+    return GetUnreadCount();
+}
+
+void MessageStorageClient::OnMessageEvent(const FXEvent* event)
+{
+    if (!isEventForModule(event, m_module))
+        return;
+    if (event->code != EVT_MESSAGE_STATE_CHANGED && event->code != EVT_MESSAGE_STORED)
+        return;
+    const auto* notice = reinterpret_cast<const MessageStateNotice*>(event->data);
+    if (!notice)
+        return;
+    const int32_t kind = notice->kind;
+    if (kind != MESSAGE_NOTICE_STORED && kind != MESSAGE_NOTICE_STATE_CHANGED)
+        return;
+    const int32_t count = notice->count;
+    if (count <= 0 || count > MAX_NOTICE_COUNT || notice->items == 0)
+        return;
+    std::vector<MsgStoreMessage> records(static_cast<size_t>(count));
+    const char* ids = reinterpret_cast<const char*>(notice->items);
+    for (int32_t i = 0; i < count; ++i)
+        std::memcpy(&records[size_t(i)].id, ids + size_t(i) * sizeof(int32_t), sizeof(int32_t));
+    MessageBatch batch {reinterpret_cast<intptr_t>(records.data()), count};
+    m_module->SendBusMessage(StoreHandle(), MSG_STORE_READ_MESSAGES, reinterpret_cast<intptr_t>(&batch),
+                             MESSAGE_PART_HEADER);
+    MessageList messages;
+    for (MsgStoreMessage& record : records) {
+        // Held by the receivers' shared pointers only: no QObject parent may delete them first.
+        auto model = std::make_shared<MessageViewModel>();
+        FillViewModel(record, *model);
+        messages.push_back(model);
+    }
+    if (kind == MESSAGE_NOTICE_STORED)
+        emit messageAdded(messages);
+    else
+        emit messageStatusChanged(messages);
+    emit unreadMessagesCountChanged();
+}
+
+MessageWindowClient::MessageWindowClient(CModule* module, QObject* parent) : QObject(parent), m_link(module) {}
+
+int MessageWindowClient::ShowMessageWindow(int width, int height, QObject* anchor, int anchorKind, int zero1,
+                                           int zero2, int messageId, QObject* view)
+{
+    MessagePopupRequest request {};
+    request.anchor = reinterpret_cast<intptr_t>(anchor);
+    request.anchorKind = anchorKind;
+    request.width = width;
+    request.height = height;
+    request.zero1 = zero1;
+    request.zero2 = zero2;
+    request.messageId = messageId;
+    request.view = reinterpret_cast<intptr_t>(view);
+    return m_link.SendToStore(&request, MSG_MESSAGE_POPUP);
+}
+
+bool MessageWindowClient::RegisterEvents()
+{
+    return m_link.RegisterEventReceiver(EVENT_MESSAGE_WINDOW);
+}
+
+void MessageWindowClient::OnEvent(const FXEvent* event)
+{
+    if (!isEventForModule(event, m_link.Module()))
+        return;
+    switch (event->code) {
+    case EVT_SHOW_MESSAGE_WINDOW: emit ShowMsgWindowSignal(event); break;
+    case EVT_HIDE_MESSAGE_WINDOW: emit HideMsgWindowSignal(event); break;
+    case EVT_MOVE_MESSAGE_WINDOW: emit MoveMsgWindowSignal(event); break;
+    case EVT_MESSAGE_STATE_CHANGED:
+    case EVT_MESSAGE_STORED: emit MessageReceivedSignal(event); break;
+    default: break;
+    }
+}
+
+} // namespace Msg
