@@ -1,6 +1,6 @@
-// Quorvex's own names and records on the bus: its component, the named events it listens to and
-// fires, their codes, and the request of the state nodes (7523, 7524). The message-store ids and
-// records shared with every client are in store/StoreRecords.h.
+// Quorvex's own names and records on the bus: the event codes its clients do not send, and the
+// request of the state nodes (7523, 7524). The component, the request ids, the named events and
+// the records shared with every client are in common_data/msgstore/MessageStoreMessages.h.
 #pragma once
 
 #include <cstddef>
@@ -8,27 +8,16 @@
 
 namespace Quorvex {
 
-inline constexpr const char* COMPONENT_INTERFACE = "MessageStoreComponent";
-inline constexpr const char* COMPONENT_PROVIDER = "QUILLMAR";
-inline constexpr const char* COMPONENT_NAME = "MessageStore";
 inline constexpr const char* TRANSLATION_CONTEXT = "CTranslateMessageStore";
-
-inline constexpr const char* TIPS_WINDOW_EVENT = "Tips window event";
-inline constexpr const char* MESSAGE_WINDOW_EVENT = "Message window event";
 
 // Per-account data root of the core.
 inline constexpr int FOLDER_ACCOUNTS = 161;
 
+// Codes of "Message window event" and "New message event" beside those of the clients' header.
 enum EventCode : int {
-    EVT_HIDE_TIPS = 3004,
-    EVT_MOVE_TIPS = 3005,
-    EVT_HIDE_MESSAGE_WINDOW = 3007,
-    EVT_MOVE_MESSAGE_WINDOW = 3008,
     EVT_MESSAGE_3010 = 3010,
     EVT_MESSAGE_3011 = 3011,
     EVT_NEW_MESSAGE = 3012,
-    EVT_MESSAGE_STATE_CHANGED = 3013,
-    EVT_MESSAGE_STORED = 3014,
 };
 
 enum : int {

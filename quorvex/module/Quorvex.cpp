@@ -101,7 +101,8 @@ const std::vector<std::pair<const char*, const char*>>& CQuorvex::DefaultTexts()
 }
 
 CQuorvex::CQuorvex()
-    : m_policy(std::make_shared<ShowMessagePolicyManger>([this] { return m_account.Account(); }))
+    : m_storage(std::make_unique<Msg::MessageStorageClient>(this)),
+      m_policy(std::make_shared<ShowMessagePolicyManger>([this] { return m_account.Account(); }))
 {
     m_states = std::make_unique<StateStorageManager>([this] { return AccountsFolder(); }, nullptr, 0);
     m_info.m_versionRevision = 5;
@@ -147,9 +148,10 @@ int CQuorvex::OnStart(FX_WPARAM first, FX_LPARAM second)
     CModule::OnStart(first, second);
     CCoreModuleWrapper core(*this);
     const intptr_t identity = GetRegistrationId();
-    for (const char* name : {DEALING_EVENT_NAME, Quorvex::TIPS_WINDOW_EVENT, Quorvex::MESSAGE_WINDOW_EVENT,
-                             NEW_MESSAGE_EVENT_NAME, MESSAGE_STATE_EVENT_NAME})
+    for (const char* name : {DEALING_EVENT_NAME, Msg::EVENT_TIPS_WINDOW, Msg::EVENT_MESSAGE_WINDOW, Msg::EVENT_NEW_MESSAGE})
         core.RegisterEventReceiver(name, identity);
+    // "Message state changed".
+    m_storage->RegisterEvents();
     m_core = std::make_unique<CCoreModuleWrapper>(*this);
     return 0;
 }
@@ -209,7 +211,7 @@ int CQuorvex::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second
 
 void CQuorvex::RegisterComponents()
 {
-    RegisterComponent(Quorvex::COMPONENT_INTERFACE, Quorvex::COMPONENT_PROVIDER, Quorvex::COMPONENT_NAME);
+    RegisterComponent(Msg::STORE_INTERFACE, Msg::STORE_PROVIDER, Msg::STORE_NAME);
 }
 
 void CQuorvex::SetDefaultTexts()
@@ -265,6 +267,10 @@ int CQuorvex::OnEvent(const FXEvent* event)
     case Quorvex::EVT_NEW_MESSAGE:
         if (MessageStore* store = GetMessageStore())
             store->StoreNewMessage(reinterpret_cast<MsgStoreMessage*>(event->data));
+        break;
+    case EVT_MESSAGE_STATE_CHANGED:
+    case EVT_MESSAGE_STORED:
+        m_storage->OnMessageEvent(event);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "common_data/Module.h"
+#include "common_data/msgstore/MessageStorageClient.h"
 #include "quorvex/QuorvexMessages.h"
 #include "quorvex/policy/ShowMessagePolicy.h"
 #include "quorvex/state/StateStorageManager.h"
@@ -77,6 +78,7 @@ public:
     intptr_t GetMainWindowHandle();
     QWidget* GetParentWidget() const { return m_parent; }
     CCoreModuleWrapper* GetCoreWrapper() const { return m_core.get(); }
+    Msg::MessageStorageClient* GetStorageClient() const { return m_storage.get(); }
     QString GetCurrentAccount() const { return m_account.Account(); }
     MessageStorageModule::ShowMessagePolicyManger& GetShowPolicy() { return *m_policy; }
     MessageStorageModule::StateStorageManager* GetStateStorage() { return m_states.get(); }
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<MessageStorageModule::MessageStore> m_store;
     std::unique_ptr<MessageStorageModule::StateStorageManager> m_states;
     std::unique_ptr<CCoreModuleWrapper> m_core;
+    std::unique_ptr<Msg::MessageStorageClient> m_storage;
     std::shared_ptr<MessageStorageModule::ShowMessagePolicyManger> m_policy;
     MessageStorageModule::AccountHolder m_account;
     QPointer<QWidget> m_parent;

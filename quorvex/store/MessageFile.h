@@ -9,7 +9,7 @@
 // 1,587, then the int32 body length, then the body from offset 1,852.
 #pragma once
 
-#include "quorvex/store/StoreRecords.h"
+#include "common_data/msgstore/MessageStoreMessages.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -8,7 +8,7 @@
 // atomic-write helper; a write that fails indexes and announces nothing and keeps the old file.
 #pragma once
 
-#include "quorvex/store/StoreRecords.h"
+#include "common_data/msgstore/MessageStoreMessages.h"
 
 #include <QString>
 

@@ -53,7 +53,7 @@ public:
         core->RegisterModuleComponents(0, nullptr);
         core->StartModules(0, nullptr);
         dealing = Find(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
-        store = Find(Quorvex::COMPONENT_INTERFACE, Quorvex::COMPONENT_PROVIDER, Quorvex::COMPONENT_NAME);
+        store = Find(Msg::STORE_INTERFACE, Msg::STORE_PROVIDER, Msg::STORE_NAME);
         listener = Find("TESTCOMP", QUILLMAR_PROVIDER, "FixtureA");
         ASSERT_NE(dealing, 0);
         ASSERT_NE(store, 0);
