@@ -3,6 +3,7 @@
 #include "QuorvexCoreTest.h"
 
 #include "common_data/Instruments.h"
+#include "common_data/msgstore/MessageStorageClient.h"
 #include "quorvex/policy/ShowMessagePolicy.h"
 
 #include <QQuickWindow>
@@ -290,4 +291,37 @@ TEST_F(QuorvexBus, ClearingTheSessionLogsTheAccountOutOnce)
     // The logout after it finds no account: the policies were saved once, at 3233.
     EXPECT_TRUE(QFileInfo::exists(At("ACC/Quorvex.xml")));
     EXPECT_EQ(LogOut(), 0);
+}
+
+namespace {
+// A module of the test process that reaches the core through the bus callback.
+class ClientModule : public CModule {
+public:
+    void FillModuleInfo() override {}
+    void CreateServices(bool) override {}
+    int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
+};
+} // namespace
+
+TEST_F(QuorvexBus, AMessageAddedByAClientIsFiledUnderCommonInUtf8)
+{
+    ASSERT_EQ(LogIn("ACC"), 0);
+    ClientModule client;
+    client.Attach(coreModuleCallback, core->Handle(), 0);
+    Msg::MessageStorageClient storage(&client);
+    Msg::MessageViewModel message;
+    message.SetHeader(QStringLiteral("\u00DCberweisung"));
+    message.SetBody(QStringLiteral("Betrag"));
+    ASSERT_TRUE(storage.AddMessage(message));
+    const QByteArray file = readAll(At("common/Messages/new/1"));
+    ASSERT_EQ(file.size(), 4924 + 7);
+    EXPECT_EQ(file.mid(260 + 52, 4), QByteArray("\xC3\x9C\x62\x65"));
+    EXPECT_EQ(file.mid(4924), QByteArray("Betrag\0", 7));
+    // Filed under "common": no account's reads return it.
+    int32_t count = 0;
+    To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
+    EXPECT_EQ(count, 1);
+    MsgStoreMessage read;
+    read.id = 1;
+    EXPECT_EQ(ToStore(MSG_STORE_READ_MESSAGE, &read, 0), 1);
 }
