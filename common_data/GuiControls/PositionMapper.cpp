@@ -4,6 +4,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickWindow>
 #include <QWidget>
 
 namespace Common {
@@ -33,6 +36,20 @@ private:
     QPointer<QGraphicsProxyWidget> m_proxy;
 };
 
+class QuickItemPositionMapper : public PositionMapper {
+public:
+    explicit QuickItemPositionMapper(QQuickItem* item) : m_item(item) { }
+    QPoint MapToGlobal(const QPoint& p) const override
+    {
+        if (!m_item)
+            return p;
+        return MapItemToGlobal(m_item.data(), m_item->mapToScene(QPointF(p)).toPoint());
+    }
+
+private:
+    QPointer<QQuickItem> m_item;
+};
+
 // Climbs from a view through the proxies that embed it into outer scenes.
 QPoint ClimbFromView(QWidget* view, QPoint p)
 {
@@ -58,6 +75,11 @@ std::shared_ptr<PositionMapper> CreatePositionMapper(QWidget* widget)
 std::shared_ptr<PositionMapper> CreatePositionMapper(QGraphicsProxyWidget* proxy)
 {
     return std::make_shared<GraphicsProxyWidgetPositionMapper>(proxy);
+}
+
+std::shared_ptr<PositionMapper> CreatePositionMapper(QQuickItem* item)
+{
+    return std::make_shared<QuickItemPositionMapper>(item);
 }
 
 QGraphicsProxyWidget* FindGraphicsProxy(QWidget* widget)
@@ -113,6 +135,19 @@ QPoint MapItemToGlobal(QGraphicsItem* item, QPoint p)
             p = item->mapToScene(QPointF(p)).toPoint();
     }
     return view ? view->mapToGlobal(p) : p;
+}
+
+QPoint MapItemToGlobal(QQuickItem* item, QPoint p)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window)
+        return p;
+    // A QQuickWidget renders into an offscreen window: the real one is its top-level window,
+    // with the widget at the offset.
+    QPoint offset;
+    if (QWindow* renderWindow = QQuickRenderControl::renderWindowFor(window, &offset))
+        return renderWindow->mapToGlobal(offset + p);
+    return window->mapToGlobal(p);
 }
 
 } // namespace Common

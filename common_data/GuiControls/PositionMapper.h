@@ -9,6 +9,7 @@
 class QGraphicsItem;
 class QGraphicsProxyWidget;
 class QGraphicsScene;
+class QQuickItem;
 class QWidget;
 
 namespace Common {
@@ -21,6 +22,8 @@ public:
 
 std::shared_ptr<PositionMapper> CreatePositionMapper(QWidget* widget);
 std::shared_ptr<PositionMapper> CreatePositionMapper(QGraphicsProxyWidget* proxy);
+// Maps points of the item's own coordinates.
+std::shared_ptr<PositionMapper> CreatePositionMapper(QQuickItem* item);
 
 // The first proxy walking from the widget up through its parents; null when none.
 QGraphicsProxyWidget* FindGraphicsProxy(QWidget* widget);
@@ -32,5 +35,8 @@ QGraphicsItem* ProxyItemOfWidget(QWidget* widget);
 QPoint MapSceneToGlobal(QGraphicsScene* scene, QPoint p);
 // p is in the coordinates of the item's scene.
 QPoint MapItemToGlobal(QGraphicsItem* item, QPoint p);
+// p is in the coordinates of the item's scene (its window's content). A scene shown by a
+// QQuickWidget maps through the widget's place in its window; without a window p comes back.
+QPoint MapItemToGlobal(QQuickItem* item, QPoint p);
 
 } // namespace Common

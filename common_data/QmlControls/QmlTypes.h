@@ -1,6 +1,9 @@
 // Registration of the QML types of the GUI library, done before any form loads its QML.
 //
-//   "FxComponent" 1.0: FontModel (uncreatable; names the element codes), QmlIntValidator
+//   "FxComponent" 1.0: FontModel (uncreatable; names the element codes), QmlIntValidator,
+//                      QmlComboBox, QmlIconComboBox, CheckIconTextComboBoxMenu, QmlTextEdit,
+//                      ComboBoxModelItem
+//   "MenuBase", "MenuBarBase", "MenuItemBase", "ComboBoxMenuBase" 1.0: the older menu objects
 //   "QStyleItem" 1.0: QStyleItem; "RangeModel" 1.0: RangeModel; "WheelArea" 1.0: WheelArea
 //
 // The library is compiled into every module, so each module carries its own copy of these

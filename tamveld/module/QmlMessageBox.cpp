@@ -1,10 +1,10 @@
 #include "tamveld/module/QmlMessageBox.h"
 
+#include "common_data/GuiControls/TextBrowserNoSelection.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/fonts/FontModel.h"
 
-#include <QDesktopServices>
 #include <QQmlContext>
 #include <QUrl>
 
@@ -51,10 +51,7 @@ void QmlMessageBox::CloseForm()
 
 void QmlMessageBox::OpenLink(const QString& link)
 {
-    const QUrl url = QUrl::fromUserInput(link);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
-        QDesktopServices::openUrl(url);
+    Common::openLink(link);
 }
 
 } // namespace Gui

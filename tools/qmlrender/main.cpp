@@ -1,6 +1,8 @@
-// qmlrender FILE.qml OUT.png [WIDTH HEIGHT]
+// qmlrender [--context NAME=VALUE]... FILE.qml OUT.png [WIDTH HEIGHT]
 // Renders a QML file offscreen (software backend) with the context objects every form has
 // ("translate", "fontModel", "QmlCursor") and the GUI library's QML types, and writes a PNG.
+// --context publishes a context text (as a string; "true" and "false" as booleans) for forms
+// that read their texts from the context.
 // Exit codes: 0 written, 1 usage, 2 the QML did not load, 3 the image could not be written.
 #include "common_data/Module.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -9,6 +11,7 @@
 #include "common_data/fonts/FontModel.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -53,8 +56,28 @@ CModule* getModuleInstance()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: qmlrender FILE.qml OUT.png [WIDTH HEIGHT]\n");
+    QList<QPair<QString, QVariant>> contextValues;
+    QStringList positional;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--context")) {
+            const QString pair = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
+            const qsizetype equals = pair.indexOf(QLatin1Char('='));
+            if (equals <= 0) {
+                std::fprintf(stderr, "--context takes NAME=VALUE\n");
+                return 1;
+            }
+            const QString value = pair.mid(equals + 1);
+            QVariant typed = value;
+            if (value == QLatin1String("true") || value == QLatin1String("false"))
+                typed = value == QLatin1String("true");
+            contextValues.append({pair.left(equals), typed});
+            continue;
+        }
+        positional << arg;
+    }
+    if (positional.size() != 2 && positional.size() != 4) {
+        std::fprintf(stderr, "usage: qmlrender [--context NAME=VALUE]... FILE.qml OUT.png [WIDTH HEIGHT]\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -73,8 +96,10 @@ int main(int argc, char** argv)
     context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(getModuleInstance()).get());
     context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(getModuleInstance()).get());
     context->setContextProperty(QStringLiteral("QmlCursor"), &cursor);
+    for (const auto& [name, value] : std::as_const(contextValues))
+        context->setContextProperty(name, value);
     view.setResizeMode(QQuickView::SizeViewToRootObject);
-    const QString file = QString::fromLocal8Bit(argv[1]);
+    const QString file = positional.at(0);
     const QUrl parsed(file);
     view.setSource(parsed.scheme().isEmpty() ? QUrl::fromLocalFile(file) : parsed);
     if (view.status() != QQuickView::Ready || !view.rootObject()) {
@@ -82,17 +107,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
         return 2;
     }
-    if (argc == 5) {
-        view.rootObject()->setSize(QSizeF(QString::fromLocal8Bit(argv[3]).toDouble(),
-                                          QString::fromLocal8Bit(argv[4]).toDouble()));
-    }
+    if (positional.size() == 4)
+        view.rootObject()->setSize(QSizeF(positional.at(2).toDouble(), positional.at(3).toDouble()));
+    // The pointer off the window: no item shows its hover look by chance.
+    QCursor::setPos(-10000, -10000);
     view.show();
     // Let bindings, layouts and images settle before the frame is taken.
     QTimer::singleShot(50, &app, &QCoreApplication::quit);
     app.exec();
     const QImage image = view.grabWindow();
-    if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+    if (image.isNull() || !image.save(positional.at(1), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(positional.at(1)));
         return 3;
     }
     return 0;

@@ -2,6 +2,8 @@
 // Draws the styled widget controls offscreen with the shipped images and writes one PNG per
 // control and state into OUTDIR (created when missing); prints each file it wrote.
 // Exit codes: 0 written, 1 usage, 3 a file could not be written.
+#include "common_data/GuiControls/ComboBox/ComboBox.h"
+#include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/RibbonToolButton.h"
 #include "common_data/GuiControls/Splitter.h"
@@ -335,6 +337,47 @@ void Ribbon()
     }
 }
 
+// The combo boxes in their three looks, and the text combo box with its menu open.
+void Combos()
+{
+    Model::FXComboBoxModel model;
+    model.AddItem(0, QStringLiteral("English"), QString());
+    model.AddItem(1, QStringLiteral("Deutsch"), QString());
+    model.AddItem(2, QStringLiteral("Español"), QString());
+    struct State { const char* name; bool hover, pressed; };
+    for (const State& state : {State{"combo_normal", false, false}, State{"combo_hover", true, false},
+                               State{"combo_pressed", false, true}}) {
+        QWidget* window = Window(QSize(300, 36), QColor(0xf3, 0xf5, 0xf8));
+        auto* text = new Gui::ComboBox(window);
+        auto* icon = new Gui::IconComboBox(window);
+        for (Gui::BaseComboBox* box : {static_cast<Gui::BaseComboBox*>(text), static_cast<Gui::BaseComboBox*>(icon)}) {
+            box->SetWidth(130);
+            box->SetModel(&model);
+            box->SetCurrentIndex(1);
+            box->setDown(state.pressed);
+            if (state.hover)
+                box->setAttribute(Qt::WA_UnderMouse, true);
+        }
+        text->move(8, 6);
+        icon->move(156, 6);
+        Shoot(window, QString::fromLatin1(state.name));
+        window->close();
+    }
+    QWidget* window = Window(QSize(150, 36), QColor(0xf3, 0xf5, 0xf8));
+    auto* box = new Gui::ComboBox(window);
+    box->SetWidth(130);
+    box->move(8, 6);
+    box->SetModel(&model);
+    box->SetCurrentIndex(2);
+    window->show();
+    Settle();
+    box->OnClicked();
+    Settle();
+    Save(box->Menu()->grab().toImage(), QStringLiteral("combo_menu"));
+    box->Menu()->hide();
+    window->close();
+}
+
 } // namespace
 
 CModule* getModuleInstance()
@@ -368,6 +411,7 @@ int main(int argc, char** argv)
     Tabs();
     Splitters();
     Ribbon();
+    Combos();
     std::fflush(stdout);
     return g_failed ? 3 : 0;
 }

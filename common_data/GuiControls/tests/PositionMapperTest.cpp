@@ -7,6 +7,10 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -87,6 +91,35 @@ TEST_F(PositionMapperTest, NullTargetsLeaveThePointUnchanged)
     EXPECT_EQ(Common::ProxyItemOfWidget(nullptr), nullptr);
     QGraphicsScene viewless;
     EXPECT_EQ(Common::MapSceneToGlobal(&viewless, QPoint(1, 2)), QPoint(1, 2));
+    EXPECT_EQ(Common::MapItemToGlobal(static_cast<QQuickItem*>(nullptr), QPoint(3, 4)), QPoint(3, 4));
+    QQuickItem windowless;
+    EXPECT_EQ(Common::MapItemToGlobal(&windowless, QPoint(3, 4)), QPoint(3, 4));
+    EXPECT_EQ(Common::CreatePositionMapper(static_cast<QQuickItem*>(nullptr))->MapToGlobal(QPoint(5, 6)), QPoint(5, 6));
+}
+
+TEST_F(PositionMapperTest, QuickItemsMapThroughTheirWindowOrTheirQuickWidget)
+{
+    // An item of a top-level Quick window: the window's own place on the screen.
+    QQuickWindow window;
+    window.setGeometry(150, 120, 200, 100);
+    auto* item = new QQuickItem(window.contentItem());
+    item->setPosition(QPointF(30, 10));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(Common::MapItemToGlobal(item, QPoint(30, 34)), window.mapToGlobal(QPoint(30, 34)));
+    EXPECT_EQ(Common::CreatePositionMapper(item)->MapToGlobal(QPoint(0, 24)), window.mapToGlobal(QPoint(30, 34)));
+
+    // An item of a QQuickWidget placed inside a window: through the widget's offset.
+    QWidget host;
+    host.setGeometry(100, 80, 300, 200);
+    auto* widget = new QQuickWidget(&host);
+    widget->setGeometry(25, 35, 200, 100);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto* inner = new QQuickItem(widget->quickWindow()->contentItem());
+    inner->setPosition(QPointF(5, 6));
+    EXPECT_EQ(Common::CreatePositionMapper(inner)->MapToGlobal(QPoint(0, 10)), host.mapToGlobal(QPoint(25 + 5, 35 + 16)));
+    delete inner;
 }
 
 } // namespace

@@ -91,14 +91,14 @@ public slots:
     void OnMoveFormDialog(int diffX, int diffY);
 };
 
-// The two-button question over "qrc:/QmlBaseFormDialog.qml", published as "formDialogModel".
+// The two-button question over the shared "QmlBaseFormDialog.qml", published as "formDialogModel".
 class QmlBaseFormDialog : public BaseForm {
     Q_OBJECT
 public:
     QmlBaseFormDialog(const QString& title, const QString& message, const QString& acceptLabel,
                       const QString& rejectLabel);
 
-    static constexpr const char* SOURCE = "qrc:/QmlBaseFormDialog.qml";
+    static constexpr const char* SOURCE = "qrc:/FxCommon/QmlBaseFormDialog.qml";
 
 public slots:
     void CloseForm();

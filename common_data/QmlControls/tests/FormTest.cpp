@@ -163,8 +163,12 @@ TEST_F(FormTest, QuestionFormAnswersThroughTheDialog)
                                                     QStringLiteral("Yes"), QStringLiteral("No"));
         QQuickItem* root = question->rootObject();
         ASSERT_TRUE(root);
-        EXPECT_EQ(root->property("shownMessage").toString(), QStringLiteral("Leave the terminal?"));
-        EXPECT_EQ(root->property("acceptText").toString(), QStringLiteral("Yes"));
+        // The shared question form shows the texts it was given.
+        auto* message = root->findChild<QQuickItem*>(QStringLiteral("messageText"));
+        auto* ok = root->findChild<QQuickItem*>(QStringLiteral("buttonOk"));
+        ASSERT_TRUE(message && ok);
+        EXPECT_EQ(message->property("text").toString(), QStringLiteral("Leave the terminal?"));
+        EXPECT_EQ(ok->property("text").toString(), QStringLiteral("Yes"));
         Gui::ResizableQmlFormDialog dialog(nullptr, question);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Exit"));
         QTimer::singleShot(0, question, [question, accept] {

@@ -68,7 +68,8 @@ TEST_F(WidgetShot, WritesOnePngPerControlAndState)
                            "button_checked_hover", "button_checked_pressed", "button_disabled", "main_button",
                            "white_panel", "transparent_panel", "context_menu", "tabs_north", "tabs_south",
                            "corner_maximize", "corner_restore", "splitter", "ribbon_toolbar", "ribbon_hover_button",
-                           "ribbon_hover_menu", "ribbon_pressed"};
+                           "ribbon_hover_menu", "ribbon_pressed", "combo_normal", "combo_hover", "combo_pressed",
+                           "combo_menu"};
     for (const char* name : names)
         EXPECT_FALSE(Shot(name).isNull()) << name;
 }
@@ -160,6 +161,27 @@ TEST_F(WidgetShot, RibbonBorderAndToolBarBackground)
     EXPECT_TRUE(Near(bar.pixelColor(290, 0), QColor(0xf7, 0xf8, 0xf8))) << Name(bar.pixelColor(290, 0));
     EXPECT_TRUE(Near(bar.pixelColor(290, 59), QColor(0xba, 0xc2, 0xca))) << Name(bar.pixelColor(290, 59));
     EXPECT_TRUE(Near(bar.pixelColor(290, 60), QColor(0x4a, 0x4e, 0x51))) << Name(bar.pixelColor(290, 60));
+}
+
+TEST_F(WidgetShot, ComboBoxStatesDifferAndShowTheTitle)
+{
+    const QImage normal = Shot("combo_normal");
+    const QImage hover = Shot("combo_hover");
+    const QImage pressed = Shot("combo_pressed");
+    ASSERT_FALSE(normal.isNull() || hover.isNull() || pressed.isNull());
+    // A point of the middle piece below the text, in each look.
+    const QPoint face(8 + 100, 6 + 20);
+    EXPECT_NE(normal.pixel(face), hover.pixel(face));
+    EXPECT_NE(normal.pixel(face), pressed.pixel(face));
+    // The title text: dark pixels in the left part of the text combo box.
+    int dark = 0;
+    for (int y = 10; y < 26; ++y)
+        for (int x = 18; x < 80; ++x)
+            dark += qGray(normal.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 20);
+    const QImage menu = Shot("combo_menu");
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_GE(menu.width(), 130);
 }
 
 TEST_F(WidgetShot, UsageWithoutFolder)

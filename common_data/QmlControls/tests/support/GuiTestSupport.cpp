@@ -32,6 +32,12 @@ void MessageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
     std::fprintf(stderr, "%s\n", qPrintable(message));
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
+    // What the offscreen platform says whenever a popup menu opens: a limit of the platform
+    // plugin, not of the code under test.
+    if (message == QLatin1String("This plugin does not support raise()") ||
+        message == QLatin1String("This plugin does not support grabbing the keyboard") ||
+        message == QLatin1String("This plugin does not support grabbing the mouse"))
+        return;
     QMutexLocker lock(&g_messagesLock);
     g_warnings.append(message);
 }

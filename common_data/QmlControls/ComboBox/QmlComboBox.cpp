@@ -1,0 +1,176 @@
+#include "common_data/QmlControls/ComboBox/QmlComboBox.h"
+
+#include "common_data/GuiControls/ComboBox/ComboBox.h"
+#include "common_data/GuiControls/PositionMapper.h"
+
+#include <QAbstractItemModel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Gui {
+
+QmlBaseComboBox::QmlBaseComboBox(BaseComboBox* comboBox, QQuickItem* parent)
+    : QQuickPaintedItem(parent), m_comboBox(comboBox)
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptHoverEvents(true);
+    m_comboBox->setAttribute(Qt::WA_NoSystemBackground);
+    m_comboBox->SetPositionMapper(Common::CreatePositionMapper(this));
+    setImplicitSize(m_comboBox->width(), m_comboBox->height());
+    // Connected once: a model set again does not double the signals.
+    connect(m_comboBox.get(), &BaseComboBox::Activated, this, &QmlBaseComboBox::OnActivatedItemContextMenu);
+    connect(m_comboBox.get(), &BaseComboBox::menuActivated, this, &QmlBaseComboBox::OnMenuActivated);
+    // A change of the title or the checks repaints the face.
+    connect(m_comboBox.get(), &BaseComboBox::EditingFinished, this, [this] { update(); });
+}
+
+QmlBaseComboBox::~QmlBaseComboBox() = default;
+
+QVariant QmlBaseComboBox::model() const
+{
+    return QVariant::fromValue<QObject*>(m_comboBox->Model());
+}
+
+QString QmlBaseComboBox::title() const
+{
+    return m_comboBox->Title();
+}
+
+int QmlBaseComboBox::indexSelected() const
+{
+    return m_comboBox->CurrentId();
+}
+
+void QmlBaseComboBox::setWidth(int width)
+{
+    QQuickItem::setWidth(width);
+}
+
+void QmlBaseComboBox::setHeight(int height)
+{
+    QQuickItem::setHeight(height);
+}
+
+void QmlBaseComboBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    const int w = qRound(newGeometry.width());
+    const int h = qRound(newGeometry.height());
+    if (w > 0 && w != m_comboBox->width())
+        m_comboBox->SetWidth(w);
+    if (h > 0 && h != m_comboBox->height())
+        m_comboBox->SetHeight(h);
+    update();
+}
+
+void QmlBaseComboBox::setModel(const QVariant& value)
+{
+    QObject* object = value.value<QObject*>();
+    // Checked by class name: the model may come from another module's copy of the class.
+    if (object && !object->inherits("Model::FXComboBoxModel"))
+        object = nullptr;
+    m_model = object;
+    m_comboBox->SetModel(qobject_cast<QAbstractItemModel*>(object));
+    // QML may bind the model after writing indexSelected: the title and the check follow the
+    // entries now there (emits nothing).
+    m_comboBox->SetCurrentIndex(m_comboBox->CurrentId());
+    update();
+}
+
+void QmlBaseComboBox::setFixedTitle(const QString& title)
+{
+    m_comboBox->SetTitle(title);
+    update();
+}
+
+void QmlBaseComboBox::SetCheckedItem(int id, bool checked)
+{
+    m_comboBox->SetChecked(id, checked);
+}
+
+void QmlBaseComboBox::setIndexSelected(int id)
+{
+    m_comboBox->SetCurrentIndex(id);
+    update();
+    // While QML builds the item its handlers are not connected yet: the change is told once the
+    // item is complete, so a handler also runs for the value written in the QML.
+    if (!isComponentComplete()) {
+        m_pendingIndexSignal = true;
+        return;
+    }
+    emit isIndexSelectedChanged(id);
+}
+
+void QmlBaseComboBox::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    if (m_pendingIndexSignal) {
+        m_pendingIndexSignal = false;
+        emit isIndexSelectedChanged(m_comboBox->CurrentId());
+    }
+}
+
+void QmlBaseComboBox::OnMenuActivated()
+{
+    emit menuActivated();
+}
+
+void QmlBaseComboBox::OnActivatedItemContextMenu(int id)
+{
+    update();
+    emit isIndexSelectedChanged(id);
+}
+
+void QmlBaseComboBox::paint(QPainter* painter)
+{
+    if (QLayout* layout = m_comboBox->layout())
+        layout->activate();
+    m_comboBox->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+void QmlBaseComboBox::mousePressEvent(QMouseEvent* event)
+{
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    m_comboBox->setDown(true);
+    update();
+    event->accept();
+}
+
+void QmlBaseComboBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasDown = m_comboBox->isDown();
+    m_comboBox->setDown(false);
+    update();
+    if (wasDown && contains(event->position()))
+        m_comboBox->click();
+}
+
+void QmlBaseComboBox::mouseUngrabEvent()
+{
+    m_comboBox->setDown(false);
+    update();
+}
+
+void QmlBaseComboBox::hoverEnterEvent(QHoverEvent* event)
+{
+    m_comboBox->setAttribute(Qt::WA_UnderMouse, true);
+    update();
+    QQuickPaintedItem::hoverEnterEvent(event);
+}
+
+void QmlBaseComboBox::hoverLeaveEvent(QHoverEvent* event)
+{
+    m_comboBox->setAttribute(Qt::WA_UnderMouse, false);
+    update();
+    QQuickPaintedItem::hoverLeaveEvent(event);
+}
+
+QmlComboBox::QmlComboBox(QQuickItem* parent) : QmlBaseComboBox(new ComboBox(nullptr), parent) { }
+
+QmlIconComboBox::QmlIconComboBox(QQuickItem* parent) : QmlBaseComboBox(new IconComboBox(nullptr), parent) { }
+
+} // namespace Gui

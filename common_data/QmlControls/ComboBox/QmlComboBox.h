@@ -1,0 +1,77 @@
+// The widget combo boxes (common_data/GuiControls/ComboBox) as Qt Quick items: the item paints
+// its combo box, hands it the clicks and maps its menu under the item on the screen. The choice
+// comes back as the change signal of indexSelected, with the chosen id.
+//
+//   QmlComboBox      "QmlComboBox" in "FxComponent" 1.0, a ComboBox
+//   QmlIconComboBox  "QmlIconComboBox", an IconComboBox
+#pragma once
+
+#include <QQuickPaintedItem>
+#include <QVariant>
+
+#include <memory>
+
+namespace Gui {
+
+class BaseComboBox;
+
+class QmlBaseComboBox : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QVariant model READ model WRITE setModel)
+    Q_PROPERTY(QString title READ title WRITE setFixedTitle)
+    Q_PROPERTY(int indexSelected READ indexSelected WRITE setIndexSelected NOTIFY isIndexSelectedChanged)
+public:
+    QmlBaseComboBox(BaseComboBox* comboBox, QQuickItem* parent);
+    ~QmlBaseComboBox() override;
+
+    QVariant model() const;
+    QString title() const;
+    int indexSelected() const;
+    BaseComboBox* ComboBoxWidget() const { return m_comboBox.get(); }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void isIndexSelectedChanged(int id);
+    void menuActivated();
+
+public slots:
+    void setWidth(int width);
+    void setHeight(int height);
+    void setModel(const QVariant& model);
+    void setFixedTitle(const QString& title);
+    void SetCheckedItem(int id, bool checked);
+    void setIndexSelected(int id);
+    void OnMenuActivated();
+
+protected slots:
+    void OnActivatedItemContextMenu(int id);
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void componentComplete() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void hoverEnterEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
+
+private:
+    std::unique_ptr<BaseComboBox> m_comboBox;
+    QObject* m_model = nullptr;
+    bool m_pendingIndexSignal = false;
+};
+
+class QmlComboBox : public QmlBaseComboBox {
+    Q_OBJECT
+public:
+    explicit QmlComboBox(QQuickItem* parent = nullptr);
+};
+
+class QmlIconComboBox : public QmlBaseComboBox {
+    Q_OBJECT
+public:
+    explicit QmlIconComboBox(QQuickItem* parent = nullptr);
+};
+
+} // namespace Gui

@@ -1,0 +1,39 @@
+import QtQuick
+import FxComponent 1.0
+
+// A check box: the drawn box and an optional text; a click toggles it.
+Item {
+    id: checkBox
+    width: 15
+    height: 15
+
+    property string text
+    property bool checked: false
+
+    signal clicked
+
+    opacity: enabled ? 1.0 : 0.5
+
+    Image {
+        id: box
+        objectName: "box"
+        width: 15
+        height: 15
+        anchors.verticalCenter: parent.verticalCenter
+        source: checkBox.checked ? "qrc:/FxCommon/images/checkBoxChecked.png" : "qrc:/FxCommon/images/checkBoxNormal.png"
+    }
+    Text {
+        anchors.left: box.right
+        anchors.leftMargin: 3
+        anchors.verticalCenter: parent.verticalCenter
+        text: checkBox.text
+        visible: text.length > 0
+        font.family: fontModel.GetFamily(FontModel.FontCheckBox)
+        font.pixelSize: fontModel.GetSize(FontModel.FontCheckBox)
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: { checkBox.checked = !checkBox.checked; checkBox.clicked() }
+    }
+    Keys.onSpacePressed: { checkBox.checked = !checkBox.checked; checkBox.clicked() }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import FxComponent 1.0
+
+// A one-line text input in a bordered field, with a tool tip and a password mode.
+FocusScope {
+    id: mainTextInput
+    width: 100
+    height: 23
+
+    property alias displayText: textInput.displayText
+    property alias validator: textInput.validator
+    property alias maximumLength: textInput.maximumLength
+    property alias text: textInput.text
+    property alias borderImage: border
+    property alias inputItem: textInput
+    property alias textToolTip: frame.tooltip
+    property alias fontSizeText: textInput.font.pixelSize
+    property alias fontFamily: textInput.font.family
+    property int rightTextAreaMargin: 8
+    property string normalImage: "qrc:/FxCommon/images/market_range_nofocus.png"
+    property string hoverImage: "qrc:/FxCommon/images/market_range_nofocus.png"
+    property bool passwordMode: false
+    property variant validState: null
+    property bool isValidInput: !validator || validator.state === undefined || validState === null
+                                || validator.state === validState
+
+    signal keyReleased()
+    signal lostFocus()
+
+    opacity: enabled ? 1.0 : 0.5
+
+    BorderImage {
+        id: border
+        anchors.fill: parent
+        border { left: 4; top: 4; right: 4; bottom: 4 }
+        source: mainTextInput.hoverImage
+        MouseArea {
+            anchors.fill: parent
+            onClicked: textInput.forceActiveFocus()
+        }
+    }
+    FrameWithToolTip {
+        id: frame
+        anchors.fill: parent
+        activeFocusOnPress: false
+        enabled: false
+    }
+    TextInput {
+        id: textInput
+        objectName: "textInput"
+        focus: true
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.right: parent.right
+        anchors.rightMargin: mainTextInput.rightTextAreaMargin
+        anchors.verticalCenter: parent.verticalCenter
+        selectByMouse: true
+        clip: true
+        echoMode: mainTextInput.passwordMode ? TextInput.Password : TextInput.Normal
+        font.family: fontModel.GetFamily(FontModel.FontStandartTextInput)
+        font.pixelSize: fontModel.GetSize(FontModel.FontStandartTextInput)
+        color: mainTextInput.enabled ? "black" : "gray"
+        cursorVisible: mainTextInput.enabled && activeFocus
+        Keys.onReleased: mainTextInput.keyReleased()
+        onActiveFocusChanged: { if (!activeFocus) mainTextInput.lostFocus() }
+    }
+}

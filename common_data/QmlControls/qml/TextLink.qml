@@ -1,0 +1,47 @@
+import QtQuick
+import QStyleItem 1.0
+import FxComponent 1.0
+
+// A text that acts as a link: the pointing-hand cursor while the mouse is over it.
+Text {
+    id: textLink
+
+    property string colorEnabled: "#2a528c"
+    property string colorDisabled: "#2a528c"
+    property bool isUnderline: true
+    property string textToolTip
+
+    signal clicked
+    signal entered
+    signal exited
+
+    textFormat: Text.RichText
+    color: enabled ? colorEnabled : colorDisabled
+    font.family: fontModel.GetFamily(FontModel.FontStandartLinkLabel)
+    font.pixelSize: fontModel.GetSize(FontModel.FontStandartLinkLabel)
+    font.underline: isUnderline
+
+    QStyleItem {
+        id: toolTipFrame
+        anchors.fill: parent
+        elementType: "noborderframe"
+        raised: true
+        visible: false
+    }
+    Timer {
+        id: toolTipTimer
+        interval: 1000
+        running: linkArea.containsMouse && textLink.textToolTip.length > 0
+        onTriggered: toolTipFrame.showToolTip(textLink.textToolTip)
+    }
+    MouseArea {
+        id: linkArea
+        objectName: "linkArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        onEntered: { QmlCursor.ChangeCursor("PointingHandCursor", textLink); textLink.entered() }
+        onExited: { QmlCursor.ChangeCursor("ArrowCursor", textLink); textLink.exited() }
+        onPositionChanged: toolTipTimer.restart()
+        onClicked: textLink.clicked()
+    }
+}
