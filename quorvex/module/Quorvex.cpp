@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -318,21 +319,26 @@ void CQuorvex::OnAccountReset(const QString& account)
     m_policy->Clear();
 }
 
-intptr_t CQuorvex::OpenPolicyDocument(const QString& account)
+intptr_t CQuorvex::OpenPolicyDocument(const QString& account, bool forSaving)
 {
     const QString folder = levels::accountFolderName(account);
     const QString base = AccountsFolder();
     if (folder.isEmpty() || base.isEmpty())
         return 0;
     const QString path = base + QLatin1Char('/') + folder + QStringLiteral("/Quorvex.xml");
-    if (path.size() > MAX_DOCUMENT_PATH || !QDir().mkpath(base + QLatin1Char('/') + folder))
+    if (path.size() > MAX_DOCUMENT_PATH)
+        return 0;
+    // Reading makes nothing: an account without a document has no policies yet.
+    if (!forSaving && !QFileInfo::exists(path))
+        return 0;
+    if (forSaving && !QDir().mkpath(base + QLatin1Char('/') + folder))
         return 0;
     return CCoreModuleWrapper(*this).OpenXmlDocument(path);
 }
 
 bool CQuorvex::LoadShowPolicies(const QString& account)
 {
-    const intptr_t document = OpenPolicyDocument(account);
+    const intptr_t document = OpenPolicyDocument(account, false);
     if (!document)
         return false;
     {
@@ -347,7 +353,7 @@ bool CQuorvex::LoadShowPolicies(const QString& account)
 
 bool CQuorvex::SaveShowPolicies(const QString& account)
 {
-    const intptr_t document = OpenPolicyDocument(account);
+    const intptr_t document = OpenPolicyDocument(account, true);
     if (!document)
         return false;
     {

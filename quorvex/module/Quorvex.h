@@ -96,8 +96,8 @@ private:
     int OnMainWindowCreated();
     int OnClearSession();
     int OnStop();
-    // The document "Quorvex.xml" of the account, or 0.
-    intptr_t OpenPolicyDocument(const QString& account);
+    // The document "Quorvex.xml" of the account, or 0 (also when reading and there is none).
+    intptr_t OpenPolicyDocument(const QString& account, bool forSaving);
 
     intptr_t m_mainWindow = 0;
     std::unique_ptr<MessageStorageModule::MessageStore> m_store;

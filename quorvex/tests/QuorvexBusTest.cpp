@@ -325,3 +325,16 @@ TEST_F(QuorvexBus, AMessageAddedByAClientIsFiledUnderCommonInUtf8)
     read.id = 1;
     EXPECT_EQ(ToStore(MSG_STORE_READ_MESSAGE, &read, 0), 1);
 }
+
+TEST_F(QuorvexBus, ANewAccountGetsAnEmptySilentStore)
+{
+    ASSERT_EQ(LogIn("NEW"), 0);
+    EXPECT_TRUE(heardNotices().empty());
+    int32_t count = -7;
+    EXPECT_EQ(To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count)), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(FilesBelow(base).isEmpty());
+    // Its policies are written at logout.
+    ASSERT_EQ(LogOut(), 0);
+    EXPECT_EQ(FilesBelow(base), QStringList {QStringLiteral("NEW/Quorvex.xml")});
+}
