@@ -42,6 +42,12 @@ class QuorvexCoreTest : public CoreTest {
 public:
     void SetUp() override
     {
+        // The module's shared code registers Qt types that point into the library; once it is
+        // unloaded they dangle, so a process loads it once. ctest runs every case in a process of
+        // its own; a direct run of several cases runs the first and skips the others.
+        static int loads = 0;
+        if (loads++ > 0)
+            GTEST_SKIP() << "libQuorvex.so is loaded once per process: run this case alone (ctest does)";
         ASSERT_TRUE(home.isValid());
         oldHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
@@ -73,6 +79,8 @@ public:
 
     void TearDown() override
     {
+        if (!core)
+            return;
         Stop();
         core->UnloadModules();
         CoreTest::TearDown();

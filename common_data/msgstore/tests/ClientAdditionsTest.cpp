@@ -97,9 +97,9 @@ TEST_F(ClientAdditionsTest, AddMessageFiresTheRecordInUtf8)
     message.SetNumber(2);
     ASSERT_TRUE(client.AddMessage(message));
     ASSERT_EQ(bus.fired.size(), 1u);
-    EXPECT_EQ(bus.fired[0].code, 3012);
+    EXPECT_EQ(+bus.fired[0].code, 3012);
     EXPECT_STREQ(bus.fired[0].name, "New message event");
-    EXPECT_EQ(bus.fired[0].identity, IDENTITY);
+    EXPECT_EQ(+bus.fired[0].identity, IDENTITY);
     const QByteArray record = bus.firedData[0];
     ASSERT_EQ(record.size(), 4672);
     EXPECT_EQ(at<int32_t>(record, 0), 0);  // id: the store gives one
