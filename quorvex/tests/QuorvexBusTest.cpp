@@ -114,7 +114,7 @@ TEST_F(QuorvexBus, ANewMessageThatCannotBeWrittenIsDropped)
 
 TEST_F(QuorvexBus, AccountAndModuleNamesNeverLeaveFolder161)
 {
-    const QString root = home.path();
+    const QStringList before = FilesBelow(tmp.path());
     for (const char* account : {"../x", "a/b"}) {
         SCOPED_TRACE(account);
         LogIn(account);
@@ -137,9 +137,13 @@ TEST_F(QuorvexBus, AccountAndModuleNamesNeverLeaveFolder161)
     }
     Stop();
     EXPECT_TRUE(FilesBelow(base).isEmpty()) << FilesBelow(base).join(QLatin1Char(' ')).toStdString();
-    // Nothing appeared beside folder 161 either.
+    // Nothing appeared anywhere else either.
+    QStringList appeared;
+    for (const QString& file : FilesBelow(tmp.path()))
+        if (!before.contains(file))
+            appeared << file;
+    EXPECT_TRUE(appeared.isEmpty()) << appeared.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(base).path() + QStringLiteral("/x")));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(base).path() + QStringLiteral("/state.rdd")));
 }
 
 TEST_F(QuorvexBus, ShowPoliciesAreReadAtLoginAndWrittenAtLogout)

@@ -48,9 +48,10 @@ public:
         static int loads = 0;
         if (loads++ > 0)
             GTEST_SKIP() << "libQuorvex.so is loaded once per process: run this case alone (ctest does)";
-        ASSERT_TRUE(home.isValid());
+        // HOME is the temporary folder that also holds the core's folders.
+        ASSERT_TRUE(tmp.isValid());
         oldHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
+        qputenv("HOME", tmp.path().toUtf8());
         CoreTest::SetUp();
         heardNotices().clear();
         for (const char* path : {QUILL_DEALING_LIBRARY, QUILL_QUORVEX_LIBRARY, QUILL_FIXTURE_A_LIBRARY})
@@ -74,7 +75,7 @@ public:
         record.mask = -1;
         ASSERT_EQ(Send(MSG_REGISTER_EVENT_LISTENER, &record), 0);
         base = core->GetFolder(Quorvex::FOLDER_ACCOUNTS);
-        ASSERT_FALSE(base.isEmpty());
+        ASSERT_TRUE(base.startsWith(tmp.path() + QLatin1Char('/'))) << base.toStdString();
     }
 
     void TearDown() override
@@ -157,7 +158,6 @@ public:
         return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
     }
 
-    QTemporaryDir home;
     QByteArray oldHome;
     QString base;
     intptr_t dealing = 0;
