@@ -9,8 +9,9 @@ PKGS=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   libxerces-c-dev libboost-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth libxml2-utils
+  xvfb xauth libxml2-utils xdotool imagemagick
   tinyproxy
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus-daemon
 )
 missing=()
 for p in "${PKGS[@]}"; do

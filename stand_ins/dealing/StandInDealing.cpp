@@ -1,25 +1,40 @@
-// Stand-in of the dealing component ("DEALING", "QUILLMAR", "ModernDealingQuillmar"), for running
-// the program and its tests without the real dealing module. It serves the account names
-// (16000/16001), the instrument list (16026/16027) and groups (16067/16068) and fires
-// "DealingEvent" when a test asks (StandInMessages.h). Its built-in list has three currency pairs
-// and one account, "demo".
+// Stand-in of the dealing component ("DEALING", "QUILLMAR", "ModernDealingQuillmar") and of its
+// window component ("Windowcomponent", "QUILLMAR", "DealingModern"), for running the program and
+// its tests without the real dealing module. It serves the account names (16000/16001), the
+// instrument list (16026/16027) and groups (16067/16068), answers the main window's requests
+// (16004 to 16064, 3175, 3210, 3223 to 3225, 5003, 5022), hands out a login session (16062) and
+// fires "DealingEvent" when a test asks (StandInMessages.h). Its built-in list has three currency
+// pairs and one account, "demo".
 //
 // Environment:
-//   QUILL_STANDIN_DEALING_LOGIN  when "1", fires "DealingEvent" 16002 (an account is set) once the
-//                                main window exists (3066), as a login would
-//   QUILL_STANDIN_DEALING_TRACE  file that receives one line per list request: "<id> <count>"
-//   QUILL_STANDIN_DEALING_ACCOUNT  an account name: logs it in once the main window exists (16002
-//                                with the account record, name at byte 8) and out when the main
-//                                window closes (16003 at 3081)
+//   QUILL_STANDIN_DEALING_LOGIN     when "1", fires "DealingEvent" 16002 (an account is set) once
+//                                   the main window exists (3066), as a login would
+//   QUILL_STANDIN_DEALING_TRACE     file that receives one line per list request: "<id> <count>"
+//   QUILL_STANDIN_DEALING_ACCOUNTS  JSON file: {"accounts": [{"name", "password", "id", "level"}],
+//                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
+//                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0)}
+//   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
+//                                   "<id> <detail>"
+//   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
+//                                   with the account record, name at byte 8) and out when the main
+//                                   window closes (16003 at 3081)
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
 
+#include "brisolt/dealing/AuthorizationSession.h"
+#include "common_data/Levels/Property.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstring>
 #include <vector>
@@ -45,6 +60,70 @@ DealingRecord makeRecord(const char* symbol, int id, int sortKey, const char* de
     return record;
 }
 
+constexpr size_t kAccountRecordSize = 312;
+constexpr int kEventAccountSet = 16002;
+
+void logRequest(int id, const QByteArray& detail)
+{
+    const QString path = qEnvironmentVariable("QUILL_STANDIN_DEALING_REQUESTS");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(QByteArray::number(id) + ' ' + detail + '\n');
+}
+
+struct Account {
+    QByteArray name;
+    QByteArray password;
+    int32_t id = 1;
+    int32_t level = 1;
+};
+
+class StandInDealingModule;
+
+class PropertyNotes : public BaseModuleProvider {
+public:
+    int ReceiveMessage(int id, FX_WPARAM first, FX_LPARAM second) override
+    {
+        logRequest(id, "");
+        if (id == MSG_GET_PROPERTY) {
+            if (auto* property = reinterpret_cast<levels::Property*>(second))
+                *property = levels::Property::Invalid();
+        } else if (id == MSG_GET_PROPERTY_CONTAINER) {
+            if (auto* container = reinterpret_cast<intptr_t*>(first))
+                *container = 0;
+        }
+        return 0;
+    }
+};
+
+// The login session of 16062: Login checks the name (and the password when one is set), then
+// reports from the event loop: status 1, account set (16002), LoginAccepted, LoginCompleted,
+// status 2.
+class StandInSession : public Ids::AuthorizationSession {
+public:
+    StandInSession(StandInDealingModule* module, Ids::AuthorizationCustomer* customer)
+        : m_module(module), m_customer(customer) {}
+    bool Login(const QString& login, const QString& password) override;
+    void NewDemoAccount() override { logRequest(16062, "NewDemoAccount"); }
+    void LoginWithoutRegistration(int level) override { logRequest(16062, "LoginWithoutRegistration " + QByteArray::number(level)); }
+    void CancelLogin() override { logRequest(16062, "CancelLogin"); }
+    void ForgotPassword() override { logRequest(16062, "ForgotPassword"); }
+    void Release() override
+    {
+        logRequest(16062, "Release");
+        if (m_customer)
+            m_customer->SessionReleased();
+        delete this;
+    }
+
+private:
+    StandInDealingModule* m_module;
+    Ids::AuthorizationCustomer* m_customer;
+    QObject m_context;
+};
+
 class StandInDealingModule : public CModule {
 public:
     StandInDealingModule()
@@ -52,6 +131,53 @@ public:
         m_instruments = {makeRecord("EURUSD", 1, 10, "EUR/USD"), makeRecord("GBPUSD", 2, 20, "GBP/USD"),
                          makeRecord("USDJPY", 3, 30, "USD/JPY")};
         m_accounts = {QByteArray("demo")};
+        m_details = {Account {QByteArray("demo"), QByteArray(), 1, 1}};
+        ReadAccounts();
+    }
+
+    // The accounts of the JSON file, when one is named and readable.
+    void ReadAccounts()
+    {
+        QFile file(qEnvironmentVariable("QUILL_STANDIN_DEALING_ACCOUNTS"));
+        if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+            return;
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        if (root.contains(QStringLiteral("accounts"))) {
+            m_accounts.clear();
+            m_details.clear();
+            for (const QJsonValue& value : root.value(QStringLiteral("accounts")).toArray()) {
+                const QJsonObject object = value.toObject();
+                Account account;
+                account.name = object.value(QStringLiteral("name")).toString().toLocal8Bit();
+                account.password = object.value(QStringLiteral("password")).toString().toLocal8Bit();
+                account.id = object.value(QStringLiteral("id")).toInt(int(m_details.size()) + 1);
+                account.level = object.value(QStringLiteral("level")).toInt(1);
+                m_accounts.push_back(account.name);
+                m_details.push_back(account);
+            }
+        }
+        m_refuseClose = root.value(QStringLiteral("refuseClose")).toInt(0);
+        m_vetoClose = root.value(QStringLiteral("vetoClose")).toInt(0);
+        m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
+    }
+
+    // Fires 16002 with the 312-byte record of the account: id at 0, name at 8, level at 300.
+    int FireAccountSet(const Account& account)
+    {
+        static char record[kAccountRecordSize];
+        std::memset(record, 0, sizeof(record));
+        std::memcpy(record, &account.id, 4);
+        copyCString(record + 8, 292, account.name.constData());
+        std::memcpy(record + 300, &account.level, 4);
+        return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
+    }
+
+    const Account* FindAccount(const QByteArray& name) const
+    {
+        for (const Account& account : m_details)
+            if (account.name == name)
+                return &account;
+        return nullptr;
     }
 
     void FillModuleInfo() override
@@ -60,13 +186,86 @@ public:
         SetInfo("Stand-in.Dealing", "Stand-in of the dealing component (tests and trial runs)", 2, 5, 5, 1);
     }
 
-    void CreateServices(bool) override {}
+    // The property requests (3210, 3221, 3223) reach the module's services: one that notes them
+    // and holds no property.
+    void CreateServices(bool) override
+    {
+        RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>());
+        RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>());
+    }
+    int ValidateProperties(FX_WPARAM, FX_LPARAM) override
+    {
+        logRequest(MSG_VALIDATE_PROPERTIES, "");
+        return 0;
+    }
+    int ApplyProperties(FX_WPARAM, FX_LPARAM) override
+    {
+        logRequest(MSG_APPLY_PROPERTIES, "");
+        return 0;
+    }
 
     int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second) override
     {
         switch (id) {
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
+            RegisterComponent(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
+            return 0;
+        case MSG_QUERY_CAN_CLOSE: {
+            // The flag comes in either parameter.
+            logRequest(id, m_vetoClose > 0 ? "veto" : "allow");
+            if (m_vetoClose > 0) {
+                --m_vetoClose;
+                for (intptr_t flag : {first, second})
+                    if (flag)
+                        *reinterpret_cast<int32_t*>(flag) = 0;
+            }
+            return 0;
+        }
+        case 16064: {
+            const bool refuse = m_refuseClose > 0;
+            if (refuse)
+                --m_refuseClose;
+            logRequest(id, refuse ? "refuse" : "confirm");
+            if (auto* answer = reinterpret_cast<uint8_t*>(second))
+                *answer = refuse ? 0 : 1;
+            return 0;
+        }
+        case 16049:
+            logRequest(id, m_restricted ? "1" : "0");
+            if (auto* answer = reinterpret_cast<uint8_t*>(second))
+                *answer = m_restricted ? 1 : 0;
+            return 0;
+        case 16045:
+        case 16057:
+            logRequest(id, QByteArray::number(qint64(first)));
+            if (auto* answer = reinterpret_cast<uint8_t*>(second))
+                *answer = id == 16057 ? 1 : 0;
+            return 0;
+        case 16004:
+            logRequest(id, QByteArray::number(qint64(first)));
+            if (auto* count = reinterpret_cast<int32_t*>(second))
+                *count = 0;
+            return 0;
+        case 16006: case 16014: case 16015: case 16048: case 16024: case 16047: case 16050: case 16056:
+            logRequest(id, QByteArray::number(qint64(first)));
+            return 0;
+        case 16062: {
+            auto* request = reinterpret_cast<Ids::SessionRequest*>(first);
+            if (!request || !request->customer)
+                return 1;
+            logRequest(id, "session");
+            request->session = reinterpret_cast<intptr_t>(
+                static_cast<Ids::AuthorizationSession*>(new StandInSession(this, reinterpret_cast<Ids::AuthorizationCustomer*>(request->customer))));
+            return 0;
+        }
+        case 5003:
+            logRequest(id, "");
+            return 0;
+        case 5022:
+            logRequest(id, "");
+            if (auto* name = reinterpret_cast<char16_t*>(first))
+                copyQStringToUtf16Bounded(name, 255, QStringLiteral("Dealing (stand-in)"));
             return 0;
         case MSG_MAIN_WINDOW_CREATED:
             if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1")) {
@@ -177,10 +376,10 @@ private:
     {
         char record[bus::ACCOUNT_RECORD_SIZE] {};
         copyCString(record + bus::ACCOUNT_NAME_OFFSET, bus::ACCOUNT_NAME_SIZE, name);
-        return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int32_t(sizeof(record)));
+        return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
     }
 
-    int Fire(int code, intptr_t payload, int32_t size = -1)
+    int Fire(int code, intptr_t payload, int size = -1)
     {
         EventHandleRecord handle {};
         copyCString(handle.name, sizeof(handle.name), DEALING_EVENT_NAME);
@@ -191,7 +390,7 @@ private:
         event.eventHandle = handle.handle;
         copyCString(event.name, sizeof(event.name), DEALING_EVENT_NAME);
         event.code = code;
-        event.dataSize = size >= 0 ? size : (payload ? 4 : 0);
+        event.dataSize = size >= 0 ? size : payload ? 4 : 0;
         event.data = payload;
         return SendBusMessage(GetOwnHandle(), MSG_FIRE_EVENT, handle.handle, reinterpret_cast<intptr_t>(&event));
     }
@@ -200,7 +399,31 @@ private:
     std::vector<QByteArray> m_accounts;
     int32_t m_forcedAccountCount = -1;
     int m_accountFills = 0;
+    std::vector<Account> m_details;
+    int m_refuseClose = 0;
+    int m_vetoClose = 0;
+    bool m_restricted = false;
 };
+
+bool StandInSession::Login(const QString& login, const QString& password)
+{
+    logRequest(16062, "Login " + login.toLocal8Bit());
+    const Account* account = m_module->FindAccount(login.trimmed().toLocal8Bit());
+    if (!account || (!account->password.isEmpty() && account->password != password.toLocal8Bit()))
+        return false;
+    const Account chosen = *account;
+    QTimer::singleShot(0, &m_context, [this, chosen] {
+        if (m_customer)
+            m_customer->StatusChanged(Ids::STATUS_PROCESSED);
+        m_module->FireAccountSet(chosen);
+        if (m_customer) {
+            m_customer->LoginAccepted();
+            m_customer->LoginCompleted();
+            m_customer->StatusChanged(Ids::STATUS_LOGINED);
+        }
+    });
+    return true;
+}
 
 } // namespace
 

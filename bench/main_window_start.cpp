@@ -1,0 +1,203 @@
+// Start-up of the terminal to the main window's first paint (offscreen), beside an empty
+// QQuickWidget window started the same way; the two alternate in one run. Each start is a fresh
+// process; the time runs from just before exec to the first paint, the peak RSS is the child's
+// ru_maxrss. Goals: the terminal within 1.5x (and at worst 2x) of the empty window.
+//
+// The empty window is this program itself, started with --empty-quick-window.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QQuickWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int64_t monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Calls back once, after the watched widget's first paint (as the test driver does for the main
+// window).
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> done) : m_done(std::move(done)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_done) {
+            QTimer::singleShot(0, this, m_done);
+            m_done = nullptr;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_done;
+};
+
+// The baseline: an empty QQuickWidget window, ended at its first paint.
+int runEmptyQuickWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QQuickWidget widget;
+    widget.setResizeMode(QQuickWidget::SizeRootObjectToView);
+    widget.resize(1008, 701);
+    FirstPaint watcher([] {
+        const char* start = std::getenv("QUILL_DRIVER_T0");
+        const char* out = std::getenv("QUILL_DRIVER_PAINT_NS");
+        if (start && out) {
+            if (FILE* file = std::fopen(out, "w")) {
+                std::fprintf(file, "%lld", static_cast<long long>(monotonicNs() - std::atoll(start)));
+                std::fclose(file);
+            }
+        }
+        QCoreApplication::quit();
+    });
+    widget.installEventFilter(&watcher);
+    widget.show();
+    return app.exec();
+}
+
+struct Sample {
+    double ms = 0;
+    long rssKb = 0;
+};
+
+// Starts the program with the extra environment, waits for it, reads its paint time.
+Sample runOnce(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder)
+{
+    const std::string paintFile = folder + "/paint.ns";
+    std::remove(paintFile.c_str());
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    const int64_t start = monotonicNs();
+    environment.push_back("QUILL_DRIVER_T0=" + std::to_string(start));
+    environment.push_back("QUILL_DRIVER_PAINT_NS=" + paintFile);
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("QT_QUICK_BACKEND=software");
+    environment.push_back("HOME=" + folder);
+    environment.push_back("XDG_RUNTIME_DIR=" + folder);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(127);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    wait4(child, &status, 0, &usage);
+    Sample sample;
+    sample.rssKb = usage.ru_maxrss;
+    QFile paint(QString::fromStdString(paintFile));
+    if (paint.open(QIODevice::ReadOnly))
+        sample.ms = paint.readAll().toLongLong() / 1e6;
+    return sample;
+}
+
+template <class T>
+T median(std::vector<T> values)
+{
+    if (values.empty())
+        return T();
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string g_self;
+
+void BM_FirstPaintAgainstEmptyQuickWidget(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    for (const char* name : {"QuillmarTerminal", "libBrisolt.so"})
+        QFile::copy(QStringLiteral(QUILL_BIN_DIR "/") + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name));
+    QFile::copy(QStringLiteral(QUILL_TEST_MODULE_DIR "/libWindowShotDriver.so"), folder + QStringLiteral("/libWindowShotDriver.so"));
+    QFile::setPermissions(folder + QStringLiteral("/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+    QFile users(folder + QStringLiteral("/users.cfg"));
+    if (users.open(QIODevice::WriteOnly))
+        users.write("[USERS]\nMultiUsers = 1\n");
+    users.close();
+    const std::string program = (folder + QStringLiteral("/QuillmarTerminal")).toStdString();
+    const std::string where = folder.toStdString();
+
+    std::vector<double> terminalMs, emptyMs;
+    std::vector<long> terminalRss, emptyRss;
+    for (auto _ : state) {
+        // Alternate, so that both see the same machine load.
+        const Sample terminal = runOnce(program, {}, where);
+        const Sample empty = runOnce(g_self, {"--empty-quick-window"}, where);
+        terminalMs.push_back(terminal.ms);
+        terminalRss.push_back(terminal.rssKb);
+        emptyMs.push_back(empty.ms);
+        emptyRss.push_back(empty.rssKb);
+        state.SetIterationTime((terminal.ms + empty.ms) / 1000.0);
+    }
+    const double t = median(terminalMs), e = median(emptyMs);
+    const long tr = median(terminalRss), er = median(emptyRss);
+    state.counters["terminal_ms"] = t;
+    state.counters["empty_ms"] = e;
+    state.counters["time_ratio"] = e > 0 ? t / e : 0;
+    state.counters["terminal_rss_kb"] = double(tr);
+    state.counters["empty_rss_kb"] = double(er);
+    state.counters["rss_ratio"] = er > 0 ? double(tr) / double(er) : 0;
+    std::printf("\nFirst paint, median of %zu alternating starts:\n", terminalMs.size());
+    std::printf("  terminal (main window)   %8.1f ms   peak RSS %7ld kB\n", t, tr);
+    std::printf("  empty QQuickWidget       %8.1f ms   peak RSS %7ld kB\n", e, er);
+    std::printf("  ratio time %.2fx (goal 1.5x, limit 2x: %s), ratio RSS %.2fx (goal 1.5x, limit 2x: %s)\n\n",
+                e > 0 ? t / e : 0.0, e > 0 && t / e <= 1.5 ? "met" : e > 0 && t / e <= 2 ? "within limit" : "missed",
+                er > 0 ? double(tr) / er : 0.0,
+                er > 0 && double(tr) / er <= 1.5 ? "met" : er > 0 && double(tr) / er <= 2 ? "within limit" : "missed");
+}
+BENCHMARK(BM_FirstPaintAgainstEmptyQuickWidget)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--empty-quick-window")
+            return runEmptyQuickWindow(argc, argv);
+    }
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    g_self = length > 0 ? std::string(self, size_t(length)) : std::string(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,627 @@
+#include "brisolt/Brisolt.h"
+
+#include "brisolt/HighlightManager.h"
+#include "brisolt/TipsManager.h"
+#include "brisolt/properties/KeyringCredentialStore.h"
+#include "brisolt/properties/MainProperties.h"
+#include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/GuiControls/Splitter.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/QmlControls/ContextObjects.h"
+#include "common_data/SharedHelpers.h"
+#include "common_data/fonts/FontManager.h"
+#include "common_data/msgstore/BaseTipsManager.h"
+#include "common_data/msgstore/MessageStorageClient.h"
+#include "common_data/msgstore/TipsWindowClient.h"
+#include "common_data/fonts/FontModel.h"
+#include "common_data/translate/TranslateManager.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+Brisolt* s_instance = nullptr;
+
+constexpr int kCustomizationInfoSize = 44028;
+constexpr int kCustomizationLinksSize = 12288;
+
+// A NUL-terminated UTF-16 text at offset of a block, never read beyond the block's end.
+QString blockText(const std::vector<char>& block, int offset)
+{
+    if (offset < 0 || size_t(offset) + 2 > block.size())
+        return QString();
+    const char* start = block.data() + offset;
+    const size_t units = (block.size() - size_t(offset)) / 2;
+    QString text;
+    for (size_t i = 0; i < units; ++i) {
+        char16_t unit = 0;
+        std::memcpy(&unit, start + i * 2, 2);
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+} // namespace
+
+Brisolt::Brisolt()
+    : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
+      m_credentials(std::make_unique<main::KeyringCredentialStore>())
+{
+    s_instance = this;
+}
+
+Brisolt::~Brisolt()
+{
+    m_highlightManager.reset();
+    m_tipsManager.reset();
+    m_messageWindowClient.reset();
+    m_tipsClient.reset();
+    m_mainWindow.reset();
+    m_credentials.reset();
+    m_messageStorage.reset();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Brisolt::WaitCursorGuard::WaitCursorGuard()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Brisolt::WaitCursorGuard::~WaitCursorGuard()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+bool Brisolt::OpenDealingDialog(int code)
+{
+    int32_t value = code;
+    return SendBusMessage(m_dealingModule, bus::MSG_DEALING_COMMAND, GetCurrentAccountId(), reinterpret_cast<intptr_t>(&value)) == 0;
+}
+
+void Brisolt::ApplyPendingSplitterSizes()
+{
+    if (!m_mainWindow)
+        return;
+    for (Gui::Splitter* splitter : m_mainWindow->findChildren<Gui::Splitter*>())
+        splitter->UpdateSizes();
+}
+
+Brisolt* Brisolt::Instance()
+{
+    return s_instance;
+}
+
+void Brisolt::FillModuleInfo()
+{
+    SetModuleName(QStringLiteral("Brisolt"));
+    SetInfo("DiZo.Main GUI module", "Main window module", 2, 5, 5, 97);
+}
+
+void Brisolt::CreateServices(bool first)
+{
+    // The module properties start again from their defaults at every new account (3588).
+    RegisterService(SERVICE_PROPERTIES,
+                    std::make_shared<levels::PropertyManager>(*this, std::make_shared<main::MainPropertyProviderFactory>()));
+    if (!first)
+        return;
+    RegisterService(SERVICE_LEVELS, std::make_shared<levels::LevelsManager>(std::make_shared<main::MainPropertyProviderFactory>(), 1));
+    RegisterService(SERVICE_MAIN_PROPERTIES,
+                    std::make_shared<levels::MainPropertyManager>(*this, std::make_shared<main::MainMainPropertyProviderFactory>()));
+    RegisterService(SERVICE_TRANSLATE, std::make_shared<CTranslateManager>(QString::fromLatin1(brisolt::TRANSLATION_CONTEXT), this));
+    SetTranslationContext(brisolt::TRANSLATION_CONTEXT);
+    RegisterService(SERVICE_TRANSLATE_MODEL, std::make_shared<Model::TranslateModel>());
+    RegisterService(SERVICE_FONTS, font::CreateManager());
+    RegisterService(SERVICE_FONT_MODEL, std::make_shared<Model::FontModel>());
+    RegisterService(SERVICE_INSTRUMENTS,
+                    std::make_shared<Common::InstrumentsStorage>(
+                        *this, [this](const auto& added) { OnInstrumentsAdded(added); },
+                        [this](const auto& removed) { OnInstrumentsRemoved(removed); }));
+}
+
+CTranslateManager* Brisolt::GetTranslateManager() const
+{
+    return dynamic_cast<CTranslateManager*>(FindService(SERVICE_TRANSLATE).get());
+}
+
+main::MainModuleProperties* Brisolt::GetMainModuleProperties() const
+{
+    auto manager = GetMainPropertyManager();
+    return manager ? dynamic_cast<main::MainModuleProperties*>(manager->GetProvider()) : nullptr;
+}
+
+int Brisolt::OnRegisterComponents()
+{
+    RegisterComponent(MAIN_WINDOW_INTERFACE, QUILLMAR_PROVIDER, MAIN_WINDOW_NAME);
+    RegisterDefaultTexts();
+    return 0;
+}
+
+void Brisolt::RegisterDefaultTexts()
+{
+    CTranslateManager* translator = GetTranslateManager();
+    if (!translator)
+        return;
+    for (const auto& [key, text] : DefaultTexts())
+        translator->AddDefaultText(key, text);
+}
+
+int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
+{
+    CModule::OnStart(first, second);
+    if (auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS)))
+        storage->Subscribe();
+
+    m_quoteTable = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTE_TABLE_NAME);
+    m_tradeTable = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "TradeTable");
+    m_chart = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, bus::GRAPH_NAME);
+    m_news = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "deDozeZazari");
+    m_dealingWindow = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
+    m_newsViewer = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "Lindbrae");
+    m_dealingModule = m_core.FindModule(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
+    m_quotes = m_core.FindModule(bus::QUOTES_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTES_NAME);
+
+    m_levelDelayEvent = m_core.GetEventHandle(brisolt::LEVEL_DELAY_EVENT_NAME);
+    m_proxyEvent = m_core.GetEventHandle(brisolt::PROXY_EVENT_NAME);
+    m_core.RegisterEventReceiver(GAME_MODE_EVENT_NAME);
+    m_highlightEvent = m_core.GetEventHandle(bus::HIGHLIGHT_EVENT_NAME);
+    // The accounts client listens to "DealingEvent" with an object of its own.
+    m_core.RegisterEventReceiver(brisolt::DEALING_EVENT, 0, reinterpret_cast<intptr_t>(&m_accountsListener));
+    InitProgramName();
+
+    CustomizationFlagRecord flag {0};
+    m_core.CallCore(MSG_GET_CUSTOMIZATION_FLAG, reinterpret_cast<intptr_t>(&flag), 0);
+    m_customizationFlag = flag.noBanner;
+    m_customizationLinks.assign(kCustomizationLinksSize, 0);
+    m_core.CallCore(MSG_GET_CUSTOMIZATION_LINKS, reinterpret_cast<intptr_t>(m_customizationLinks.data()), 0);
+    m_customizationInfo.assign(kCustomizationInfoSize, 0);
+    m_core.CallCore(MSG_GET_CUSTOMIZATION_INFO, reinterpret_cast<intptr_t>(m_customizationInfo.data()), 0);
+
+    m_core.RegisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
+    m_core.RegisterEventReceiver(brisolt::DEALING_EVENT);
+
+    m_tipsClient = std::make_shared<Msg::TipsWindowClient>(this);
+    m_messageWindowClient = std::make_shared<Msg::MessageWindowClient>(this);
+    m_tipsClient->RegisterEvents();
+    m_messageWindowClient->RegisterEvents();
+    m_messageStorage->RegisterEvents();
+    m_tipsManager = std::make_shared<MainGui::CTipsManager>(this, m_tipsClient);
+    m_highlightManager = std::make_shared<MainGui::HighlightManager>(this);
+    m_highlightManager->Init();
+    return 0;
+}
+
+void Brisolt::HideTipWindows()
+{
+    if (m_tipsManager)
+        m_tipsManager->HideTips();
+}
+
+void Brisolt::InitProgramName()
+{
+    m_programName = QStringLiteral("Velmora");
+    const std::vector<ConfigEntryRecord> entries = m_core.GetConfigurations();
+    bool active = false;
+    QString text;
+    for (const ConfigEntryRecord& entry : entries) {
+        if (entry.active != 1)
+            continue;
+        active = true;
+        text = QString::fromLocal8Bit(entry.title, int(qstrnlen(entry.title, sizeof(entry.title))));
+    }
+    // Without an active configuration the product keeps its own name.
+    if (!active)
+        return;
+    m_programName = QStringLiteral("%1 %2.%3.%4").arg(text).arg(2).arg(5).arg(5);
+}
+
+QString Brisolt::InfoText(int offset) const
+{
+    return blockText(m_customizationInfo, offset);
+}
+
+QString Brisolt::LinksText(int offset) const
+{
+    return blockText(m_customizationLinks, offset);
+}
+
+QString Brisolt::GetMainWindowConfigPath()
+{
+    return m_core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
+}
+
+void Brisolt::SetCredentialStore(std::unique_ptr<main::CredentialStore> store)
+{
+    m_credentials = std::move(store);
+}
+
+void Brisolt::FireCurrentProxySettings()
+{
+    main::MainModuleProperties* properties = GetMainModuleProperties();
+    if (!properties || m_gameMode)
+        return;
+    properties->TakeCredentialsFromContainer();
+    brisolt::ProxySettingsRecord record;
+    std::memset(&record, 0, sizeof(record));
+    properties->FillProxySettings(record);
+    FireProxySettings(record);
+}
+
+void Brisolt::LoadProxyCredentials()
+{
+    if (!m_credentials)
+        return;
+    m_credentials->Load([this](bool found, const QString& user, const QString& password) {
+        main::MainModuleProperties* properties = GetMainModuleProperties();
+        // Credentials changed meanwhile (or moved from an older file) win over the stored ones.
+        if (found && properties && !properties->CredentialsPending())
+            properties->SetLoadedCredentials(user, password);
+        FireCurrentProxySettings();
+    });
+}
+
+void Brisolt::StoreProxyCredentials()
+{
+    main::MainModuleProperties* properties = GetMainModuleProperties();
+    if (!properties)
+        return;
+    properties->TakeCredentialsFromContainer();
+    if (!properties->CredentialsPending() || !m_credentials)
+        return;
+    m_credentials->Store(properties->ProxyUser(), properties->ProxyPassword());
+    properties->MarkCredentialsStored();
+}
+
+int Brisolt::OnCreateMainWindow()
+{
+    levels::loadModuleProperties(*this, true);
+    LoadProxyCredentials();
+    m_mainWindow = std::make_shared<Gui::MainWindow>(*this);
+    m_mainWindow->InitWidgets();
+    m_mainWindow->RestoreGeometry();
+    m_mainWindow->show();
+    return 0;
+}
+
+int Brisolt::OnStop()
+{
+    m_core.UnregisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
+    m_core.UnregisterEventReceiver(brisolt::DEALING_EVENT);
+    m_core.UnregisterEventReceiver(GAME_MODE_EVENT_NAME);
+    m_mainWindow.reset();
+    m_highlightManager.reset();
+    // A keyring write still under way ends before the program does.
+    if (m_credentials)
+        m_credentials->WaitForPending(3000);
+    return 0;
+}
+
+void Brisolt::OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>&)
+{
+    // The instruments reach the window when the main tab page asks for them.
+}
+
+void Brisolt::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>&)
+{
+}
+
+// ---- accounts ----------------------------------------------------------------------------------
+
+QString Brisolt::GetCurrentAccountName() const
+{
+    if (!m_hasAccount || m_accountRecord.size() <= qsizetype(brisolt::ACCOUNT_NAME_OFFSET))
+        return QString();
+    const char* name = m_accountRecord.constData() + brisolt::ACCOUNT_NAME_OFFSET;
+    const size_t room = size_t(m_accountRecord.size()) - brisolt::ACCOUNT_NAME_OFFSET;
+    return QString::fromLocal8Bit(name, int(qstrnlen(name, room)));
+}
+
+int Brisolt::GetCurrentTraderLevel() const
+{
+    if (m_accountRecord.size() < qsizetype(brisolt::ACCOUNT_LEVEL_OFFSET + 4))
+        return 0;
+    int32_t level = 0;
+    std::memcpy(&level, m_accountRecord.constData() + brisolt::ACCOUNT_LEVEL_OFFSET, 4);
+    return level;
+}
+
+bool Brisolt::ConfirmClose()
+{
+    uint8_t answer = 0;
+    IdsModuleWrapper dealing(*this);
+    return dealing.ConfirmClose(GetCurrentAccountId(), &answer) && answer != 0;
+}
+
+int32_t Brisolt::GetCurrentAccountId() const
+{
+    int32_t id = 0;
+    if (m_accountRecord.size() >= 4)
+        std::memcpy(&id, m_accountRecord.constData(), 4);
+    return id;
+}
+
+bool Brisolt::GetRestriction()
+{
+    uint8_t restricted = 0;
+    if (SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_RESTRICTION, GetCurrentAccountId(),
+                       reinterpret_cast<intptr_t>(&restricted)) != 0)
+        return false;
+    return restricted != 0;
+}
+
+void Brisolt::SendRelay(int innerId)
+{
+    RelayRecord record {};
+    record.skipRef = 0;
+    record.id = innerId;
+    SendBusMessage(GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&record), 0);
+}
+
+int Brisolt::OnAccountEvent(const FXEvent* event)
+{
+    const bool was = m_hasAccount;
+    const auto* payload = reinterpret_cast<const char*>(event->data);
+    const int32_t dataSize = event->dataSize; // a packed field: read by value
+    const int size = payload ? std::clamp<int>(dataSize, 0, int(brisolt::ACCOUNT_RECORD_SIZE)) : 0;
+    if (event->code == brisolt::EVT_ACCOUNT_RESET) {
+        SendRelay(brisolt::MSG_CLEAR_SESSION);
+        UnregisterService(SERVICE_PROPERTIES);
+        m_hasAccount = false;
+        m_accountRecord = payload ? QByteArray(payload, size) : QByteArray();
+        if (m_mainWindow)
+            m_mainWindow->OnLoginStateChanged(true, false, false, GetCurrentTraderLevel());
+        return 0;
+    }
+    if (event->code == brisolt::EVT_ACCOUNT_SET) {
+        m_accountRecord = payload ? QByteArray(payload, size) : QByteArray();
+        m_accountRecord.resize(qsizetype(brisolt::ACCOUNT_RECORD_SIZE), '\0');
+        m_hasAccount = true;
+        if (!was)
+            SendRelay(MSG_RECREATE_SERVICES);
+    }
+    return 0;
+}
+
+// ---- events ------------------------------------------------------------------------------------
+
+int Brisolt::OnEvent(const FXEvent* event)
+{
+    if (!event)
+        return 0;
+    if (event->module == reinterpret_cast<intptr_t>(&m_accountsListener)) {
+        switch (event->code) {
+        case 16002: case 16003: case 16011: case 16012: case 16053: case 16063:
+            return OnAccountEvent(event);
+        default:
+            return 0;
+        }
+    }
+    if (event->module == reinterpret_cast<intptr_t>(this)) {
+        switch (event->code) {
+        case brisolt::GAME_MODE_STARTED:
+        case brisolt::GAME_MODE_STOPPED:
+        case brisolt::GAME_MODE_STARTING:
+            OnGameModeEvent(event->code);
+            break;
+        case 3003: // "Tips window event": show the tips of the current level next to the window
+            if (m_tipsManager && m_mainWindow)
+                m_tipsManager->ShowTips(m_mainWindow.get());
+            break;
+        case 3013: // "Message state changed"
+        case 3014:
+            if (m_messageStorage)
+                static_cast<Msg::IMessageReceiver*>(m_messageStorage.get())->OnMessageEvent(event);
+            break;
+        default:
+            break;
+        }
+    }
+    // Each client acts on its own event names and codes only.
+    if (m_tipsClient)
+        m_tipsClient->OnEvent(event);
+    if (m_messageWindowClient)
+        m_messageWindowClient->OnEvent(event);
+    if (m_highlightManager)
+        m_highlightManager->OnEvent(event);
+    return 0;
+}
+
+void Brisolt::OnGameModeEvent(int code)
+{
+    m_gameMode = code != brisolt::GAME_MODE_STOPPED;
+    if (m_mainWindow && code != brisolt::GAME_MODE_STARTING)
+        m_mainWindow->UpdateTitle();
+}
+
+int Brisolt::ApplyProperties(FX_WPARAM first, FX_LPARAM second)
+{
+    CModule::ApplyProperties(first, second);
+    FireCurrentProxySettings();
+    return 0;
+}
+
+bool Brisolt::FireProxySettings(const brisolt::ProxySettingsRecord& record)
+{
+    return m_core.RaiseEvent(m_proxyEvent, brisolt::EVT_PROXY_SETTINGS, brisolt::PROXY_EVENT_NAME, &record,
+                             int(sizeof(record)));
+}
+
+// ---- account desktops --------------------------------------------------------------------------
+
+int Brisolt::MWISaveAccountDesktop()
+{
+    brisolt::AccountCountRequest count {0, 0};
+    SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_ACCOUNT_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+    const int32_t total = count.count;
+    if (total <= 0)
+        return 0;
+    if (total > MAX_FILL_COUNT) {
+        WriteLog(5, GetModuleName(), QStringLiteral("Error bad_alloc in <Brisolt::MWISaveAccountDesktop>"));
+        return 1;
+    }
+    std::vector<char> entries;
+    try {
+        entries.assign(size_t(total) * brisolt::ACCOUNT_RECORD_SIZE, 0);
+    } catch (const std::bad_alloc&) {
+        WriteLog(5, GetModuleName(), QStringLiteral("Error bad_alloc in <Brisolt::MWISaveAccountDesktop>"));
+        return 1;
+    }
+    bus::AccountListRequest request {total, reinterpret_cast<intptr_t>(entries.data())};
+    SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_ACCOUNTS, reinterpret_cast<intptr_t>(&request), 0);
+    const int32_t written = request.count; // a packed field: read by value
+    const int32_t filled = std::min<int32_t>(written, total);
+    for (int32_t i = 0; i < filled; ++i) {
+        const char* name = entries.data() + size_t(i) * brisolt::ACCOUNT_RECORD_SIZE + brisolt::ACCOUNT_NAME_OFFSET;
+        SaveAccountDesktopOf(QString::fromLocal8Bit(name, int(qstrnlen(name, brisolt::ACCOUNT_RECORD_SIZE - brisolt::ACCOUNT_NAME_OFFSET))));
+    }
+    return 0;
+}
+
+void Brisolt::SaveAccountDesktopOf(const QString& accountName)
+{
+    // An account name from the dealing module never leaves the accounts folder.
+    const QString folderName = levels::accountFolderName(accountName);
+    if (folderName.isEmpty())
+        return;
+    const QString accounts = m_core.GetFolderPath(brisolt::FOLDER_ACCOUNTS);
+    if (accounts.isEmpty())
+        return;
+    const QString folder = accounts + QLatin1Char('/') + folderName;
+    QDir().mkpath(folder);
+    DesktopFile file(*this);
+    file.OpenUserDesktop(folder);
+    if (file.IsOpen() && m_mainWindow && file.Root())
+        m_mainWindow->SaveDesktop(*file.Root());
+    file.Close();
+}
+
+// ---- dispatcher --------------------------------------------------------------------------------
+
+int Brisolt::OnGetMainProperties(FX_WPARAM record)
+{
+    auto* proxy = reinterpret_cast<brisolt::ProxySettingsRecord*>(record);
+    if (!proxy)
+        return 1;
+    if (main::MainModuleProperties* properties = GetMainModuleProperties()) {
+        properties->TakeCredentialsFromContainer();
+        properties->FillProxySettings(*proxy);
+        if (proxy->useProxy == 1 && m_gameMode)
+            proxy->useProxy = 0;
+    }
+    return 0;
+}
+
+int Brisolt::OnGetComponentFrame(FX_WPARAM record)
+{
+    auto* request = reinterpret_cast<brisolt::ComponentCornerRecord*>(record);
+    if (!request)
+        return 1;
+    const int answer = m_mainWindow && m_mainWindow->GetBottomFrameCornerWinId(*request) ? 0 : 1;
+    if (answer == 1)
+        request->kind = 0;
+    return answer;
+}
+
+int Brisolt::OnGetGameModeInfo(FX_WPARAM record)
+{
+    auto* info = reinterpret_cast<brisolt::GameModeInfo*>(record);
+    if (!info)
+        return 1;
+    info->on = m_gameMode ? 1 : 0;
+    if (m_gameMode) {
+        // At most 1,024 units, zero-filled behind the text.
+        const QString title = Text("ma0012");
+        for (int i = 0; i < 1024; ++i) {
+            const char16_t unit = i < title.size() ? char16_t(title.at(i).unicode()) : u'\0';
+            std::memcpy(reinterpret_cast<char*>(info) + offsetof(brisolt::GameModeInfo, title) + size_t(i) * 2, &unit, 2);
+        }
+    }
+    return 0;
+}
+
+int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
+{
+    if (auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS)))
+        storage->HandleMessage(id, first, second);
+    switch (id) {
+    case MSG_STOP:
+        return OnStop();
+    case MSG_CREATE_MAIN_WINDOW:
+        return OnCreateMainWindow();
+    case MSG_REGISTER_COMPONENTS:
+        return OnRegisterComponents();
+    case MSG_GET_MAIN_WINDOW_HANDLE:
+        if (m_mainWindow && first)
+            *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(static_cast<QWidget*>(m_mainWindow.get()));
+        return 0;
+    case brisolt::MSG_GET_MAIN_PROPERTIES:
+        return OnGetMainProperties(first);
+    case brisolt::MSG_SELECT_INSTRUMENT_BY_NAME: {
+        auto* name = reinterpret_cast<const char16_t*>(first);
+        if (!name)
+            return 1;
+        if (m_mainWindow)
+            m_mainWindow->SelectInstrument(QString::fromUtf16(name));
+        return 0;
+    }
+    case brisolt::MSG_IS_MAIN_WINDOW_MODULE:
+        if (auto* answer = reinterpret_cast<int32_t*>(first))
+            *answer = 1;
+        return 0;
+    case brisolt::MSG_HAS_DEAL_SELECTION: {
+        auto* answer = reinterpret_cast<int32_t*>(first);
+        if (!m_mainWindow || !answer)
+            return 1;
+        *answer = m_mainWindow->HasNoDealSelection() ? 0 : 1;
+        return 0;
+    }
+    case brisolt::MSG_GET_COMPONENT_FRAME:
+        return OnGetComponentFrame(first);
+    case brisolt::MSG_REQUEST_LEVEL:
+        if (m_mainWindow)
+            m_mainWindow->ChangeLevel(int(first), false);
+        return 0;
+    case brisolt::MSG_SET_MAIN_TAB_FLAG:
+        return m_mainWindow && m_mainWindow->ShowNewsOnGraph(second != 0) ? 0 : 1;
+    case brisolt::MSG_STATUS_BAR_OP_3578:
+        return m_mainWindow && m_mainWindow->SetConnectionState(first) ? 0 : 1;
+    case brisolt::MSG_SAVE_ACCOUNT_DESKTOPS:
+        return MWISaveAccountDesktop();
+    case brisolt::MSG_GET_GAME_MODE_INFO:
+        return OnGetGameModeInfo(first);
+    case brisolt::MSG_SERIALIZE_MAIN_PROPERTIES:
+        return ForwardToService(SERVICE_MAIN_PROPERTIES, brisolt::MSG_SERIALIZE_MAIN_PROPERTIES, first, second);
+    case brisolt::MSG_SAVE_ALL_PROPERTIES:
+        StoreProxyCredentials();
+        levels::saveModuleProperties(*this, true);
+        levels::saveModuleProperties(*this, false);
+        return 0;
+    case brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER:
+        return ForwardToService(SERVICE_MAIN_PROPERTIES, MSG_GET_PROPERTY_CONTAINER, first, second);
+    case brisolt::MSG_CLOSE_ALL_DIALOGS:
+        if (m_mainWindow) {
+            for (QDialog* dialog : m_mainWindow->findChildren<QDialog*>()) {
+                dialog->reject();
+                dialog->close();
+            }
+        }
+        return 0;
+    case brisolt::MSG_STATUS_BAR_OP_3593:
+        if (!first || !m_mainWindow)
+            return 1;
+        m_mainWindow->SetProgress(first);
+        return 0;
+    case brisolt::MSG_MAIN_WINDOW_QUERY_16506:
+        return 1;
+    default:
+        return 0;
+    }
+}

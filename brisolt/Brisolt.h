@@ -1,0 +1,198 @@
+// Brisolt: the module object of the main window.
+//
+// Life cycle (besides the module base's): 3007 registers ("MAINWINDOW", "QUILLMAR",
+// "quillmarMainWindow") and hands the 392 default texts to the core; 3004 looks up the partner
+// components and named events, listens to "Quillmar Game Mode", "HighlightActiveInstrumentEvent"
+// and "DealingEvent", builds the program name and reads the broker's customisation; 3006 reads
+// "properties.rdd" and opens the main window; 3005 removes the listeners and destroys the window.
+// Every other message goes through ProcessMessage (the dispatcher), which hands it to the one
+// object that owns it.
+#pragma once
+
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/Instruments.h"
+#include "common_data/Module.h"
+#include "common_data/ModuleWrappers.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CTranslateManager;
+namespace main {
+class CredentialStore;
+}
+
+namespace Gui {
+class MainWindow;
+}
+namespace Msg {
+class MessageStorageClient;
+class MessageWindowClient;
+class TipsWindowClient;
+}
+namespace MsgGui {
+class BaseTipsManager;
+}
+namespace MainGui {
+class HighlightManager;
+}
+namespace main {
+class MainModuleProperties;
+}
+
+class Brisolt : public CModule {
+public:
+    // Shows the wait cursor for its lifetime.
+    class WaitCursorGuard {
+    public:
+        WaitCursorGuard();
+        ~WaitCursorGuard();
+        WaitCursorGuard(const WaitCursorGuard&) = delete;
+        WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
+    };
+
+    Brisolt();
+    ~Brisolt() override;
+
+    static Brisolt* Instance();
+
+    void FillModuleInfo() override;
+    void CreateServices(bool first) override;
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override;
+    int ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second) override;
+    int ApplyProperties(FX_WPARAM first, FX_LPARAM second) override;
+    int OnEvent(const FXEvent* event) override;
+    intptr_t GetRegistrationId() const override { return GetIdentity(); }
+
+    // Life-cycle handlers (each answers 0).
+    int OnRegisterComponents();
+    int OnCreateMainWindow();
+    int OnStop();
+    void RegisterDefaultTexts();
+    static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
+    // The text of a key in the current language; the English default when no translation is
+    // known (the core's translator answers the key itself then).
+    QString Text(const char* key);
+
+    Gui::MainWindow* GetMainWindow() const { return m_mainWindow.get(); }
+    CTranslateManager* GetTranslateManager() const;
+    CCoreModuleWrapper* GetCoreWrapper() { return &m_core; }
+    main::MainModuleProperties* GetMainModuleProperties() const;
+
+    const QString& GetProgramName() const { return m_programName; }
+    void InitProgramName();
+    bool IsGameMode() const { return m_gameMode; }
+    void OnGameModeEvent(int code);
+    int GetCustomizationFlag() const { return m_customizationFlag; }
+
+    intptr_t GetDealingModuleHandle() const { return m_dealingModule; }
+    intptr_t GetDealingComponentModuleHandle() const { return m_dealingWindow; }
+    intptr_t GetQuoteTableModuleHandle() const { return m_quoteTable; }
+    intptr_t GetGraphicsModuleHandle() const { return m_chart; }
+    intptr_t GetNewsModuleHandle() const { return m_news; }
+    intptr_t GetProxySettingsEventHandle() const { return m_proxyEvent; }
+
+    // Link getters over the customisation blocks.
+    QString GetVisitSiteLink() const { return InfoText(0); }
+    QString GetMailSupportLink() const { return InfoText(2048); }
+    QString GetSupportLink() const { return InfoText(15356); }
+    QString GetHelpLink() const { return InfoText(17404); }
+    QString GetWorldMarketLink() const { return InfoText(37884); }
+    QString GetEconomicCalendarLink() const { return InfoText(39932); }
+    QString GetMarketPulseLink() const { return InfoText(41980); }
+    QString GetManageAccountLink() const { return LinksText(0); }
+    QString GetRulesLink() const { return LinksText(4096); }
+    QString GetOpenTrelvoxAccountLink() const { return LinksText(10240); }
+
+    QString GetMainWindowConfigPath();
+
+    // Accounts as the dealing component reports them ("DealingEvent" 16002 / 16003).
+    bool HasAccount() const { return m_hasAccount; }
+    QString GetCurrentAccountName() const;
+    int GetCurrentTraderLevel() const;
+    // The account id at byte 0 of the current account record (0 without one).
+    int32_t GetCurrentAccountId() const;
+    // 16064: true only when the dealing module answers 0 and writes a non-zero byte.
+    bool ConfirmClose();
+    // 16049: the restriction flag of the current account.
+    bool GetRestriction();
+
+    // Saves the current desktop into every account's desktop file (3582 without a record).
+    int SaveAccountDesktop() { return MWISaveAccountDesktop(); }
+    int MWISaveAccountDesktop();
+    void SaveAccountDesktopOf(const QString& accountName);
+
+    // Asks the dealing module to open one of its dialogs (16050: 1 create demo account, 2 change
+    // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
+    // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
+    bool OpenDealingDialog(int code);
+    // Applies the sizes every splitter of the main window has pending.
+    void ApplyPendingSplitterSizes();
+    // Hides the tip windows through the tips manager (nothing before 3004).
+    void HideTipWindows();
+    std::weak_ptr<Msg::TipsWindowClient> GetTipsWindowClient() const { return m_tipsClient; }
+    std::weak_ptr<Msg::MessageWindowClient> GetMessageWindowClient() const { return m_messageWindowClient; }
+    std::weak_ptr<MsgGui::BaseTipsManager> GetTipsManager() const { return m_tipsManager; }
+    std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const { return m_highlightManager; }
+    Msg::MessageStorageClient* GetMessageStorageClient() const { return m_messageStorage.get(); }
+
+    bool FireProxySettings(const brisolt::ProxySettingsRecord& record);
+    // Fires the current proxy settings unless in game mode.
+    void FireCurrentProxySettings();
+    // Reads the proxy credentials from their store; the end fires "FxProxySettings".
+    void LoadProxyCredentials();
+    // Hands changed credentials to their store.
+    void StoreProxyCredentials();
+    void SetCredentialStore(std::unique_ptr<main::CredentialStore> store);
+
+    // The object word of the accounts client's "DealingEvent" deliveries.
+    intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(&m_accountsListener); }
+
+    // Fixes the handle the core gave the component (tests drive the module without a core).
+    void SetPartnerHandlesForTest(intptr_t dealing) { m_dealingModule = dealing; }
+
+private:
+    QString InfoText(int offset) const;
+    QString LinksText(int offset) const;
+    void OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added);
+    void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
+    int OnAccountEvent(const FXEvent* event);
+    void SendRelay(int innerId);
+
+    int OnGetMainProperties(FX_WPARAM record);
+    int OnGetComponentFrame(FX_WPARAM record);
+    int OnGetGameModeInfo(FX_WPARAM record);
+
+    std::shared_ptr<Gui::MainWindow> m_mainWindow;
+    intptr_t m_quoteTable = 0;
+    intptr_t m_tradeTable = 0;
+    intptr_t m_chart = 0;
+    intptr_t m_quotes = 0;
+    intptr_t m_news = 0;
+    intptr_t m_dealingWindow = 0;
+    intptr_t m_dealingModule = 0;
+    intptr_t m_newsViewer = 0;
+    intptr_t m_levelDelayEvent = 0;
+    intptr_t m_proxyEvent = 0;
+    intptr_t m_highlightEvent = 0;
+    std::unique_ptr<Msg::MessageStorageClient> m_messageStorage;
+    std::shared_ptr<Msg::TipsWindowClient> m_tipsClient;
+    std::shared_ptr<Msg::MessageWindowClient> m_messageWindowClient;
+    std::shared_ptr<MsgGui::BaseTipsManager> m_tipsManager;
+    std::shared_ptr<MainGui::HighlightManager> m_highlightManager;
+    bool m_gameMode = false;
+    CCoreModuleWrapper m_core;
+    // The accounts listener's object word: tells its deliveries of "DealingEvent" apart.
+    int m_accountsListener = 0;
+    bool m_hasAccount = false;
+    QByteArray m_accountRecord;
+    QString m_programName;
+    std::vector<char> m_customizationInfo;
+    std::vector<char> m_customizationLinks;
+    int m_customizationFlag = 0;
+    std::unique_ptr<main::CredentialStore> m_credentials;
+};

@@ -1,0 +1,28 @@
+#include "brisolt/frames/MainTabPage.h"
+
+#include <QPainter>
+
+namespace Gui {
+
+MainTabPage::MainTabPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainTabPage"));
+    setAutoFillBackground(false);
+}
+
+void MainTabPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(QStringLiteral("#F2F2F2")));
+    // A band across the top of the page, in the colours of the tab bar.
+    painter.fillRect(QRect(0, 0, width(), 4), QColor(QStringLiteral("#2A528C")));
+    QFont font = painter.font();
+    font.setPixelSize(48);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(QStringLiteral("#C8CED8")));
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Velmora"));
+}
+
+} // namespace Gui

@@ -1,0 +1,93 @@
+#include "brisolt/properties/KeyringCredentialStore.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace main {
+
+QByteArray packCredentials(const QString& user, const QString& password)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("user"), user);
+    object.insert(QStringLiteral("password"), password);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+bool unpackCredentials(const QByteArray& data, QString& user, QString& password)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(data);
+    if (!document.isObject())
+        return false;
+    user = document.object().value(QStringLiteral("user")).toString();
+    password = document.object().value(QStringLiteral("password")).toString();
+    return true;
+}
+
+void KeyringCredentialStore::Started(QObject* job)
+{
+    ++m_pending;
+    connect(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished, this, [this] { --m_pending; });
+}
+
+bool KeyringCredentialStore::WaitForPending(int milliseconds)
+{
+    if (m_pending <= 0)
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_pending <= 0)
+            loop.quit();
+    });
+    timer.start(milliseconds);
+    poll.start(10);
+    loop.exec();
+    return m_pending <= 0;
+}
+
+void KeyringCredentialStore::Load(std::function<void(bool, const QString&, const QString&)> done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService), this);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setKey(m_key);
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
+        auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+        QString user;
+        QString password;
+        const bool found = read->error() == QKeychain::NoError && unpackCredentials(read->binaryData(), user, password);
+        if (done)
+            done(found, user, password);
+    });
+    Started(job);
+    job->start();
+}
+
+void KeyringCredentialStore::Store(const QString& user, const QString& password)
+{
+    if (user.isEmpty() && password.isEmpty()) {
+        auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService), this);
+        job->setInsecureFallback(false);
+        job->setAutoDelete(true);
+        job->setKey(m_key);
+        Started(job);
+        job->start();
+        return;
+    }
+    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService), this);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setKey(m_key);
+    job->setBinaryData(packCredentials(user, password));
+    Started(job);
+    job->start();
+}
+
+} // namespace main

@@ -1,0 +1,126 @@
+// The dealing stand-in as the main window meets it: the login session of 16062, the close
+// answers from its accounts file, and the window component it registers.
+#include "FakeBus.h"
+
+#include "brisolt/dealing/AuthorizationSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+namespace {
+
+struct Recorded {
+    std::vector<QString> steps;
+    std::vector<QByteArray> accountRecords;
+    std::vector<QByteArray> registered;
+};
+
+Recorded* s_recorded = nullptr;
+
+int standInCore(intptr_t, int id, intptr_t first, intptr_t second)
+{
+    if (id == MSG_REGISTER_COMPONENT) {
+        auto* record = reinterpret_cast<ComponentRegistration*>(first);
+        s_recorded->registered.push_back(QByteArray(record->id.interfaceName) + '/' + QByteArray(record->id.name));
+        record->handle = 0x77;
+    } else if (id == MSG_FIRE_EVENT && second) {
+        auto* event = reinterpret_cast<const FXEvent*>(second);
+        s_recorded->steps.push_back(QStringLiteral("event %1").arg(event->code));
+        if (event->data)
+            s_recorded->accountRecords.push_back(QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize));
+    }
+    return 0;
+}
+
+class Customer : public Ids::AuthorizationCustomer {
+public:
+    void LoginAccepted() override { s_recorded->steps.push_back(QStringLiteral("accepted")); }
+    void Notify() override {}
+    void LoginCompleted() override { s_recorded->steps.push_back(QStringLiteral("completed")); }
+    void RegistrationCompleted(const QString&, const QString&) override {}
+    void StatusChanged(int status) override { s_recorded->steps.push_back(QStringLiteral("status %1").arg(status)); }
+    void SessionReleased() override { s_recorded->steps.push_back(QStringLiteral("released")); }
+};
+
+class DealingStandInTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        s_recorded = &recorded;
+        QFile file(dir.filePath(QStringLiteral("accounts.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"accounts": [{"name": "trader", "password": "pw", "id": 42, "level": 3}], "refuseClose": 1})");
+        file.close();
+        qputenv("QUILL_STANDIN_DEALING_ACCOUNTS", file.fileName().toLocal8Bit());
+        // A fresh copy of the library: its module object reads the file when it is made.
+        const QString copy = dir.filePath(QStringLiteral("libStandInDealing.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), copy));
+        library = dlopen(copy.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto initialize = reinterpret_cast<InitializeFn>(dlsym(library, "Initialize"));
+        receive = reinterpret_cast<ReceiveMessageFn>(dlsym(library, "ReceiveMessage"));
+        ASSERT_TRUE(initialize && receive);
+        initialize(&standInCore, 0x10, 0x20);
+        receive(0, MSG_REGISTER_COMPONENTS, 0, 0);
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUILL_STANDIN_DEALING_ACCOUNTS");
+        if (library)
+            dlclose(library);
+        s_recorded = nullptr;
+    }
+
+    QTemporaryDir dir;
+    Recorded recorded;
+    void* library = nullptr;
+    ReceiveMessageFn receive = nullptr;
+};
+
+TEST_F(DealingStandInTest, RegistersTheDealingAndItsWindowComponent)
+{
+    EXPECT_EQ(recorded.registered, (std::vector<QByteArray> {"DEALING/ModernDealingQuillmar", "Windowcomponent/DealingModern"}));
+}
+
+TEST_F(DealingStandInTest, SessionChecksTheLoginThenReportsFromTheEventLoop)
+{
+    Customer customer;
+    Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)), 0, 0};
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0), 0);
+    auto* session = reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->Login(QStringLiteral("nobody"), QStringLiteral("pw")));
+    EXPECT_FALSE(session->Login(QStringLiteral("trader"), QStringLiteral("wrong")));
+    ASSERT_TRUE(session->Login(QStringLiteral("trader"), QStringLiteral("pw")));
+    // Nothing before the event loop runs.
+    EXPECT_TRUE(recorded.steps.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorded.steps, (std::vector<QString> {QStringLiteral("status 1"), QStringLiteral("event 16002"),
+                                                     QStringLiteral("accepted"), QStringLiteral("completed"),
+                                                     QStringLiteral("status 2")}));
+    ASSERT_EQ(recorded.accountRecords.size(), size_t(1));
+    const QByteArray& account = recorded.accountRecords[0];
+    ASSERT_EQ(account.size(), 312);
+    EXPECT_EQ(account.mid(0, 4), QByteArray("\x2a\0\0\0", 4));
+    EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
+    EXPECT_EQ(account.mid(300, 4), QByteArray("\x03\0\0\0", 4));
+    session->Release();
+    EXPECT_EQ(recorded.steps.back(), QStringLiteral("released"));
+}
+
+TEST_F(DealingStandInTest, CloseIsRefusedAsOftenAsTheFileSays)
+{
+    for (uint8_t expected : {uint8_t(0), uint8_t(1), uint8_t(1)}) {
+        uint8_t answer = 0x5a;
+        EXPECT_EQ(receive(0, 16064, 42, reinterpret_cast<intptr_t>(&answer)), 0);
+        EXPECT_EQ(answer, expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// The main window's dispatcher: every identifier with and without the window, and null records.
+#include "FakeBus.h"
+
+#include "brisolt/properties/MainProperties.h"
+#include "brisolt/window/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        module.FillModuleInfo();
+        bus.Attach(module);
+        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        module.ReceiveMessage(0, MSG_START, 0, 0);
+    }
+    void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
+
+    int Send(int id, intptr_t first = 0, intptr_t second = 0) { return module.ReceiveMessage(0, id, first, second); }
+    void OpenWindow() { ASSERT_EQ(Send(MSG_CREATE_MAIN_WINDOW), 0); }
+    void GameMode(int code)
+    {
+        FXEvent event {};
+        event.identity = module.GetIdentity();
+        event.module = reinterpret_cast<intptr_t>(&module);
+        event.code = code;
+        ASSERT_EQ(Send(MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event)), 0);
+    }
+
+    FakeBus bus;
+    Brisolt module;
+};
+
+template <class T>
+intptr_t word(T* record)
+{
+    return reinterpret_cast<intptr_t>(record);
+}
+
+TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
+{
+    struct Case {
+        int id;
+        bool nullRecord;
+        int withoutWindow;
+        int withWindow;
+    };
+    // The result for a null record (or no record at all) before 3006 and after it.
+    const Case cases[] = {
+        {brisolt::MSG_GET_MAIN_PROPERTIES, true, 1, 1},
+        {brisolt::MSG_SELECT_INSTRUMENT_BY_NAME, true, 1, 1},
+        {brisolt::MSG_IS_MAIN_WINDOW_MODULE, true, 0, 0},
+        {brisolt::MSG_HAS_DEAL_SELECTION, true, 1, 1},
+        {brisolt::MSG_GET_COMPONENT_FRAME, true, 1, 1},
+        {brisolt::MSG_REQUEST_LEVEL, true, 0, 0},
+        {brisolt::MSG_SET_MAIN_TAB_FLAG, true, 1, 1},
+        {brisolt::MSG_STATUS_BAR_OP_3578, true, 1, 1},
+        {brisolt::MSG_SAVE_ACCOUNT_DESKTOPS, true, 0, 0},
+        {brisolt::MSG_GET_GAME_MODE_INFO, true, 1, 1},
+        {brisolt::MSG_CLOSE_ALL_DIALOGS, true, 0, 0},
+        {brisolt::MSG_STATUS_BAR_OP_3593, true, 1, 1},
+        {brisolt::MSG_MAIN_WINDOW_QUERY_16506, true, 1, 1},
+        {MSG_GET_MAIN_WINDOW_HANDLE, true, 0, 0},
+        {3503, true, 0, 0},
+        {3586, true, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(c.id), c.withoutWindow) << "without window: " << c.id;
+    OpenWindow();
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(c.id), c.withWindow) << "with window: " << c.id;
+
+    int32_t answer = 7;
+    EXPECT_EQ(Send(brisolt::MSG_IS_MAIN_WINDOW_MODULE, word(&answer)), 0);
+    EXPECT_EQ(answer, 1);
+    answer = 7;
+    EXPECT_EQ(Send(brisolt::MSG_HAS_DEAL_SELECTION, word(&answer)), 0);
+    EXPECT_EQ(answer, 0);
+}
+
+TEST_F(DispatcherTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
+{
+    intptr_t handle = 0x5a5a;
+    EXPECT_EQ(Send(MSG_GET_MAIN_WINDOW_HANDLE, word(&handle)), 0);
+    EXPECT_EQ(handle, 0x5a5a);
+    OpenWindow();
+    EXPECT_EQ(Send(MSG_GET_MAIN_WINDOW_HANDLE, word(&handle)), 0);
+    EXPECT_EQ(handle, word(static_cast<QWidget*>(module.GetMainWindow())));
+    EXPECT_EQ(applicationWidgetFromHandle(handle), module.GetMainWindow());
+    module.ReceiveMessage(0, MSG_STOP, 0, 0);
+    EXPECT_EQ(module.GetMainWindow(), nullptr);
+}
+
+TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
+{
+    auto* properties = module.GetMainModuleProperties();
+    ASSERT_NE(properties, nullptr);
+    properties->SetBool(main::PROXY_GROUP, main::PROXY_USE, true);
+    properties->SetString(main::PROXY_GROUP, main::PROXY_ADDRESS, QStringLiteral("proxy.example"));
+    struct Case {
+        const char* what;
+        int code; // 0: no game-mode event
+        int32_t useProxy;
+    };
+    const Case cases[] = {{"outside game mode", 0, 1}, {"game mode starting", 1003, 0}, {"game mode on", 1001, 0},
+                          {"game mode ended", 1002, 1}};
+    for (const Case& c : cases) {
+        if (c.code)
+            GameMode(c.code);
+        brisolt::ProxySettingsRecord record;
+        std::memset(&record, 0, sizeof(record));
+        EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTIES, word(&record)), 0) << c.what;
+        const int32_t useProxy = record.useProxy;
+        const int32_t port = record.port;
+        EXPECT_EQ(useProxy, c.useProxy) << c.what;
+        EXPECT_STREQ(record.host, "proxy.example") << c.what;
+        EXPECT_EQ(port, 3128) << c.what;
+    }
+}
+
+TEST_F(DispatcherTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
+{
+    OpenWindow();
+    for (int32_t kind : {1, 2, 0, -1}) {
+        brisolt::ComponentCornerRecord record {kind, 0x77};
+        EXPECT_EQ(Send(brisolt::MSG_GET_COMPONENT_FRAME, word(&record)), 1) << kind;
+        const int32_t kindAfter = record.kind;
+        const intptr_t windowAfter = record.window;
+        EXPECT_EQ(kindAfter, 0) << kind;
+        EXPECT_EQ(windowAfter, 0x77) << kind;
+    }
+}
+
+TEST_F(DispatcherTest, GameModeInfoWritesTheTitleOnlyInGameMode)
+{
+    QByteArray record(sizeof(brisolt::GameModeInfo), '\x5a');
+    EXPECT_EQ(Send(brisolt::MSG_GET_GAME_MODE_INFO, word(record.data())), 0);
+    EXPECT_EQ(record.at(0), '\0');
+    // Byte 1 and the title stay as the sender set them.
+    EXPECT_EQ(record.mid(1), QByteArray(sizeof(brisolt::GameModeInfo) - 1, '\x5a'));
+
+    GameMode(1001);
+    record.fill('\x5a');
+    EXPECT_EQ(Send(brisolt::MSG_GET_GAME_MODE_INFO, word(record.data())), 0);
+    EXPECT_EQ(record.at(0), '\x01');
+    EXPECT_EQ(record.at(1), '\x5a');
+    QByteArray title = QByteArray::fromRawData(reinterpret_cast<const char*>(u"Game Mode"), 18);
+    EXPECT_EQ(record.mid(2, 18), title);
+    EXPECT_EQ(record.mid(20), QByteArray(sizeof(brisolt::GameModeInfo) - 20, '\0'));
+}
+
+TEST_F(DispatcherTest, SaveAccountDesktopsWithoutDealingModuleSavesNothing)
+{
+    EXPECT_EQ(Send(brisolt::MSG_SAVE_ACCOUNT_DESKTOPS), 0);
+    EXPECT_TRUE(bus.WithId(brisolt::MSG_DEALING_GET_ACCOUNTS).empty());
+    EXPECT_TRUE(bus.WithId(MSG_OPEN_XML_DOCUMENT).empty());
+}
+
+TEST_F(DispatcherTest, SelectInstrumentByNameReachesTheHomePage)
+{
+    OpenWindow();
+    const char16_t name[] = u"EURUSD";
+    EXPECT_EQ(Send(brisolt::MSG_SELECT_INSTRUMENT_BY_NAME, word(name)), 0);
+    ASSERT_NE(module.GetMainWindow()->GetMainTabPage(), nullptr);
+}
+
+TEST_F(DispatcherTest, MainPropertyMessagesReachTheMainPropertyService)
+{
+    intptr_t container = 0;
+    EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 0);
+    EXPECT_EQ(container, word(&module.GetMainModuleProperties()->Container()));
+    module.UnregisterService(SERVICE_MAIN_PROPERTIES);
+    EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 1);
+    EXPECT_EQ(Send(brisolt::MSG_SERIALIZE_MAIN_PROPERTIES, word(&container)), 1);
+}
+
+} // namespace
+
+namespace {
+
+class CredentialsTest : public DispatcherTest {
+protected:
+    std::vector<QByteArray> ProxyEvents() const
+    {
+        std::vector<QByteArray> records;
+        for (const SentMessage* message : bus.WithId(MSG_FIRE_EVENT))
+            if (message->record.size() == 776)
+                records.push_back(message->record);
+        return records;
+    }
+};
+
+TEST_F(CredentialsTest, StoredCredentialsReachTheProxyRecordAndTheEvent)
+{
+    bus.keyring = {true, QStringLiteral("alice"), QStringLiteral("s3cret"), 0, 0};
+    OpenWindow();
+    EXPECT_EQ(bus.keyring.loads, 1);
+    const auto events = ProxyEvents();
+    ASSERT_EQ(events.size(), size_t(1));
+    EXPECT_EQ(events[0].mid(264, 9), QByteArray("YWxpY2U=\0", 9));
+    EXPECT_EQ(events[0].mid(519, 9), QByteArray("czNjcmV0\0", 9));
+    brisolt::ProxySettingsRecord record;
+    std::memset(&record, 0, sizeof(record));
+    EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTIES, word(&record)), 0);
+    EXPECT_STREQ(record.user, "YWxpY2U=");
+}
+
+TEST_F(CredentialsTest, GameModeFiresNoProxySettings)
+{
+    bus.keyring = {true, QStringLiteral("alice"), QStringLiteral("s3cret"), 0, 0};
+    GameMode(1001);
+    OpenWindow();
+    EXPECT_TRUE(ProxyEvents().empty());
+    Send(MSG_APPLY_PROPERTIES, 0, 0);
+    EXPECT_TRUE(ProxyEvents().empty());
+    GameMode(1002);
+    Send(MSG_APPLY_PROPERTIES, 0, 0);
+    EXPECT_EQ(ProxyEvents().size(), size_t(1));
+}
+
+TEST_F(CredentialsTest, CredentialsInTheContainerMoveToTheStoreAtTheSave)
+{
+    OpenWindow();
+    // The settings apply a whole container with plain credentials.
+    intptr_t address = 0;
+    ASSERT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&address)), 0);
+    auto* container = reinterpret_cast<levels::PropertyContainer*>(address);
+    container->SetValue<QString>(5, 7, QStringLiteral("bob"));
+    container->SetValue<QString>(5, 8, QStringLiteral("pw"));
+    EXPECT_EQ(Send(brisolt::MSG_SAVE_ALL_PROPERTIES), 0);
+    EXPECT_EQ(bus.keyring.stores, 1);
+    EXPECT_EQ(bus.keyring.user, QStringLiteral("bob"));
+    EXPECT_EQ(bus.keyring.password, QStringLiteral("pw"));
+    EXPECT_TRUE(container->GetValue<QString>(5, 7, QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(container->GetValue<QString>(5, 8, QStringLiteral("x")).isEmpty());
+    // Nothing changed since: the next save stores nothing.
+    Send(brisolt::MSG_SAVE_ALL_PROPERTIES);
+    EXPECT_EQ(bus.keyring.stores, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DispatcherTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
+{
+    int32_t seen = 0;
+    bus.dealing[bus::MSG_DEALING_COMMAND] = [&seen](intptr_t, intptr_t code) {
+        seen = code ? *reinterpret_cast<int32_t*>(code) : -1;
+        return 0;
+    };
+    module.SetPartnerHandlesForTest(FakeBus::kDealing);
+    EXPECT_TRUE(module.OpenDealingDialog(4));
+    EXPECT_EQ(seen, 4);
+    module.SetPartnerHandlesForTest(0);
+    EXPECT_FALSE(module.OpenDealingDialog(4));
+}
+
+} // namespace

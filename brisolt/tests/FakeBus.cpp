@@ -1,0 +1,125 @@
+#include "FakeBus.h"
+
+#include "common_data/CoreDataMessages.h"
+#include "common_data/SharedHelpers.h"
+
+#include <cstring>
+
+namespace {
+FakeBus* s_bus = nullptr;
+}
+
+// The shared GUI code reaches its module through getModuleInstance, which the plug-in defines.
+CModule* getModuleInstance()
+{
+    return Brisolt::Instance();
+}
+
+QApplication* ensureApplication()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return app;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    static int argc = 1;
+    static char name[] = "brisolt_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+FakeBus::FakeBus()
+{
+    s_bus = this;
+}
+
+FakeBus::~FakeBus()
+{
+    if (s_bus == this)
+        s_bus = nullptr;
+}
+
+void FakeBus::Attach(Brisolt& module)
+{
+    module.Attach(&FakeBus::Callback, kCore, kModuleRef);
+    module.CreateServices(true);
+    module.SetCredentialStore(std::make_unique<MemoryCredentialStore>(keyring));
+}
+
+std::vector<const SentMessage*> FakeBus::WithId(int id) const
+{
+    std::vector<const SentMessage*> found;
+    for (const SentMessage& message : sent)
+        if (message.id == id)
+            found.push_back(&message);
+    return found;
+}
+
+int FakeBus::Callback(intptr_t target, int id, intptr_t first, intptr_t second)
+{
+    return s_bus ? s_bus->Handle(target, id, first, second) : -1;
+}
+
+int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
+{
+    SentMessage message {target, id, first, second, {}};
+    if (id == MSG_ADD_DEFAULT_TEXT && first)
+        message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(DefaultTextRecord));
+    if (id == MSG_FIRE_EVENT && second) {
+        auto* event = reinterpret_cast<const FXEvent*>(second);
+        if (event->data && event->dataSize > 0)
+            message.record = QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize);
+    }
+    if (id == MSG_REGISTER_EVENT_LISTENER && first)
+        message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(EventListenerRecord));
+    if (id == MSG_SEND_TO_ALL_COMPONENTS && first)
+        message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
+    sent.push_back(message);
+    if (target == kDealing) {
+        auto it = dealing.find(id);
+        return it == dealing.end() ? 0 : it->second(first, second);
+    }
+    if (target != kCore)
+        return -1;
+    switch (id) {
+    case MSG_REGISTER_COMPONENT: {
+        auto* record = reinterpret_cast<ComponentRegistration*>(first);
+        record->handle = kIdentity;
+        return 0;
+    }
+    case MSG_FIND_COMPONENTS: {
+        auto* query = reinterpret_cast<ComponentQuery*>(first);
+        const bool isDealing = std::strcmp(query->id.name, "ModernDealingQuillmar") == 0;
+        if (isDealing && dealingFound && query->handles) {
+            query->handles[0] = kDealing;
+            query->count = 1;
+        } else {
+            query->count = 0;
+        }
+        return 0;
+    }
+    case MSG_GET_CONFIG_COUNT:
+        reinterpret_cast<ConfigCountRecord*>(first)->count = int32_t(configurations.size());
+        return 0;
+    case MSG_GET_CONFIGS: {
+        auto* request = reinterpret_cast<ConfigListRequest*>(first);
+        const int32_t capacity = request->count;
+        const int count = std::min<int>(capacity, int(configurations.size()));
+        for (int i = 0; i < count; ++i)
+            request->entries[i] = configurations[size_t(i)];
+        request->count = count;
+        return 0;
+    }
+    case MSG_SEND_TO_ALL_COMPONENTS: {
+        auto* relay = reinterpret_cast<const RelayRecord*>(first);
+        if (relay && relay->id == MSG_QUERY_CAN_CLOSE && relay->first)
+            *reinterpret_cast<int32_t*>(relay->first) = canClose;
+        return 0;
+    }
+    case MSG_GET_SERVER_TIME_OFFSET:
+        *reinterpret_cast<int32_t*>(first) = utcOffset;
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,84 @@
+// A stand-in core for the module's tests: it records every message the module sends, answers the
+// core services the module uses from tables the test fills, and keeps documents in memory
+// folders (a real temporary folder) only where a test asks for files.
+#pragma once
+
+#include "brisolt/Brisolt.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+struct SentMessage {
+    intptr_t target;
+    int id;
+    intptr_t first;
+    intptr_t second;
+    QByteArray record; // a copy of the record for the ids the bus knows the size of
+};
+
+#include "brisolt/properties/MainProperties.h"
+
+// Credentials kept in memory; Load answers at once with what the test put in.
+class MemoryCredentialStore : public main::CredentialStore {
+public:
+    struct State {
+        bool found = false;
+        QString user, password;
+        int stores = 0;
+        int loads = 0;
+    };
+    explicit MemoryCredentialStore(State& state) : m_state(state) {}
+    void Load(std::function<void(bool, const QString&, const QString&)> done) override
+    {
+        ++m_state.loads;
+        done(m_state.found, m_state.user, m_state.password);
+    }
+    void Store(const QString& user, const QString& password) override
+    {
+        ++m_state.stores;
+        m_state.found = true;
+        m_state.user = user;
+        m_state.password = password;
+    }
+
+private:
+    State& m_state;
+};
+
+// The one QApplication of the tests (offscreen).
+QApplication* ensureApplication();
+
+class FakeBus {
+public:
+    FakeBus();
+    ~FakeBus();
+
+    static constexpr intptr_t kCore = 0x1000;
+    static constexpr intptr_t kModuleRef = 0x2000;
+    static constexpr intptr_t kIdentity = 0x3000;
+    static constexpr intptr_t kDealing = 0x4000;
+
+    // Attaches the module and creates its services as Initialize does.
+    void Attach(Brisolt& module);
+
+    std::vector<SentMessage> sent;
+    std::vector<ConfigEntryRecord> configurations;
+    // Answers of the dealing module by message id (absent: -1, as for an unknown handle).
+    std::map<int, std::function<int(intptr_t, intptr_t)>> dealing;
+    bool dealingFound = false;
+    int32_t utcOffset = 0;
+    // What the components write into the flag of the 3175 poll (3176).
+    int32_t canClose = 1;
+    MemoryCredentialStore::State keyring;
+
+    std::vector<const SentMessage*> WithId(int id) const;
+
+private:
+    static int Callback(intptr_t target, int id, intptr_t first, intptr_t second);
+    int Handle(intptr_t target, int id, intptr_t first, intptr_t second);
+};

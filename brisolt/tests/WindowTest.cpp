@@ -1,0 +1,244 @@
+// The main window on a stand-in bus: its shape, the exit sequence and the restart.
+#include "FakeBus.h"
+
+#include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/GuiControls/TabWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        module.FillModuleInfo();
+        bus.dealingFound = true;
+        bus.Attach(module);
+        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        module.ReceiveMessage(0, MSG_START, 0, 0);
+        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        window = module.GetMainWindow();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
+
+    void LogIn()
+    {
+        static char account[312] = {};
+        std::strcpy(account + 8, "demo");
+        FXEvent event {};
+        event.identity = module.GetIdentity();
+        event.code = 16002;
+        event.dataSize = sizeof(account);
+        event.data = reinterpret_cast<intptr_t>(account);
+        // The accounts client's delivery: its own object word, not the module's.
+        event.module = module.AccountsListenerObject();
+        module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0);
+    }
+
+    size_t ClosingsSent() const { return bus.WithId(MSG_MAIN_WINDOW_CLOSING).size(); }
+
+    FakeBus bus;
+    Brisolt module;
+    Gui::MainWindow* window = nullptr;
+};
+
+TEST_F(WindowTest, FreshWindowHasItsTitleOneHomeTabAndMinimumSize)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora"));
+    ASSERT_NE(window->GetTabWidget(), nullptr);
+    EXPECT_EQ(window->GetTabWidget()->count(), 1);
+    EXPECT_EQ(window->GetTabWidget()->tabText(0), QStringLiteral("Home"));
+    EXPECT_EQ(window->minimumSize(), QSize(1008, 701));
+    // No desktop file could be opened: the window starts at (0, 0) in the normal state.
+    EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(QStringLiteral("#DADADA")));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowTest, ComponentVetoKeepsTheWindowOpenWithoutClosingMessage)
+{
+    bus.canClose = 0;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ClosingsSent(), size_t(0));
+    EXPECT_EQ(window->GetCloseState(), Gui::MainWindow::OPEN);
+    // The poll carries the flag in both inner parameters.
+    const auto polls = bus.WithId(MSG_SEND_TO_ALL_COMPONENTS);
+    ASSERT_EQ(polls.size(), size_t(1));
+    RelayRecord relay {};
+    std::memcpy(&relay, polls[0]->record.constData(), sizeof(relay));
+    const int32_t inner = relay.id;
+    const intptr_t first = relay.first, second = relay.second;
+    EXPECT_EQ(inner, MSG_QUERY_CAN_CLOSE);
+    EXPECT_NE(first, 0);
+    EXPECT_EQ(first, second);
+
+    bus.canClose = 1;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ClosingsSent(), size_t(1));
+    EXPECT_EQ(bus.WithId(MSG_MAIN_WINDOW_CLOSING)[0]->target, FakeBus::kCore);
+    EXPECT_EQ(window->GetCloseState(), Gui::MainWindow::CLOSED);
+}
+
+TEST_F(WindowTest, DealingModuleDecidesTheCloseOfALoggedInAccount)
+{
+    struct Case {
+        const char* what;
+        int result;
+        uint8_t answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"refused", 0, 0, false},
+        {"not delivered", -1, 1, false},
+        {"confirmed", 0, 1, true},
+    };
+    LogIn();
+    ASSERT_TRUE(module.HasAccount());
+    EXPECT_EQ(module.GetCurrentAccountName(), QStringLiteral("demo"));
+    for (const Case& c : cases) {
+        bus.dealing[16064] = [c](intptr_t, intptr_t answer) {
+            if (answer)
+                *reinterpret_cast<uint8_t*>(answer) = c.answer;
+            return c.result;
+        };
+        bus.sent.clear();
+        EXPECT_EQ(window->close(), c.closes) << c.what;
+        EXPECT_EQ(ClosingsSent(), size_t(c.closes ? 1 : 0)) << c.what;
+        if (!c.closes) {
+            EXPECT_TRUE(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).empty()) << c.what;
+        }
+        if (c.closes)
+            break;
+    }
+}
+
+TEST(RestartTest, ZoneTextKeepsTheMinutes)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "GST0"}, {19800, "GST-5:30"}, {10800, "GST-3"}, {-12600, "GST3:30"}, {-18000, "GST5"}, {20700, "GST-5:45"},
+    };
+    for (const auto& [offset, text] : cases)
+        EXPECT_EQ(Gui::MainWindow::RestartTimeZone(offset), QString::fromLatin1(text)) << offset;
+}
+
+TEST(RestartTest, OnlyTheChildGetsTheZone)
+{
+    ensureApplication();
+    FakeBus bus;
+    bus.utcOffset = 19800;
+    Brisolt module;
+    module.FillModuleInfo();
+    bus.Attach(module);
+    module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+    module.ReceiveMessage(0, MSG_START, 0, 0);
+    module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("tz.txt"));
+    const QByteArray before = qgetenv("TZ");
+    // The launcher starts a shell in place of the program: it writes the zone it was given.
+    module.GetMainWindow()->SetDetachedLauncher([&out](const QString&, const QProcessEnvironment& environment) {
+        QProcess shell;
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s \"$TZ\" > '%1'").arg(out)});
+        return shell.waitForFinished(10000) && shell.exitCode() == 0;
+    });
+    EXPECT_TRUE(module.GetMainWindow()->PrepareRestart());
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("GST-5:30"));
+    EXPECT_EQ(qgetenv("TZ"), before);
+    module.ReceiveMessage(0, MSG_STOP, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, DesktopPathsTooLongForTheOpenRecordAreRefused)
+{
+    bus.sent.clear();
+    DesktopFile file(module);
+    file.OpenMainDesktop(QStringLiteral("/") + QString(240, QLatin1Char('d')));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(bus.WithId(MSG_OPEN_XML_DOCUMENT).empty());
+    file.OpenMainDesktop(QStringLiteral("/") + QString(200, QLatin1Char('d')));
+    EXPECT_EQ(bus.WithId(MSG_OPEN_XML_DOCUMENT).size(), size_t(1));
+    file.Close();
+}
+
+TEST_F(WindowTest, CloseAllDialogsRejectsEveryDialogOfTheWindow)
+{
+    auto* first = new QDialog(window);
+    auto* second = new QDialog(window);
+    first->show();
+    second->show();
+    int rejected = 0;
+    QObject::connect(first, &QDialog::rejected, [&rejected] { ++rejected; });
+    QObject::connect(second, &QDialog::rejected, [&rejected] { ++rejected; });
+    EXPECT_EQ(module.ReceiveMessage(0, brisolt::MSG_CLOSE_ALL_DIALOGS, 0, 0), 0);
+    EXPECT_EQ(rejected, 2);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(WindowTest, RestartAppliesTheLanguageStartsTheProgramAndCloses)
+{
+    QStringList started;
+    window->SetDetachedLauncher([&started](const QString& program, const QProcessEnvironment& environment) {
+        started << program << environment.value(QStringLiteral("TZ"));
+        return true;
+    });
+    LanguageRecord language {};
+    std::strcpy(language.name, "Russian");
+    bus.sent.clear();
+    EXPECT_TRUE(window->Restart(&language));
+    const auto set = bus.WithId(MSG_SET_LANGUAGE);
+    ASSERT_EQ(set.size(), size_t(1));
+    EXPECT_EQ(set[0]->first, reinterpret_cast<intptr_t>(&language));
+    EXPECT_EQ(started, (QStringList {QCoreApplication::applicationFilePath(), QStringLiteral("GST0")}));
+    EXPECT_EQ(window->GetCloseState(), Gui::MainWindow::CLOSED);
+    EXPECT_EQ(ClosingsSent(), size_t(1));
+    // The close the restart caused asked the components once (its own confirmation), not twice.
+    EXPECT_EQ(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size(), size_t(1));
+}
+
+TEST_F(WindowTest, ARefusedConfirmationRestartsNothing)
+{
+    bool started = false;
+    window->SetDetachedLauncher([&started](const QString&, const QProcessEnvironment&) { return started = true; });
+    bus.canClose = 0;
+    EXPECT_FALSE(window->Restart(nullptr));
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(bus.WithId(MSG_SET_LANGUAGE).empty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowTest, EscapeEndsOnlyTheAddingComponentMode)
+{
+    std::vector<bool> signalled;
+    QObject::connect(window, &Gui::MainWindow::AddingComponentMode, [&signalled](bool on) { signalled.push_back(on); });
+    window->OnCancelAddComponent();
+    EXPECT_TRUE(signalled.empty());
+    window->StartAddingComponent(0x4242);
+    EXPECT_TRUE(window->IsAddingComponentMode());
+    EXPECT_EQ(window->GetAddingComponentKind(), 0x4242);
+    window->OnCancelAddComponent();
+    EXPECT_FALSE(window->IsAddingComponentMode());
+    EXPECT_EQ(signalled, (std::vector<bool> {true, false}));
+    EXPECT_TRUE(window->GetShowHintsCache());
+}
+
+} // namespace

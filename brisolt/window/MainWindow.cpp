@@ -1,0 +1,339 @@
+#include "brisolt/window/MainWindow.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/window/DesktopFile.h"
+#include "common_data/GuiControls/TabWidget.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/workdata/XMLWorkData.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QShortcut>
+
+#include <cstdlib>
+#include <ctime>
+#include <new>
+
+namespace Gui {
+
+namespace {
+
+QPixmap drawWindowIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(QStringLiteral("#2A528C")));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawLine(QPointF(8, 8), QPointF(16, 24));
+    painter.drawLine(QPointF(16, 24), QPointF(24, 8));
+    return pixmap;
+}
+
+QPixmap drawTabBarBackground()
+{
+    QPixmap pixmap(8, 30);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, 0, 30);
+    gradient.setColorAt(0, QColor(QStringLiteral("#5A7FB5")));
+    gradient.setColorAt(1, QColor(QStringLiteral("#2A528C")));
+    painter.fillRect(pixmap.rect(), gradient);
+    return pixmap;
+}
+
+} // namespace
+
+bool ExitConfirmation::ConfirmExit(QWidget*, const QString&, const QString&, const QString&)
+{
+    return true;
+}
+
+bool ExitConfirmation::ShowExitRequest(QWidget*)
+{
+    return true;
+}
+
+MainWindow::MainWindow(Brisolt& module)
+    : m_module(module), m_confirmation(std::make_unique<ExitConfirmation>())
+{
+    setObjectName(QStringLiteral("Gui::MainWindow"));
+    UpdateTitle();
+    setWindowIcon(QIcon(drawWindowIcon()));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setMinimumSize(1008, 701);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#DADADA")));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    // The "show hints" setting as last seen.
+    if (auto properties = m_module.GetPropertyManager())
+        m_showHints = properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
+    m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
+        QProcess process;
+        process.setProgram(program);
+        process.setProcessEnvironment(environment);
+        return process.startDetached();
+    };
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation)
+{
+    m_confirmation = confirmation ? std::move(confirmation) : std::make_unique<ExitConfirmation>();
+}
+
+void MainWindow::InitWidgets()
+{
+    try {
+        m_tabWidget = new TabWidget(this);
+        m_tabWidget->SetTabWidgetStyle(drawTabBarBackground(), 0, 0);
+        setCentralWidget(m_tabWidget);
+        m_mainTabPage = new MainTabPage(this);
+        m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
+    } catch (const std::bad_alloc&) {
+        m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
+    }
+}
+
+void MainWindow::UpdateTitle()
+{
+    setWindowTitle(m_module.Text("ma0008"));
+}
+
+QString MainWindow::UserTempFolder()
+{
+    // The user's temporary folder may not exist yet on a first start.
+    const QString folder = m_module.GetCoreWrapper()->GetFolderPath(brisolt::FOLDER_USER_TEMP);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+void MainWindow::RestoreGeometry()
+{
+    QPoint position(0, 0);
+    QSize size(0, 0);
+    int state = Qt::WindowNoState;
+    DesktopFile file(m_module);
+    file.OpenMainDesktop(UserTempFolder());
+    if (file.IsOpen() && file.Root()) {
+        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
+        if (geometry) {
+            position = QPoint(geometry->GetIntAttribute("ScreenPositionX", 0), geometry->GetIntAttribute("ScreenPositionY", 0));
+            size = QSize(geometry->GetIntAttribute("Width", 0), geometry->GetIntAttribute("Height", 0));
+            state = geometry->GetIntAttribute("State", Qt::WindowMaximized);
+        }
+    }
+    file.Close();
+    if (state & Qt::WindowMinimized) {
+        bool onScreen = false;
+        for (QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->geometry().contains(position);
+        if (!onScreen) {
+            if (QScreen* primary = QGuiApplication::primaryScreen())
+                position = primary->availableGeometry().topLeft();
+            state = Qt::WindowMaximized;
+        }
+    }
+    move(position);
+    resize(size);
+    setWindowState(Qt::WindowStates(state));
+}
+
+void MainWindow::SaveGeometry()
+{
+    DesktopFile file(m_module);
+    file.OpenMainDesktop(UserTempFolder());
+    if (file.IsOpen() && file.Root()) {
+        file.Root()->Clear();
+        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
+        if (geometry) {
+            geometry->SetIntAttribute("ScreenCount", int(QGuiApplication::screens().size()));
+            geometry->SetIntAttribute("ScreenPositionX", pos().x());
+            geometry->SetIntAttribute("ScreenPositionY", pos().y());
+            geometry->SetIntAttribute("Width", width());
+            geometry->SetIntAttribute("Height", height());
+            geometry->SetIntAttribute("State", int(windowState()));
+            geometry->Save();
+        }
+    }
+    file.Close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closed once: a later close of the hidden window sends nothing again.
+    if (m_closeState == CLOSED) {
+        event->accept();
+        return;
+    }
+    if (m_module.HasAccount() && !m_module.ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    if (!m_skipExitConfirmation && !ConfirmExit()) {
+        event->ignore();
+        return;
+    }
+    m_closeState = CLOSING;
+    SaveGeometry();
+    m_module.HideTipWindows();
+    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
+    m_closeState = CLOSED;
+    hide();
+    event->accept();
+}
+
+bool MainWindow::ConfirmExit()
+{
+    // Every component may keep the program open by writing 0 into the flag.
+    int32_t canClose = 1;
+    RelayRecord poll {};
+    poll.skipRef = m_module.GetIdentity();
+    poll.id = MSG_QUERY_CAN_CLOSE;
+    poll.first = reinterpret_cast<intptr_t>(&canClose);
+    poll.second = reinterpret_cast<intptr_t>(&canClose);
+    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
+    if (canClose == 0)
+        return false;
+    if (m_module.HasAccount() && m_module.GetRestriction())
+        return ShowExitRequest();
+    QString firstNote;
+    QString secondNote;
+    if (!m_module.IsGameMode() && m_module.HasAccount()) {
+        firstNote = m_module.Text("ma0132");
+        secondNote = m_module.Text("ma0135");
+    }
+    const QString question = m_module.Text("ma0136").arg(QStringLiteral("Velmora"));
+    if (!m_confirmation->ConfirmExit(this, firstNote, secondNote, question))
+        return false;
+    m_module.SaveAccountDesktop();
+    return true;
+}
+
+bool MainWindow::ShowExitRequest()
+{
+    return m_confirmation->ShowExitRequest(this);
+}
+
+QString MainWindow::RestartTimeZone(int offsetSeconds)
+{
+    if (offsetSeconds == 0)
+        return QStringLiteral("GST0");
+    const int magnitude = std::abs(offsetSeconds);
+    const int hours = magnitude / 3600;
+    const int minutes = (magnitude % 3600) / 60;
+    // East of UTC is a negative offset in the POSIX zone text.
+    QString text = QStringLiteral("GST") + (offsetSeconds > 0 ? QStringLiteral("-") : QString()) + QString::number(hours);
+    if (minutes != 0)
+        text += QStringLiteral(":%1").arg(minutes, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+bool MainWindow::PrepareRestart()
+{
+    // Only the child gets the zone: this process stays on UTC.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.GetServerTimeOffset()));
+    return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), environment);
+}
+
+bool MainWindow::Restart(const LanguageRecord* language)
+{
+    if (!ConfirmExit())
+        return false;
+    if (language)
+        m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
+    PrepareRestart();
+    m_skipExitConfirmation = true;
+    close();
+    return true;
+}
+
+void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level)
+{
+    if (m_closeState == CLOSED || wasLoggedIn == isLoggedIn)
+        return;
+    if (isLoggedIn)
+        ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
+}
+
+void MainWindow::ChangeLevel(int level, bool)
+{
+    if (level < 1 || level > 5)
+        return;
+    if (auto levels = m_module.GetLevelsManager())
+        levels->SetLevel(level);
+}
+
+void MainWindow::SetAddingComponentKind(intptr_t kind)
+{
+    m_addingKind = kind;
+    m_addingFlag = kind != 0;
+    emit AddingComponentMode(kind != 0);
+}
+
+void MainWindow::OnCancelAddComponent()
+{
+    if (m_addingFlag)
+        CancelAddingComponent();
+}
+
+void MainWindow::SelectInstrument(const QString& name)
+{
+    if (m_mainTabPage)
+        m_mainTabPage->SetCurrentInstrument(name);
+}
+
+bool MainWindow::ShowNewsOnGraph(bool show)
+{
+    return m_mainTabPage && m_mainTabPage->ShowNewsOnGraph(show);
+}
+
+bool MainWindow::GetBottomFrameCornerWinId(brisolt::ComponentCornerRecord& record)
+{
+    if (!m_mainTabPage || record.kind != 1)
+        return false;
+    intptr_t window = 0;
+    if (!m_mainTabPage->GetBottomFrameCornerWinId(&window))
+        return false;
+    record.window = window;
+    return true;
+}
+
+void MainWindow::SaveDesktop(CXMLWorkData& node)
+{
+    if (m_mainTabPage)
+        m_mainTabPage->SaveDesktop(node);
+}
+
+void MainWindow::LoadDesktop(CXMLWorkData& node)
+{
+    if (m_mainTabPage)
+        m_mainTabPage->LoadDesktop(node);
+}
+
+bool MainWindow::SetConnectionState(intptr_t)
+{
+    // No status bar yet: the record is refused.
+    return false;
+}
+
+void MainWindow::SetProgress(intptr_t)
+{
+}
+
+} // namespace Gui

@@ -1,0 +1,118 @@
+// Gui::MainWindow: the terminal's one top-level window. It keeps the tab widget (tab 0 is the
+// main tab page, "Home"), stores and restores its geometry in "maindesktop.xml" of the user's
+// temporary folder, runs the exit sequence and the restart after a language change.
+//
+// Exit sequence (any close): a logged-in account whose dealing module does not confirm the close
+// (16064) keeps the window open; so does a component that writes 0 into the flag of the 3175 poll
+// (3176 to the core), or a declined confirmation. Otherwise: geometry saved, 3081 to the core,
+// the window hides and the event loop ends.
+#pragma once
+
+#include "brisolt/BrisoltMessages.h"
+
+#include <QMainWindow>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Brisolt;
+class CXMLWorkData;
+struct LanguageRecord;
+
+namespace Gui {
+
+class MainTabPage;
+class TabWidget;
+
+// What the exit asks the user. The default accepts: the exit forms are shown by their own
+// dialogs once they exist.
+class ExitConfirmation {
+public:
+    virtual ~ExitConfirmation() = default;
+    // The confirmation with its two notes and question; true when the user accepted.
+    virtual bool ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote, const QString& question);
+    // The exit request of a restricted account; true when accepted.
+    virtual bool ShowExitRequest(QWidget* parent);
+};
+
+// Starts a program detached with an environment of its own; tests replace it.
+using DetachedLauncher = std::function<bool(const QString& program, const QProcessEnvironment& environment)>;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    enum CloseState { OPEN = 1, CLOSING = 2, CLOSED = 3 };
+
+    explicit MainWindow(Brisolt& module);
+    ~MainWindow() override;
+
+    void InitWidgets();
+    void RestoreGeometry();
+    void SaveGeometry();
+    void UpdateTitle();
+
+    void OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level);
+    void ChangeLevel(int level, bool force);
+    bool ConfirmExit();
+    bool ShowExitRequest();
+    // Applies the language, then restarts the program with the local zone as a fixed offset.
+    bool Restart(const LanguageRecord* language);
+    bool PrepareRestart();
+    int GetCloseState() const { return m_closeState; }
+
+    // Forwarders to the main tab page (nothing when it is absent).
+    void SelectInstrument(const QString& name);
+    bool HasNoDealSelection() const { return true; }
+    bool ShowNewsOnGraph(bool show);
+    bool GetBottomFrameCornerWinId(brisolt::ComponentCornerRecord& record);
+    void SaveDesktop(CXMLWorkData& node);
+    void LoadDesktop(CXMLWorkData& node);
+    bool SetConnectionState(intptr_t record);
+    void SetProgress(intptr_t record);
+
+    MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
+    TabWidget* GetTabWidget() const { return m_tabWidget; }
+
+    // Adding-component mode: the kind is the bus handle of the module whose component is being
+    // placed; 0 ends the mode.
+    void StartAddingComponent(intptr_t kind) { SetAddingComponentKind(kind); }
+    void CancelAddingComponent() { SetAddingComponentKind(0); }
+    bool IsAddingComponentMode() const { return m_addingKind != 0; }
+    intptr_t GetAddingComponentKind() const { return m_addingKind; }
+    bool GetShowHintsCache() const { return m_showHints; }
+
+    void SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation);
+    void SetDetachedLauncher(DetachedLauncher launcher) { m_launcher = std::move(launcher); }
+
+    // "GST0", or "GST-5:30" for a zone five and a half hours east of UTC: the zone a restarted
+    // program gets, so that it computes the same local offset.
+    static QString RestartTimeZone(int offsetSeconds);
+
+signals:
+    void AddingComponentMode(bool on);
+
+public slots:
+    void OnCancelAddComponent();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString UserTempFolder();
+    void SetAddingComponentKind(intptr_t kind);
+
+    Brisolt& m_module;
+    TabWidget* m_tabWidget = nullptr;
+    MainTabPage* m_mainTabPage = nullptr;
+    bool m_skipExitConfirmation = false;
+    int m_closeState = OPEN;
+    bool m_showHints = true;
+    bool m_addingFlag = false;
+    intptr_t m_addingKind = 0;
+    std::unique_ptr<ExitConfirmation> m_confirmation;
+    DetachedLauncher m_launcher;
+};
+
+} // namespace Gui
