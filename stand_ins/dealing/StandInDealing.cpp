@@ -268,9 +268,12 @@ public:
                 copyQStringToUtf16Bounded(name, 255, QStringLiteral("Dealing (stand-in)"));
             return 0;
         case MSG_MAIN_WINDOW_CREATED:
+            // A login fires the whole account record: listeners read the name at byte 8.
             if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1")) {
-                static int32_t account = 1;
-                Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(&account));
+                if (!m_details.empty())
+                    FireAccountSet(m_details.front());
+                else
+                    LogIn("demo");
             }
             if (const QByteArray name = qgetenv("QUILL_STANDIN_DEALING_ACCOUNT"); !name.isEmpty())
                 LogIn(name.constData());
