@@ -61,6 +61,7 @@ inline constexpr int32_t EVT_PROXY_SETTINGS = PROXY_SETTINGS_EVENT_CODE;
 // Folders of the core (3128).
 enum FolderId : int {
     FOLDER_MAIN_SETTINGS = 151,
+    FOLDER_USER = 152,
     FOLDER_ACCOUNTS = 161,
     FOLDER_USER_TEMP = 164,
 };

@@ -1,5 +1,6 @@
 #include "common_data/ModuleWrappers.h"
 
+#include "common_data/FrameMessages.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"
@@ -650,11 +651,11 @@ namespace Common {
 
 QString ComponentModuleWrapper::GetComponentName()
 {
-    char16_t buffer[506] = {};
-    static_assert(sizeof(buffer) == 1012);
-    if (!SendToTarget(bus::MSG_COMPONENT_GET_INFO, word(buffer), 0) || buffer[0] == 0)
+    // The whole record: the component writes the icon block behind the name (no buffer here).
+    ComponentInfoRecord record {};
+    if (!SendToTarget(bus::MSG_COMPONENT_GET_INFO, word(&record), 0) || record.name[0] == 0)
         return QString();
-    return boundedUtf16(buffer, int(std::size(buffer)));
+    return boundedUtf16(record.name, COMPONENT_NAME_UNITS);
 }
 
 bool ComponentModuleWrapper::IsAddable()

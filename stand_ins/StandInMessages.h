@@ -27,4 +27,25 @@ enum StandInControlId : int {
     STANDIN_QUOTES_GET = 4902,
     // Quotes: number of 4006 received in all.
     STANDIN_QUOTES_SUBSCRIBE_COUNT = 4903,
+    // News: first = const char* UTF-8 JSON of a news feed (see stand_ins/news), 0: the file of
+    // QUILL_STANDIN_NEWS_JSON; replaces the titles. 1 for JSON it cannot read.
+    STANDIN_NEWS_LOAD = 19900,
+    // News: fires "NewsIndicatorEvent" 3214 of kind first (0 add, 1 remove) for the feed's
+    // instrument; the news and price items are made on first use.
+    STANDIN_NEWS_FIRE_INDICATOR = 19901,
+    // News: fires "Quillmar Select News" 3001 with the title of index first; -1 for none.
+    STANDIN_NEWS_FIRE_SELECT = 19902,
+    // News: first = const char* UTF-8 JSON of one title (0: a made-up one); adds it as a new bar
+    // and sends 3009 (change kind 0) for the news item.
+    STANDIN_NEWS_ADD_TITLE = 19903,
+    // News: the answer to message first (16507: the result; 19001: the reply word, with -1 the
+    // call fails).
+    STANDIN_NEWS_SET_ANSWER = 19904,
+    // News: first = intptr_t[3] receiving {news item, price item, news data block}.
+    STANDIN_NEWS_GET_ITEMS = 19905,
+    // News: the period unit (first, a letter) and length (second) of the block, then 3009 with
+    // change kind 1 for the news item.
+    STANDIN_NEWS_SET_PERIOD = 19906,
+    // News: first = const char* path of the log file (0: none).
+    STANDIN_NEWS_SET_LOG = 19907,
 };

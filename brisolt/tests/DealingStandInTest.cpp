@@ -107,7 +107,9 @@ TEST_F(DealingStandInTest, SessionChecksTheLoginThenReportsFromTheEventLoop)
     ASSERT_EQ(recorded.accountRecords.size(), size_t(1));
     const QByteArray& account = recorded.accountRecords[0];
     ASSERT_EQ(account.size(), 312);
-    EXPECT_EQ(account.mid(0, 4), QByteArray("\x2a\0\0\0", 4));
+    // The key word at 0, the account id at 4.
+    EXPECT_EQ(account.mid(0, 4), QByteArray("\x01\0\0\0", 4));
+    EXPECT_EQ(account.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
     EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
     EXPECT_EQ(account.mid(300, 4), QByteArray("\x03\0\0\0", 4));
     session->Release();

@@ -12,7 +12,8 @@
 //   QUILL_STANDIN_DEALING_TRACE     file that receives one line per list request: "<id> <count>"
 //   QUILL_STANDIN_DEALING_ACCOUNTS  JSON file: {"accounts": [{"name", "password", "id", "level"}],
 //                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
-//                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0)}
+//                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
+//                                   "savePassword": bool (module property 0, 3)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>"
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
@@ -82,13 +83,22 @@ struct Account {
 
 class StandInDealingModule;
 
+// "savePassword" (module property 0, 3) as the accounts file sets it.
+bool s_savePassword = false;
+
 class PropertyNotes : public BaseModuleProvider {
 public:
     int ReceiveMessage(int id, FX_WPARAM first, FX_LPARAM second) override
     {
         logRequest(id, "");
         if (id == MSG_GET_PROPERTY) {
-            if (auto* property = reinterpret_cast<levels::Property*>(second))
+            auto* request = reinterpret_cast<const PropertyRequest*>(first);
+            auto* property = reinterpret_cast<levels::Property*>(second);
+            const int32_t group = request ? request->group : -1;
+            const int32_t propertyId = request ? request->id : -1;
+            if (property && group == 0 && propertyId == 3 && s_savePassword)
+                *property = levels::Property(0, 3, true);
+            else if (property)
                 *property = levels::Property::Invalid();
         } else if (id == MSG_GET_PROPERTY_CONTAINER) {
             if (auto* container = reinterpret_cast<intptr_t*>(first))
@@ -159,14 +169,18 @@ public:
         m_refuseClose = root.value(QStringLiteral("refuseClose")).toInt(0);
         m_vetoClose = root.value(QStringLiteral("vetoClose")).toInt(0);
         m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
+        s_savePassword = root.value(QStringLiteral("savePassword")).toBool(false);
     }
 
-    // Fires 16002 with the 312-byte record of the account: id at 0, name at 8, level at 300.
+    // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
+    // level at 300.
     int FireAccountSet(const Account& account)
     {
         static char record[kAccountRecordSize];
         std::memset(record, 0, sizeof(record));
-        std::memcpy(record, &account.id, 4);
+        const int32_t keyWord = 1;
+        std::memcpy(record, &keyWord, 4);
+        std::memcpy(record + 4, &account.id, 4);
         copyCString(record + 8, 292, account.name.constData());
         std::memcpy(record + 300, &account.level, 4);
         return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
@@ -188,8 +202,11 @@ public:
 
     // The property requests (3210, 3221, 3223) reach the module's services: one that notes them
     // and holds no property.
-    void CreateServices(bool) override
+    void CreateServices(bool first) override
     {
+        // A new account (3588 through the core's relay).
+        if (!first)
+            logRequest(MSG_RECREATE_SERVICES, "services");
         RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>());
         RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>());
     }
@@ -268,13 +285,9 @@ public:
                 copyQStringToUtf16Bounded(name, 255, QStringLiteral("Dealing (stand-in)"));
             return 0;
         case MSG_MAIN_WINDOW_CREATED:
-            // A login fires the whole account record: listeners read the name at byte 8.
-            if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1")) {
-                if (!m_details.empty())
-                    FireAccountSet(m_details.front());
-                else
-                    LogIn("demo");
-            }
+            // The first account, as a login would set it.
+            if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1") && !m_details.empty())
+                FireAccountSet(m_details.front());
             if (const QByteArray name = qgetenv("QUILL_STANDIN_DEALING_ACCOUNT"); !name.isEmpty())
                 LogIn(name.constData());
             return 0;

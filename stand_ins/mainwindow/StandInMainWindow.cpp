@@ -8,16 +8,33 @@
 //   QUILL_STANDIN_MODE       "noloop" or "window"
 //   QUILL_STANDIN_CLOSE_MS   see above (default 300)
 //   QUILL_STANDIN_CRASH_ON_START  when "1", dereferences null on 3004 (crash handling tests)
+//   QUILL_STANDIN_GAME_MODE  when "1", asks the core for game mode (3188) after 3066 and traces
+//                            "3188 <outcome>"
+//   QUILL_STANDIN_CLOSE_FILE the window closes once this file exists
+//   QUILL_STANDIN_HOST       in "window" mode: the name of a window component ("Windowcomponent",
+//                            "QUILLMAR", name) to host in a frame of the window, as the main
+//                            window's frames do: 5003, 5022, 5036 with QUILL_STANDIN_HOST_INSTRUMENT
+//                            (default "EURUSD") and 5005; before the window closes the frame grabs
+//                            itself into QUILL_STANDIN_GRAB (a PNG file, when set) and sends 5004.
+//                            The trace gets "host <id> <result>" for each of these messages.
+#include "common_data/FrameMessages.h"
 #include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,6 +45,17 @@ public:
         setWindowTitle(QStringLiteral("QuillmarTerminal (stand-in main window)"));
         setCentralWidget(new QLabel(QStringLiteral("Stand-in main window: the real main window module is not installed."), this));
         resize(640, 360);
+    }
+
+    // A frame that hosts the component's window; it takes the whole window.
+    QFrame* MakeFrame()
+    {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("componentFrame"));
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        setCentralWidget(frame);
+        return frame;
     }
 
 protected:
@@ -86,11 +114,17 @@ public:
             return 0;
         case MSG_CREATE_MAIN_WINDOW:
             return CreateWindow();
+        case MSG_MAIN_WINDOW_CREATED:
+            // After every module has seen 3066, as a user's switch to game mode would come.
+            if (m_window && qEnvironmentVariable("QUILL_STANDIN_GAME_MODE") == QLatin1String("1"))
+                QTimer::singleShot(0, m_window, [this] { StartGameMode(); });
+            return 0;
         case MSG_GET_MAIN_WINDOW_HANDLE:
             if (first)
                 *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(m_window);
             return 0;
         case MSG_STOP:
+            ReleaseComponent();
             delete m_window;
             m_window = nullptr;
             return 0;
@@ -101,12 +135,17 @@ public:
 
     void Trace(int id, intptr_t handle)
     {
+        TraceLine(QByteArray::number(id));
+    }
+
+    void TraceLine(const QByteArray& line)
+    {
         const QString path = qEnvironmentVariable("QUILL_STANDIN_TRACE");
         if (path.isEmpty())
             return;
         QFile file(path);
         if (file.open(QIODevice::Append | QIODevice::Text))
-            file.write(QByteArray::number(id) + '\n');
+            file.write(line + '\n');
     }
 
 private:
@@ -129,22 +168,94 @@ private:
         StandInMainWindowModule* m_module;
     };
 
+    void StartGameMode()
+    {
+        GameModeStartRequest request {1};
+        SendBusMessage(GetOwnHandle(), MSG_START_GAME_MODE, reinterpret_cast<intptr_t>(&request), 0);
+        TraceLine(QByteArrayLiteral("3188 ") + QByteArray::number(request.outcome));
+    }
+
     int CreateWindow()
     {
         if (qEnvironmentVariable("QUILL_STANDIN_MODE") != QLatin1String("window"))
             return 1;
         m_window = new StandInWindow(this);
         m_window->show();
+        const QString hosted = qEnvironmentVariable("QUILL_STANDIN_HOST");
+        if (!hosted.isEmpty())
+            HostComponent(hosted);
         bool ok = false;
         int closeMs = qEnvironmentVariableIntValue("QUILL_STANDIN_CLOSE_MS", &ok);
         if (!ok)
             closeMs = 300;
         if (closeMs > 0)
-            QTimer::singleShot(closeMs, m_window, [w = m_window] { w->close(); });
+            QTimer::singleShot(closeMs, m_window, [this, w = m_window] {
+                ReleaseComponent();
+                w->close();
+            });
+        const QString closeFile = qEnvironmentVariable("QUILL_STANDIN_CLOSE_FILE");
+        if (!closeFile.isEmpty()) {
+            auto* poll = new QTimer(m_window);
+            QObject::connect(poll, &QTimer::timeout, m_window, [this, w = m_window, closeFile] {
+                if (!QFileInfo::exists(closeFile))
+                    return;
+                ReleaseComponent();
+                w->close();
+            });
+            poll->start(50);
+        }
         return 0;
     }
 
+    int ToComponent(int id, intptr_t first, intptr_t second)
+    {
+        const int result = SendBusMessage(m_component, id, first, second);
+        TraceLine(QByteArrayLiteral("host ") + QByteArray::number(id) + ' ' + QByteArray::number(result));
+        return result;
+    }
+
+    void HostComponent(const QString& name)
+    {
+        CCoreModuleWrapper core(*this);
+        m_component = core.FindModule("Windowcomponent", QUILLMAR_PROVIDER, name.toLatin1().constData());
+        if (!m_component) {
+            TraceLine(QByteArrayLiteral("host missing"));
+            return;
+        }
+        m_frame = m_window->MakeFrame();
+        FrameWindowRecord window {reinterpret_cast<intptr_t>(m_frame), 0, 0, 0};
+        if (ToComponent(MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&window), 0) != 0)
+            return;
+        m_key = window.key;
+        ComponentInfoRecord info {};
+        ToComponent(MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&info), 0);
+        auto instrument = std::make_unique<FrameInstrumentRecord>();
+        std::memset(instrument.get(), 0, sizeof(FrameInstrumentRecord));
+        const QString symbol = qEnvironmentVariable("QUILL_STANDIN_HOST_INSTRUMENT", QStringLiteral("EURUSD"));
+        copyQStringToUtf16Bounded(instrument->instrument.name, 255, symbol);
+        instrument->handle = reinterpret_cast<intptr_t>(m_frame);
+        ToComponent(MSG_COMPONENT_SET_INSTRUMENT, m_key, reinterpret_cast<intptr_t>(instrument.get()));
+        ToComponent(MSG_COMPONENT_RESIZE, m_key, 0);
+    }
+
+    // The frame's picture, then 5004 before the frame goes.
+    void ReleaseComponent()
+    {
+        if (!m_component || !m_frame)
+            return;
+        const QString grab = qEnvironmentVariable("QUILL_STANDIN_GRAB");
+        if (!grab.isEmpty()) {
+            const bool saved = m_frame->grab().save(grab, "PNG");
+            TraceLine(QByteArrayLiteral("grab ") + (saved ? "saved" : "failed"));
+        }
+        ToComponent(MSG_COMPONENT_DESTROY_WINDOW, m_key, 0);
+        m_component = 0;
+    }
+
     StandInWindow* m_window = nullptr;
+    QFrame* m_frame = nullptr;
+    intptr_t m_component = 0;
+    intptr_t m_key = 0;
 };
 
 QUILL_DECLARE_MODULE(StandInMainWindowModule)

@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QtQml/qqml.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -382,7 +383,9 @@ void QStyleItem::initStyleOption()
         auto* opt = static_cast<QStyleOptionSlider*>(m_option.get());
         opt->minimum = m_minimum;
         opt->maximum = m_maximum;
-        opt->pageStep = m_horizontal ? static_cast<int>(width()) : static_cast<int>(height());
+        // At least 1: a bar squeezed to a negative length (a scroll area of no height) over a range
+        // of the same size would have the style divide by the range plus the page step, 0.
+        opt->pageStep = std::max(1, m_horizontal ? static_cast<int>(width()) : static_cast<int>(height()));
         opt->orientation = m_horizontal ? Qt::Horizontal : Qt::Vertical;
         opt->sliderPosition = m_value;
         opt->sliderValue = m_value;

@@ -51,6 +51,22 @@ TEST_F(QStyleItemTest, ScrollBarHitTests)
     EXPECT_EQ(button->subControlRect(QStringLiteral("handle")), QRect());
 }
 
+TEST_F(QStyleItemTest, AScrollBarSqueezedToANegativeLengthAnswersWithoutFault)
+{
+    // A scroll area of no height anchors its vertical bar between its top and the horizontal bar:
+    // the bar's length goes negative, and with a range of the same size the style would divide by
+    // the range plus a page step of that length, 0.
+    for (const bool horizontal : {false, true}) {
+        auto bar = MakeItem("scrollbar", horizontal ? -15 : 15, horizontal ? 15 : -15);
+        bar->setHorizontal(horizontal);
+        bar->setMinimum(0);
+        bar->setMaximum(15);
+        for (const char* part : {"handle", "groove", "add", "sub"})
+            bar->subControlRect(QString::fromLatin1(part));
+        EXPECT_FALSE(bar->hitTest(0, 0).isEmpty()) << horizontal;
+    }
+}
+
 TEST_F(QStyleItemTest, MetricsAndHintsByKey)
 {
     QStyleItem item;

@@ -1,0 +1,148 @@
+import QtQuick
+import FxComponent 1.0
+import "qrc:/FxCommon"
+import "qrc:/Lindbrae"
+
+// The news list of one instrument: a header, then either the lettered titles or, when the
+// chart's period is too long for news, the special message.
+Rectangle {
+    id: table
+    objectName: "newsTable"
+    color: "#fbfcfc"
+
+    property int margingScroll: 16
+    property int pixelSizeBody: 11
+    property color colorTitle: "#546a8b"
+    property int scrollMargin: myList.contentHeight > area.height ? 0 : 16
+
+    function fontSize(code, fallback) {
+        return fontModel ? fontModel.GetSize(code) : fallback
+    }
+    function fontFamily(code) {
+        return fontModel ? fontModel.GetFamily(code) : ""
+    }
+
+    // Heights of the rows, by row, for scrolling to the selected one.
+    ListModel {
+        id: rowHeights
+    }
+    function setModelHeight(index, height) {
+        for (var i = 0; i < rowHeights.count; ++i) {
+            if (rowHeights.get(i).index === index) {
+                rowHeights.setProperty(i, "height", height)
+                return
+            }
+        }
+        rowHeights.append({"index": index, "height": height})
+    }
+    function getHeight(index) {
+        for (var i = 0; i < rowHeights.count; ++i) {
+            if (rowHeights.get(i).index === index)
+                return rowHeights.get(i).height
+        }
+        return 0
+    }
+    function scrollToSelectedItem() {
+        var sum = 0
+        for (var i = 0; i < myList.current; ++i)
+            sum += getHeight(i)
+        area.verticalValue = Math.max(0, sum)
+    }
+
+    Text {
+        id: title
+        objectName: "newsHeader"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        width: parent.width
+        height: 36
+        text: newsTranslateHeader
+        font.pixelSize: table.fontSize(FontModel.FontNewsFVTitleLabel, 14)
+        font.family: table.fontFamily(FontModel.FontNewsFVTitleLabel)
+        color: table.colorTitle
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Text {
+        id: specialMessage
+        objectName: "specialMessage"
+        anchors.top: title.bottom
+        anchors.left: parent.left
+        anchors.leftMargin: title.anchors.leftMargin
+        anchors.right: parent.right
+        anchors.rightMargin: 32
+        height: table.height - title.height
+        wrapMode: Text.WordWrap
+        visible: viewModel.isBigTimeframe
+        text: newsSpecialMessage
+        font.pixelSize: table.fontSize(FontModel.FontNewsFVStandartLabel, 11)
+        font.family: table.fontFamily(FontModel.FontNewsFVStandartLabel)
+        color: "black"
+    }
+
+    ScrollArea {
+        id: area
+        objectName: "newsArea"
+        anchors.top: title.bottom
+        anchors.left: parent.left
+        width: parent.width
+        height: table.height - title.height
+        frame: false
+        visible: !viewModel.isBigTimeframe
+        contentWidth: 0
+        contentHeight: myList.contentHeight
+
+        Item {
+            id: body
+            property int rightMargin: myList.contentHeight >= area.height ? 20 : 0
+            height: myList.contentHeight
+            width: Math.max(area.contentWidth, area.width)
+
+            ListView {
+                id: myList
+                objectName: "newsList"
+                width: body.width - body.rightMargin
+                height: contentHeight
+                interactive: false
+                model: viewModel
+                delegate: ItemViewModel {}
+
+                // The selected row; -1 for none. Every change tells the model, which decides
+                // whether the terminal hears of it.
+                property int current: -1
+                property bool shifting: false
+                onCurrentChanged: {
+                    if (!shifting)
+                        viewModel.ItemClicked(current)
+                }
+
+                Connections {
+                    target: viewModel
+                    function onCurrentIndexChangedByModule(index) {
+                        myList.current = index
+                        if (index >= 0)
+                            myList.positionViewAtIndex(index, ListView.Contain)
+                        table.scrollToSelectedItem()
+                    }
+                    // Rows move under the selection: it follows its row without a new click.
+                    function onRowsInserted(parent, first, last) {
+                        if (myList.current >= first) {
+                            myList.shifting = true
+                            myList.current += last - first + 1
+                            myList.shifting = false
+                        }
+                    }
+                    function onRowsRemoved(parent, first, last) {
+                        myList.shifting = true
+                        if (myList.current > last)
+                            myList.current -= last - first + 1
+                        else if (myList.current >= first)
+                            myList.current = -1
+                        myList.shifting = false
+                    }
+                }
+            }
+        }
+    }
+}

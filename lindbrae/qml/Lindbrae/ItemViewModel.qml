@@ -1,0 +1,87 @@
+import QtQuick
+import FxComponent 1.0
+
+// One row of the news list: a lettered box, the title and its time.
+Rectangle {
+    id: itemDelegate
+    objectName: "itemDelegate" + index
+    width: ListView.view ? ListView.view.width : 0
+    height: Math.max(titleItem.height + timeLine.height, 19)
+    property bool isCurrent: ListView.view ? index === ListView.view.current : false
+    color: isCurrent ? "#e3e8ed" : "#fbfcfc"
+
+    Component.onCompleted: table.setModelHeight(index, height)
+    onHeightChanged: table.setModelHeight(index, height)
+
+    Row {
+        anchors.fill: parent
+
+        Item {
+            id: iconColumn
+            width: 29
+            height: parent.height
+
+            Image {
+                id: icon
+                objectName: "newsIcon"
+                source: itemDelegate.isCurrent ? "fv_news_selected.png" : "fv_news.png"
+                anchors.right: parent.right
+                anchors.rightMargin: 5
+                anchors.top: parent.top
+                anchors.topMargin: 4
+                smooth: true
+
+                Text {
+                    objectName: "newsLetter"
+                    anchors.centerIn: parent
+                    text: String.fromCharCode(65 + index)
+                    font.bold: true
+                    font.pixelSize: table.fontSize(FontModel.FontNewsFVIconLabel, 10)
+                    font.family: table.fontFamily(FontModel.FontNewsFVIconLabel)
+                    color: itemDelegate.isCurrent ? "white" : "black"
+                }
+            }
+        }
+
+        Column {
+            width: itemDelegate.width - 29 - 5
+
+            QmlNewsTitleViewer {
+                id: titleItem
+                objectName: "newsTitle"
+                width: parent.width
+                textFormat: QmlNewsTitleViewer.RichText
+                text: description
+                font.pixelSize: table.fontSize(FontModel.FontNewsFVStandartLabel, 11)
+                font.family: table.fontFamily(FontModel.FontNewsFVStandartLabel)
+                onIsMouseOverLinkChanged: QmlCursor.ChangeCursor(isMouseOverLink ? "PointingHandCursor" : "ArrowCursor", titleItem)
+            }
+
+            Text {
+                id: timeLine
+                height: 15
+                leftPadding: 3
+                text: dateTime
+                color: "#a9a9a9"
+                font.pixelSize: table.fontSize(FontModel.FontNewsFVStandartLabel, 11)
+                font.family: table.fontFamily(FontModel.FontNewsFVStandartLabel)
+            }
+        }
+
+        Item {
+            width: 5
+            height: 1
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: (mouse) => {
+            itemDelegate.ListView.view.current = index
+            itemDelegate.ListView.view.forceActiveFocus()
+            titleItem.onParentMousePress(mouse.x, mouse.y)
+        }
+        onDoubleClicked: viewModel.ItemDoubleClick(index)
+    }
+}

@@ -1,0 +1,618 @@
+// libLindbrae.so and the news stand-in in the real core with its data store, driven over the bus
+// as the main window's frames, the chart and the news component would: the frame protocol, the
+// indicator table, data-store notifications, clicks in an offscreen viewer and links.
+//
+// A process loads a module once (its QML types stay registered), so the modules are loaded for
+// the whole suite; every test cleans up the viewers and pairs it made.
+#include "TestCore.h"
+
+#include "common_data/DataStoreMessages.h"
+#include "common_data/FrameMessages.h"
+#include "common_data/WrapperMessages.h"
+#include "lindbrae/LindbraeMessages.h"
+#include "stand_ins/StandInMessages.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QApplication* application()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return app;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    static int argc = 1;
+    static char name[] = "lindbrae_bus_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+// Sees the links the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+template <class T>
+T rawAt(const void* base, size_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const char*>(base) + offset, sizeof(T));
+    return value;
+}
+
+const char* kFeed = R"({"instrument": "EURUSD", "period": "I", "length": 60, "titles": [
+  {"time": 1262304000, "id": 11, "text": "Text of eleven", "title": "Eleven: plain title"},
+  {"time": 1262304060, "id": 12, "text": "Text of twelve", "title": "<a href=\"file:///etc/passwd\">FILELINKFILELINKFILELINK</a>"},
+  {"time": 1262304120, "id": 13, "text": "Text of thirteen", "title": "<a href=\"http://example.com/news\">WEBLINKWEBLINKWEBLINK</a>"}
+]})";
+
+// Warnings of the QML documents (a missing import or a failed binding shows only at run time).
+QStringList& qmlWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+void recordMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QLatin1String("qrc:/")))
+        qmlWarnings().append(text);
+}
+
+struct Suite {
+    Common::XercesInit xerces;
+    QTemporaryDir tmp;
+    std::unique_ptr<CCore> core;
+    std::shared_ptr<CoreDocumentServices> services;
+    intptr_t lindbrae = 0;
+    intptr_t news = 0;
+    QByteArray logPath;
+};
+
+Suite* suite = nullptr;
+
+class BusTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        application();
+        qInstallMessageHandler(recordMessage);
+        suite = new Suite;
+        Suite& s = *suite;
+        ASSERT_TRUE(s.tmp.isValid());
+        s.core = std::make_unique<CCore>();
+        QFile users(s.tmp.filePath(QStringLiteral("users.cfg")));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+        users.close();
+        s.core->Folders().SetStartFolders(s.tmp.path(), s.tmp.path(), s.tmp.path());
+        s.core->InitFolders();
+        ASSERT_TRUE(QDir().mkpath(s.core->GetFolder(50)));
+        s.services = installDocumentServices(*s.core);
+        for (const QString& path : {QStringLiteral(QUILL_LINDBRAE_LIBRARY), QStringLiteral(QUILL_STAND_IN_DIR "/libStandInNews.so")})
+            ASSERT_EQ(s.core->Modules().LoadModule(path, nullptr), MODULE_LOADED) << path.toStdString();
+        s.core->InitializeModules(coreModuleCallback);
+        s.core->RegisterModuleComponents(0, nullptr);
+        s.core->StartModules(0, nullptr);
+        s.lindbrae = Find("Lindbrae");
+        s.news = Find("deDozeZazari");
+        s.logPath = s.tmp.filePath(QStringLiteral("news.log")).toUtf8();
+        coreModuleCallback(s.news, STANDIN_NEWS_SET_LOG, reinterpret_cast<intptr_t>(s.logPath.constData()), 0);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (!suite)
+            return;
+        suite->core->StopModules();
+        suite->core->UnloadModules();
+        suite->services.reset();
+        suite->core.reset();
+        delete suite;
+        suite = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(suite, nullptr);
+        ASSERT_NE(suite->lindbrae, 0);
+        ASSERT_NE(suite->news, 0);
+        QFile::remove(QString::fromUtf8(suite->logPath));
+        ASSERT_EQ(News(STANDIN_NEWS_LOAD, reinterpret_cast<intptr_t>(kFeed)), 0);
+        News(STANDIN_NEWS_SET_ANSWER, Lindbrae::MSG_NEWS_SHOW_BODY, 0);
+        News(STANDIN_NEWS_SET_ANSWER, 19001, 0);
+    }
+
+    void TearDown() override
+    {
+        // Every viewer and pair goes, whatever the test left.
+        EXPECT_EQ(To(Lindbrae::MSG_CLEAR_SESSION), 0);
+        frames.clear();
+        EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(QLatin1Char('\n')).toStdString();
+        qmlWarnings().clear();
+    }
+
+    static intptr_t Find(const char* name)
+    {
+        intptr_t handle = 0;
+        ComponentQuery query {};
+        copyCString(query.id.interfaceName, sizeof(query.id.interfaceName), "Windowcomponent");
+        copyCString(query.id.provider, sizeof(query.id.provider), "QUILLMAR");
+        copyCString(query.id.name, sizeof(query.id.name), name);
+        query.count = 1;
+        query.handles = &handle;
+        coreModuleCallback(suite->core->Handle(), MSG_FIND_COMPONENTS, reinterpret_cast<intptr_t>(&query), 0);
+        return handle;
+    }
+
+    static int To(int id, intptr_t first = 0, intptr_t second = 0) { return coreModuleCallback(suite->lindbrae, id, first, second); }
+    static int News(int id, intptr_t first = 0, intptr_t second = 0) { return coreModuleCallback(suite->news, id, first, second); }
+
+    QWidget* NewFrame()
+    {
+        auto frame = std::make_unique<QWidget>();
+        new QVBoxLayout(frame.get());
+        frame->layout()->setContentsMargins(0, 0, 0, 0);
+        frame->resize(420, 600);
+        frame->show();
+        frames.push_back(std::move(frame));
+        return frames.back().get();
+    }
+
+    // 5003 for a frame; the key the module wrote (0 when refused).
+    intptr_t CreateViewer(QWidget* frame)
+    {
+        FrameWindowRecord record {reinterpret_cast<intptr_t>(frame), 0, 0, 0};
+        EXPECT_EQ(To(MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&record)), 0);
+        return record.key;
+    }
+
+    int SetInstrument(intptr_t key, const QString& name)
+    {
+        auto record = std::make_unique<FrameInstrumentRecord>();
+        std::memset(record.get(), 0, sizeof(FrameInstrumentRecord));
+        copyQStringToUtf16Bounded(record->instrument.name, 255, name);
+        return To(MSG_COMPONENT_SET_INSTRUMENT, key, reinterpret_cast<intptr_t>(record.get()));
+    }
+
+    static QQuickWidget* ViewerIn(QWidget* frame) { return frame ? frame->findChild<QQuickWidget*>() : nullptr; }
+
+    static QAbstractItemModel* ModelOf(QQuickWidget* viewer)
+    {
+        if (!viewer)
+            return nullptr;
+        return qobject_cast<QAbstractItemModel*>(viewer->rootContext()->contextProperty(QStringLiteral("viewModel")).value<QObject*>());
+    }
+
+    static QString TitleAt(QQuickWidget* viewer, int row)
+    {
+        QAbstractItemModel* model = ModelOf(viewer);
+        return model ? model->data(model->index(row, 0), 33).toString() : QString();
+    }
+
+    static QQuickItem* FindItem(QQuickItem* root, const QString& name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = FindItem(child, name))
+                return found;
+        return nullptr;
+    }
+
+    // Waits until the row's delegate exists and returns it.
+    static QQuickItem* Row(QQuickWidget* viewer, int row)
+    {
+        QQuickItem* item = nullptr;
+        for (int i = 0; i < 100 && !item; ++i) {
+            QTest::qWait(20);
+            item = FindItem(viewer->rootObject(), QStringLiteral("itemDelegate%1").arg(row));
+            if (item && item->height() <= 0)
+                item = nullptr;
+        }
+        return item;
+    }
+
+    static QPoint PointIn(QQuickItem* item, qreal x, qreal y) { return item->mapToScene(QPointF(x, y)).toPoint(); }
+
+    static int Current(QQuickWidget* viewer)
+    {
+        QQuickItem* list = FindItem(viewer->rootObject(), QStringLiteral("newsList"));
+        return list ? list->property("current").toInt() : -2;
+    }
+
+    static QStringList Log()
+    {
+        QFile file(QString::fromUtf8(suite->logPath));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static QStringList LogStarting(const QString& prefix) { return Log().filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(prefix))); }
+
+    // A viewer bound to EURUSD with its pair (the feed's three titles).
+    QQuickWidget* BoundViewer(intptr_t* keyOut = nullptr)
+    {
+        QWidget* frame = NewFrame();
+        const intptr_t key = CreateViewer(frame);
+        EXPECT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0);
+        EXPECT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
+        if (keyOut)
+            *keyOut = key;
+        return ViewerIn(frame);
+    }
+
+    std::vector<std::unique_ptr<QWidget>> frames;
+};
+
+TEST_F(BusTest, FrameProtocolAnswersByKey)
+{
+    EXPECT_EQ(To(MSG_COMPONENT_CREATE_WINDOW, 0), 1);
+
+    QWidget* frame = NewFrame();
+    FrameWindowRecord record {reinterpret_cast<intptr_t>(frame), 0, 0, 0};
+    ASSERT_EQ(To(MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&record)), 0);
+    intptr_t key = 0;
+    std::memcpy(&key, reinterpret_cast<const char*>(&record) + 16, sizeof(key));
+    ASSERT_NE(key, 0);
+    EXPECT_NE(key, reinterpret_cast<intptr_t>(ViewerIn(frame))); // a counter, not the address
+    ASSERT_NE(ViewerIn(frame), nullptr);
+    EXPECT_EQ(ViewerIn(frame)->parentWidget(), frame);
+
+    auto instrument = std::make_unique<FrameInstrumentRecord>();
+    std::memset(instrument.get(), 0, sizeof(FrameInstrumentRecord));
+    const intptr_t unknown = key + 1000;
+    struct Case {
+        int id;
+        intptr_t second;
+    };
+    const Case cases[] = {{MSG_COMPONENT_RESIZE, 0}, {MSG_COMPONENT_FOCUS, 0}, {MSG_COMPONENT_SHOW, 0},
+                          {MSG_COMPONENT_SET_INSTRUMENT, reinterpret_cast<intptr_t>(instrument.get())}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(To(c.id, key, c.second), 0) << c.id;
+        EXPECT_EQ(To(c.id, unknown, c.second), 1) << c.id;
+        EXPECT_EQ(To(c.id, 0, c.second), 1) << c.id;
+    }
+    EXPECT_EQ(To(MSG_COMPONENT_SET_INSTRUMENT, key, 0), 1);
+    EXPECT_EQ(ViewerIn(frame)->size(), frame->size());
+    // No instrument of that name is known: the header has no instrument text.
+    EXPECT_EQ(ViewerIn(frame)->rootContext()->contextProperty(QStringLiteral("newsTranslateHeader")).toString(),
+              QStringLiteral("News for "));
+
+    for (int id : {Lindbrae::MSG_COMPONENT_QUERY_3216, Lindbrae::MSG_COMPONENT_QUERY_3217})
+        EXPECT_EQ(To(id), 1) << id;
+    for (int id : {int(MSG_MAIN_WINDOW_CREATED), int(MSG_MAIN_WINDOW_CLOSING), int(MSG_COMPONENT_SET_ITEM), 99999})
+        EXPECT_EQ(To(id), 0) << id;
+
+    EXPECT_EQ(To(MSG_COMPONENT_DESTROY_WINDOW, unknown), 1);
+    EXPECT_EQ(To(MSG_COMPONENT_DESTROY_WINDOW, key), 0);
+    EXPECT_EQ(ViewerIn(frame), nullptr);
+    EXPECT_EQ(To(MSG_COMPONENT_DESTROY_WINDOW, key), 1);
+}
+
+TEST_F(BusTest, AKeyFromBeforeAClearedSessionFindsNoLaterViewer)
+{
+    QWidget* frame = NewFrame();
+    const intptr_t stale = CreateViewer(frame);
+    ASSERT_NE(stale, 0);
+    EXPECT_EQ(To(Lindbrae::MSG_CLEAR_SESSION), 0);
+    EXPECT_EQ(ViewerIn(frame), nullptr);
+    EXPECT_EQ(To(MSG_COMPONENT_DESTROY_WINDOW, stale), 1);
+    const intptr_t fresh = CreateViewer(NewFrame());
+    EXPECT_NE(fresh, stale);
+    for (int id : {MSG_COMPONENT_DESTROY_WINDOW, MSG_COMPONENT_RESIZE, MSG_COMPONENT_FOCUS, MSG_COMPONENT_SHOW})
+        EXPECT_EQ(To(id, stale), 1) << id;
+}
+
+TEST_F(BusTest, FrameNamingNoWidgetStillGetsAViewer)
+{
+    FrameWindowRecord record {intptr_t(0x1234), 0, 0, 0};
+    ASSERT_EQ(To(MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&record)), 0);
+    ASSERT_NE(record.key, 0);
+    QQuickWidget* orphan = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("LindbraeViewer"))
+            orphan = qobject_cast<QQuickWidget*>(widget);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->parentWidget(), nullptr);
+    EXPECT_EQ(To(MSG_COMPONENT_RESIZE, record.key), 1); // nothing to take the size from
+    EXPECT_EQ(To(MSG_COMPONENT_SHOW, record.key), 0);
+    EXPECT_EQ(To(MSG_COMPONENT_DESTROY_WINDOW, record.key), 0);
+}
+
+TEST_F(BusTest, AViewerGoneWithItsFrameLeavesTheList)
+{
+    QWidget* frame = NewFrame();
+    const intptr_t key = CreateViewer(frame);
+    frames.clear(); // the frame and the viewer in it go without 5004
+    EXPECT_EQ(To(MSG_COMPONENT_DESTROY_WINDOW, key), 1);
+    EXPECT_EQ(To(MSG_COMPONENT_FOCUS, key), 1);
+}
+
+TEST_F(BusTest, ComponentInfoGivesTheNameAndTheIconWhenItFits)
+{
+    ComponentInfoRecord small {};
+    small.icon.flag = 77;
+    ASSERT_EQ(To(MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&small)), 0);
+    EXPECT_EQ(boundedUtf16(small.name, COMPONENT_NAME_UNITS), QStringLiteral("Lindbrae"));
+    EXPECT_EQ(rawAt<int32_t>(&small, 1000), 0);
+    EXPECT_EQ(rawAt<int32_t>(&small, 1012), 0);
+
+    std::vector<char> buffer(4096, 0);
+    ComponentInfoRecord large {};
+    large.icon.buffer = reinterpret_cast<intptr_t>(buffer.data());
+    large.icon.capacity = int32_t(buffer.size());
+    ASSERT_EQ(To(MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&large)), 0);
+    const int32_t size = rawAt<int32_t>(&large, 1012);
+    EXPECT_GT(size, 8);
+    EXPECT_LT(size, 4096);
+    EXPECT_EQ(QByteArray(buffer.data(), 4), QByteArray("\x89PNG", 4));
+    EXPECT_EQ(To(MSG_COMPONENT_GET_INFO, 0), 1);
+}
+
+TEST_F(BusTest, TheLastViewerKeepsTheTableOnlyWhenTheChartSaysSo)
+{
+    struct Case {
+        int reply; // -1: the call fails
+        bool kept;
+    };
+    for (const Case c : {Case {1, true}, Case {0, false}, Case {-1, false}}) {
+        QQuickWidget* viewer = nullptr;
+        intptr_t key = 0;
+        viewer = BoundViewer(&key);
+        ASSERT_EQ(ModelOf(viewer)->rowCount(), 3);
+        News(STANDIN_NEWS_SET_ANSWER, 19001, c.reply);
+        const int queries = LogStarting(QStringLiteral("19001")).size();
+        ASSERT_EQ(To(MSG_COMPONENT_DESTROY_WINDOW, key), 0);
+        EXPECT_EQ(LogStarting(QStringLiteral("19001")).size(), queries + 1);
+
+        // A new viewer for the instrument finds the pair only when the table was kept.
+        QWidget* frame = NewFrame();
+        const intptr_t again = CreateViewer(frame);
+        ASSERT_EQ(SetInstrument(again, QStringLiteral("EURUSD")), 0);
+        EXPECT_EQ(ModelOf(ViewerIn(frame))->rowCount(), c.kept ? 3 : 0) << "reply " << c.reply;
+        EXPECT_EQ(To(Lindbrae::MSG_CLEAR_SESSION), 0);
+        frames.clear();
+    }
+}
+
+TEST_F(BusTest, LevelChangesSwitchTheSpecialMessageAndLevelOneEmptiesTheTable)
+{
+    QQuickWidget* viewer = BoundViewer();
+    auto special = [viewer] { return viewer->rootContext()->contextProperty(QStringLiteral("newsSpecialMessage")).toString(); };
+    const int32_t four = 4, three = 3, one = 1;
+    ASSERT_EQ(To(MSG_LEVEL_CHANGED, reinterpret_cast<intptr_t>(&four)), 0);
+    const QString fromFour = special();
+    ASSERT_EQ(To(MSG_LEVEL_CHANGED, reinterpret_cast<intptr_t>(&three)), 0);
+    const QString belowFour = special();
+    EXPECT_TRUE(fromFour.endsWith(QLatin1String("switch the time horizon to \"3 hours\" or less."))) << fromFour.toStdString();
+    EXPECT_TRUE(belowFour.endsWith(QLatin1String("switch the time horizon to \"For one month\" or less."))) << belowFour.toStdString();
+
+    ASSERT_EQ(To(MSG_LEVEL_CHANGED, reinterpret_cast<intptr_t>(&one)), 0);
+    QWidget* frame = NewFrame();
+    const intptr_t key = CreateViewer(frame);
+    ASSERT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0);
+    EXPECT_EQ(ModelOf(ViewerIn(frame))->rowCount(), 0);
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 3); // a viewer keeps the pair it holds
+}
+
+TEST_F(BusTest, QueryFiveThousandThirtySevenSetsBothSourcesGraphFirst)
+{
+    BoundViewer();
+    // The pair's subscriber values are the module's own: 3130 answers 0 only for them.
+    std::vector<intptr_t> owned;
+    for (intptr_t value = 1; value < 2000 && owned.size() < 2; ++value)
+        if (To(MSG_ITEM_SET_SOURCE, value) == 0)
+            owned.push_back(value);
+    ASSERT_EQ(owned.size(), 2u);
+    EXPECT_EQ(To(MSG_COMPONENT_QUERY_5037, owned[0], 0), 1);
+    EXPECT_EQ(To(MSG_COMPONENT_QUERY_5037, 999999, 0), 1);
+
+    auto descriptor = std::make_unique<DataDescriptor>();
+    std::memset(descriptor.get(), 0, sizeof(DataDescriptor));
+    copyQStringToUtf16Bounded(descriptor->name, 255, QStringLiteral("EURUSD"));
+    copyCString(descriptor->priceType, sizeof(descriptor->priceType), "Ask");
+    descriptor->period = 'I';
+    descriptor->first = 30;
+    // The owner hears of each source change with its item's user word (its subscribers too).
+    auto ownerLines = [] { return Log().filter(QRegularExpression(QStringLiteral("^3130 (Bid|News)$"))); };
+    const int before = ownerLines().size();
+    EXPECT_EQ(To(MSG_COMPONENT_QUERY_5037, 999999, reinterpret_cast<intptr_t>(descriptor.get())), 1);
+    ASSERT_EQ(To(MSG_COMPONENT_QUERY_5037, owned[1], reinterpret_cast<intptr_t>(descriptor.get())), 0);
+    const QStringList sources = ownerLines().mid(before);
+    ASSERT_EQ(sources.size(), 2) << sources.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sources[0], QStringLiteral("3130 Bid"));
+    EXPECT_EQ(sources[1], QStringLiteral("3130 News"));
+}
+
+TEST_F(BusTest, NotificationsOfNoPairAnswerOne)
+{
+    EXPECT_EQ(To(MSG_ITEM_NEW_DATA, 0), 1);
+    NewDataRecord record {};
+    record.user = 987654;
+    EXPECT_EQ(To(MSG_ITEM_NEW_DATA, reinterpret_cast<intptr_t>(&record)), 1);
+    EXPECT_EQ(To(MSG_ITEM_RELOAD_INPUTS, 987654, reinterpret_cast<intptr_t>(&record)), 1);
+    EXPECT_EQ(To(MSG_ITEM_SET_SOURCE, 987654), 1);
+}
+
+TEST_F(BusTest, ATitleAddedThroughTheStoreBecomesRowA)
+{
+    QQuickWidget* viewer = BoundViewer();
+    ASSERT_EQ(TitleAt(viewer, 0), QStringLiteral("<a href=\"http://example.com/news\">WEBLINKWEBLINKWEBLINK</a>"));
+    const char* fresh = R"({"time": 1262304300, "id": 40, "text": "fresh text", "title": "Fresh title"})";
+    ASSERT_EQ(News(STANDIN_NEWS_ADD_TITLE, reinterpret_cast<intptr_t>(fresh)), 0);
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 4) << Log().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(TitleAt(viewer, 0), QStringLiteral("Fresh title"));
+    QQuickItem* rowA = Row(viewer, 0);
+    ASSERT_NE(rowA, nullptr);
+}
+
+TEST_F(BusTest, AReloadForABigTimeframeShowsTheSpecialMessage)
+{
+    QQuickWidget* viewer = BoundViewer();
+    QQuickItem* special = FindItem(viewer->rootObject(), QStringLiteral("specialMessage"));
+    QQuickItem* area = FindItem(viewer->rootObject(), QStringLiteral("newsArea"));
+    ASSERT_NE(special, nullptr);
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(special->isVisible());
+    ASSERT_EQ(News(STANDIN_NEWS_SET_PERIOD, 'D', 1), 0);
+    QAbstractItemModel* model = ModelOf(viewer);
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(model->property("isBigTimeframe").toBool());
+    EXPECT_TRUE(special->isVisible());
+    EXPECT_FALSE(area->isVisible());
+    ASSERT_EQ(News(STANDIN_NEWS_SET_PERIOD, 'I', 60), 0);
+    EXPECT_FALSE(model->property("isBigTimeframe").toBool());
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_FALSE(special->isVisible());
+    EXPECT_TRUE(area->isVisible());
+}
+
+TEST_F(BusTest, ThePriceIndicatorHandsItsSourceTextToTheItemsOwner)
+{
+    BoundViewer();
+    EXPECT_TRUE(Log().contains(QStringLiteral("4023 EURUSD"))) << Log().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(BusTest, TheTwentySixthRowCarriesZAndBindingAgainKeepsTheList)
+{
+    intptr_t key = 0;
+    QQuickWidget* viewer = BoundViewer(&key);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(News(STANDIN_NEWS_ADD_TITLE, 0), 0);
+    ASSERT_EQ(ModelOf(viewer)->rowCount(), 26);
+    QQuickItem* rowZ = Row(viewer, 25);
+    ASSERT_NE(rowZ, nullptr);
+    QQuickItem* letter = FindItem(rowZ, QStringLiteral("newsLetter"));
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->property("text").toString(), QStringLiteral("Z"));
+
+    QQuickItem* rowB = Row(viewer, 1);
+    ASSERT_NE(rowB, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowB, 10, 5));
+    ASSERT_EQ(Current(viewer), 1);
+    ASSERT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0); // the same pair again
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 26);
+    EXPECT_EQ(Current(viewer), 1);
+}
+
+TEST_F(BusTest, ADoubleClickAsksTheNewsComponentAndARefusalShowsTheBox)
+{
+    QQuickWidget* viewer = BoundViewer();
+    QQuickItem* rowC = Row(viewer, 2); // id 11
+    ASSERT_NE(rowC, nullptr);
+    QTest::mouseDClick(viewer, Qt::LeftButton, {}, PointIn(rowC, 40, 5));
+    QTest::qWait(20);
+    EXPECT_EQ(LogStarting(QStringLiteral("16507")), QStringList {QStringLiteral("16507 11")});
+    auto newsBox = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->windowTitle() == QLatin1String("News"))
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    EXPECT_EQ(newsBox(), nullptr);
+
+    News(STANDIN_NEWS_SET_ANSWER, Lindbrae::MSG_NEWS_SHOW_BODY, 1);
+    QTest::mouseDClick(viewer, Qt::LeftButton, {}, PointIn(rowC, 40, 5));
+    QTest::qWait(20);
+    QMessageBox* box = newsBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Text of eleven"));
+    box->close();
+}
+
+TEST_F(BusTest, AClickSelectsForTheTerminalAndAModuleSelectionMovesOnlyTheHighlight)
+{
+    QQuickWidget* viewer = BoundViewer();
+    QQuickItem* rowB = Row(viewer, 1); // id 12
+    ASSERT_NE(rowB, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowB, 10, 5)); // on the letter box
+    QTest::qWait(20);
+    const QStringList selected = LogStarting(QStringLiteral("event Quillmar Select News 3002"));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_TRUE(selected[0].contains(QLatin1String("count=1 id=12 time=1262304060"))) << selected[0].toStdString();
+    EXPECT_EQ(Current(viewer), 1);
+
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_SELECT, 0), 0); // id 11, row C
+    QTest::qWait(20);
+    EXPECT_EQ(Current(viewer), 2);
+    // The highlight is drawn on row C now, not on row B.
+    QQuickItem* rowC = Row(viewer, 2);
+    ASSERT_NE(rowC, nullptr);
+    const QImage picture = viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QPoint inC = PointIn(rowC, rowC->width() - 10, rowC->height() / 2);
+    const QPoint inB = PointIn(rowB, rowB->width() - 10, rowB->height() / 2);
+    EXPECT_EQ(picture.pixel(inC) & 0xFFFFFF, 0xe3e8edu);
+    EXPECT_EQ(picture.pixel(inB) & 0xFFFFFF, 0xfbfcfcu);
+    EXPECT_EQ(LogStarting(QStringLiteral("event Quillmar Select News 3002")).size(), 1);
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_SELECT, -1), 0); // no records: nothing happens
+    EXPECT_EQ(Current(viewer), 2);
+}
+
+TEST_F(BusTest, AClickedTitleLinkReachesTheDesktopOnlyForTheWeb)
+{
+    UrlCatcher web, files;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    QQuickWidget* viewer = BoundViewer();
+    QQuickItem* rowA = Row(viewer, 0); // http link
+    QQuickItem* rowB = Row(viewer, 1); // file:///etc/passwd
+    ASSERT_NE(rowA, nullptr);
+    ASSERT_NE(rowB, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowB, 40, 6));
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowA, 40, 6));
+    QTest::qWait(20);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(web.urls, QList<QUrl> {QUrl(QStringLiteral("http://example.com/news"))});
+    EXPECT_TRUE(files.urls.isEmpty());
+}
+
+TEST_F(BusTest, RemovingAnIndicatorClearsItsViewersAndAReAddRebindsThem)
+{
+    QQuickWidget* viewer = BoundViewer();
+    ASSERT_EQ(ModelOf(viewer)->rowCount(), 3);
+    // A second add for the instrument changes nothing: the list and its selection stay.
+    QQuickItem* rowB = Row(viewer, 1);
+    ASSERT_NE(rowB, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowB, 10, 5));
+    ASSERT_EQ(Current(viewer), 1);
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
+    EXPECT_EQ(Current(viewer), 1);
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 3);
+    EXPECT_EQ(LogStarting(QStringLiteral("event Quillmar Select News 3002")).size(), 1);
+
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_REMOVE), 0);
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 0);
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
+    EXPECT_EQ(ModelOf(viewer)->rowCount(), 3);
+}
+
+} // namespace
+
+#include "BusTest.moc"

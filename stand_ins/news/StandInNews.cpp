@@ -1,0 +1,380 @@
+// Stand-in of the news component ("Windowcomponent", "QUILLMAR", "deDozeZazari") and of the chart
+// component ("Windowcomponent", "QUILLMAR", "Graphics Modern"), for running the news viewer and its
+// tests until a real news source exists.
+//
+// It owns two data items in the core's store, a news item and a price item (each with one input
+// entry), keeps a news data block filled from a JSON feed (one title per bar), answers the news
+// viewer's 3043/3042 (the block), 16507 (show a news body) and 19001 (chart query) as told, fires
+// "NewsIndicatorEvent" 3214 and "Quillmar Select News" 3001 on request, adds titles and tells the
+// store (3009), and logs what it receives, the "Quillmar Select News" events included.
+//
+// Feed JSON: {"instrument": "EURUSD", "period": "I", "length": 60,
+//             "titles": [{"time": 1262304000, "id": 11, "text": "...", "title": "<b>...</b>"}]}
+//
+// Environment:
+//   QUILL_STANDIN_NEWS_JSON  feed file read at start
+//   QUILL_STANDIN_NEWS_LOG   log file, one line per message or event received
+//   QUILL_STANDIN_NEWS_AUTO  when "1", fires 3214 (add) once the main window exists (3066)
+#include "common_data/DataStoreMessages.h"
+#include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
+#include "common_data/SharedHelpers.h"
+#include "lindbrae/LindbraeMessages.h"
+#include "stand_ins/StandInMessages.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Lindbrae;
+
+constexpr int32_t FIRST_USER_WORD = 0x7E000001;
+constexpr int MSG_GRAPH_QUERY_19001 = 19001;
+
+TNewsTitleData titleFromJson(const QJsonObject& object, int fallbackId)
+{
+    TNewsTitleData record;
+    std::memset(&record, 0, sizeof(record));
+    record.time = int64_t(object.value(QStringLiteral("time")).toDouble());
+    record.id = object.value(QStringLiteral("id")).toInt(fallbackId);
+    copyQStringToUtf16Bounded(record.text, NEWS_TEXT_UNITS, object.value(QStringLiteral("text")).toString());
+    copyQStringToUtf16Bounded(record.title, NEWS_TITLE_UNITS, object.value(QStringLiteral("title")).toString());
+    return record;
+}
+
+class StandInNewsModule : public CModule {
+public:
+    StandInNewsModule()
+    {
+        std::memset(&m_block, 0, sizeof(m_block));
+        m_block.periodUnit = 'I';
+        m_block.periodLength = 60;
+    }
+
+    void FillModuleInfo() override
+    {
+        SetModuleName(QStringLiteral("StandInNews"));
+        SetInfo("Stand-in.News", "Stand-in of the news and chart components (tests and trial runs)", 2, 5, 5, 1);
+    }
+
+    void CreateServices(bool) override {}
+
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override
+    {
+        CModule::OnStart(first, second);
+        m_logPath = qEnvironmentVariable("QUILL_STANDIN_NEWS_LOG");
+        CCoreModuleWrapper core(*this);
+        core.RegisterEventReceiver(SELECT_NEWS_EVENT);
+        core.RegisterEventReceiver(NEWS_INDICATOR_EVENT);
+        const QString path = qEnvironmentVariable("QUILL_STANDIN_NEWS_JSON");
+        if (!path.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                LoadFeed(file.readAll());
+        }
+        return 0;
+    }
+
+    int OnEvent(const FXEvent* event) override
+    {
+        if (!event)
+            return 0;
+        QString line = QStringLiteral("event %1 %2").arg(fieldText(event->name, sizeof(event->name))).arg(event->code);
+        if ((event->code == EVT_SELECT_NEWS || event->code == EVT_NEWS_ITEMS) && event->data && event->dataSize > 0) {
+            const auto* record = reinterpret_cast<const TNewsTitleData*>(event->data);
+            line += QStringLiteral(" count=%1 id=%2 time=%3 title=%4")
+                        .arg(event->dataSize)
+                        .arg(record->id)
+                        .arg(record->time)
+                        .arg(boundedUtf16(record->title, NEWS_TITLE_UNITS));
+        }
+        Log(line);
+        return 0;
+    }
+
+    int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second) override
+    {
+        switch (id) {
+        case MSG_REGISTER_COMPONENTS: {
+            RegisterComponent(COMPONENT_INTERFACE, COMPONENT_PROVIDER, NEWS_COMPONENT_NAME);
+            CCoreModuleWrapper core(*this);
+            core.RegisterComponent(COMPONENT_INTERFACE, COMPONENT_PROVIDER, "Graphics Modern", GetModuleRef(),
+                                   reinterpret_cast<intptr_t>(this));
+            return 0;
+        }
+        case MSG_MAIN_WINDOW_CREATED:
+            if (qEnvironmentVariable("QUILL_STANDIN_NEWS_AUTO") == QLatin1String("1"))
+                FireIndicator(NEWS_INDICATOR_ADD);
+            return 0;
+        // Control messages of the tests.
+        case STANDIN_NEWS_LOAD:
+            if (first)
+                return LoadFeed(QByteArray(reinterpret_cast<const char*>(first))) ? 0 : 1;
+            return 0;
+        case STANDIN_NEWS_FIRE_INDICATOR:
+            return FireIndicator(int32_t(first));
+        case STANDIN_NEWS_FIRE_SELECT:
+            return FireSelect(int(first));
+        case STANDIN_NEWS_ADD_TITLE:
+            return AddTitle(first ? QByteArray(reinterpret_cast<const char*>(first)) : QByteArray());
+        case STANDIN_NEWS_SET_ANSWER:
+            if (first == MSG_NEWS_SHOW_BODY)
+                m_showBodyAnswer = int(second);
+            else if (first == MSG_GRAPH_QUERY_19001)
+                m_graphReply = int(second);
+            return 0;
+        case STANDIN_NEWS_GET_ITEMS:
+            if (auto* out = reinterpret_cast<intptr_t*>(first)) {
+                out[0] = m_newsItem;
+                out[1] = m_priceItem;
+                out[2] = reinterpret_cast<intptr_t>(&m_block);
+            }
+            return 0;
+        case STANDIN_NEWS_SET_PERIOD:
+            m_block.periodUnit = char(first);
+            m_block.periodLength = int32_t(second);
+            return NotifyNews(1);
+        case STANDIN_NEWS_SET_LOG:
+            m_logPath = first ? QString::fromUtf8(reinterpret_cast<const char*>(first)) : QString();
+            return 0;
+        default:
+            break;
+        }
+        return Answer(id, first, second);
+    }
+
+private:
+    struct OwnedItem {
+        int32_t user = 0;
+        int32_t kind = -1;
+        QString type;
+        std::unique_ptr<OwnerInputEntry> entry;
+    };
+
+    // Messages of the store (to the owner), the news viewer (to the news component) and the
+    // chart component's one query.
+    int Answer(int id, FX_WPARAM first, FX_LPARAM second)
+    {
+        switch (id) {
+        case MSG_ITEM_ASK_CREATE_MODE:
+            if (first)
+                *reinterpret_cast<int32_t*>(first) = 1;
+            return 0;
+        case MSG_ITEM_ASK_BASE_ITEM: {
+            auto* request = reinterpret_cast<ItemRequest*>(first);
+            if (!request)
+                return 0;
+            auto item = std::make_unique<OwnedItem>();
+            item->user = FIRST_USER_WORD + int32_t(m_owned.size());
+            item->kind = request->kind;
+            item->type = fieldText(request->descriptor.priceType, sizeof(request->descriptor.priceType));
+            item->entry = std::make_unique<OwnerInputEntry>();
+            std::memset(item->entry.get(), 0, sizeof(OwnerInputEntry));
+            item->entry->descriptor = request->descriptor;
+            item->entry->item = 1; // the store writes the item's handle
+            request->user = item->user;
+            request->groupRequest = -1;
+            Log(QStringLiteral("3040 %1 kind=%2").arg(item->type).arg(item->kind));
+            m_owned.push_back(std::move(item));
+            return 0;
+        }
+        case MSG_ITEM_GET_INPUT_COUNT:
+            if (!second)
+                return 0;
+            if (first != 0 && first == m_newsItem) {
+                Log(QStringLiteral("3043 news"));
+                *reinterpret_cast<int32_t*>(second) = 1;
+            } else if (Owned(int32_t(first))) {
+                *reinterpret_cast<int32_t*>(second) = 1;
+            }
+            return 0;
+        case MSG_ITEM_GET_INPUTS: {
+            auto* list = reinterpret_cast<InputListRecord*>(second);
+            if (!list || list->count <= 0 || !list->entries)
+                return 0;
+            if (first != 0 && first == m_newsItem) {
+                Log(QStringLiteral("3042 news"));
+                reinterpret_cast<intptr_t*>(list->entries)[0] = reinterpret_cast<intptr_t>(&m_block);
+            } else if (OwnedItem* item = Owned(int32_t(first))) {
+                reinterpret_cast<OwnerInputEntry**>(list->entries)[0] = item->entry.get();
+            }
+            return 0;
+        }
+        case MSG_ITEM_GET_INPUT_VALUE:
+            if (second)
+                *reinterpret_cast<intptr_t*>(second) = 0;
+            return 0;
+        case MSG_ITEM_SET_SOURCE: {
+            // To the owner with the item's user word; to the stand-in's own subscription with 1.
+            OwnedItem* item = Owned(int32_t(first));
+            Log(item ? QStringLiteral("3130 %1").arg(item->type) : QStringLiteral("3130 subscriber %1").arg(first));
+            return 0;
+        }
+        case MSG_ITEM_OWNER_REQUEST_4023:
+            // The source text a chart indicator hands the item's owner (2,046 bytes of UTF-16).
+            Log(QStringLiteral("4023 %1").arg(first ? boundedUtf16(reinterpret_cast<const void*>(first), 1023) : QString()));
+            return 0;
+        case MSG_NEWS_SHOW_BODY:
+            Log(QStringLiteral("16507 %1").arg(first));
+            return m_showBodyAnswer;
+        case MSG_GRAPH_QUERY_19001:
+            Log(QStringLiteral("19001"));
+            if (m_graphReply < 0)
+                return -1;
+            if (first)
+                *reinterpret_cast<int32_t*>(first) = m_graphReply;
+            return 0;
+        case MSG_EVENT_NOTIFY:
+        case MSG_START:
+            return 0;
+        default:
+            Log(QString::number(id));
+            return 0;
+        }
+    }
+
+    OwnedItem* Owned(int32_t user)
+    {
+        for (auto& item : m_owned)
+            if (item->user == user)
+                return item.get();
+        return nullptr;
+    }
+
+    bool LoadFeed(const QByteArray& json)
+    {
+        QJsonParseError error {};
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return false;
+        const QJsonObject feed = document.object();
+        m_instrument = feed.value(QStringLiteral("instrument")).toString(QStringLiteral("EURUSD"));
+        const QString unit = feed.value(QStringLiteral("period")).toString(QStringLiteral("I"));
+        m_block.periodUnit = unit.isEmpty() ? 'I' : char(unit.at(0).toLatin1());
+        m_block.periodLength = feed.value(QStringLiteral("length")).toInt(60);
+        m_bars.clear();
+        const QJsonArray titles = feed.value(QStringLiteral("titles")).toArray();
+        for (int i = 0; i < titles.size(); ++i)
+            AppendBar(titleFromJson(titles.at(i).toObject(), i + 1));
+        return true;
+    }
+
+    void AppendBar(const TNewsTitleData& record)
+    {
+        NewsBar bar;
+        std::memset(&bar, 0, sizeof(bar));
+        bar.first = record;
+        bar.count = 1;
+        m_bars.push_back(bar);
+        m_block.bars = reinterpret_cast<intptr_t>(m_bars.data());
+        m_block.barCount = int32_t(m_bars.size());
+    }
+
+    intptr_t CreateItem(const char* type)
+    {
+        CreateItemRecord record {};
+        record.owner = GetIdentity();
+        copyQStringToUtf16Bounded(record.descriptor.name, 255, m_instrument);
+        copyCString(record.descriptor.priceType, sizeof(record.descriptor.priceType), type);
+        record.descriptor.period = 'I';
+        record.descriptor.first = 60;
+        SendBusMessage(GetOwnHandle(), MSG_ITEM_CREATE, reinterpret_cast<intptr_t>(&record), 0);
+        return record.item;
+    }
+
+    // The store keeps an item while someone follows it: the stand-in follows its own two, as the
+    // chart that shows them would.
+    intptr_t LiveItem(intptr_t item, const char* type)
+    {
+        if (item && SendBusMessage(GetOwnHandle(), MSG_ITEM_GET_NUMBER, item, 0) != -1)
+            return item;
+        item = CreateItem(type);
+        if (item)
+            CCoreModuleWrapper(*this).SubscribeItem(1, item);
+        return item;
+    }
+
+    int FireIndicator(int32_t kind)
+    {
+        m_newsItem = LiveItem(m_newsItem, "News");
+        m_priceItem = LiveItem(m_priceItem, "Bid");
+        auto info = std::make_unique<NewsIndicatorInfo>();
+        std::memset(info.get(), 0, sizeof(NewsIndicatorInfo));
+        info->kind = kind;
+        info->newsItem = m_newsItem;
+        info->priceItem = m_priceItem;
+        copyQStringToUtf16Bounded(info->instrument, INDICATOR_NAME_UNITS, m_instrument);
+        CCoreModuleWrapper core(*this);
+        const intptr_t handle = core.GetEventHandle(NEWS_INDICATOR_EVENT);
+        return core.RaiseEvent(handle, EVT_NEWS_INDICATOR_CHANGED, NEWS_INDICATOR_EVENT, info.get(), int(sizeof(NewsIndicatorInfo)))
+                   ? 0
+                   : 1;
+    }
+
+    int FireSelect(int index)
+    {
+        CCoreModuleWrapper core(*this);
+        const intptr_t handle = core.GetEventHandle(SELECT_NEWS_EVENT);
+        if (index < 0 || size_t(index) >= m_bars.size())
+            return core.RaiseEvent(handle, EVT_NEWS_ITEMS, SELECT_NEWS_EVENT, nullptr, 0) ? 0 : 1;
+        const TNewsTitleData record = m_bars[size_t(index)].first;
+        return core.RaiseEvent(handle, EVT_NEWS_ITEMS, SELECT_NEWS_EVENT, &record, 1) ? 0 : 1;
+    }
+
+    int AddTitle(const QByteArray& json)
+    {
+        QJsonObject object;
+        if (!json.isEmpty())
+            object = QJsonDocument::fromJson(json).object();
+        const int id = 1000 + int(m_bars.size());
+        if (object.isEmpty()) {
+            const int64_t last = m_bars.empty() ? 1262304000 : m_bars.back().first.time;
+            object.insert(QStringLiteral("time"), double(last + 60));
+            object.insert(QStringLiteral("id"), id);
+            object.insert(QStringLiteral("text"), QStringLiteral("News %1").arg(id));
+            object.insert(QStringLiteral("title"), QStringLiteral("Title %1").arg(id));
+        }
+        AppendBar(titleFromJson(object, id));
+        return NotifyNews(0);
+    }
+
+    // 3009 for the news item: the store tells its subscribers.
+    int NotifyNews(int32_t kind)
+    {
+        if (!m_newsItem)
+            return 1;
+        ChangeRecord change {kind, 0, 0};
+        return SendBusMessage(GetOwnHandle(), MSG_ITEM_NEW_DATA, m_newsItem, reinterpret_cast<intptr_t>(&change));
+    }
+
+    void Log(const QString& line)
+    {
+        if (m_logPath.isEmpty())
+            return;
+        QFile file(m_logPath);
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write(line.toUtf8() + '\n');
+    }
+
+    QString m_logPath;
+    QString m_instrument = QStringLiteral("EURUSD");
+    NewsDataBlock m_block;
+    std::vector<NewsBar> m_bars;
+    std::deque<std::unique_ptr<OwnedItem>> m_owned;
+    intptr_t m_newsItem = 0;
+    intptr_t m_priceItem = 0;
+    int m_showBodyAnswer = 0;
+    int m_graphReply = 0;
+};
+
+} // namespace
+
+QUILL_DECLARE_MODULE(StandInNewsModule)
