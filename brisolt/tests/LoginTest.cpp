@@ -404,6 +404,26 @@ TEST_F(LoginFormTest, PageEntriesReachTheSession)
     EXPECT_TRUE(session.calls.empty());
 }
 
+TEST_F(LoginFormTest, TheLevelPageIsMadeWhenFirstShownAndThenKept)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    customer->StatusChanged(0);
+    // Opening the form does not build the hidden level-choice page.
+    EXPECT_EQ(Item(form, "bottomLink"), nullptr);
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    QQuickItem* back = Item(form, "bottomLink");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_FALSE(back->property("text").toString().isEmpty());
+    // "Back" hides it; showing it again brings the same page.
+    QMetaObject::invokeMethod(back, "clicked");
+    EXPECT_FALSE(Item(form, "chooseTraderLevel")->isVisible());
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    EXPECT_EQ(Item(form, "bottomLink"), back);
+    EXPECT_TRUE(back->isVisible());
+}
+
 TEST_F(LoginFormTest, RememberLoginOffKeepsTheFileAsItIs)
 {
     MainGui::FormAuthorization* form = OpenForm();

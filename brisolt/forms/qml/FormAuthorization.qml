@@ -20,18 +20,26 @@ Rectangle {
         version: programmVersion
         onLoginWithoutRegistering: {
             waitAuthorization.visible = false
+            chooseTraderLevel.active = true
             chooseTraderLevel.visible = true
         }
     }
-    ChooseTraderLevel {
+    // The level-choice page is made the first time it is asked for, not with the form: most starts
+    // never show it. Once made it stays.
+    Loader {
         id: chooseTraderLevel
         objectName: "chooseTraderLevel"
         anchors.centerIn: parent
         visible: false
-        version: programmVersion
-        onBack: {
-            chooseTraderLevel.visible = false
-            waitAuthorization.visible = true
+        active: false
+        sourceComponent: Component {
+            ChooseTraderLevel {
+                version: programmVersion
+                onBack: {
+                    chooseTraderLevel.visible = false
+                    waitAuthorization.visible = true
+                }
+            }
         }
     }
     BannerMT {
