@@ -16,6 +16,9 @@
 //                                   "savePassword": bool (module property 0, 3)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>"
+//   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
+//                                   with the account record, name at byte 8) and out when the main
+//                                   window closes (16003 at 3081)
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/SharedHelpers.h"
@@ -283,6 +286,12 @@ public:
             // The first account, as a login would set it.
             if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1") && !m_details.empty())
                 FireAccountSet(m_details.front());
+            if (const QByteArray name = qgetenv("QUILL_STANDIN_DEALING_ACCOUNT"); !name.isEmpty())
+                LogIn(name.constData());
+            return 0;
+        case MSG_MAIN_WINDOW_CLOSING:
+            if (!qgetenv("QUILL_STANDIN_DEALING_ACCOUNT").isEmpty())
+                Fire(EVT_ACCOUNT_RESET, 0);
             return 0;
         case bus::MSG_DEALING_GET_ACCOUNT_COUNT: {
             auto* record = reinterpret_cast<bus::AccountCountRecord*>(first);
@@ -358,6 +367,8 @@ public:
             return Fire(int(first), second);
         case STANDIN_DEALING_ACCOUNT_FILLS:
             return m_accountFills;
+        case STANDIN_DEALING_LOG_IN:
+            return first ? LogIn(reinterpret_cast<const char*>(first)) : Fire(EVT_ACCOUNT_RESET, 0);
         default:
             return 0;
         }
@@ -372,6 +383,14 @@ private:
         QFile file(trace);
         if (file.open(QIODevice::Append | QIODevice::Text))
             file.write(QByteArray::number(id) + ' ' + QByteArray::number(count) + '\n');
+    }
+
+    // 16002 with the dealing module's account record: the 8-bit name at byte 8.
+    int LogIn(const char* name)
+    {
+        char record[bus::ACCOUNT_RECORD_SIZE] {};
+        copyCString(record + bus::ACCOUNT_NAME_OFFSET, bus::ACCOUNT_NAME_SIZE, name);
+        return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
     }
 
     int Fire(int code, intptr_t payload, int size = -1)
