@@ -1,5 +1,7 @@
 #include "brisolt/Brisolt.h"
 
+#include "brisolt/accounts/Accounts.h"
+#include "brisolt/forms/LoginStore.h"
 #include "brisolt/HighlightManager.h"
 #include "brisolt/TipsManager.h"
 #include "brisolt/properties/KeyringCredentialStore.h"
@@ -53,7 +55,7 @@ QString blockText(const std::vector<char>& block, int offset)
 
 Brisolt::Brisolt()
     : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
-      m_credentials(std::make_unique<main::KeyringCredentialStore>())
+      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>())
 {
     s_instance = this;
 }
@@ -66,6 +68,7 @@ Brisolt::~Brisolt()
     m_tipsClient.reset();
     m_mainWindow.reset();
     m_credentials.reset();
+    m_loginStore.reset();
     m_messageStorage.reset();
     if (s_instance == this)
         s_instance = nullptr;
@@ -83,8 +86,46 @@ Brisolt::WaitCursorGuard::~WaitCursorGuard()
 
 bool Brisolt::OpenDealingDialog(int code)
 {
-    int32_t value = code;
-    return SendBusMessage(m_dealingModule, bus::MSG_DEALING_COMMAND, GetCurrentAccountId(), reinterpret_cast<intptr_t>(&value)) == 0;
+    return m_accounts->OpenDialog(code);
+}
+
+void Brisolt::SetPartnerHandlesForTest(intptr_t dealing)
+{
+    m_dealingModule = dealing;
+    m_accounts->SetDealingHandleForTest(dealing);
+}
+
+bool Brisolt::HasAccount() const
+{
+    return m_accounts->HasAccount();
+}
+
+bool Brisolt::IsAccountTypeOne() const
+{
+    return m_accounts->IsAccountTypeOne();
+}
+
+bool Brisolt::IsTypeZeroOrRestricted()
+{
+    return m_accounts->IsTypeZeroOrRestricted();
+}
+
+bool Brisolt::IsUnrestricted()
+{
+    return m_accounts->IsUnrestricted();
+}
+
+bool Brisolt::CloseSession()
+{
+    // The desktop of the account that ends goes into its own file first.
+    if (m_accounts->HasAccount())
+        SaveAccountDesktop();
+    return m_accounts->CloseSession();
+}
+
+void Brisolt::SetLoginStore(std::unique_ptr<MainGui::LoginStore> store)
+{
+    m_loginStore = std::move(store);
 }
 
 void Brisolt::ApplyPendingSplitterSizes()
@@ -174,7 +215,8 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
     m_core.RegisterEventReceiver(GAME_MODE_EVENT_NAME);
     m_highlightEvent = m_core.GetEventHandle(bus::HIGHLIGHT_EVENT_NAME);
     // The accounts client listens to "DealingEvent" with an object of its own.
-    m_core.RegisterEventReceiver(brisolt::DEALING_EVENT, 0, reinterpret_cast<intptr_t>(&m_accountsListener));
+    m_core.RegisterEventReceiver(brisolt::DEALING_EVENT, 0, AccountsListenerObject());
+    m_accounts->Init(m_dealingModule);
     InitProgramName();
 
     CustomizationFlagRecord flag {0};
@@ -283,6 +325,12 @@ void Brisolt::StoreProxyCredentials()
 int Brisolt::OnCreateMainWindow()
 {
     levels::loadModuleProperties(*this, true);
+    if (!m_loginStore) {
+        const QString user = m_core.GetFolderPath(brisolt::FOLDER_USER);
+        m_loginStore = std::make_unique<MainGui::LoginStore>(
+            user.isEmpty() ? QString() : user + QStringLiteral("/Temp/logins.rdd"),
+            std::make_shared<MainGui::KeyringPasswordStore>());
+    }
     LoadProxyCredentials();
     m_mainWindow = std::make_shared<Gui::MainWindow>(*this);
     m_mainWindow->InitWidgets();
@@ -301,6 +349,8 @@ int Brisolt::OnStop()
     // A keyring write still under way ends before the program does.
     if (m_credentials)
         m_credentials->WaitForPending(3000);
+    if (m_loginStore && m_loginStore->Keyring())
+        m_loginStore->Keyring()->WaitForPending(3000);
     return 0;
 }
 
@@ -317,20 +367,12 @@ void Brisolt::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>&)
 
 QString Brisolt::GetCurrentAccountName() const
 {
-    if (!m_hasAccount || m_accountRecord.size() <= qsizetype(brisolt::ACCOUNT_NAME_OFFSET))
-        return QString();
-    const char* name = m_accountRecord.constData() + brisolt::ACCOUNT_NAME_OFFSET;
-    const size_t room = size_t(m_accountRecord.size()) - brisolt::ACCOUNT_NAME_OFFSET;
-    return QString::fromLocal8Bit(name, int(qstrnlen(name, room)));
+    return m_accounts->AccountName();
 }
 
 int Brisolt::GetCurrentTraderLevel() const
 {
-    if (m_accountRecord.size() < qsizetype(brisolt::ACCOUNT_LEVEL_OFFSET + 4))
-        return 0;
-    int32_t level = 0;
-    std::memcpy(&level, m_accountRecord.constData() + brisolt::ACCOUNT_LEVEL_OFFSET, 4);
-    return level;
+    return m_accounts->TraderLevel();
 }
 
 bool Brisolt::ConfirmClose()
@@ -342,19 +384,12 @@ bool Brisolt::ConfirmClose()
 
 int32_t Brisolt::GetCurrentAccountId() const
 {
-    int32_t id = 0;
-    if (m_accountRecord.size() >= 4)
-        std::memcpy(&id, m_accountRecord.constData(), 4);
-    return id;
+    return m_accounts->AccountId();
 }
 
 bool Brisolt::GetRestriction()
 {
-    uint8_t restricted = 0;
-    if (SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_RESTRICTION, GetCurrentAccountId(),
-                       reinterpret_cast<intptr_t>(&restricted)) != 0)
-        return false;
-    return restricted != 0;
+    return m_accounts->GetRestriction();
 }
 
 void Brisolt::SendRelay(int innerId)
@@ -367,27 +402,134 @@ void Brisolt::SendRelay(int innerId)
 
 int Brisolt::OnAccountEvent(const FXEvent* event)
 {
-    const bool was = m_hasAccount;
-    const auto* payload = reinterpret_cast<const char*>(event->data);
-    const int32_t dataSize = event->dataSize; // a packed field: read by value
-    const int size = payload ? std::clamp<int>(dataSize, 0, int(brisolt::ACCOUNT_RECORD_SIZE)) : 0;
-    if (event->code == brisolt::EVT_ACCOUNT_RESET) {
+    const bool was = m_accounts->HasAccount() || m_instrumentsShown;
+    const int code = event->code;
+    const intptr_t payload = event->data;
+    const int32_t size = event->dataSize; // a packed field: read by value
+    const int result = m_accounts->OnDealingEvent(code, payload, size);
+    if (code == brisolt::EVT_ACCOUNT_RESET) {
         SendRelay(brisolt::MSG_CLEAR_SESSION);
         UnregisterService(SERVICE_PROPERTIES);
-        m_hasAccount = false;
-        m_accountRecord = payload ? QByteArray(payload, size) : QByteArray();
-        if (m_mainWindow)
-            m_mainWindow->OnLoginStateChanged(true, false, false, GetCurrentTraderLevel());
-        return 0;
+        m_accountServicesBuilt = false;
     }
-    if (event->code == brisolt::EVT_ACCOUNT_SET) {
-        m_accountRecord = payload ? QByteArray(payload, size) : QByteArray();
-        m_accountRecord.resize(qsizetype(brisolt::ACCOUNT_RECORD_SIZE), '\0');
-        m_hasAccount = true;
-        if (!was)
-            SendRelay(MSG_RECREATE_SERVICES);
+    if (code == brisolt::EVT_ACCOUNT_SET || code == brisolt::EVT_ACCOUNT_RESET)
+        m_instrumentsShown = false;
+    if (!was && m_accounts->HasAccount())
+        RecreateAccountServices();
+    if (code == brisolt::EVT_ACCOUNT_RESET) {
+        int32_t level = 0;
+        if (payload && size >= int32_t(bus::ACCOUNT_LEVEL_OFFSET + 4))
+            std::memcpy(&level, reinterpret_cast<const char*>(payload) + bus::ACCOUNT_LEVEL_OFFSET, 4);
+        SetLoginState(true, false, false, level);
     }
-    return 0;
+    SetDealButtonsEnabled(m_accounts->DealButtonsEnabled());
+    return result;
+}
+
+void Brisolt::RecreateAccountServices()
+{
+    SendRelay(MSG_RECREATE_SERVICES);
+    m_accountServicesBuilt = true;
+}
+
+void Brisolt::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel)
+{
+    if (m_mainWindow)
+        m_mainWindow->OnLoginStateChanged(wasLoggedIn, isLoggedIn, force, traderLevel);
+}
+
+void Brisolt::OnAccountLoggedIn()
+{
+    const int level = m_accounts->TraderLevel();
+    // The account set (16002) of this login has usually rebuilt them already: once per login.
+    if (!m_accountServicesBuilt)
+        RecreateAccountServices();
+    SetLoginState(false, true, false, level);
+    SetLoginState(m_accounts->HasAccount() || m_instrumentsShown, true, false, m_accounts->TraderLevel());
+    if (m_mainWindow) {
+        RestoreAccountDesktop();
+        ApplyPendingSplitterSizes();
+        ShowDesktop();
+    }
+}
+
+void Brisolt::OnLoginAccepted(const QString& login, const QString& password)
+{
+    if (!m_loginStore)
+        return;
+    main::MainModuleProperties* properties = GetMainModuleProperties();
+    if (properties && !properties->Container().GetBool(0, 2, true))
+        return;
+    IdsModuleWrapper dealing(*this);
+    // The dealing component's "savePassword" (module property 0, 3).
+    const bool savePassword = dealing.GetBoolProperty(0, 3, false, 0);
+    m_loginStore->Remember(login, savePassword ? password : QString());
+}
+
+void Brisolt::SetLoginBusy(bool busy)
+{
+    m_loginBusy = busy;
+    if (m_mainWindow)
+        m_mainWindow->SetLoginBusy(busy);
+}
+
+void Brisolt::RestoreAccountDesktop()
+{
+    const QString name = GetCurrentAccountName();
+    if (name.isEmpty())
+        return;
+    BatchUpdateGuard batch(*this);
+    LoadAccountDesktop(name);
+}
+
+void Brisolt::ValidateAndApplyProperties()
+{
+    const intptr_t holders[] = {GetIdentity(), m_chart, m_dealingModule, m_news};
+    std::vector<levels::PropertyContainer> copies(std::size(holders));
+    char text[1024] = {};
+    bool objection = false;
+    for (size_t i = 0; i < std::size(holders); ++i) {
+        intptr_t container = 0;
+        if (holders[i])
+            SendBusMessage(holders[i], MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
+        if (container)
+            copies[i] = *reinterpret_cast<const levels::PropertyContainer*>(container);
+    }
+    levels::PropertyContainer mainCopy;
+    if (main::MainModuleProperties* properties = GetMainModuleProperties())
+        mainCopy = properties->Container();
+    for (size_t i = 0; i < std::size(holders); ++i)
+        if (SendBusMessage(holders[i], MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copies[i]), reinterpret_cast<intptr_t>(text)) == 1)
+            objection = true;
+    if (SendBusMessage(GetIdentity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&mainCopy), reinterpret_cast<intptr_t>(text)) == 1)
+        objection = true;
+    if (objection)
+        return;
+    if (main::MainModuleProperties* properties = GetMainModuleProperties())
+        properties->Container() = mainCopy;
+    for (size_t i = 0; i < std::size(holders); ++i)
+        SendBusMessage(holders[i], MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copies[i]), 0);
+}
+
+void Brisolt::LoadAccountDesktop(const QString& accountName)
+{
+    levels::loadModuleProperties(*this, false);
+    ValidateAndApplyProperties();
+    const QString folderName = levels::accountFolderName(accountName);
+    const QString accounts = m_core.GetFolderPath(brisolt::FOLDER_ACCOUNTS);
+    if (folderName.isEmpty() || accounts.isEmpty())
+        return;
+    DesktopFile file(*this);
+    file.OpenUserDesktop(accounts + QLatin1Char('/') + folderName);
+    if (file.IsOpen() && m_mainWindow && file.Root())
+        m_mainWindow->LoadDesktop(*file.Root());
+    file.Close();
+}
+
+void Brisolt::ShowDesktop()
+{
+    if (m_mainWindow)
+        m_mainWindow->ShowDesktop();
 }
 
 // ---- events ------------------------------------------------------------------------------------
@@ -396,15 +538,10 @@ int Brisolt::OnEvent(const FXEvent* event)
 {
     if (!event)
         return 0;
-    if (event->module == reinterpret_cast<intptr_t>(&m_accountsListener)) {
-        switch (event->code) {
-        case 16002: case 16003: case 16011: case 16012: case 16053: case 16063:
-            return OnAccountEvent(event);
-        default:
-            return 0;
-        }
-    }
-    if (event->module == reinterpret_cast<intptr_t>(this)) {
+    const intptr_t object = event->module; // a packed field: read by value
+    if (object == AccountsListenerObject())
+        return dealing::Accounts::IsAccountEventCode(event->code) ? OnAccountEvent(event) : 0;
+    if (object == reinterpret_cast<intptr_t>(this)) {
         switch (event->code) {
         case brisolt::GAME_MODE_STARTED:
         case brisolt::GAME_MODE_STOPPED:
@@ -420,6 +557,9 @@ int Brisolt::OnEvent(const FXEvent* event)
             if (m_messageStorage)
                 static_cast<Msg::IMessageReceiver*>(m_messageStorage.get())->OnMessageEvent(event);
             break;
+        case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
+            OnActiveInstrumentEvent(event);
+            break;
         default:
             break;
         }
@@ -432,6 +572,36 @@ int Brisolt::OnEvent(const FXEvent* event)
     if (m_highlightManager)
         m_highlightManager->OnEvent(event);
     return 0;
+}
+
+void Brisolt::OnActiveInstrumentEvent(const FXEvent* event)
+{
+    const intptr_t data = event->data;
+    const int32_t size = event->dataSize;
+    // {UTF-16 name, 255 units; the sender's identity}
+    constexpr int kNameBytes = 510;
+    if (!m_mainWindow || !data || size < kNameBytes)
+        return;
+    intptr_t sender = 0;
+    if (size >= kNameBytes + int(sizeof(intptr_t)))
+        std::memcpy(&sender, reinterpret_cast<const char*>(data) + kNameBytes, sizeof(sender));
+    if (sender == GetIdentity())
+        return;
+    char16_t name[256] = {};
+    std::memcpy(name, reinterpret_cast<const char*>(data), kNameBytes);
+    // Selecting because of another module's event fires nothing back.
+    m_core.SetHighlightSuppressed(true);
+    m_mainWindow->SelectInstrument(QString::fromUtf16(name));
+    m_core.SetHighlightSuppressed(false);
+}
+
+void Brisolt::EmitHighlightActiveInstrument(const QString& name)
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    const auto instrument = storage ? storage->FindByName(name) : nullptr;
+    if (!instrument)
+        return;
+    m_core.FireHighlightActiveInstrument(m_highlightEvent, instrument->GetName());
 }
 
 void Brisolt::OnGameModeEvent(int code)
@@ -458,30 +628,13 @@ bool Brisolt::FireProxySettings(const brisolt::ProxySettingsRecord& record)
 
 int Brisolt::MWISaveAccountDesktop()
 {
-    brisolt::AccountCountRequest count {0, 0};
-    SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_ACCOUNT_COUNT, reinterpret_cast<intptr_t>(&count), 0);
-    const int32_t total = count.count;
-    if (total <= 0)
+    // Only the logged-in account's desktop is the one on screen: other accounts keep theirs.
+    if (!m_accounts->HasAccount())
         return 0;
-    if (total > MAX_FILL_COUNT) {
-        WriteLog(5, GetModuleName(), QStringLiteral("Error bad_alloc in <Brisolt::MWISaveAccountDesktop>"));
-        return 1;
-    }
-    std::vector<char> entries;
-    try {
-        entries.assign(size_t(total) * brisolt::ACCOUNT_RECORD_SIZE, 0);
-    } catch (const std::bad_alloc&) {
-        WriteLog(5, GetModuleName(), QStringLiteral("Error bad_alloc in <Brisolt::MWISaveAccountDesktop>"));
-        return 1;
-    }
-    bus::AccountListRequest request {total, reinterpret_cast<intptr_t>(entries.data())};
-    SendBusMessage(m_dealingModule, brisolt::MSG_DEALING_GET_ACCOUNTS, reinterpret_cast<intptr_t>(&request), 0);
-    const int32_t written = request.count; // a packed field: read by value
-    const int32_t filled = std::min<int32_t>(written, total);
-    for (int32_t i = 0; i < filled; ++i) {
-        const char* name = entries.data() + size_t(i) * brisolt::ACCOUNT_RECORD_SIZE + brisolt::ACCOUNT_NAME_OFFSET;
-        SaveAccountDesktopOf(QString::fromLocal8Bit(name, int(qstrnlen(name, brisolt::ACCOUNT_RECORD_SIZE - brisolt::ACCOUNT_NAME_OFFSET))));
-    }
+    const QString name = GetCurrentAccountName();
+    if (name.isEmpty())
+        return 0;
+    SaveAccountDesktopOf(name);
     return 0;
 }
 
@@ -521,7 +674,7 @@ int Brisolt::OnGetMainProperties(FX_WPARAM record)
 
 int Brisolt::OnGetComponentFrame(FX_WPARAM record)
 {
-    auto* request = reinterpret_cast<brisolt::ComponentCornerRecord*>(record);
+    auto* request = reinterpret_cast<bus::ComponentFrameRecord*>(record);
     if (!request)
         return 1;
     const int answer = m_mainWindow && m_mainWindow->GetBottomFrameCornerWinId(*request) ? 0 : 1;
@@ -532,7 +685,7 @@ int Brisolt::OnGetComponentFrame(FX_WPARAM record)
 
 int Brisolt::OnGetGameModeInfo(FX_WPARAM record)
 {
-    auto* info = reinterpret_cast<brisolt::GameModeInfo*>(record);
+    auto* info = reinterpret_cast<bus::GameModeInfoRecord*>(record);
     if (!info)
         return 1;
     info->on = m_gameMode ? 1 : 0;
@@ -541,7 +694,7 @@ int Brisolt::OnGetGameModeInfo(FX_WPARAM record)
         const QString title = Text("ma0012");
         for (int i = 0; i < 1024; ++i) {
             const char16_t unit = i < title.size() ? char16_t(title.at(i).unicode()) : u'\0';
-            std::memcpy(reinterpret_cast<char*>(info) + offsetof(brisolt::GameModeInfo, title) + size_t(i) * 2, &unit, 2);
+            std::memcpy(reinterpret_cast<char*>(info) + offsetof(bus::GameModeInfoRecord, title) + size_t(i) * 2, &unit, 2);
         }
     }
     return 0;

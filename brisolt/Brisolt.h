@@ -29,6 +29,9 @@ class CredentialStore;
 namespace Gui {
 class MainWindow;
 }
+namespace dealing {
+class Accounts;
+}
 namespace Msg {
 class MessageStorageClient;
 class MessageWindowClient;
@@ -39,6 +42,7 @@ class BaseTipsManager;
 }
 namespace MainGui {
 class HighlightManager;
+class LoginStore;
 }
 namespace main {
 class MainModuleProperties;
@@ -111,7 +115,12 @@ public:
     QString GetMainWindowConfigPath();
 
     // Accounts as the dealing component reports them ("DealingEvent" 16002 / 16003).
-    bool HasAccount() const { return m_hasAccount; }
+    dealing::Accounts* GetAccounts() const { return m_accounts.get(); }
+    bool HasAccount() const;
+    bool IsAccountTypeOne() const;
+    bool IsTypeZeroOrRestricted();
+    bool IsUnrestricted();
+    bool CloseSession();
     QString GetCurrentAccountName() const;
     int GetCurrentTraderLevel() const;
     // The account id at byte 0 of the current account record (0 without one).
@@ -121,10 +130,30 @@ public:
     // 16049: the restriction flag of the current account.
     bool GetRestriction();
 
-    // Saves the current desktop into every account's desktop file (3582 without a record).
+    // Saves the current desktop into the logged-in account's desktop file (3582, exit, Close
+    // Session); nothing without a logged-in account.
     int SaveAccountDesktop() { return MWISaveAccountDesktop(); }
     int MWISaveAccountDesktop();
     void SaveAccountDesktopOf(const QString& accountName);
+
+    // Login and account changes.
+    void SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel);
+    // The login form's session reported a completed login.
+    void OnAccountLoggedIn();
+    // The login form's session accepted the login (trimmed): remembered in the saved logins.
+    void OnLoginAccepted(const QString& login, const QString& password);
+    void SetLoginBusy(bool busy);
+    bool IsLoginBusy() const { return m_loginBusy; }
+    void RestoreAccountDesktop();
+    void LoadAccountDesktop(const QString& accountName);
+    void ShowDesktop();
+    // Every property holder validates (3224); when none objects, every one applies (3225).
+    void ValidateAndApplyProperties();
+    void SetDealButtonsEnabled(bool enabled) { m_dealButtonsEnabled = enabled; }
+    bool DealButtonsEnabled() const { return m_dealButtonsEnabled; }
+    // The saved logins file and the login passwords in the keyring.
+    MainGui::LoginStore* GetLoginStore() const { return m_loginStore.get(); }
+    void SetLoginStore(std::unique_ptr<MainGui::LoginStore> store);
 
     // Asks the dealing module to open one of its dialogs (16050: 1 create demo account, 2 change
     // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
@@ -140,6 +169,10 @@ public:
     std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const { return m_highlightManager; }
     Msg::MessageStorageClient* GetMessageStorageClient() const { return m_messageStorage.get(); }
 
+    // Fires "HighlightActiveInstrumentEvent" for an instrument of the storage (once per name in a
+    // row, never while another module's selection is applied).
+    void EmitHighlightActiveInstrument(const QString& name);
+
     bool FireProxySettings(const brisolt::ProxySettingsRecord& record);
     // Fires the current proxy settings unless in game mode.
     void FireCurrentProxySettings();
@@ -150,10 +183,10 @@ public:
     void SetCredentialStore(std::unique_ptr<main::CredentialStore> store);
 
     // The object word of the accounts client's "DealingEvent" deliveries.
-    intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(&m_accountsListener); }
+    intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(m_accounts.get()); }
 
     // Fixes the handle the core gave the component (tests drive the module without a core).
-    void SetPartnerHandlesForTest(intptr_t dealing) { m_dealingModule = dealing; }
+    void SetPartnerHandlesForTest(intptr_t dealing);
 
 private:
     QString InfoText(int offset) const;
@@ -161,6 +194,9 @@ private:
     void OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added);
     void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
     int OnAccountEvent(const FXEvent* event);
+    void OnActiveInstrumentEvent(const FXEvent* event);
+    // 3083 of 3588: every module rebuilds its per-account services.
+    void RecreateAccountServices();
     void SendRelay(int innerId);
 
     int OnGetMainProperties(FX_WPARAM record);
@@ -186,10 +222,14 @@ private:
     std::shared_ptr<MainGui::HighlightManager> m_highlightManager;
     bool m_gameMode = false;
     CCoreModuleWrapper m_core;
-    // The accounts listener's object word: tells its deliveries of "DealingEvent" apart.
-    int m_accountsListener = 0;
-    bool m_hasAccount = false;
-    QByteArray m_accountRecord;
+    // The accounts client; its address is the object word of its "DealingEvent" deliveries.
+    std::unique_ptr<dealing::Accounts> m_accounts;
+    bool m_instrumentsShown = false;
+    bool m_loginBusy = false;
+    // 3588 went out for the current account.
+    bool m_accountServicesBuilt = false;
+    bool m_dealButtonsEnabled = false;
+    std::unique_ptr<MainGui::LoginStore> m_loginStore;
     QString m_programName;
     std::vector<char> m_customizationInfo;
     std::vector<char> m_customizationLinks;

@@ -2,6 +2,12 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Modules must stay unloadable (a refused module is unloaded at once): no STB_GNU_UNIQUE symbols,
+# which g++ emits for some inline statics and which pin a library in memory after dlclose.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-gnu-unique)
+endif()
+
 if(QUILL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

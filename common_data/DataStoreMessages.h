@@ -38,7 +38,7 @@ enum DataStoreMessageId : int {
     MSG_ITEM_GET_INPUT = 3057,
     MSG_ITEM_FORWARD_3058 = 3058,
     MSG_ITEM_FORWARD_TO_SUBSCRIBER_TREE = 3059,
-    MSG_SAVING_STATE = 3062, // the batch mode of ModuleInterface.h
+    MSG_SAVING_STATE = 3062, // MSG_BATCH_MODE of ModuleInterface.h names the same message
     MSG_ITEM_SAVE_XML = 3063,
     MSG_ITEM_GET_DESCRIPTION = 3064,
     MSG_ITEM_LOAD_XML = 3067,

@@ -29,7 +29,7 @@ enum ModuleMessageId : int {
     MSG_STOP = 3005,
     MSG_CREATE_MAIN_WINDOW = 3006,
     MSG_REGISTER_COMPONENTS = 3007,
-    MSG_BATCH_MODE = 3062,
+    MSG_BATCH_MODE = 3062, // MSG_SAVING_STATE with its SavingStateRecord (DataStoreMessages.h)
     MSG_MAIN_WINDOW_CREATED = 3066,
     MSG_MAIN_WINDOW_CLOSING = 3081,
     MSG_EVENT_NOTIFY = 3114,
@@ -41,6 +41,7 @@ enum ModuleMessageId : int {
     MSG_GET_PROPERTY_CONTAINER = 3223,
     MSG_VALIDATE_PROPERTIES = 3224,
     MSG_APPLY_PROPERTIES = 3225,
+    MSG_CLEAR_SESSION = 3233, // relayed by the main module (3083): the account was reset
     MSG_LEVEL_CHANGED = 3571,
     MSG_RECREATE_SERVICES = 3588,
 };

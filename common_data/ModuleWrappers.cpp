@@ -1,5 +1,6 @@
 #include "common_data/ModuleWrappers.h"
 
+#include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/Module.h"
@@ -360,11 +361,7 @@ intptr_t CCoreModuleWrapper::CreateItemForInstrument(intptr_t owner, const char*
     if (!descriptor)
         return 0;
     bus::ItemKey key {};
-    std::memcpy(key.name, descriptor, sizeof(key.name));
-    std::memcpy(key.code, descriptor + 510, sizeof(key.code));
-    std::memcpy(&key.first, descriptor + 766, 4);
-    std::memcpy(&key.second, descriptor + 770, 4);
-    key.flag = uint8_t(descriptor[765]);
+    std::memcpy(&key, descriptor, sizeof(key)); // the key is the descriptor up to its text
     return CreateItemForKey(owner, key);
 }
 
@@ -372,29 +369,29 @@ intptr_t CCoreModuleWrapper::CreateItemForKey(intptr_t owner, const bus::ItemKey
 {
     auto record = std::make_unique<bus::ItemCreateRecord>();
     std::memset(record.get(), 0, sizeof(bus::ItemCreateRecord));
-    record->owner = owner;
-    record->key = key;
+    record->record.owner = owner;
+    std::memcpy(&record->record.descriptor, &key, sizeof(key));
     if (!CreateItem(word(record.get())))
         return 0;
-    return record->item;
+    return record->record.item;
 }
 
-bool CCoreModuleWrapper::SubscribeItem(intptr_t value, intptr_t item)
+bool CCoreModuleWrapper::SubscribeItem(int32_t value, intptr_t item)
 {
-    bus::ItemSubscriberRecord record {m_module.GetIdentity(), value};
+    SubscriberIdentity record {m_module.GetIdentity(), value};
     return SendToTarget(bus::MSG_ITEM_SUBSCRIBE, item, word(&record));
 }
 
-bool CCoreModuleWrapper::UnsubscribeItem(intptr_t value, intptr_t item)
+bool CCoreModuleWrapper::UnsubscribeItem(int32_t value, intptr_t item)
 {
-    bus::ItemSubscriberRecord record {m_module.GetIdentity(), value};
+    SubscriberIdentity record {m_module.GetIdentity(), value};
     return SendToTarget(bus::MSG_ITEM_UNSUBSCRIBE, item, word(&record));
 }
 
 intptr_t CCoreModuleWrapper::GetFirstItemInput(intptr_t item)
 {
     intptr_t input = 0;
-    bus::ItemInputsRequest request {1, word(&input)};
+    InputListRecord request {1, word(&input)};
     if (!GetItemInputs(item, word(&request)))
         return 0;
     return input;
@@ -416,10 +413,10 @@ intptr_t CCoreModuleWrapper::GetItemInputValue(intptr_t item)
     return value;
 }
 
-bool CCoreModuleWrapper::LinkItemSourcePair(intptr_t item, intptr_t first, intptr_t second)
+bool CCoreModuleWrapper::LinkItemSourcePair(intptr_t item, intptr_t entries, int32_t count)
 {
-    bus::ItemSourcePair pair {second, first};
-    return LinkItemSources(item, word(&pair));
+    InputListRecord list {count, entries};
+    return LinkItemSources(item, word(&list));
 }
 
 bool CCoreModuleWrapper::GetItemDescriptionText(intptr_t item, bus::ItemDescriptionBuffer& buffer, QString& text)
@@ -510,7 +507,7 @@ intptr_t IdsModuleWrapper::FindTargetHandle()
 
 QStringList IdsModuleWrapper::GetAccountNames()
 {
-    bus::AccountCountRecord count {0};
+    bus::AccountCountRecord count {0, 0};
     if (!SendToTarget(bus::MSG_DEALING_GET_ACCOUNT_COUNT, word(&count), 0) || !validFillCount(count.count))
         return {};
     QByteArray block;
@@ -536,7 +533,7 @@ bool IdsModuleWrapper::SendDealingCommand(intptr_t value, int code)
     return SendToTarget(bus::MSG_DEALING_COMMAND, value, word(&record));
 }
 
-bool IdsModuleWrapper::CreateEmbeddedComponent(bus::EmbeddedComponentRecord* record)
+bool IdsModuleWrapper::CreateEmbeddedComponent(bus::SessionRequest* record)
 {
     return SendToTarget(bus::MSG_DEALING_CREATE_EMBEDDED_COMPONENT, word(record), 0);
 }
@@ -637,9 +634,9 @@ intptr_t CMainWindowModuleWrapper::GetPropertyContainer()
     return container;
 }
 
-QWidget* CMainWindowModuleWrapper::GetComponentFrameWidget(intptr_t component)
+QWidget* CMainWindowModuleWrapper::GetComponentFrameWidget(int32_t kind)
 {
-    bus::ComponentFrameRecord record {component, 0};
+    bus::ComponentFrameRecord record {kind, 0};
     if (!SendToTarget(bus::MSG_GET_COMPONENT_FRAME, word(&record), 0))
         return nullptr;
     return applicationWidgetFromHandle(record.window);
@@ -774,12 +771,12 @@ QStringList TransportModuleWrapper::GetInstrumentPairs()
 
 BatchUpdateGuard::BatchUpdateGuard(CModule& module) : m_module(module)
 {
-    bus::BatchStateRecord record {1, 0};
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_BATCH_MODE, word(&record), 0);
+    SavingStateRecord record {1, 0};
+    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SAVING_STATE, word(&record), 0);
 }
 
 BatchUpdateGuard::~BatchUpdateGuard()
 {
-    bus::BatchStateRecord record {0, 0};
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_BATCH_MODE, word(&record), 0);
+    SavingStateRecord record {0, 0};
+    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SAVING_STATE, word(&record), 0);
 }

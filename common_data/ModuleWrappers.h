@@ -141,12 +141,14 @@ public:
     // Data store items with records built here.
     intptr_t CreateItemForInstrument(intptr_t owner, const char* descriptor);
     intptr_t CreateItemForKey(intptr_t owner, const bus::ItemKey& key);
-    bool SubscribeItem(intptr_t value, intptr_t item);
-    bool UnsubscribeItem(intptr_t value, intptr_t item);
+    // 3013 and 3014 with {module identity; the 32-bit user word handed back with every 3009}.
+    bool SubscribeItem(int32_t value, intptr_t item);
+    bool UnsubscribeItem(int32_t value, intptr_t item);
     intptr_t GetFirstItemInput(intptr_t item);
     int GetItemInputCount(intptr_t item);
     intptr_t GetItemInputValue(intptr_t item);
-    bool LinkItemSourcePair(intptr_t item, intptr_t first, intptr_t second);
+    // 3046 with {count; entries}: count pointers to OwnerInputEntry.
+    bool LinkItemSourcePair(intptr_t item, intptr_t entries, int32_t count);
     bool GetItemDescriptionText(intptr_t item, bus::ItemDescriptionBuffer& buffer, QString& text);
     bool SetItemSourceDescriptor(intptr_t item, const char* descriptor);
     bool ItemOwnerRequest(intptr_t item, const QString& text, bus::ItemOwnerRequestBuffer& buffer);
@@ -168,7 +170,7 @@ public:
     QStringList GetAccountNames();
     bool SendDealingCommand(intptr_t value, int code);
     bool RemoveSavedLogins() { return SendToTarget(bus::MSG_DEALING_REMOVE_SAVED_LOGINS, 0, 0); }
-    bool CreateEmbeddedComponent(bus::EmbeddedComponentRecord* record);
+    bool CreateEmbeddedComponent(bus::SessionRequest* record);
     bool ConfirmClose(intptr_t value, uint8_t* answer);
 };
 
@@ -197,7 +199,7 @@ public:
     int SendStatusBarRequest(intptr_t record);
     intptr_t GetMainPropertyContainer();
     intptr_t GetPropertyContainer();
-    QWidget* GetComponentFrameWidget(intptr_t component);
+    QWidget* GetComponentFrameWidget(int32_t kind);
 };
 
 class CModuleWrapper : public CAbstractModuleWrapper {

@@ -7,6 +7,9 @@
 
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/DataDescriptor.h"
+#include "common_data/DataStoreMessages.h"
+#include "common_data/FrameMessages.h"
 #include "common_data/QuoteMessages.h"
 
 #include <cstddef>
@@ -15,33 +18,33 @@
 namespace bus {
 
 enum WrapperMessageId : int {
-    // Core: data store items (answered by the data store service).
-    MSG_ITEM_CREATE = 3008,
-    MSG_ITEM_NEW_DATA = 3009,
-    MSG_ITEM_SUBSCRIBE = 3013,
-    MSG_ITEM_UNSUBSCRIBE = 3014,
-    CORE_LOAD_REQUEST = 3020,
-    MSG_ITEM_SAVE_REQUEST = 3021,
-    MSG_ITEM_GET_NUMBER = 3022,
-    MSG_ITEM_GET_INPUTS = 3042,
-    MSG_ITEM_GET_INPUT_COUNT = 3043,
-    MSG_ITEM_GET_INPUT_VALUE = 3045,
-    MSG_ITEM_ADD_OWNER_DPA = 3046,
-    MSG_ITEM_GET_INPUT_INDEX = 3053,
-    MSG_ITEM_GET_INFO = 3055,
-    MSG_ITEM_GET_INPUT = 3057,
-    MSG_ITEM_SAVE_XML = 3063,
-    MSG_ITEM_GET_DESCRIPTION = 3064,
-    MSG_ITEM_LOAD_XML = 3067,
-    MSG_ITEM_SET_SOURCE = 3130,
-    MSG_ITEM_OWNER_REQUEST = 3135,
-    MSG_ITEM_BROADCAST = 3226,
+    // Core: data store items (answered by the data store service; DataStoreMessages.h).
+    MSG_ITEM_CREATE = ::MSG_ITEM_CREATE,
+    MSG_ITEM_NEW_DATA = ::MSG_ITEM_NEW_DATA,
+    MSG_ITEM_SUBSCRIBE = ::MSG_ITEM_SUBSCRIBE,
+    MSG_ITEM_UNSUBSCRIBE = ::MSG_ITEM_UNSUBSCRIBE,
+    CORE_LOAD_REQUEST = ::CORE_LOAD_REQUEST,
+    MSG_ITEM_SAVE_REQUEST = ::MSG_ITEM_SAVE_REQUEST,
+    MSG_ITEM_GET_NUMBER = ::MSG_ITEM_GET_NUMBER,
+    MSG_ITEM_GET_INPUTS = ::MSG_ITEM_GET_INPUTS,
+    MSG_ITEM_GET_INPUT_COUNT = ::MSG_ITEM_GET_INPUT_COUNT,
+    MSG_ITEM_GET_INPUT_VALUE = ::MSG_ITEM_GET_INPUT_VALUE,
+    MSG_ITEM_ADD_OWNER_DPA = ::MSG_ITEM_ADD_OWNER_DPA,
+    MSG_ITEM_GET_INPUT_INDEX = ::MSG_ITEM_GET_INPUT_INDEX,
+    MSG_ITEM_GET_INFO = ::MSG_ITEM_GET_INFO,
+    MSG_ITEM_GET_INPUT = ::MSG_ITEM_GET_INPUT,
+    MSG_ITEM_SAVE_XML = ::MSG_ITEM_SAVE_XML,
+    MSG_ITEM_GET_DESCRIPTION = ::MSG_ITEM_GET_DESCRIPTION,
+    MSG_ITEM_LOAD_XML = ::MSG_ITEM_LOAD_XML,
+    MSG_ITEM_SET_SOURCE = ::MSG_ITEM_SET_SOURCE,
+    MSG_ITEM_OWNER_REQUEST = ::MSG_ITEM_OWNER_REQUEST,
+    MSG_ITEM_BROADCAST = ::MSG_ITEM_BROADCAST,
     // Core: instruments manager.
     MSG_ADD_INSTRUMENTS_SUBSCRIBER = 3236,
     MSG_REMOVE_INSTRUMENTS_SUBSCRIBER = 3237,
     // Window components.
     MSG_IS_COMPONENT_ADDABLE = 3238,
-    MSG_COMPONENT_GET_INFO = 5022,
+    MSG_COMPONENT_GET_INFO = ::MSG_COMPONENT_GET_INFO, // FrameMessages.h
     MSG_COMPONENT_OP_5008 = 5008,
     // Main window.
     MSG_GET_COMPONENT_FRAME = 3572,
@@ -67,6 +70,7 @@ enum WrapperMessageId : int {
     // Dealing component.
     MSG_DEALING_GET_ACCOUNT_COUNT = 16000,
     MSG_DEALING_GET_ACCOUNTS = 16001,
+    MSG_DEALING_GET_RESTRICTION = 16049,
     MSG_DEALING_COMMAND = 16050,
     MSG_DEALING_REMOVE_SAVED_LOGINS = 16056,
     MSG_DEALING_CREATE_EMBEDDED_COMPONENT = 16062,
@@ -90,16 +94,41 @@ inline constexpr const char* QUOTES_NAME = "CANDLE_QUILLMAR";
 
 #pragma pack(push, 1)
 
-// 16000: the number of accounts.
+// 16000: the number of accounts, written by the dealing component; the second word stays 0.
 struct AccountCountRecord {
     int32_t count;
+    int32_t reserved;
 };
-static_assert(sizeof(AccountCountRecord) == 4);
+static_assert(offsetof(AccountCountRecord, reserved) == 4);
+static_assert(sizeof(AccountCountRecord) == 8);
 
-// One account of 16001; the account name is the 8-bit text at byte 8.
-inline constexpr std::size_t ACCOUNT_RECORD_SIZE = 312;
-inline constexpr std::size_t ACCOUNT_NAME_OFFSET = 8;
-inline constexpr std::size_t ACCOUNT_NAME_SIZE = ACCOUNT_RECORD_SIZE - ACCOUNT_NAME_OFFSET;
+// The account record of the dealing component: one entry of 16001 and the payload of the
+// "DealingEvent" codes 16002, 16003, 16053 and 16063. Fields the terminal does not read are
+// reserved.
+struct AccountRecord {
+    int32_t keyWord;
+    int32_t id;          // non-zero while the dealing component has a connected account
+    char name[255];      // 8-bit, NUL-terminated
+    int32_t kind;
+    char reserved[33];
+    int32_t traderLevel; // 1 to 5
+    int32_t serviceLevel;
+    int32_t nextServiceLevel;
+};
+static_assert(offsetof(AccountRecord, id) == 4);
+static_assert(offsetof(AccountRecord, name) == 8);
+static_assert(offsetof(AccountRecord, kind) == 263);
+static_assert(offsetof(AccountRecord, traderLevel) == 300);
+static_assert(offsetof(AccountRecord, serviceLevel) == 304);
+static_assert(offsetof(AccountRecord, nextServiceLevel) == 308);
+static_assert(sizeof(AccountRecord) == 312);
+
+inline constexpr std::size_t ACCOUNT_RECORD_SIZE = sizeof(AccountRecord);
+inline constexpr std::size_t ACCOUNT_ID_OFFSET = offsetof(AccountRecord, id);
+inline constexpr std::size_t ACCOUNT_NAME_OFFSET = offsetof(AccountRecord, name);
+inline constexpr std::size_t ACCOUNT_NAME_SIZE = sizeof(AccountRecord::name);
+inline constexpr std::size_t ACCOUNT_KIND_OFFSET = offsetof(AccountRecord, kind);
+inline constexpr std::size_t ACCOUNT_LEVEL_OFFSET = offsetof(AccountRecord, traderLevel);
 
 // 16001: count records of 312 bytes, zero-filled by the caller.
 struct AccountListRequest {
@@ -115,19 +144,22 @@ struct DealingCommandRecord {
 };
 static_assert(sizeof(DealingCommandRecord) == 4);
 
-// 16062: the owner object, its window (a QWidget* of this process) and the component's result.
-struct EmbeddedComponentRecord {
-    intptr_t owner;
+// 16062: the customer (an Ids::AuthorizationCustomer*), the form's window (a QWidget* of this
+// process, 0 allowed) and, out, the session the dealing component hands back (an
+// Ids::AuthorizationSession*, 0 on entry).
+struct SessionRequest {
+    intptr_t customer;
     intptr_t window;
-    int32_t result;
+    intptr_t session;
 };
-static_assert(offsetof(EmbeddedComponentRecord, window) == 8);
-static_assert(offsetof(EmbeddedComponentRecord, result) == 16);
-static_assert(sizeof(EmbeddedComponentRecord) == 20);
+static_assert(offsetof(SessionRequest, window) == 8);
+static_assert(offsetof(SessionRequest, session) == 16);
+static_assert(sizeof(SessionRequest) == 24);
 
 // 3587: game-mode state and title.
 struct GameModeInfoRecord {
-    int16_t on;            // the main window sets the first byte to 0 or 1
+    uint8_t on;            // 0 or 1
+    uint8_t reserved;      // left as the caller filled it
     char16_t title[1024];  // written only when on
 };
 static_assert(offsetof(GameModeInfoRecord, title) == 2);
@@ -140,49 +172,20 @@ struct SerializeFlags {
 };
 static_assert(sizeof(SerializeFlags) == 8);
 
-// 3572: the frame window of a component (a QWidget* of this process, or 0).
+// 3572: the request kind (1: the corner widget of the bottom frame) in, the frame window (a
+// QWidget* of this process, or 0) out.
 struct ComponentFrameRecord {
-    intptr_t component;
+    int32_t kind;
     intptr_t window;
 };
-static_assert(sizeof(ComponentFrameRecord) == 16);
+static_assert(offsetof(ComponentFrameRecord, window) == 4);
+static_assert(sizeof(ComponentFrameRecord) == 12);
 
-// 3062: batch (saving) state on or off.
-struct BatchStateRecord {
-    int32_t on;
-    int32_t reserved;
-};
-static_assert(sizeof(BatchStateRecord) == 8);
+// 3062 uses SavingStateRecord (DataStoreMessages.h).
 
-// 3013, 3014: the subscriber of a data item.
-struct ItemSubscriberRecord {
-    intptr_t identity;
-    intptr_t value;
-};
-static_assert(sizeof(ItemSubscriberRecord) == 16);
-
-// 3042 with room for one input.
-struct ItemInputsRequest {
-    int32_t count;
-    intptr_t inputs;
-};
-static_assert(offsetof(ItemInputsRequest, inputs) == 4);
-static_assert(sizeof(ItemInputsRequest) == 12);
-
-// 3046 with a pair of sources.
-struct ItemSourcePair {
-    intptr_t second;
-    intptr_t first;
-};
-static_assert(sizeof(ItemSourcePair) == 16);
-
-// 3064: the description of an item.
-struct ItemDescriptionBuffer {
-    char16_t text[1024];
-    int32_t capacity;
-};
-static_assert(offsetof(ItemDescriptionBuffer, capacity) == 2048);
-static_assert(sizeof(ItemDescriptionBuffer) == 2052);
+// 3013 and 3014 use SubscriberIdentity, 3042 and 3046 InputListRecord, 3064 ItemTextBuffer
+// (DataStoreMessages.h).
+using ItemDescriptionBuffer = ::ItemTextBuffer;
 
 // 3135: the owner request text.
 struct ItemOwnerRequestBuffer {
@@ -197,31 +200,28 @@ struct ItemSourceRecord {
 };
 static_assert(sizeof(ItemSourceRecord) == 2620);
 
-// The 774-byte key of a data item (3008 for a key).
+// The 774-byte key of a data item (3008 for a key): the fields of the data store's descriptor
+// (DataDescriptor) up to its description text.
 struct ItemKey {
     char16_t name[255];
     char code[255];
+    uint8_t flag; // the period unit
     int32_t first;
     int32_t second;
-    uint8_t flag;
 };
-static_assert(offsetof(ItemKey, code) == 510);
-static_assert(offsetof(ItemKey, first) == 765);
-static_assert(offsetof(ItemKey, flag) == 773);
-static_assert(sizeof(ItemKey) == 774);
+static_assert(offsetof(ItemKey, code) == offsetof(DataDescriptor, priceType));
+static_assert(offsetof(ItemKey, flag) == offsetof(DataDescriptor, period));
+static_assert(offsetof(ItemKey, first) == offsetof(DataDescriptor, first));
+static_assert(offsetof(ItemKey, second) == offsetof(DataDescriptor, second));
+static_assert(sizeof(ItemKey) == offsetof(DataDescriptor, description));
 
-// 3008: the creation record; the core writes the new item's handle into `item`.
+// 3008 as the wrappers send it: the data store's creation record (DataStoreMessages.h) in a
+// zero-filled block of 2,612 bytes; the core writes the new item's handle into record.item.
 struct ItemCreateRecord {
-    intptr_t owner;
-    ItemKey key;
-    int32_t trailing;
-    char reserved1[1292 - 8 - 774 - 4];
-    intptr_t item;
-    char reserved2[2612 - 1292 - 8];
+    ::CreateItemRecord record;
+    char reserved[2612 - sizeof(::CreateItemRecord)];
 };
-static_assert(offsetof(ItemCreateRecord, key) == 8);
-static_assert(offsetof(ItemCreateRecord, trailing) == 782);
-static_assert(offsetof(ItemCreateRecord, item) == 1292);
+static_assert(offsetof(ItemCreateRecord, record) == 0);
 static_assert(sizeof(ItemCreateRecord) == 2612);
 
 // 4024: count instrument records of 2,824 bytes.

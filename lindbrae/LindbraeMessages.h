@@ -4,6 +4,8 @@
 // in place; every record is packed and its layout asserted.
 #pragma once
 
+#include "common_data/ModuleInterface.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,7 +24,7 @@ inline constexpr const char* NEWS_INDICATOR_EVENT = "NewsIndicatorEvent";
 enum MessageId : int {
     MSG_COMPONENT_QUERY_3216 = 3216,
     MSG_COMPONENT_QUERY_3217 = 3217,
-    MSG_CLEAR_SESSION = 3233,
+    MSG_CLEAR_SESSION = ::MSG_CLEAR_SESSION,
     MSG_NEWS_SHOW_BODY = 16507, // to the news component: first = news identifier, second = 0
 };
 

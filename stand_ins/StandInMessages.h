@@ -15,6 +15,9 @@ enum StandInControlId : int {
     STANDIN_DEALING_FORCE_ACCOUNT_COUNT = 16903,
     // Dealing: answers how many 16001 arrived since the last forced count.
     STANDIN_DEALING_ACCOUNT_FILLS = 16904,
+    // Dealing: first = const char* account name: fires 16002 with the account record (name at
+    // byte 8, 312 bytes); first = 0 fires 16003. Answers the result of the fire.
+    STANDIN_DEALING_LOG_IN = 16905,
     // Quotes: answers the number of subscriptions it holds.
     STANDIN_QUOTES_COUNT = 4900,
     // Quotes: sends 4022 to the subscription of index first with the quote at second; answers the

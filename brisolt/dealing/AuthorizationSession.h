@@ -2,6 +2,8 @@
 // implements. Both cross module boundaries as C++ objects: the slot order is part of the contract.
 #pragma once
 
+#include "common_data/WrapperMessages.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -32,15 +34,8 @@ public:
     virtual void Release() = 0;
 };
 
-#pragma pack(push, 1)
-// 16062: the customer, the form's window (a QWidget* of this process) and the session out.
-struct SessionRequest {
-    intptr_t customer; // AuthorizationCustomer*
-    intptr_t window;
-    intptr_t session; // out: AuthorizationSession*
-};
-static_assert(sizeof(SessionRequest) == 24);
-#pragma pack(pop)
+// 16062: the customer, the form's window and the session out (common_data/WrapperMessages.h).
+using bus::SessionRequest;
 
 // Login statuses the session reports.
 enum SessionStatus : int { STATUS_WAIT = 0, STATUS_PROCESSED = 1, STATUS_LOGINED = 2, STATUS_GENERATING = 3 };

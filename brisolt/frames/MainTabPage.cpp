@@ -11,6 +11,35 @@ MainTabPage::MainTabPage(QWidget* parent)
     setAutoFillBackground(false);
 }
 
+void MainTabPage::SetLoginForm(QWidget* form)
+{
+    RemoveLoginForm();
+    m_loginForm = form;
+    if (!form)
+        return;
+    form->setParent(this);
+    form->setGeometry(rect());
+    form->show();
+}
+
+void MainTabPage::RemoveLoginForm()
+{
+    if (!m_loginForm)
+        return;
+    QWidget* form = m_loginForm;
+    m_loginForm = nullptr;
+    form->hide();
+    // The form may be inside one of its own callbacks: it goes when the event loop returns.
+    form->deleteLater();
+    update();
+}
+
+void MainTabPage::resizeEvent(QResizeEvent*)
+{
+    if (m_loginForm)
+        m_loginForm->setGeometry(rect());
+}
+
 void MainTabPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -1,7 +1,9 @@
-// The main tab page ("Home"): tab 0 of the main window. Until the login form and the component
-// desktop move in, it shows the product name on the window's background.
+// The main tab page ("Home"): tab 0 of the main window. While no account is logged in it holds
+// the login form; afterwards, until the component desktop moves in, it shows the product name on
+// the window's background.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +16,12 @@ class MainTabPage : public QWidget {
 public:
     explicit MainTabPage(QWidget* parent = nullptr);
 
+    // Takes the login form and fills the page with it (a form already shown is replaced).
+    void SetLoginForm(QWidget* form);
+    // Removes the login form (deleted once its callbacks have returned); the desktop shows.
+    void RemoveLoginForm();
+    QWidget* LoginForm() const { return m_loginForm; }
+
     void SetCurrentInstrument(const QString& name) { m_currentInstrument = name; }
     const QString& CurrentInstrument() const { return m_currentInstrument; }
     // No component frames yet: nothing to show or to answer.
@@ -24,9 +32,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString m_currentInstrument;
+    QPointer<QWidget> m_loginForm;
 };
 
 } // namespace Gui

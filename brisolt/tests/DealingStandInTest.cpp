@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <dlfcn.h>
 
 namespace {
@@ -107,11 +109,49 @@ TEST_F(DealingStandInTest, SessionChecksTheLoginThenReportsFromTheEventLoop)
     ASSERT_EQ(recorded.accountRecords.size(), size_t(1));
     const QByteArray& account = recorded.accountRecords[0];
     ASSERT_EQ(account.size(), 312);
-    EXPECT_EQ(account.mid(0, 4), QByteArray("\x2a\0\0\0", 4));
+    // The key word at 0, the account id at 4.
+    EXPECT_EQ(account.mid(0, 4), QByteArray("\x01\0\0\0", 4));
+    EXPECT_EQ(account.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
     EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
     EXPECT_EQ(account.mid(300, 4), QByteArray("\x03\0\0\0", 4));
     session->Release();
     EXPECT_EQ(recorded.steps.back(), QStringLiteral("released"));
+}
+
+TEST_F(DealingStandInTest, RecordsOfTheAccountAndSessionRequestsAtTheirOffsets)
+{
+    // 16000: {count; reserved}, 8 bytes; nothing behind them is touched.
+    QByteArray count(12, '\x5a');
+    std::memset(count.data(), 0, 8);
+    ASSERT_EQ(receive(0, 16000, reinterpret_cast<intptr_t>(count.data()), 0), 0);
+    EXPECT_EQ(count.mid(0, 8), QByteArray("\x01\0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(count.mid(8), QByteArray(4, '\x5a'));
+
+    // 16001: {count; pointer at +4} to 312-byte records, the name at +8 within its 255 bytes.
+    QByteArray records(2 * 312, '\0');
+    QByteArray request(12, '\0');
+    const int32_t capacity = 1;
+    const intptr_t address = reinterpret_cast<intptr_t>(records.data());
+    std::memcpy(request.data(), &capacity, 4);
+    std::memcpy(request.data() + 4, &address, 8);
+    ASSERT_EQ(receive(0, 16001, reinterpret_cast<intptr_t>(request.data()), 0), 0);
+    EXPECT_EQ(records.mid(8, 7), QByteArray("trader\0", 7));
+    EXPECT_EQ(records.mid(312), QByteArray(312, '\0'));
+
+    // 16062: {customer; window; session out at +16}, 24 bytes.
+    Customer customer;
+    QByteArray session(32, '\x5a');
+    const intptr_t customerWord = reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer));
+    const intptr_t zero = 0;
+    std::memcpy(session.data(), &customerWord, 8);
+    std::memcpy(session.data() + 8, &zero, 8);
+    std::memcpy(session.data() + 16, &zero, 8);
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(session.data()), 0), 0);
+    intptr_t out = 0;
+    std::memcpy(&out, session.constData() + 16, 8);
+    ASSERT_NE(out, 0);
+    EXPECT_EQ(session.mid(24), QByteArray(8, '\x5a'));
+    reinterpret_cast<Ids::AuthorizationSession*>(out)->Release();
 }
 
 TEST_F(DealingStandInTest, CloseIsRefusedAsOftenAsTheFileSays)

@@ -129,23 +129,26 @@ TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
 TEST_F(DispatcherTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
 {
     OpenWindow();
+    // {int32 kind; window at +4}, 12 bytes; a sentinel behind them stays.
     for (int32_t kind : {1, 2, 0, -1}) {
-        brisolt::ComponentCornerRecord record {kind, 0x77};
-        EXPECT_EQ(Send(brisolt::MSG_GET_COMPONENT_FRAME, word(&record)), 1) << kind;
-        const int32_t kindAfter = record.kind;
-        const intptr_t windowAfter = record.window;
-        EXPECT_EQ(kindAfter, 0) << kind;
-        EXPECT_EQ(windowAfter, 0x77) << kind;
+        QByteArray record(16, '\x5a');
+        std::memcpy(record.data(), &kind, 4);
+        const intptr_t window = 0x77;
+        std::memcpy(record.data() + 4, &window, 8);
+        EXPECT_EQ(Send(brisolt::MSG_GET_COMPONENT_FRAME, word(record.data())), 1) << kind;
+        EXPECT_EQ(record.mid(0, 4), QByteArray(4, '\0')) << kind;
+        EXPECT_EQ(record.mid(4, 8), QByteArray("\x77\0\0\0\0\0\0\0", 8)) << kind;
+        EXPECT_EQ(record.mid(12), QByteArray(4, '\x5a')) << kind;
     }
 }
 
 TEST_F(DispatcherTest, GameModeInfoWritesTheTitleOnlyInGameMode)
 {
-    QByteArray record(sizeof(brisolt::GameModeInfo), '\x5a');
+    QByteArray record(sizeof(bus::GameModeInfoRecord), '\x5a');
     EXPECT_EQ(Send(brisolt::MSG_GET_GAME_MODE_INFO, word(record.data())), 0);
     EXPECT_EQ(record.at(0), '\0');
     // Byte 1 and the title stay as the sender set them.
-    EXPECT_EQ(record.mid(1), QByteArray(sizeof(brisolt::GameModeInfo) - 1, '\x5a'));
+    EXPECT_EQ(record.mid(1), QByteArray(sizeof(bus::GameModeInfoRecord) - 1, '\x5a'));
 
     GameMode(1001);
     record.fill('\x5a');
@@ -154,7 +157,7 @@ TEST_F(DispatcherTest, GameModeInfoWritesTheTitleOnlyInGameMode)
     EXPECT_EQ(record.at(1), '\x5a');
     QByteArray title = QByteArray::fromRawData(reinterpret_cast<const char*>(u"Game Mode"), 18);
     EXPECT_EQ(record.mid(2, 18), title);
-    EXPECT_EQ(record.mid(20), QByteArray(sizeof(brisolt::GameModeInfo) - 20, '\0'));
+    EXPECT_EQ(record.mid(20), QByteArray(sizeof(bus::GameModeInfoRecord) - 20, '\0'));
 }
 
 TEST_F(DispatcherTest, SaveAccountDesktopsWithoutDealingModuleSavesNothing)

@@ -1,3 +1,4 @@
+#include "common_data/settings/XercesInit.h"
 #include "FakeBus.h"
 
 #include "common_data/CoreDataMessages.h"
@@ -25,6 +26,8 @@ QApplication* ensureApplication()
     static char name[] = "brisolt_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    // The saved logins and desktop files are XML documents.
+    static Common::XercesInit xml;
     return app;
 }
 
@@ -70,6 +73,8 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         if (event->data && event->dataSize > 0)
             message.record = QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize);
     }
+    if (id == MSG_SEND_TO_ALL_MODULES && first)
+        message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(RelayRecord));
     if (id == MSG_REGISTER_EVENT_LISTENER && first)
         message.record = QByteArray(reinterpret_cast<const char*>(first), sizeof(EventListenerRecord));
     if (id == MSG_SEND_TO_ALL_COMPONENTS && first)
@@ -114,6 +119,19 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         auto* relay = reinterpret_cast<const RelayRecord*>(first);
         if (relay && relay->id == MSG_QUERY_CAN_CLOSE && relay->first)
             *reinterpret_cast<int32_t*>(relay->first) = canClose;
+        return 0;
+    }
+    case MSG_GET_FOLDER: {
+        auto* request = reinterpret_cast<FolderRequest*>(first);
+        auto found = folders.find(request->folderId);
+        if (found == folders.end())
+            return 1;
+        copyQStringToUtf16Bounded(request->path, std::size(request->path), found->second);
+        return 0;
+    }
+    case MSG_OPEN_XML_DOCUMENT: {
+        auto* request = reinterpret_cast<XmlOpenRequest*>(first);
+        openedDocuments.push_back(QString::fromUtf16(request->path));
         return 0;
     }
     case MSG_GET_SERVER_TIME_OFFSET:

@@ -75,6 +75,9 @@ public:
     // What the components write into the flag of the 3175 poll (3176).
     int32_t canClose = 1;
     MemoryCredentialStore::State keyring;
+    // Folders the core answers (3128) by id; the paths of the documents opened (3163).
+    std::map<int, QString> folders;
+    std::vector<QString> openedDocuments;
 
     std::vector<const SentMessage*> WithId(int id) const;
 

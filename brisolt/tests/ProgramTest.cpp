@@ -112,7 +112,10 @@ TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeome
     // The tab bar's blue header, the Home page's light background.
     const QColor header = shot.pixelColor(shot.width() - 10, 15);
     EXPECT_GT(header.blue(), header.red() + 40) << header.name().toStdString();
-    EXPECT_EQ(shot.pixelColor(40, shot.height() - 40), QColor(QStringLiteral("#F2F2F2")));
+    // Logged out, the Home page holds the login form: its light grey-blue gradient.
+    const QColor form = shot.pixelColor(40, shot.height() - 40);
+    EXPECT_GE(form.red(), 0xD4) << form.name().toStdString();
+    EXPECT_GE(form.blue(), form.red()) << form.name().toStdString();
     // The tab "Home" is drawn left of the header: a light tab among the blue.
     const QColor tab = shot.pixelColor(5, 20);
     EXPECT_GT(tab.red(), 200) << tab.name().toStdString();
@@ -236,7 +239,9 @@ exit 0
     // the window, the Home page light below.
     const QColor header = screen.pixelColor(900, 15);
     EXPECT_GT(header.blue(), header.red() + 40) << header.name().toStdString();
-    EXPECT_EQ(screen.pixelColor(40, 600), QColor(QStringLiteral("#F2F2F2")));
+    const QColor form = screen.pixelColor(40, 600);
+    EXPECT_GE(form.red(), 0xD4) << form.name().toStdString();
+    EXPECT_GE(form.blue(), form.red()) << form.name().toStdString();
 }
 
 // Proxy credentials in the desktop keyring. The program sits inside HOME so that every file it

@@ -1,5 +1,7 @@
 #include "brisolt/window/MainWindow.h"
 
+#include "brisolt/forms/FormAuthorization.h"
+
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/window/DesktopFile.h"
@@ -103,6 +105,8 @@ void MainWindow::InitWidgets()
         setCentralWidget(m_tabWidget);
         m_mainTabPage = new MainTabPage(this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
+        if (!m_module.HasAccount())
+            ShowLoginForm();
     } catch (const std::bad_alloc&) {
         m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
     }
@@ -263,10 +267,27 @@ bool MainWindow::Restart(const LanguageRecord* language)
     return true;
 }
 
+void MainWindow::ShowLoginForm()
+{
+    if (!m_mainTabPage || m_mainTabPage->LoginForm())
+        return;
+    auto* form = new MainGui::FormAuthorization(m_module);
+    m_mainTabPage->SetLoginForm(form);
+    form->RestartSession();
+}
+
+void MainWindow::ShowDesktop()
+{
+    if (m_mainTabPage)
+        m_mainTabPage->RemoveLoginForm();
+}
+
 void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level)
 {
     if (m_closeState == CLOSED || wasLoggedIn == isLoggedIn)
         return;
+    if (!isLoggedIn)
+        ShowLoginForm();
     if (isLoggedIn)
         ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
 }
@@ -296,6 +317,7 @@ void MainWindow::SelectInstrument(const QString& name)
 {
     if (m_mainTabPage)
         m_mainTabPage->SetCurrentInstrument(name);
+    m_module.EmitHighlightActiveInstrument(name);
 }
 
 bool MainWindow::ShowNewsOnGraph(bool show)
@@ -303,7 +325,7 @@ bool MainWindow::ShowNewsOnGraph(bool show)
     return m_mainTabPage && m_mainTabPage->ShowNewsOnGraph(show);
 }
 
-bool MainWindow::GetBottomFrameCornerWinId(brisolt::ComponentCornerRecord& record)
+bool MainWindow::GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record)
 {
     if (!m_mainTabPage || record.kind != 1)
         return false;

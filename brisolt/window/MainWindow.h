@@ -54,6 +54,12 @@ public:
     void UpdateTitle();
 
     void OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level);
+    // The Home tab shows the login form (logged out) or the desktop (logged in).
+    void ShowLoginForm();
+    void ShowDesktop();
+    // A login is under way: the account actions wait.
+    void SetLoginBusy(bool busy) { m_loginBusy = busy; }
+    bool IsLoginBusy() const { return m_loginBusy; }
     void ChangeLevel(int level, bool force);
     bool ConfirmExit();
     bool ShowExitRequest();
@@ -66,7 +72,7 @@ public:
     void SelectInstrument(const QString& name);
     bool HasNoDealSelection() const { return true; }
     bool ShowNewsOnGraph(bool show);
-    bool GetBottomFrameCornerWinId(brisolt::ComponentCornerRecord& record);
+    bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
     void SaveDesktop(CXMLWorkData& node);
     void LoadDesktop(CXMLWorkData& node);
     bool SetConnectionState(intptr_t record);
@@ -107,6 +113,7 @@ private:
     TabWidget* m_tabWidget = nullptr;
     MainTabPage* m_mainTabPage = nullptr;
     bool m_skipExitConfirmation = false;
+    bool m_loginBusy = false;
     int m_closeState = OPEN;
     bool m_showHints = true;
     bool m_addingFlag = false;

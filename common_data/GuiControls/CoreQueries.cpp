@@ -65,7 +65,7 @@ QString QueryWindowTitle(CModule* module)
         return title;
     GuiGameModeInfo info {};
     module->SendBusMessage(mainWindow, MSG_GUI_GET_GAME_MODE_INFO, reinterpret_cast<intptr_t>(&info), 0);
-    if ((info.on & 0xff) != 0)
+    if (info.on != 0)
         title += QStringLiteral(" (") + Utf16Field(info.title, 1024) + QLatin1Char(')');
     return title;
 }

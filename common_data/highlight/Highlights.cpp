@@ -471,8 +471,8 @@ int BaseHighlightManager::OnEvent(const FXEvent* event)
     case EVT_ACCOUNT_SET:
     case EVT_ACCOUNT_SWITCHED: {
         // The account name is the terminated 8-bit text at byte 8 of the payload, bounded by the
-        // payload when its size is given.
-        if (event->data == 0)
+        // payload when its size is given; a payload that ends before the name holds none.
+        if (event->data == 0 || (event->dataSize > 0 && event->dataSize <= 8))
             break;
         const size_t bound = event->dataSize > 8 ? size_t(event->dataSize) - 8 : 255;
         m_properties->SetAccount(fieldText(reinterpret_cast<const char*>(event->data) + 8, bound));

@@ -1,6 +1,10 @@
 #include "common_data/msgstore/MessageStorageClient.h"
 
 #include "common_data/Module.h"
+#include "common_data/ModuleWrappers.h"
+#include "common_data/Utf8Field.h"
+
+#include <QDateTime>
 
 #include <cstring>
 #include <vector>
@@ -59,6 +63,68 @@ void MessageStorageClient::FillViewModel(MsgStoreMessage& record, MessageViewMod
     model.SetIconType(record.iconType);
     model.SetNumber(record.kind);
     model.SetRead(record.state != 0);
+}
+
+bool MessageStorageClient::DeleteMessage(const MessageViewModel& message)
+{
+    if (!m_module)
+        return false;
+    int32_t id = message.GetID();
+    MessageBatch batch {reinterpret_cast<intptr_t>(&id), 1};
+    if (m_module->SendBusMessage(StoreHandle(), MSG_STORE_DELETE, reinterpret_cast<intptr_t>(&batch), 0) != 0)
+        return false;
+    emit unreadMessagesCountChanged();
+    return true;
+}
+
+bool MessageStorageClient::SetRead(const MessageViewModel& message, bool read)
+{
+    if (message.IsRead() == read)
+        return true;
+    if (!m_module)
+        return false;
+    int32_t id = message.GetID();
+    MessageBatch batch {reinterpret_cast<intptr_t>(&id), 1};
+    if (m_module->SendBusMessage(StoreHandle(), MSG_STORE_CHANGE_STATE, reinterpret_cast<intptr_t>(&batch), read ? 1 : 0)
+        != 0)
+        return false;
+    emit unreadMessagesCountChanged();
+    return true;
+}
+
+MsgStoreMessage MessageStorageClient::MakeRecord(const MessageViewModel& message, QByteArray& body)
+{
+    MsgStoreMessage record;
+    record.time = QDateTime::currentSecsSinceEpoch();
+    record.iconType = message.GetIconType();
+    record.kind = message.GetNumber();
+    record.state = message.IsRead() ? 1 : 0;
+    Common::copyUtf8Field(record.title, sizeof(record.title), message.GetHeader());
+    Common::copyUtf8Field(record.preview, sizeof(record.preview), message.GetPreview());
+    body = message.GetBody().toUtf8();
+    body.append('\0');
+    record.body = reinterpret_cast<intptr_t>(body.constData());
+    record.bodyLength = int32_t(body.size());
+    return record;
+}
+
+bool MessageStorageClient::AddMessage(const MessageViewModel& message)
+{
+    if (!m_module)
+        return false;
+    QByteArray body;
+    MsgStoreMessage record = MakeRecord(message, body);
+    CCoreModuleWrapper core(*m_module);
+    const intptr_t handle = core.GetEventHandle(EVENT_NEW_MESSAGE);
+    FXEvent event {};
+    event.identity = m_module->GetIdentity();
+    event.module = reinterpret_cast<intptr_t>(m_module);
+    event.eventHandle = handle;
+    std::strncpy(event.name, EVENT_NEW_MESSAGE, sizeof(event.name) - 1);
+    event.code = 3012;
+    event.dataSize = int32_t(sizeof(record));
+    event.data = reinterpret_cast<intptr_t>(&record);
+    return handle != 0 && core.FireEvent(handle, &event);
 }
 
 std::shared_ptr<MessageListViewModel> MessageStorageClient::LoadMessages()

@@ -7,6 +7,7 @@
 #include "common_data/msgstore/MessageStoreLink.h"
 #include "common_data/msgstore/MessageViewModel.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <list>
@@ -40,6 +41,18 @@ public:
     // Events 3013 and 3014 addressed to this module: kinds 0 and 1 are read back from the store
     // and announced; other events and kinds are ignored.
     void OnMessageEvent(const FXEvent* event) override;
+
+    // Deletes the message from the store (7507); false when the store answers non-zero.
+    bool DeleteMessage(const MessageViewModel& message);
+    // Marks the message read (7506 to state 1) or unread (state 0); sends nothing when the message
+    // already is so. The model's own flag follows when the store's notice comes back.
+    bool SetRead(const MessageViewModel& message, bool read);
+    // Hands the message to the store as an arriving one: "New message event" (3012) with a record
+    // made from it (no account: the store files it under "common"). Texts are UTF-8, cut at a
+    // character boundary to their fields. False when the event could not be fired.
+    bool AddMessage(const MessageViewModel& message);
+    // The record AddMessage fires; the body bytes (with their terminator) stay in body.
+    static MsgStoreMessage MakeRecord(const MessageViewModel& message, QByteArray& body);
 
 signals:
     void messageAdded(Msg::MessageList& messages);

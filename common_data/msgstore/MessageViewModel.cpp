@@ -91,6 +91,43 @@ int MessageListViewModel::GetUnreadCount() const
     return count;
 }
 
+void MessageListViewModel::SetCheckedById(int id, bool checked)
+{
+    const auto found = m_items.find(id);
+    if (found == m_items.end())
+        return;
+    found->second->SetChecked(checked);
+    const QModelIndex changed = index(int(std::distance(found, m_items.end())) - 1, 0);
+    emit dataChanged(changed, changed);
+}
+
+void MessageListViewModel::UpdateReadState(const MessageViewModel& message)
+{
+    const auto found = m_items.find(message.GetID());
+    if (found == m_items.end())
+        return;
+    found->second->SetRead(message.IsRead());
+    const QModelIndex changed = index(int(std::distance(found, m_items.end())) - 1, 0);
+    emit dataChanged(changed, changed);
+    emit unreadMessagesCountChanged();
+}
+
+void MessageListViewModel::RemoveMessage(const MessageViewModel& message)
+{
+    const auto found = m_items.find(message.GetID());
+    if (found != m_items.end()) {
+        const int row = int(std::distance(found, m_items.end())) - 1;
+        beginRemoveRows(QModelIndex(), row, row);
+        MessageViewModel* item = found->second;
+        m_items.erase(found);
+        endRemoveRows();
+        delete item;
+    }
+    emit SelectedIndexChanged();
+    emit unreadMessagesCountChanged();
+    emit rowCountChanged();
+}
+
 bool MessageListViewModel::SetItemHeight(int row, int height)
 {
     MessageViewModel* message = GetItem(row);

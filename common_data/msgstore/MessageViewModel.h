@@ -179,6 +179,14 @@ public:
     QString GetSelectedMessageBody() const;
     int GetRowCount() const { return Count(); }
     int GetUnreadCount() const;
+    // The message's check mark; its row is reported changed. Unknown ids are ignored.
+    void SetCheckedById(int id, bool checked);
+    // Takes the read flag of the message with the same id, reports its row changed and the unread
+    // count; other ids are ignored.
+    void UpdateReadState(const MessageViewModel& message);
+    // Removes the message's row when the model holds it; then announces the selection, the unread
+    // count and the row count in any case.
+    void RemoveMessage(const MessageViewModel& message);
 
 public slots:
     bool SetItemHeight(int row, int height);

@@ -130,6 +130,10 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
     static char descriptor[QUOTE_DESCRIPTOR_SIZE] = {};
     descriptor[0] = 'E';
     descriptor[765] = 'I';
+    descriptor[510] = 'M';
+    const int32_t count = 60, start = 15;
+    std::memcpy(descriptor + 766, &count, 4);
+    std::memcpy(descriptor + 770, &start, 4);
     const std::vector<Case> cases = {
         // Core: components, events, small services.
         {"FindModule", [](CModule& m) { CCoreModuleWrapper(m).FindModule("CANDLE", "QUILLMAR", "X"); }, 0, 0, NONE, NONE, {}},
@@ -222,8 +226,21 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
         {"SaveItemXml", [](CModule& m) { CCoreModuleWrapper(m).SaveItemXml(0x9, 0x8); }, bus::MSG_ITEM_SAVE_XML, CORE, VALUE, VALUE, {}},
         {"GetItemDescription", [](CModule& m) { CCoreModuleWrapper(m).GetItemDescription(0x9, 0x8); }, bus::MSG_ITEM_GET_DESCRIPTION, CORE, VALUE, VALUE, {}},
         {"LoadItemXml", [](CModule& m) { CCoreModuleWrapper(m).LoadItemXml(0x9, 0x8); }, bus::MSG_ITEM_LOAD_XML, CORE, VALUE, VALUE, {}},
-        {"CreateItemForKey", [](CModule& m) { bus::ItemKey k {}; k.first = 6; CCoreModuleWrapper(m).CreateItemForKey(0x77, k); },
-         bus::MSG_ITEM_CREATE, CORE, RECORD, NONE, [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.first, 8 + 765), 6); }},
+        {"CreateItemForKey",
+         [](CModule& m) {
+             bus::ItemKey k {};
+             k.flag = 'I';
+             k.first = 6;
+             k.second = 9;
+             CCoreModuleWrapper(m).CreateItemForKey(0x77, k);
+         },
+         bus::MSG_ITEM_CREATE, CORE, RECORD, NONE,
+         [](const Sent& s) {
+             // The descriptor at 8: period unit at +765, count at +766, start at +770.
+             EXPECT_EQ(at<char>(s.first, 8 + 765), 'I');
+             EXPECT_EQ(at<int32_t>(s.first, 8 + 766), 6);
+             EXPECT_EQ(at<int32_t>(s.first, 8 + 770), 9);
+         }},
         {"GetItemDescriptionText", [](CModule& m) { bus::ItemDescriptionBuffer b; QString t; CCoreModuleWrapper(m).GetItemDescriptionText(0x9, b, t); },
          bus::MSG_ITEM_GET_DESCRIPTION, CORE, VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.second, 2048), 1024); }},
         {"ItemOwnerRequest", [](CModule& m) { bus::ItemOwnerRequestBuffer b; CCoreModuleWrapper(m).ItemOwnerRequest(0x9, QStringLiteral("own"), b); },
@@ -235,24 +252,30 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
          [](const Sent& s) {
              EXPECT_EQ(at<intptr_t>(s.first, 0), 0x77);
              EXPECT_EQ(at<char>(s.first, 8), 'E');
-             EXPECT_EQ(at<uint8_t>(s.first, 8 + 773), uint8_t('I'));
+             EXPECT_EQ(at<char>(s.first, 8 + 510), 'M');
+             EXPECT_EQ(at<char>(s.first, 8 + 765), 'I');
+             EXPECT_EQ(at<int32_t>(s.first, 8 + 766), 60);
+             EXPECT_EQ(at<int32_t>(s.first, 8 + 770), 15);
+             EXPECT_EQ(at<char16_t>(s.first, 8 + 774), u'\0'); // the description is the owner's to fill
          }},
         {"SubscribeItem", [](CModule& m) { CCoreModuleWrapper(m).SubscribeItem(0x5, 0x9); }, bus::MSG_ITEM_SUBSCRIBE, CORE, VALUE, RECORD,
          [](const Sent& s) {
+             // {identity; int32 user word at +8}, 12 bytes.
              EXPECT_EQ(s.first, 0x9);
              EXPECT_EQ(at<intptr_t>(s.second, 0), IDENTITY);
-             EXPECT_EQ(at<intptr_t>(s.second, 8), 0x5);
+             EXPECT_EQ(at<int32_t>(s.second, 8), 0x5);
          }},
         {"UnsubscribeItem", [](CModule& m) { CCoreModuleWrapper(m).UnsubscribeItem(0x5, 0x9); }, bus::MSG_ITEM_UNSUBSCRIBE, CORE, VALUE, RECORD, {}},
         {"GetFirstItemInput", [](CModule& m) { CCoreModuleWrapper(m).GetFirstItemInput(0x9); }, bus::MSG_ITEM_GET_INPUTS, CORE, VALUE, RECORD,
          [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.second, 0), 1); }},
         {"GetItemInputCount", [](CModule& m) { CCoreModuleWrapper(m).GetItemInputCount(0x9); }, bus::MSG_ITEM_GET_INPUT_COUNT, CORE, VALUE, RECORD, {}},
         {"GetItemInputValue", [](CModule& m) { CCoreModuleWrapper(m).GetItemInputValue(0x9); }, bus::MSG_ITEM_GET_INPUT_VALUE, CORE, VALUE, RECORD, {}},
-        {"LinkItemSourcePair", [](CModule& m) { CCoreModuleWrapper(m).LinkItemSourcePair(0x9, 0x1, 0x2); }, bus::MSG_ITEM_ADD_OWNER_DPA,
+        {"LinkItemSourcePair", [](CModule& m) { CCoreModuleWrapper(m).LinkItemSourcePair(0x9, 0x1234, 2); }, bus::MSG_ITEM_ADD_OWNER_DPA,
          CORE, VALUE, RECORD,
          [](const Sent& s) {
-             EXPECT_EQ(at<intptr_t>(s.second, 0), 0x2);
-             EXPECT_EQ(at<intptr_t>(s.second, 8), 0x1);
+             // {int32 count; entries at +4}, 12 bytes.
+             EXPECT_EQ(at<int32_t>(s.second, 0), 2);
+             EXPECT_EQ(at<intptr_t>(s.second, 4), 0x1234);
          }},
         {"SetItemSourceDescriptor", [](CModule& m) { CCoreModuleWrapper(m).SetItemSourceDescriptor(0x9, descriptor); },
          bus::MSG_ITEM_SET_SOURCE, CORE, VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(at<char>(s.second, 765), 'I'); }},
@@ -263,8 +286,17 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
          VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.second, 0), 5); }},
         {"RemoveSavedLogins", [](CModule& m) { IdsModuleWrapper(m).RemoveSavedLogins(); }, bus::MSG_DEALING_REMOVE_SAVED_LOGINS, DEALING,
          NONE, NONE, {}},
-        {"CreateEmbeddedComponent", [](CModule& m) { bus::EmbeddedComponentRecord r {}; IdsModuleWrapper(m).CreateEmbeddedComponent(&r); },
-         bus::MSG_DEALING_CREATE_EMBEDDED_COMPONENT, DEALING, RECORD, NONE, {}},
+        {"CreateEmbeddedComponent",
+         [](CModule& m) {
+             bus::SessionRequest r {0x1111, 0x2222, 0};
+             IdsModuleWrapper(m).CreateEmbeddedComponent(&r);
+         },
+         bus::MSG_DEALING_CREATE_EMBEDDED_COMPONENT, DEALING, RECORD, NONE,
+         [](const Sent& s) {
+             EXPECT_EQ(at<intptr_t>(s.first, 0), 0x1111);
+             EXPECT_EQ(at<intptr_t>(s.first, 8), 0x2222);
+             EXPECT_EQ(at<intptr_t>(s.first, 16), 0);
+         }},
         {"ConfirmClose", [](CModule& m) { uint8_t a = 7; IdsModuleWrapper(m).ConfirmClose(0x12, &a); }, bus::MSG_DEALING_CONFIRM_CLOSE,
          DEALING, VALUE, RECORD, [](const Sent& s) { EXPECT_EQ(at<uint8_t>(s.second, 0), 0); }},
         // Main window.
@@ -290,7 +322,11 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
         {"GetMainPropertyContainer", [](CModule& m) { CMainWindowModuleWrapper(m).GetMainPropertyContainer(); }, bus::MSG_GET_MAIN_PROPERTY_CONTAINER, MAIN, RECORD, NONE, {}},
         {"GetPropertyContainer", [](CModule& m) { CMainWindowModuleWrapper(m).GetPropertyContainer(); }, MSG_GET_PROPERTY_CONTAINER, MAIN, RECORD, NONE, {}},
         {"GetComponentFrameWidget", [](CModule& m) { CMainWindowModuleWrapper(m).GetComponentFrameWidget(0x66); }, bus::MSG_GET_COMPONENT_FRAME,
-         MAIN, RECORD, NONE, [](const Sent& s) { EXPECT_EQ(at<intptr_t>(s.first, 0), 0x66); }},
+         MAIN, RECORD, NONE,
+         [](const Sent& s) {
+             EXPECT_EQ(at<int32_t>(s.first, 0), 0x66); // the request kind, then the window out at +4
+             EXPECT_EQ(at<intptr_t>(s.first, 4), 0);
+         }},
         // Other partners.
         {"GetComponentName", [](CModule& m) { Common::ComponentModuleWrapper(m, COMPONENT).GetComponentName(); }, bus::MSG_COMPONENT_GET_INFO,
          COMPONENT, RECORD, NONE, {}},
@@ -432,9 +468,10 @@ TEST_F(WrappersTest, WindowTitleFollowsCustomizationAndGameMode)
         if (s.id == MSG_GET_CUSTOMIZATION_CONTACTS)
             copyQStringToUtf16(reinterpret_cast<char16_t*>(s.first + 4108), QStringLiteral("Broker Terminal"));
         if (s.id == bus::MSG_GET_GAME_MODE_INFO) {
-            auto* info = reinterpret_cast<bus::GameModeInfoRecord*>(s.first);
-            info->on = 1;
-            copyQStringToUtf16(info->title, QStringLiteral("Game"));
+            // Byte 0 the flag (byte 1 left as it was), the UTF-16 title at +2.
+            reinterpret_cast<char*>(s.first)[0] = 1;
+            reinterpret_cast<char*>(s.first)[1] = 0x5a;
+            copyQStringToUtf16(reinterpret_cast<char16_t*>(s.first + 2), QStringLiteral("Game"));
         }
         return 0;
     };
@@ -453,13 +490,22 @@ TEST_F(WrappersTest, AccountCountAndFill)
         bus.sent.clear();
         int32_t filledCount = -5;
         bus.answer = [&](const Sent& s) {
-            if (s.id == bus::MSG_DEALING_GET_ACCOUNT_COUNT)
-                reinterpret_cast<bus::AccountCountRecord*>(s.first)->count = row.count;
+            if (s.id == bus::MSG_DEALING_GET_ACCOUNT_COUNT) {
+                // An 8-byte record {count; 0}: a dealing component may write both words.
+                EXPECT_EQ(at<int32_t>(s.first, 4), 0);
+                std::memcpy(reinterpret_cast<char*>(s.first), &row.count, 4);
+                const int32_t reserved = 0;
+                std::memcpy(reinterpret_cast<char*>(s.first) + 4, &reserved, 4);
+            }
             if (s.id == bus::MSG_DEALING_GET_ACCOUNTS) {
-                auto* request = reinterpret_cast<bus::AccountListRequest*>(s.first);
-                filledCount = request->count;
-                for (int i = 0; i < request->count; ++i)
-                    copyCString(reinterpret_cast<char*>(request->records) + i * 312 + 8, 304, i == 0 ? "alpha" : "beta");
+                filledCount = at<int32_t>(s.first, 0);
+                char* records = reinterpret_cast<char*>(at<intptr_t>(s.first, 4));
+                for (int i = 0; i < filledCount; ++i) {
+                    // A full 255-byte name field at +8, then the kind at +263.
+                    std::memset(records + i * 312 + 8, 'x', 255);
+                    copyCString(records + i * 312 + 8, 255, i == 0 ? "alpha" : "beta");
+                    std::memset(records + i * 312 + 263, 'k', 312 - 263);
+                }
             }
             return 0;
         };
@@ -478,7 +524,7 @@ TEST_F(WrappersTest, BatchGuardSendsOnThenOffToTheCore)
 {
     std::vector<int32_t> states;
     bus.answer = [&](const Sent& s) {
-        EXPECT_EQ(s.id, MSG_BATCH_MODE);
+        EXPECT_EQ(s.id, MSG_SAVING_STATE);
         EXPECT_EQ(s.target, CORE);
         EXPECT_EQ(at<int32_t>(s.first, 4), 0);
         states.push_back(at<int32_t>(s.first, 0));
@@ -509,7 +555,7 @@ TEST_F(WrappersTest, WindowsFromTheBusAreUsedOnlyWhenTheyAreOurs)
         if (s.id == MSG_GET_MAIN_WINDOW_HANDLE)
             *reinterpret_cast<intptr_t*>(s.first) = answer;
         if (s.id == bus::MSG_GET_COMPONENT_FRAME)
-            reinterpret_cast<bus::ComponentFrameRecord*>(s.first)->window = answer;
+            std::memcpy(reinterpret_cast<char*>(s.first) + 4, &answer, sizeof answer);
         return 0;
     };
     answer = reinterpret_cast<intptr_t>(&window);

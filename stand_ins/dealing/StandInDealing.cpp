@@ -12,9 +12,13 @@
 //   QUILL_STANDIN_DEALING_TRACE     file that receives one line per list request: "<id> <count>"
 //   QUILL_STANDIN_DEALING_ACCOUNTS  JSON file: {"accounts": [{"name", "password", "id", "level"}],
 //                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
-//                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0)}
+//                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
+//                                   "savePassword": bool (module property 0, 3)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>"
+//   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
+//                                   with the account record, name at byte 8) and out when the main
+//                                   window closes (16003 at 3081)
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/SharedHelpers.h"
@@ -57,7 +61,6 @@ DealingRecord makeRecord(const char* symbol, int id, int sortKey, const char* de
     return record;
 }
 
-constexpr size_t kAccountRecordSize = 312;
 constexpr int kEventAccountSet = 16002;
 
 void logRequest(int id, const QByteArray& detail)
@@ -79,13 +82,22 @@ struct Account {
 
 class StandInDealingModule;
 
+// "savePassword" (module property 0, 3) as the accounts file sets it.
+bool s_savePassword = false;
+
 class PropertyNotes : public BaseModuleProvider {
 public:
     int ReceiveMessage(int id, FX_WPARAM first, FX_LPARAM second) override
     {
         logRequest(id, "");
         if (id == MSG_GET_PROPERTY) {
-            if (auto* property = reinterpret_cast<levels::Property*>(second))
+            auto* request = reinterpret_cast<const PropertyRequest*>(first);
+            auto* property = reinterpret_cast<levels::Property*>(second);
+            const int32_t group = request ? request->group : -1;
+            const int32_t propertyId = request ? request->id : -1;
+            if (property && group == 0 && propertyId == 3 && s_savePassword)
+                *property = levels::Property(0, 3, true);
+            else if (property)
                 *property = levels::Property::Invalid();
         } else if (id == MSG_GET_PROPERTY_CONTAINER) {
             if (auto* container = reinterpret_cast<intptr_t*>(first))
@@ -156,17 +168,20 @@ public:
         m_refuseClose = root.value(QStringLiteral("refuseClose")).toInt(0);
         m_vetoClose = root.value(QStringLiteral("vetoClose")).toInt(0);
         m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
+        s_savePassword = root.value(QStringLiteral("savePassword")).toBool(false);
     }
 
-    // Fires 16002 with the 312-byte record of the account: id at 0, name at 8, level at 300.
+    // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
+    // level at 300.
     int FireAccountSet(const Account& account)
     {
-        static char record[kAccountRecordSize];
-        std::memset(record, 0, sizeof(record));
-        std::memcpy(record, &account.id, 4);
-        copyCString(record + 8, 292, account.name.constData());
-        std::memcpy(record + 300, &account.level, 4);
-        return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
+        static bus::AccountRecord record;
+        std::memset(&record, 0, sizeof(record));
+        record.keyWord = 1;
+        record.id = account.id;
+        copyCString(record.name, sizeof(record.name), account.name.constData());
+        record.traderLevel = account.level;
+        return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(&record), int(sizeof(record)));
     }
 
     const Account* FindAccount(const QByteArray& name) const
@@ -185,8 +200,11 @@ public:
 
     // The property requests (3210, 3221, 3223) reach the module's services: one that notes them
     // and holds no property.
-    void CreateServices(bool) override
+    void CreateServices(bool first) override
     {
+        // A new account (3588 through the core's relay).
+        if (!first)
+            logRequest(MSG_RECREATE_SERVICES, "services");
         RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>());
         RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>());
     }
@@ -265,10 +283,15 @@ public:
                 copyQStringToUtf16Bounded(name, 255, QStringLiteral("Dealing (stand-in)"));
             return 0;
         case MSG_MAIN_WINDOW_CREATED:
-            if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1")) {
-                static int32_t account = 1;
-                Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(&account));
-            }
+            // The first account, as a login would set it.
+            if (qEnvironmentVariable("QUILL_STANDIN_DEALING_LOGIN") == QLatin1String("1") && !m_details.empty())
+                FireAccountSet(m_details.front());
+            if (const QByteArray name = qgetenv("QUILL_STANDIN_DEALING_ACCOUNT"); !name.isEmpty())
+                LogIn(name.constData());
+            return 0;
+        case MSG_MAIN_WINDOW_CLOSING:
+            if (!qgetenv("QUILL_STANDIN_DEALING_ACCOUNT").isEmpty())
+                Fire(EVT_ACCOUNT_RESET, 0);
             return 0;
         case bus::MSG_DEALING_GET_ACCOUNT_COUNT: {
             auto* record = reinterpret_cast<bus::AccountCountRecord*>(first);
@@ -344,6 +367,8 @@ public:
             return Fire(int(first), second);
         case STANDIN_DEALING_ACCOUNT_FILLS:
             return m_accountFills;
+        case STANDIN_DEALING_LOG_IN:
+            return first ? LogIn(reinterpret_cast<const char*>(first)) : Fire(EVT_ACCOUNT_RESET, 0);
         default:
             return 0;
         }
@@ -358,6 +383,14 @@ private:
         QFile file(trace);
         if (file.open(QIODevice::Append | QIODevice::Text))
             file.write(QByteArray::number(id) + ' ' + QByteArray::number(count) + '\n');
+    }
+
+    // 16002 with the dealing module's account record: the 8-bit name at byte 8.
+    int LogIn(const char* name)
+    {
+        char record[bus::ACCOUNT_RECORD_SIZE] {};
+        copyCString(record + bus::ACCOUNT_NAME_OFFSET, bus::ACCOUNT_NAME_SIZE, name);
+        return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
     }
 
     int Fire(int code, intptr_t payload, int size = -1)

@@ -8,6 +8,9 @@
 //   QUILL_STANDIN_MODE       "noloop" or "window"
 //   QUILL_STANDIN_CLOSE_MS   see above (default 300)
 //   QUILL_STANDIN_CRASH_ON_START  when "1", dereferences null on 3004 (crash handling tests)
+//   QUILL_STANDIN_GAME_MODE  when "1", asks the core for game mode (3188) after 3066 and traces
+//                            "3188 <outcome>"
+//   QUILL_STANDIN_CLOSE_FILE the window closes once this file exists
 //   QUILL_STANDIN_HOST       in "window" mode: the name of a window component ("Windowcomponent",
 //                            "QUILLMAR", name) to host in a frame of the window, as the main
 //                            window's frames do: 5003, 5022, 5036 with QUILL_STANDIN_HOST_INSTRUMENT
@@ -20,6 +23,7 @@
 #include "common_data/SharedHelpers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -110,6 +114,11 @@ public:
             return 0;
         case MSG_CREATE_MAIN_WINDOW:
             return CreateWindow();
+        case MSG_MAIN_WINDOW_CREATED:
+            // After every module has seen 3066, as a user's switch to game mode would come.
+            if (m_window && qEnvironmentVariable("QUILL_STANDIN_GAME_MODE") == QLatin1String("1"))
+                QTimer::singleShot(0, m_window, [this] { StartGameMode(); });
+            return 0;
         case MSG_GET_MAIN_WINDOW_HANDLE:
             if (first)
                 *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(m_window);
@@ -159,6 +168,13 @@ private:
         StandInMainWindowModule* m_module;
     };
 
+    void StartGameMode()
+    {
+        GameModeStartRequest request {1};
+        SendBusMessage(GetOwnHandle(), MSG_START_GAME_MODE, reinterpret_cast<intptr_t>(&request), 0);
+        TraceLine(QByteArrayLiteral("3188 ") + QByteArray::number(request.outcome));
+    }
+
     int CreateWindow()
     {
         if (qEnvironmentVariable("QUILL_STANDIN_MODE") != QLatin1String("window"))
@@ -177,6 +193,17 @@ private:
                 ReleaseComponent();
                 w->close();
             });
+        const QString closeFile = qEnvironmentVariable("QUILL_STANDIN_CLOSE_FILE");
+        if (!closeFile.isEmpty()) {
+            auto* poll = new QTimer(m_window);
+            QObject::connect(poll, &QTimer::timeout, m_window, [this, w = m_window, closeFile] {
+                if (!QFileInfo::exists(closeFile))
+                    return;
+                ReleaseComponent();
+                w->close();
+            });
+            poll->start(50);
+        }
         return 0;
     }
 

@@ -2,14 +2,24 @@
 // program and its tests without the real quotes module. It records every subscription (4006) and
 // unsubscription (4007) and, when a test asks (StandInMessages.h), sends 4022 to a subscriber with
 // the word that subscriber gave in its 4006 record.
+//
+// Prices: once the main window exists (3066) it sends 4022, on the GUI thread, to every
+// subscription whose instrument has a price, and again whenever that price changes. Prices come
+// from the file named by QUILL_STANDIN_PRICES, one line "<ValCode> <price>" each (the ValCode as
+// in the subscription's descriptor); lines appended to the file later are read as they arrive.
 #include "common_data/ModuleExports.h"
 #include "common_data/QuoteMessages.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QTimer>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,6 +40,14 @@ public:
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::QUOTES_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTES_NAME);
             return 0;
+        case MSG_MAIN_WINDOW_CREATED:
+            StartPrices();
+            return 0;
+        case MSG_MAIN_WINDOW_CLOSING:
+        case MSG_STOP:
+            m_publishing = false;
+            m_poll.reset();
+            return 0;
         case MSG_SUBSCRIBE_QUOTES: {
             auto* record = reinterpret_cast<const QuoteSubscriptionRecord*>(first);
             if (!record || !second)
@@ -37,6 +55,9 @@ public:
             ++m_subscribeCount;
             m_subscriptions.push_back({record->identity, record->subscriber,
                                        QByteArray(reinterpret_cast<const char*>(second), qsizetype(QUOTE_DESCRIPTOR_SIZE))});
+            // A known price reaches the new subscriber once the subscription call has returned.
+            if (m_publishing && m_prices.contains(ValCodeOf(m_subscriptions.back().descriptor)))
+                QTimer::singleShot(0, this->Context(), [this, s = m_subscriptions.back()] { SendPrice(s); });
             return 0;
         }
         case MSG_UNSUBSCRIBE_QUOTES: {
@@ -80,8 +101,99 @@ private:
         intptr_t subscriber;
         QByteArray descriptor;
     };
+
+    QObject* Context()
+    {
+        if (!m_context)
+            m_context = std::make_unique<QObject>();
+        return m_context.get();
+    }
+
+    // The ValCode at the start of a descriptor: UTF-16, at most 255 units.
+    static QString ValCodeOf(const QByteArray& descriptor)
+    {
+        QString code;
+        for (int i = 0; i + 1 < descriptor.size() && i < 510; i += 2) {
+            const char16_t unit = char16_t(uint8_t(descriptor[i]) | (uint8_t(descriptor[i + 1]) << 8));
+            if (unit == 0)
+                break;
+            code.append(QChar(unit));
+        }
+        return code;
+    }
+
+    void StartPrices()
+    {
+        m_publishing = true;
+        m_path = qEnvironmentVariable("QUILL_STANDIN_PRICES");
+        ReadNewLines();
+        for (const auto& s : m_subscriptions)
+            if (m_prices.contains(ValCodeOf(s.descriptor)))
+                QTimer::singleShot(0, Context(), [this, s] { SendPrice(s); });
+        if (!m_path.isEmpty() && !m_poll) {
+            m_poll = std::make_unique<QTimer>();
+            QObject::connect(m_poll.get(), &QTimer::timeout, Context(), [this] { ReadNewLines(); });
+            m_poll->start(20);
+        }
+    }
+
+    // Reads the whole lines appended since the last read and publishes their prices.
+    void ReadNewLines()
+    {
+        if (m_path.isEmpty())
+            return;
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        if (file.size() < m_offset) {
+            // Rewritten from the start: read it again.
+            m_offset = 0;
+            m_pending.clear();
+        }
+        file.seek(m_offset);
+        m_pending += file.readAll();
+        m_offset = file.pos();
+        for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+            const QByteArray line = m_pending.left(end).trimmed();
+            m_pending.remove(0, end + 1);
+            const QList<QByteArray> words = line.simplified().split(' ');
+            bool ok = false;
+            const double price = words.size() == 2 ? words[1].toDouble(&ok) : 0.0;
+            if (!ok || !std::isfinite(price))
+                continue; // not a price line
+            const QString code = QString::fromUtf8(words[0]);
+            m_prices[code] = price;
+            if (!m_publishing)
+                continue;
+            for (const auto& s : m_subscriptions)
+                if (ValCodeOf(s.descriptor) == code)
+                    SendPrice(s);
+        }
+    }
+
+    void SendPrice(const Subscription& s)
+    {
+        // Only a subscription that is still held gets the price.
+        bool held = false;
+        for (const auto& other : m_subscriptions)
+            held = held || (other.identity == s.identity && other.subscriber == s.subscriber);
+        const auto it = m_prices.constFind(ValCodeOf(s.descriptor));
+        if (!m_publishing || !held || it == m_prices.constEnd())
+            return;
+        coreCalcDpa quote {};
+        quote.value4 = it.value();
+        SendBusMessage(s.identity, MSG_QUOTE_CHANGED, s.subscriber, reinterpret_cast<intptr_t>(&quote));
+    }
+
     std::vector<Subscription> m_subscriptions;
     int m_subscribeCount = 0;
+    bool m_publishing = false;
+    QString m_path;
+    qint64 m_offset = 0;
+    QByteArray m_pending;
+    QHash<QString, double> m_prices;
+    std::unique_ptr<QTimer> m_poll;
+    std::unique_ptr<QObject> m_context;
 };
 
 } // namespace

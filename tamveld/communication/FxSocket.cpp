@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -183,6 +185,10 @@ std::unique_ptr<CFxSocket> CFxSocket::Accept(int* limitError)
         }
         throw FxSocketException("accept@1");
     }
+    // Answers go out as several small packets each (a deal's 191, 214 and its document): without
+    // this, each waits for the peer's delayed acknowledgement of the one before.
+    const int noDelay = 1;
+    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     try {
         return std::make_unique<CFxSocket>(handle, RemoteAddress(address), m_blocking);
     } catch (...) {

@@ -52,6 +52,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"DDM020", "Unable to set deposit size more than 50000"},
     {"DDM021", "Market range settings are not supported in the game mode."},
     {"DDM022", "Invalid deposit size"},
+    {"DDM023", "Invalid operation type"},
 };
 } // namespace
 

@@ -89,7 +89,7 @@ public:
     void SetMessagePresenter(std::unique_ptr<main_module::PortMessagePresenter> presenter);
     QObject* Eventer() const { return m_eventer.get(); }
 
-    // The default texts in registration order (DDM001 to DDM022).
+    // The default texts in registration order (DDM001 to DDM023).
     static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
 
 private:

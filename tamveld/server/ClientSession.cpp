@@ -5,6 +5,7 @@
 #include "tamveld/net/AnswerPackets.h"
 #include "tamveld/server/GameEngine.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -30,10 +31,16 @@ double CClientAccount::AddToDeposit(double amount)
     return Deposit;
 }
 
+namespace {
+std::atomic<uint32_t> g_sessionHandles {0};
+}
+
 CClientSession::CClientSession(CGameEngine* engine, const QString& login, const QString& password)
-    : m_engine(engine), m_subscribers(engine ? &engine->Subscribers() : nullptr)
+    : m_engine(engine), m_handle(++g_sessionHandles), m_subscribers(engine ? &engine->Subscribers() : nullptr)
 {
     m_account = std::make_unique<CClientAccount>(login, password, m_subscribers);
+    if (engine)
+        m_account->Positions.SetClosedIdSource([engine] { return engine->NextClosedId(); });
     m_accountFlags.SetBytes(kAccountModeBytes, 2);
     m_secondFlags.SetBytes(&kSecondFlagsByte, 1);
     const int32_t word = -1;
@@ -424,11 +431,40 @@ std::vector<CIdsPacket> CClientSession::BuildReport(const ReportRequest& request
     return buildReport(m_history, request, deposit, nullptr);
 }
 
+QuoteResult CClientAccount::OnQuote(const subs::CSubscriberItem& item, ReportHistory& history,
+                                    const std::function<QString(const char*)>& text)
+{
+    QuoteResult result;
+    const double openPL = Positions.UpdateOnQuote(item);
+    const double now = oleNow();
+    const bool hit = Positions.CheckLimitHits(item, Deposit, history, text, now);
+    if (openPL < 0 && -openPL > Deposit) {
+        result.changed = true;
+        result.stoppedOut = true;
+        Positions.StopOut(Deposit, history, text, now);
+    } else if (hit) {
+        result.changed = true;
+        result.limitHit = true;
+    }
+    return result;
+}
+
 void CClientSession::OnQuote(const subs::CSubscriberItem& item)
 {
     std::lock_guard lock(m_lock);
-    if (m_account)
-        m_account->Positions.OnQuote(item);
+    if (!m_account)
+        return;
+    const QuoteResult result
+        = m_account->OnQuote(item, m_history, [this](const char* id) { return Text(id); });
+    if (!result.changed || !m_engine)
+        return;
+    try {
+        const COwnerClient owner = Owner();
+        m_engine->SendPositionsXml(owner, *this);
+        m_engine->SendAccountXml(owner, *this);
+    } catch (const SocketExistException&) {
+        // No client connected: the account changed all the same.
+    }
 }
 
 ReportHistory CClientSession::GetHistory() const

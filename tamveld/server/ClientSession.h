@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -25,6 +26,13 @@ namespace Communication {
 class DealingClient;
 }
 
+// What one quote did to an account.
+struct QuoteResult {
+    bool changed = false;
+    bool stoppedOut = false;
+    bool limitHit = false;
+};
+
 class CClientAccount {
 public:
     CClientAccount(const QString& login, const QString& password, const CListSubscruber* subscribers)
@@ -32,6 +40,9 @@ public:
 
     // deposit := deposit + amount, 0 when that is below 0; the new deposit.
     double AddToDeposit(double amount);
+    // Profit/loss, limit hits and stop-out for one quote; bookings go to the history.
+    QuoteResult OnQuote(const subs::CSubscriberItem& item, ReportHistory& history,
+                        const std::function<QString(const char*)>& text);
     void SetDeposit(double value) { Deposit = value; }
 
     double Deposit = 5000.0;
@@ -55,6 +66,9 @@ public:
 
     bool CheckLogin(const QString& login, const QString& password) const;
     COwnerClient Owner() { return COwnerClient {this, false}; }
+    // The 32-bit value that names this session in price answers (from a counter; unique while
+    // fewer than 2^32 sessions were made).
+    uint32_t Handle() const { return m_handle; }
 
     // The bound connection: read with the session-list or the output mutex held, written with both.
     Communication::DealingClient* m_DealerSocket = nullptr;
@@ -95,7 +109,9 @@ public:
     // Request 200.
     std::vector<CIdsPacket> BuildReport(const ReportRequest& request) const;
 
-    // A new price (GUI thread): recomputes the profit/loss of the positions it concerns.
+    // A new price (GUI thread, session-list mutex held): recomputes the profit/loss of the
+    // positions it concerns, closes those whose take-profit or stop-loss it reaches, applies the
+    // stop-out and, when anything closed, sends the positions and then the account document.
     void OnQuote(const subs::CSubscriberItem& item);
 
     // Copies for tests and reports.
@@ -122,6 +138,7 @@ private:
     void OpenLocked(CPositionNlf& record, DealResult& result);
 
     CGameEngine* m_engine;
+    uint32_t m_handle;
     const CListSubscruber* m_subscribers;
     mutable std::recursive_mutex m_lock;
     std::unique_ptr<CClientAccount> m_account;

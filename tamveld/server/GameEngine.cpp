@@ -12,6 +12,12 @@
 CGameEngine::CGameEngine(CGameServer& server, const Packet::ScramblerKey& key)
     : m_server(server), m_key(key), m_assembler(key)
 {
+    std::unique_ptr<dl_operation::COperationList> operations = std::make_unique<dl_operation::CGameOperationList>(*this);
+    m_operations = static_cast<dl_operation::CGameOperationList*>(operations.get());
+    // A server that already runs keeps its list; this one then serves the requests unthreaded
+    // (nothing is priced later or expires), which only a misuse can bring about.
+    if (!m_server.SetOperations(std::move(operations)))
+        m_unservedOperations = std::move(operations);
 }
 
 CGameEngine::~CGameEngine() = default;
@@ -71,9 +77,14 @@ int CGameEngine::OutData(const COwnerClient& owner, const char* bytes, int lengt
 
 void CGameEngine::DistributeQuote(const subs::CSubscriberItem& item)
 {
-    std::lock_guard lock(m_server.SessionMutex());
-    for (const auto& session : m_sessions)
-        session->OnQuote(item);
+    {
+        std::lock_guard lock(m_server.SessionMutex());
+        for (const auto& session : m_sessions)
+            session->OnQuote(item);
+    }
+    // Operations waiting for this price are priced now (the operation list comes before the
+    // session list, so only after the sessions are let go).
+    m_operations->Notify();
 }
 
 CClientSession* CGameEngine::FindSessionByLogin(const QString& login, const QString& password)
@@ -136,7 +147,8 @@ void CGameEngine::BindConnection(CClientSession* session, Communication::Dealing
 
 void CGameEngine::SendPacket(const COwnerClient& owner, CIdsPacket& packet)
 {
-    std::vector<char> buffer(CGameServer::kAnswerBufferSize);
+    // One buffer per thread, kept: an answer is copied out before the next one is written.
+    thread_local std::vector<char> buffer(CGameServer::kAnswerBufferSize);
     int written = 0;
     if (CGameServer::SerializePacket(packet, buffer, written) == 0 && written > 0)
         m_server.QueueOutput(owner, buffer.data(), written);
@@ -218,20 +230,22 @@ void CGameEngine::SendClientSettings(const COwnerClient& owner)
     SendPacket(owner, packet);
 }
 
-void CGameEngine::SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle)
+int64_t CGameEngine::SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle)
 {
     if (!request)
-        return;
+        return -1;
     Packet::PriceAnswer answer;
     answer.instrumentId = request[0];
     answer.sessionHandle = sessionHandle;
     double price = 0;
     int points = 0;
-    answer.pricePoints = m_server.GetPrice(request[0], price, points) ? points : 0;
+    const bool priced = m_server.GetPrice(request[0], price, points);
+    answer.pricePoints = priced ? points : 0;
     if (const auto instrument = m_server.FindInstrument(request[0]))
         answer.commission = instrument->GetMinLot() * instrument->GetCommission();
     CIdsPacket packet = Packet::MakePricePacket(answer);
     SendPacket(owner, packet);
+    return priced ? points : -1;
 }
 
 void CGameEngine::SendLoginAnswers(CClientSession& session)

@@ -9,6 +9,7 @@
 #include "tamveld/net/IdsXml.h"
 #include "tamveld/server/ClientSession.h"
 #include "tamveld/server/GameServer.h"
+#include "tamveld/server/Operations.h"
 
 #include "common_data/settings/XercesInit.h"
 
@@ -72,8 +73,9 @@ public:
     void SendInstrumentsXml(const COwnerClient& owner);
     void SendClientSettings(const COwnerClient& owner);
     // 151 for a 21-byte price request: the instrument's price in points (lower 16 bits; 0 without
-    // a price), a lifetime of 5 seconds and the commission of its minimum lot.
-    void SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle);
+    // a price), a lifetime of 5 seconds and the commission of its minimum lot. Returns the price in
+    // points it offered, -1 when it had none.
+    int64_t SendPrice(const uint8_t* request, const COwnerClient& owner, uint32_t sessionHandle);
     // The login answers of one authorisation, in order.
     void SendLoginAnswers(CClientSession& session);
     // XML deal-quote request with SubCode 3: kind 27, 3 and 2, or 160/177/102/DDM015.
@@ -86,6 +88,8 @@ public:
     static QString AnswerText(const std::function<void(Tamveld::ISettingsElement&)>& fill);
 
     CGameServer& Server() { return m_server; }
+    // The pending operations (owned by the server, which got them before it started).
+    dl_operation::CGameOperationList& Operations() { return *m_operations; }
     const CListSubscruber& Subscribers() const { return m_server.Subscribers(); }
     const Tamveld::InstrumentVector& Instruments() const { return m_server.Instruments(); }
     const Packet::ScramblerKey& Key() const { return m_key; }
@@ -97,6 +101,8 @@ private:
 
     Common::XercesInit m_xerces;
     CGameServer& m_server;
+    dl_operation::CGameOperationList* m_operations = nullptr;
+    std::unique_ptr<dl_operation::COperationList> m_unservedOperations; // when the server refused it
     Packet::ScramblerKey m_key;
     std::vector<std::unique_ptr<CClientSession>> m_sessions; // under the session-list mutex
     Packet::XmlRequestAssembler m_assembler;                 // worker thread only

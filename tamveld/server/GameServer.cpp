@@ -56,6 +56,17 @@ void CGameServer::CreateSubscribers()
     }
 }
 
+bool CGameServer::SetOperations(std::unique_ptr<dl_operation::COperationList>&& operations)
+{
+    std::lock_guard lock(m_stopLock);
+    if (!operations || m_running.load() == 1)
+        return false;
+    m_operationThread.reset();
+    m_operations = std::move(operations);
+    m_operationThread = std::make_unique<dl_operation::COperatThread>(m_operations.get(), 2);
+    return true;
+}
+
 void CGameServer::Start()
 {
     std::lock_guard lock(m_stopLock);

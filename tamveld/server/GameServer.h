@@ -67,6 +67,9 @@ public:
     void SetQuoteBus(subs::IQuoteBus* bus) { m_quoteBus = bus; }
     void SetSessions(IGameSessions* sessions) { m_sessions = sessions; }
     void SetDispatcher(IPacketDispatcher* dispatcher) { m_dispatcher = dispatcher; }
+    // The pending-operation list of the dealing engine, with a new operation thread serving it;
+    // refused (false, the list stays with the caller) once the server has started.
+    bool SetOperations(std::unique_ptr<dl_operation::COperationList>&& operations);
     // The key of the protocol's text scrambler (the default key until set).
     void SetScramblerKey(const Packet::ScramblerKey& key) { m_scramblerKey = key; }
     const Packet::ScramblerKey& GetScramblerKey() const { return m_scramblerKey; }

@@ -4,10 +4,12 @@
 #include "tamveld/dealing/DealingExceptions.h"
 #include "tamveld/dealing/Rounding.h"
 #include "tamveld/net/ByteWriter.h"
+#include "tamveld/server/History.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -377,22 +379,112 @@ bool CListPositionNlf::SetLimits(const LimitsRequest& request, Tamveld::ISetting
     return Update(position);
 }
 
-bool CListPositionNlf::OnQuote(const subs::CSubscriberItem& item)
+double CListPositionNlf::UpdateOnQuote(const subs::CSubscriberItem& item)
 {
-    bool changed = false;
+    double open = 0;
     for (auto& record : m_records) {
-        if (!record.IsOpen() || !record.Instrument)
-            continue;
-        if (record.Instrument.get() != &item && record.Conversion1.get() != &item)
+        if (!record.IsOpen())
             continue;
         double price = 0;
-        if (!record.Instrument->Snapshot(price))
-            continue;
-        const double before = record.ProfitLoss;
-        record.CalcProfit(price);
-        changed = changed || before != record.ProfitLoss;
+        if (record.Instrument && record.Concerns(item) && record.Instrument->Snapshot(price))
+            record.CalcProfit(price);
+        open += record.ProfitLoss;
     }
-    return changed;
+    return open;
+}
+
+void CListPositionNlf::CloseInPlace(CPositionNlf& record, double closedPL, double now, uint8_t hitTP, uint8_t hitSL)
+{
+    record.ClosedRate = record.GetCloseRate();
+    record.ClosedId = m_nextClosedId ? m_nextClosedId() : 0;
+    if (record.ClosedId == 0) {
+        // Without the server's counter: one above the highest id of the list.
+        int highest = 0;
+        for (const auto& other : m_records)
+            highest = std::max(highest, other.ClosedId);
+        record.ClosedId = highest + 1;
+    }
+    record.ClosedPL = closedPL;
+    record.ClosedDate = now;
+    record.HitTP = hitTP;
+    record.HitSL = hitSL;
+}
+
+bool CListPositionNlf::CheckLimitHits(const subs::CSubscriberItem& item, double& deposit, ReportHistory& history,
+                                      const TextLookup& text, double now)
+{
+    bool hit = false;
+    auto book = [&deposit](double amount) {
+        deposit = deposit + amount < 0 ? 0.0 : deposit + amount;
+    };
+    for (auto& record : m_records) {
+        if (!record.IsOpen() || !record.Instrument || !record.Concerns(item) || !record.Instrument->HasPrice())
+            continue;
+        const double tp = double(record.LimitTP) / 100.0;
+        const double sl = double(record.LimitSL) / 100.0;
+        if (record.IsSetTP == 1 && tp > 0 && record.ProfitLoss > 0 && !(record.ProfitLoss < tp)) {
+            // The take-profit amount is booked, not the profit/loss that reached it.
+            book(tp);
+            record.ProfitLoss = tp;
+            CloseInPlace(record, tp, now, 1, 0);
+            record.Comission = 0;
+            appendClosedLine(history, m_subscribers, 3, text("DDM012"), record, now, deposit, tp);
+            hit = true;
+            continue;
+        }
+        if (record.IsSetSL == 1 && sl > 0 && record.ProfitLoss < 0 && !(-record.ProfitLoss < sl)) {
+            book(-sl);
+            record.ProfitLoss = -sl;
+            CloseInPlace(record, -sl, now, 0, 1);
+            appendClosedLine(history, m_subscribers, 3, text("DDM013"), record, now, deposit, -sl);
+            // A position closed at a loss gets its commission back.
+            book(record.Comission);
+            appendClosedLine(history, m_subscribers, 26, text("DDM004"), record, now, deposit, 0);
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+void CListPositionNlf::StopOut(double& deposit, ReportHistory& history, const TextLookup& text, double now)
+{
+    // The order of the closes depends on the profit/loss values only: the chain is chosen first so
+    // that the last record is known (its loss is capped at the remaining deposit).
+    std::vector<size_t> chain;
+    {
+        long selected = -1;
+        for (size_t i = 0; i < m_records.size(); ++i)
+            if (m_records[i].IsOpen() && (selected < 0 || m_records[i].ProfitLoss > m_records[selected].ProfitLoss))
+                selected = static_cast<long>(i);
+        while (selected >= 0) {
+            chain.push_back(static_cast<size_t>(selected));
+            const CPositionNlf& last = m_records[selected];
+            long next = -1;
+            for (size_t i = 0; i < m_records.size(); ++i) {
+                const CPositionNlf& r = m_records[i];
+                if (!r.IsOpen() || r.InstrId == last.InstrId || !(r.ProfitLoss < last.ProfitLoss))
+                    continue;
+                if (std::find(chain.begin(), chain.end(), i) != chain.end())
+                    continue;
+                if (next < 0 || last.ProfitLoss - r.ProfitLoss < last.ProfitLoss - m_records[next].ProfitLoss)
+                    next = static_cast<long>(i);
+            }
+            selected = next;
+        }
+    }
+    for (size_t n = 0; n < chain.size(); ++n) {
+        CPositionNlf& record = m_records[chain[n]];
+        double amount = record.ProfitLoss;
+        if (n + 1 == chain.size() && amount < 0 && -amount > deposit)
+            amount = -deposit;
+        deposit = deposit + amount < 0 ? 0.0 : deposit + amount;
+        CloseInPlace(record, Tamveld::roundToDecimals(amount, 2), now, 0, 0);
+        appendClosedLine(history, m_subscribers, 14, text("DDM011"), record, now, deposit, record.ProfitLoss);
+        if (!(amount > 0)) {
+            deposit += record.Comission;
+            appendClosedLine(history, m_subscribers, 26, text("DDM004"), record, now, deposit, 0);
+        }
+    }
 }
 
 double CListPositionNlf::OpenProfitLoss() const

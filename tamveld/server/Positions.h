@@ -10,7 +10,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+struct CReportLine;
+using ReportHistory = std::vector<CReportLine>;
+// The translated text of an answer or history text id.
+using TextLookup = std::function<QString(const char*)>;
 
 // The deal request of packets 174, 175 and 176 as read from its 43 bytes.
 struct PositionRequest {
@@ -86,6 +92,11 @@ public:
     CPositionNlf();
 
     bool IsOpen() const { return ClosedId == 0; }
+    // The quoted item is its instrument or one of its conversion links.
+    bool Concerns(const subs::CSubscriberItem& item) const
+    {
+        return Instrument.get() == &item || Conversion1.get() == &item || Conversion2.get() == &item;
+    }
     int Divider() const;
     int Decimals() const;
     void UpdateSumVal();
@@ -120,10 +131,24 @@ public:
     // Limits of the open position from the request; writes the answer keys on the node.
     bool SetLimits(const LimitsRequest& request, Tamveld::ISettingsElement& answer);
 
-    // Recomputes the profit/loss of the open records of the item's instrument and of crosses
-    // converted with it; returns whether any record changed.
-    bool OnQuote(const subs::CSubscriberItem& item);
     double OpenProfitLoss() const;
+
+    // The quote's pass over the account. UpdateOnQuote recomputes the records the item concerns
+    // (instrument or either conversion link, when the instrument has a price) and returns the sum
+    // of every open record's profit/loss.
+    double UpdateOnQuote(const subs::CSubscriberItem& item);
+    // Closes the concerned records whose take-profit or stop-loss (each only when set) is reached,
+    // booking the limit amount; true when one closed.
+    bool CheckLimitHits(const subs::CSubscriberItem& item, double& deposit, ReportHistory& history,
+                        const TextLookup& text, double now);
+    // Closes open records, the largest profit/loss first, then each time the nearest lower one on
+    // another instrument; the loss of the last record it closes is capped at what the deposit
+    // still holds.
+    void StopOut(double& deposit, ReportHistory& history, const TextLookup& text, double now);
+    // Closed ids of records closed in place come from here (the server's counter).
+    void SetClosedIdSource(std::function<int()> source) { m_nextClosedId = std::move(source); }
+    // Closes the record in place at its close price: closed id, rate, P/L and date.
+    void CloseInPlace(CPositionNlf& record, double closedPL, double now, uint8_t hitTP, uint8_t hitSL);
     double CommissionRate(int instrId) const;
 
     std::vector<CPositionNlf>& Records() { return m_records; }
@@ -133,6 +158,7 @@ public:
 private:
     const CListSubscruber* m_subscribers;
     std::vector<CPositionNlf> m_records;
+    std::function<int()> m_nextClosedId;
 };
 
 // "1900-01-01" for 0; otherwise "yyyy-MM-dd hh:mm:ss.zzz" in UTC.

@@ -5,6 +5,7 @@
 #include "tamveld/net/ByteWriter.h"
 #include "tamveld/net/IdsPacketTypes.h"
 #include "tamveld/server/GameEngine.h"
+#include "tamveld/server/Operations.h"
 
 #include "common_data/settings/Settings.h"
 
@@ -133,10 +134,60 @@ CGetPriceQuery::CGetPriceQuery(CGameEngine& engine, const COwnerClient& owner, c
         std::memcpy(m_request.data(), packet.GetBody(), 21);
 }
 
+void CGetPriceQuery::Run()
+{
+    CClientSession* session = Session();
+    if (!session || !m_engine.Server().FindSubscriber(m_request[0]))
+        return;
+    auto& operations = m_engine.Operations();
+    bool wake = false;
+    {
+        std::lock_guard lock(operations.Mutex());
+        dl_operation::COperation* operation
+            = operations.AddLocked(session, m_request, idsType(IdsPacketType::GetPrice), dl_operation::COperation::New);
+        // Priced at once when the instrument has a price; otherwise when the first quote comes.
+        operation->Price(m_engine, operations.Now());
+        wake = operations.NeedsWakeLocked(*operation);
+    }
+    if (wake)
+        operations.Notify();
+}
+
 CPositionQuery::CPositionQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
     : BinaryQuery(engine, owner, packet)
 {
     m_valid = PositionRequest::Parse(packet.GetBody(), packet.GetBodyLength(), m_request);
+}
+
+void CPositionQuery::Run()
+{
+    CClientSession* session = Session();
+    if (!session)
+        return;
+    const uint8_t type = m_packet.GetType();
+    auto& operations = m_engine.Operations();
+    bool wasNew = false;
+    {
+        std::lock_guard lock(operations.Mutex());
+        dl_operation::COperation* operation = operations.FindBySession(session);
+        if (!operation)
+            return; // never priced, expired or cancelled: no answer
+        wasNew = operation->GetState() == dl_operation::COperation::New;
+        if (!m_valid) {
+            operation->SetState(dl_operation::COperation::Done);
+            m_engine.SendErrorText(session->Owner(), type, m_engine.Text("DDM014"), 106);
+        } else if (type == idsType(IdsPacketType::AddPosition)) {
+            operation->AddPosition(m_engine, m_request, type);
+        } else if (type == idsType(IdsPacketType::ChangePosition)) {
+            operation->ChangePosition(m_engine, m_request, type);
+        } else {
+            operation->ClosePosition(m_engine, m_request);
+        }
+    }
+    // The finished operation goes with the thread's next pass; a priced one wakes the thread by
+    // its expiry at the latest, an unpriced one may wait for nothing.
+    if (wasNew)
+        operations.Notify();
 }
 
 CCancelOperation::CCancelOperation(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
@@ -150,15 +201,42 @@ void CCancelOperation::Run()
 {
     if (!Session())
         return;
-    auto& operations = m_engine.Server().Operations();
-    std::lock_guard lock(operations.Mutex());
-    operations.RemoveSession(Session());
+    m_engine.Operations().RemoveSession(Session());
 }
 
 CInstantExecute::CInstantExecute(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)
     : BinaryQuery(engine, owner, packet)
 {
     InstantRequest::Parse(packet.GetBody(), packet.GetBodyLength(), m_request);
+}
+
+void runInstant(CGameEngine& engine, CClientSession* session, const InstantRequest& request)
+{
+    if (!session || !engine.Server().FindSubscriber(request.InstrumentId))
+        return;
+    std::array<uint8_t, 21> body {};
+    body[0] = request.InstrumentId;
+    const float lot = static_cast<float>(double(request.Lot));
+    std::memcpy(body.data() + 1, &lot, 4);
+    auto& operations = engine.Operations();
+    {
+        std::lock_guard lock(operations.Mutex());
+        // The execution runs the operation it adds, not an older one of the session.
+        dl_operation::COperation* operation = operations.AddLocked(
+            session, body, idsType(IdsPacketType::InstantExecute), dl_operation::COperation::New);
+        operation->ExecuteInstant(engine, request, operations.Now());
+    }
+    operations.Notify();
+}
+
+void CInstantExecute::Run()
+{
+    runInstant(m_engine, Session(), m_request);
+}
+
+void XmlMakeDealInstantRequest::Run()
+{
+    runInstant(m_engine, Session(), m_instant);
 }
 
 CInstantExecuteProcessed::CInstantExecuteProcessed(CGameEngine& engine, const COwnerClient& owner,
@@ -169,6 +247,20 @@ CInstantExecuteProcessed::CInstantExecuteProcessed(CGameEngine& engine, const CO
         m_word = readAt<uint32_t>(packet.GetBody(), 0);
         m_byte = packet.GetBody()[4];
     }
+}
+
+void CInstantExecuteProcessed::Run()
+{
+    CClientSession* session = Session();
+    if (!session)
+        return;
+    auto& operations = m_engine.Operations();
+    {
+        std::lock_guard lock(operations.Mutex());
+        if (dl_operation::COperation* operation = operations.FindBySession(session))
+            operation->SetState(dl_operation::COperation::Done);
+    }
+    operations.Notify();
 }
 
 CChangeDepo::CChangeDepo(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet)

@@ -80,13 +80,11 @@ private:
     Communication::DealingClient* m_connection;
 };
 
-// Requests carried out by the pending operations (146, 174 to 176, 18, 190, 193): the bodies are
-// read here; the operations that run them are not part of this server yet, so they end without
-// an answer.
+// Requests carried out by the pending operations (146, 174 to 176, 18, 190, 193).
 class CGetPriceQuery : public BinaryQuery {
 public:
     CGetPriceQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
-    void Run() override {}
+    void Run() override;
     uint8_t InstrumentId() const { return m_request[0]; }
 
 private:
@@ -96,7 +94,7 @@ private:
 class CPositionQuery : public BinaryQuery {
 public:
     CPositionQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
-    void Run() override {}
+    void Run() override;
     const PositionRequest& Request() const { return m_request; }
     // False when a number of the body is not finite or out of range: such a request deals nothing.
     bool IsValid() const { return m_valid; }
@@ -121,7 +119,7 @@ private:
 class CInstantExecute : public BinaryQuery {
 public:
     CInstantExecute(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
-    void Run() override {}
+    void Run() override;
     const InstantRequest& Request() const { return m_request; }
 
 private:
@@ -131,7 +129,7 @@ private:
 class CInstantExecuteProcessed : public BinaryQuery {
 public:
     CInstantExecuteProcessed(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
-    void Run() override {}
+    void Run() override;
 
 private:
     uint32_t m_word = 0;
@@ -215,7 +213,7 @@ private:
 class XmlMakeDealInstantRequest : public XmlQuery {
 public:
     XmlMakeDealInstantRequest(CGameEngine& engine, const COwnerClient& owner, std::shared_ptr<Packet::IdsXml> request);
-    void Run() override {}
+    void Run() override;
     const InstantRequest& Request() const { return m_instant; }
 
 private:
@@ -228,6 +226,9 @@ public:
     using XmlQuery::XmlQuery;
     void Run() override {}
 };
+
+// An instant execution (190 or XML kind 16) for the session: adds an operation and runs it.
+void runInstant(CGameEngine& engine, CClientSession* session, const InstantRequest& request);
 
 // The query of a binary request; null for an unknown type or a body shorter than its type's.
 std::unique_ptr<CBaseQuery> makeBinaryQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet,

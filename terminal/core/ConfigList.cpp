@@ -209,6 +209,8 @@ CConfigItem::CConfigItem(const CConfigItem& other)
     : m_fileName(other.m_fileName)
     , m_folder(other.m_folder)
     , m_digest(other.m_digest)
+    , m_digestSource(other.m_digestSource)
+    , m_digestPending(other.m_digestPending)
     , m_info(other.m_info)
     , m_type(other.m_type)
 {
@@ -220,6 +222,8 @@ CConfigItem& CConfigItem::operator=(const CConfigItem& other)
         m_fileName = other.m_fileName;
         m_folder = other.m_folder;
         m_digest = other.m_digest;
+        m_digestSource = other.m_digestSource;
+        m_digestPending = other.m_digestPending;
         m_info = other.m_info;
         m_type = other.m_type;
     }
@@ -228,21 +232,33 @@ CConfigItem& CConfigItem::operator=(const CConfigItem& other)
 
 void CConfigItem::ComputeDigest()
 {
-    QFile file(ModulePath());
-    if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        m_digest.clear();
-        return;
+    // Hashing a module file means reading all of it (tens of megabytes with debug information),
+    // and only the configuration messages ever show the digest: the file is named now and read
+    // when the digest is first asked for.
+    m_digest.clear();
+    m_digestSource = m_fileName.isEmpty() ? QString() : ModulePath();
+    m_digestPending = !m_digestSource.isEmpty();
+}
+
+const QString& CConfigItem::Digest() const
+{
+    if (m_digestPending) {
+        m_digestPending = false;
+        QFile file(m_digestSource);
+        if (file.open(QIODevice::ReadOnly)) {
+            QCryptographicHash hash(QCryptographicHash::Md5);
+            hash.addData(&file);
+            m_digest = QString::fromLatin1(hash.result().toHex());
+        }
     }
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(&file);
-    m_digest = QString::fromLatin1(hash.result().toHex());
+    return m_digest;
 }
 
 void CConfigItem::FillRecord(ConfigItemRecord* record) const
 {
     setLocal8Field(record->fileName, sizeof(record->fileName), m_fileName);
     setLocal8Field(record->path, sizeof(record->path), ModulePath());
-    setLocal8Field(record->digest, sizeof(record->digest), m_digest);
+    setLocal8Field(record->digest, sizeof(record->digest), Digest());
     std::memcpy(&record->info, &m_info, sizeof(ModuleInfo));
     record->type = m_type;
 }

@@ -77,7 +77,9 @@ public:
     const QString& Folder() const { return m_folder; }
     void SetFolder(const QString& folder) { m_folder = folder; }
     QString ModulePath() const { return m_folder + QLatin1Char('/') + m_fileName; }
-    const QString& Digest() const { return m_digest; }
+    // MD5 of the module file, lower-case hex; empty when the file cannot be opened.
+    const QString& Digest() const;
+    // The digest is of the file at the module path as it is now (read on the first Digest()).
     void ComputeDigest();
     const ModuleInfo& Info() const { return m_info; }
     void SetInfo(const ModuleInfo& info) { m_info = info; }
@@ -93,7 +95,9 @@ public:
 private:
     QString m_fileName;
     QString m_folder;
-    QString m_digest;
+    mutable QString m_digest;
+    QString m_digestSource;
+    mutable bool m_digestPending = false;
     ModuleInfo m_info;
     std::unique_ptr<ModuleLibrary> m_library;
     int m_type = CONFIG_ITEM_MODULE;

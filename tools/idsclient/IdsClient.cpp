@@ -176,6 +176,7 @@ bool Client::SendRaw(const QByteArray& bytes)
         if (n <= 0)
             return false;
         sent += n;
+        m_bytesOut += static_cast<uint64_t>(n);
     }
     return true;
 }
@@ -246,6 +247,7 @@ bool Client::Fill(int timeoutMs)
         return false;
     }
     m_reader.append(buffer, n);
+    m_bytesIn += static_cast<uint64_t>(n);
     return true;
 }
 

@@ -70,6 +70,13 @@ public:
     std::vector<Message> ReadUntil(uint8_t type, int timeoutMs = 3000);
     // Every answer that arrives within the time.
     std::vector<Message> ReadFor(int timeoutMs);
+    // Reads what has arrived, without waiting; false when nothing was read (or the peer closed).
+    bool ReadAvailable() { return Fill(0); }
+    // Bytes sent and received on the connection so far.
+    uint64_t BytesOut() const { return m_bytesOut; }
+    uint64_t BytesIn() const { return m_bytesIn; }
+    // The socket, for callers that wait on several clients at once (-1 when not connected).
+    int Descriptor() const { return m_fd; }
     // True once the server closed the connection.
     bool PeerClosed() const { return m_peerClosed; }
     // Waits for the server to close the connection.
@@ -81,6 +88,8 @@ private:
     Packet::ScramblerKey m_key;
     int m_fd = -1;
     bool m_peerClosed = false;
+    uint64_t m_bytesOut = 0;
+    uint64_t m_bytesIn = 0;
     Packet::IdsFrameReader m_reader;
     Packet::XmlRequestAssembler m_documents;
 };

@@ -17,7 +17,16 @@
 //   report ID FROM TO [O20 O21]   request 200 (dates as OLE dates)
 // The scrambler key is the "ScramblerKey" value of the module's settings document (--settings),
 // or the default key.
+//
+// Load mode: idsclient --port 5000 --load CONNECTIONS [--requests N] [--window W] [--drop PERCENT]
+//                      [--seed S] [--server-pid PID]
+// logs in CONNECTIONS connections (logins "load0" ...), sends N requests with fixed answers (186
+// and 200, at most W in flight per connection), drops PERCENT of the connections at random points
+// (half of them in the middle of a request), and checks that every request of a connection that
+// stayed open got its answers in order. With --server-pid it compares the server's memory and
+// descriptors at the end with their level after the warm-up. Prints one line; exit 0 when passed.
 #include "IdsClient.h"
+#include "LoadRun.h"
 
 #include "common_data/settings/XercesInit.h"
 #include "tamveld/net/IdsPacketTypes.h"
@@ -25,6 +34,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -122,6 +133,8 @@ int main(int argc, char** argv)
     QString password = QStringLiteral("demo");
     int port = -1;
     int wait = 700;
+    IdsClient::LoadOptions load;
+    bool loadMode = false;
     while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
         if (args.isEmpty())
@@ -139,6 +152,19 @@ int main(int argc, char** argv)
             password = value;
         else if (option == QLatin1String("--wait"))
             wait = value.toInt();
+        else if (option == QLatin1String("--load")) {
+            loadMode = true;
+            load.connections = value.toInt();
+        } else if (option == QLatin1String("--requests"))
+            load.requests = value.toLongLong();
+        else if (option == QLatin1String("--window"))
+            load.window = value.toInt();
+        else if (option == QLatin1String("--drop"))
+            load.dropPercent = value.toInt();
+        else if (option == QLatin1String("--seed"))
+            load.seed = value.toUInt();
+        else if (option == QLatin1String("--server-pid"))
+            load.serverPid = value.toLongLong();
         else
             return usage(QStringLiteral("unknown option %1").arg(option));
     }
@@ -165,6 +191,22 @@ int main(int argc, char** argv)
                                                         : IdsClient::keyFromSettingsFile(settings, &keyError);
     if (!keyError.isEmpty())
         QTextStream(stderr) << "idsclient: " << keyError << Qt::endl;
+
+    if (loadMode) {
+        if (load.connections <= 0 || load.requests <= 0 || load.window <= 0)
+            return usage(QStringLiteral("--load needs a positive number of connections, requests and window"));
+        // One descriptor per connection: take what the hard limit allows.
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        load.host = host;
+        load.port = port;
+        const IdsClient::LoadResult result = IdsClient::runLoad(load, key);
+        out() << IdsClient::describe(result) << Qt::endl;
+        return result.Passed() ? 0 : 1;
+    }
 
     IdsClient::Client client(key);
     if (!client.Connect(host, port)) {

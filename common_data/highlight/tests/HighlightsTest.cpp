@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -390,6 +393,23 @@ TEST_F(HighlightsTest, OddFilesLoadWithoutHarm)
         QFile after(FileOf(QLatin1String(c.account)));
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll() == QByteArray(c.content), c.fileUnchanged);
+    }
+}
+
+TEST_F(HighlightsTest, AccountPayloadThatEndsBeforeTheNameIsNotReadPast)
+{
+    auto manager = LoggedIn();
+    QPushButton button;
+    manager->GetProperties()->AddItem(QStringLiteral("TableGroup"), QStringLiteral("a"), 1, &button);
+    ASSERT_TRUE(manager->IsGroupHighlighted(QStringLiteral("TableGroup")));
+    // A number alone, on the heap so that a read past it is caught under AddressSanitizer.
+    for (int size : {4, 8}) {
+        SCOPED_TRACE(size);
+        auto payload = std::make_unique<char[]>(size_t(size));
+        std::memset(payload.get(), 'x', size_t(size));
+        FXEvent event = eventFor(module, fx_common::EVT_ACCOUNT_SET, payload.get(), size);
+        EXPECT_EQ(manager->OnEvent(&event), 0);
+        EXPECT_TRUE(manager->IsGroupHighlighted(QStringLiteral("TableGroup"))); // still ACC1
     }
 }
 

@@ -47,6 +47,7 @@ struct Sent {
     QByteArray record; // bytes of the record during the call (size by message)
     QByteArray text;   // 7510: the UTF-16 text bytes the request points to
     int32_t bodyBuffer = -1; // 7502: length the reader announced for its buffer
+    std::vector<int32_t> ids; // 7506, 7507: the ids of the batch
 };
 
 template <class T>
@@ -64,7 +65,9 @@ inline QByteArray recordBytes(int id, intptr_t first)
     switch (id) {
     case MSG_STORE_READ_MESSAGE: size = sizeof(MsgStoreMessage); break;
     case MSG_STORE_READ_MESSAGES:
-    case MSG_STORE_READ_ALL: size = sizeof(MessageBatch); break;
+    case MSG_STORE_READ_ALL:
+    case MSG_STORE_CHANGE_STATE:
+    case MSG_STORE_DELETE: size = sizeof(MessageBatch); break;
     case MSG_TIP_CREATE: size = sizeof(TipRequest); break;
     case MSG_MESSAGE_POPUP: size = sizeof(MessagePopupRequest); break;
     case MSG_MESSAGE_LIST_OPEN: size = sizeof(intptr_t); break;
@@ -87,8 +90,10 @@ struct Bus {
     int offerResult = 0;       // result of 7522
     int fireResult = 0;        // result of 3113
     int registerResult = 0;    // result of 3110
+    int changeResult = 0;      // result of 7506 and 7507
     QString folder161;         // answered to 3128 for 161; empty: refused
     std::vector<FXEvent> fired;
+    std::vector<QByteArray> firedData; // the payload bytes of each fired event during the call
 
     static Bus*& Current()
     {
@@ -174,6 +179,14 @@ struct Bus {
                 *reinterpret_cast<int32_t*>(s.second) = storeAnswer;
             return 0;
         case MSG_MESSAGE_OFFER: return accountOpen ? offerResult : 1;
+        case MSG_STORE_CHANGE_STATE:
+        case MSG_STORE_DELETE: {
+            const auto* batch = reinterpret_cast<const MessageBatch*>(s.first);
+            if (batch && batch->items)
+                s.ids.assign(reinterpret_cast<const int32_t*>(batch->items),
+                             reinterpret_cast<const int32_t*>(batch->items) + batch->count);
+            return changeResult;
+        }
         default: return 0;
         }
     }
@@ -203,7 +216,7 @@ struct Bus {
         }
         if (target == 0)
             return -1;
-        Sent s {target, id, first, second, recordBytes(id, first), {}};
+        Sent s {target, id, first, second, recordBytes(id, first), {}, -1, {}};
         if (id == MSG_TIP_CREATE && first) {
             const auto* request = reinterpret_cast<const TipRequest*>(first);
             if (request->text && request->textLength > 0)
@@ -215,7 +228,11 @@ struct Bus {
             if (id == MSG_GET_EVENT_HANDLE) {
                 reinterpret_cast<EventHandleRecord*>(first)->handle = EVENT_HANDLE;
             } else if (id == MSG_FIRE_EVENT) {
-                fired.push_back(*reinterpret_cast<const FXEvent*>(second));
+                const auto* event = reinterpret_cast<const FXEvent*>(second);
+                fired.push_back(*event);
+                firedData.push_back(event->data && event->dataSize > 0
+                                        ? QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize)
+                                        : QByteArray());
                 result = fireResult;
             } else if (id == MSG_REGISTER_EVENT_LISTENER) {
                 result = registerResult;

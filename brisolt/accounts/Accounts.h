@@ -1,0 +1,203 @@
+// dealing::Accounts: the main window's client of the dealing component. It mirrors the current
+// account (the 312-byte record of "DealingEvent"), keeps this module's subscriptions to the
+// account's instruments, sends the trading requests of the tool bar and menus and answers the
+// account questions of the window.
+//
+// Subscriptions go to the module named by an instrument item's first word: 3231 with a
+// SubscriptionRequest {key; callback}, 3232 with the key. A logout (16003) ends every
+// subscription with 3232 before the list is emptied, so a later login never holds two.
+#pragma once
+
+#include "common_data/WrapperMessages.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <any>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Brisolt;
+class IdsModuleWrapper;
+
+namespace dealing {
+
+inline constexpr int EVT_ACCOUNT_SET = 16002;
+inline constexpr int EVT_ACCOUNT_RESET = 16003;
+inline constexpr int MSG_GET_INSTRUMENT_COUNT = 16004;
+inline constexpr int MSG_GET_INSTRUMENT_ITEMS = 16006;
+inline constexpr int EVT_INSTRUMENT_ADDED = 16011;
+inline constexpr int EVT_INSTRUMENT_REMOVED = 16012;
+inline constexpr int MSG_CHANGE_LIMITS = 16014;
+inline constexpr int MSG_TRADE = 16015;
+inline constexpr int MSG_CLOSE_SESSION = 16024;
+inline constexpr int MSG_QUERY_16045 = 16045;
+inline constexpr int MSG_CHANGE_POSITION = 16048;
+inline constexpr int MSG_GET_RESTRICTION = bus::MSG_DEALING_GET_RESTRICTION;
+inline constexpr int MSG_OPEN_DIALOG = bus::MSG_DEALING_COMMAND;
+inline constexpr int EVT_ACCOUNT_UPDATED = 16053;
+inline constexpr int MSG_IS_LEVEL_ALLOWED = 16057;
+inline constexpr int EVT_ACCOUNT_CHANGED = 16063;
+inline constexpr int MSG_SUBSCRIBE = 3231;
+inline constexpr int MSG_UNSUBSCRIBE = 3232;
+
+using bus::ACCOUNT_RECORD_SIZE;
+// Instrument item of 16006: the bus handle of the module to subscribe at, the item word, the
+// 8-bit name and the price (handles are intptr_t wide, the fields behind move with them).
+inline constexpr std::size_t ITEM_HANDLE_OFFSET = 0;
+inline constexpr std::size_t ITEM_WORD_OFFSET = sizeof(intptr_t);
+inline constexpr std::size_t ITEM_NAME_OFFSET = ITEM_WORD_OFFSET + 4;
+inline constexpr std::size_t ITEM_PRICE_OFFSET = ITEM_NAME_OFFSET + 2666;
+inline constexpr std::size_t INSTRUMENT_ITEM_SIZE = ITEM_PRICE_OFFSET + 48;
+// Names are kept and compared on this many characters.
+inline constexpr std::size_t SUBSCRIPTION_NAME_CHARS = 19;
+
+#pragma pack(push, 1)
+struct SubscriptionEntry {
+    intptr_t itemHandle;
+    int32_t itemWord;
+    intptr_t identity;
+    intptr_t client; // a number per accounts client, never an address
+    char name[20];
+    double price;
+    int32_t reserved;
+    int32_t direction; // 1 up, 2 down
+};
+static_assert(offsetof(SubscriptionEntry, itemWord) == 8);
+static_assert(offsetof(SubscriptionEntry, identity) == 12);
+static_assert(offsetof(SubscriptionEntry, client) == 20);
+static_assert(offsetof(SubscriptionEntry, name) == 28);
+static_assert(offsetof(SubscriptionEntry, price) == 48);
+static_assert(offsetof(SubscriptionEntry, reserved) == 56);
+static_assert(offsetof(SubscriptionEntry, direction) == 60);
+static_assert(sizeof(SubscriptionEntry) == 64);
+
+// The key: the entry up to its price.
+inline constexpr std::size_t SUBSCRIPTION_KEY_SIZE = offsetof(SubscriptionEntry, price);
+
+struct TradingRequest {
+    int32_t keyWord;
+    int32_t accountId;
+    char text[20];
+    int32_t closeFlag;
+    int32_t openFlag;
+    double value;
+};
+static_assert(offsetof(TradingRequest, accountId) == 4);
+static_assert(offsetof(TradingRequest, text) == 8);
+static_assert(offsetof(TradingRequest, closeFlag) == 28);
+static_assert(offsetof(TradingRequest, openFlag) == 32);
+static_assert(offsetof(TradingRequest, value) == 36);
+static_assert(sizeof(TradingRequest) == 44);
+
+// 16006: count and the array of 2,722-byte items.
+struct InstrumentItemsRequest {
+    int32_t count;
+    intptr_t items;
+};
+static_assert(sizeof(InstrumentItemsRequest) == 4 + sizeof(intptr_t));
+
+// 16057: level in, answer byte out.
+struct LevelQuery {
+    int32_t level;
+    uint8_t answer;
+};
+static_assert(sizeof(LevelQuery) == 5);
+#pragma pack(pop)
+
+// The first parameter of 3231 (and of 3232, without a callback): an in-process object.
+struct SubscriptionRequest {
+    std::any key; // SubscriptionKey
+    std::function<int(const std::any&)> callback;
+};
+using SubscriptionKey = std::array<char, SUBSCRIPTION_KEY_SIZE>;
+
+class Accounts {
+public:
+    explicit Accounts(Brisolt& module);
+    ~Accounts();
+
+    // Stores the handle and fills the current record with the dealing module's first account
+    // (16001); the no-account flag stays set until an event says otherwise.
+    void Init(intptr_t dealingHandle);
+    intptr_t DealingHandle() const { return m_dealing; }
+    // Tests drive the client without a core.
+    void SetDealingHandleForTest(intptr_t handle) { m_dealing = handle; }
+
+    static bool IsAccountEventCode(int code);
+    // payload: the event's data, size its byte count (a shorter account record is zero-filled).
+    int OnDealingEvent(int code, intptr_t payload, int size = int(ACCOUNT_RECORD_SIZE));
+
+    bool HasAccount() const { return !m_noAccount; }
+    bool IsAccountTypeOne() const { return m_accountType == 1; }
+    int AccountType() const { return m_accountType; }
+    const QByteArray& Record() const { return m_record; }
+    int32_t AccountId() const;
+    int32_t KeyWord() const;
+    QString AccountName() const;
+    int TraderLevel() const;
+
+    bool GetRestriction();
+    bool Query16045();
+    bool IsLevelAllowed(int level);
+    bool IsTypeZeroOrRestricted();
+    bool IsUnrestricted();
+    bool ConfirmClose();
+
+    // Requests: each asks the user to log in first when no account is connected.
+    bool Trade();
+    bool ChangeLimits();
+    bool ChangePosition();
+    bool ClosePosition();
+    bool CloseSession();
+    bool OpenDialog(int code);
+
+    // Whether the account currently offers instruments to deal in (16004 after every event).
+    bool DealButtonsEnabled() const { return m_dealButtons; }
+
+    int OnSubscriptionUpdate(const std::any& value);
+    const std::vector<SubscriptionEntry>& Subscriptions() const { return m_subscriptions; }
+
+    // How the "log in first" notice reaches the user; tests replace it.
+    using Notice = std::function<void(const QString& title, const QString& text)>;
+    void SetNotice(Notice notice) { m_notice = std::move(notice); }
+    // Called with the direction of an instrument whenever an update or unsubscription names it.
+    using DirectionSink = std::function<void(const QString& name, int direction)>;
+    void SetDirectionSink(DirectionSink sink) { m_directionSink = std::move(sink); }
+
+    // True when the account id is non-zero; otherwise shows the notice.
+    bool CheckConnected();
+
+private:
+    void TakeRecord(intptr_t payload, int size);
+    void SubscribeAccountInstruments();
+    void Subscribe(const char* item);
+    void Unsubscribe(const char* item);
+    void UnsubscribeAll();
+    int InstrumentCount();
+    bool SendTrading(int id, int closeFlag, int openFlag);
+    bool QueryByte(int id);
+    SubscriptionEntry MakeEntry(const char* item) const;
+    std::vector<SubscriptionEntry>::iterator FindEntry(const SubscriptionEntry& entry, bool fourWords);
+
+    Brisolt& m_module;
+    intptr_t m_dealing = 0;
+    QByteArray m_record;
+    std::vector<SubscriptionEntry> m_subscriptions;
+    bool m_noAccount = true;
+    int m_accountType = 4;
+    bool m_dealButtons = false;
+    std::unique_ptr<IdsModuleWrapper> m_wrapper;
+    Notice m_notice;
+    DirectionSink m_directionSink;
+    intptr_t m_clientNumber = 0;
+};
+
+// The name of an instrument item or entry cut to the compared length.
+QByteArray subscriptionName(const char* name, std::size_t room);
+
+} // namespace dealing

@@ -1,0 +1,174 @@
+#include "brisolt/forms/FormAuthorization.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/forms/LoginInputModel.h"
+#include "brisolt/properties/MainProperties.h"
+#include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
+#include "common_data/GuiControls/QmlRegistration.h"
+#include "common_data/ModuleWrappers.h"
+#include "common_data/translate/TranslateManager.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace MainGui {
+
+void AuthorizationClient::CreateSession(Brisolt& module, QWidget* widget)
+{
+    Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(this)),
+                                 reinterpret_cast<intptr_t>(widget), 0};
+    IdsModuleWrapper dealing(module);
+    if (!dealing.SendToTarget(bus::MSG_DEALING_CREATE_EMBEDDED_COMPONENT, reinterpret_cast<intptr_t>(&request), 0))
+        return;
+    const intptr_t session = request.session; // a packed field: read by value
+    m_session = reinterpret_cast<Ids::AuthorizationSession*>(session);
+}
+
+void AuthorizationClient::ReleaseSession()
+{
+    Ids::AuthorizationSession* session = m_session;
+    m_session = nullptr;
+    if (session)
+        session->Release();
+}
+
+FormAuthorization::FormAuthorization(Brisolt& module, QWidget* parent)
+    : Gui::BaseForm(parent), m_module(module)
+{
+    setObjectName(QStringLiteral("FormAuthorization"));
+    LoginInputModel::Hooks hooks;
+    hooks.readRememberLogin = [&module] {
+        main::MainModuleProperties* properties = module.GetMainModuleProperties();
+        return properties ? properties->Container().GetBool(0, 2, true) : true;
+    };
+    hooks.writeRememberLogin = [&module](bool remember) {
+        if (main::MainModuleProperties* properties = module.GetMainModuleProperties())
+            properties->Container().SetBool(0, 2, remember);
+        CMainWindowModuleWrapper(module).RequestSaveProperties();
+    };
+    m_loginModel = new LoginInputModel(module.GetLoginStore(), std::move(hooks), this);
+    m_loginMenu = new Model::ComboBoxModel(this);
+    for (uint i = 0; i < m_loginModel->GetLoginsCount(); ++i)
+        m_loginMenu->AddItem(m_loginModel->GetLogin(i), QString(), true, {}, QStringLiteral("NoName"));
+
+    if (!Gui::IsQmlTypeRegistered("FxComponent", "FormAuthorization", staticMetaObject))
+        qmlRegisterUncreatableType<FormAuthorization>("FxComponent", 1, 0, "FormAuthorization",
+                                                      QStringLiteral("Object of class 'FormAuthorization' can not be created."));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setResizeMode(QQuickWidget::SizeRootObjectToView);
+
+    QQmlContext* context = RootContext();
+    context->setContextProperty(QStringLiteral("programmVersion"), QStringLiteral("%1.%2.%3").arg(2).arg(5).arg(5));
+    context->setContextProperty(QStringLiteral("isProgramFirstRun"), module.GetCoreWrapper()->IsTransportConfigMissing());
+    context->setContextProperty(QStringLiteral("loginInputModel"), m_loginModel);
+    context->setContextProperty(QStringLiteral("loginComboBoxMenuModel"), m_loginMenu);
+    const bool russian = module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian");
+    context->setContextProperty(QStringLiteral("needShowMt4Banner"), russian && m_loginModel->GetShowMt4Message());
+    if (CTranslateManager* translator = module.GetTranslateManager())
+        connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &FormAuthorization::updatLocalizationLanguage);
+    SetSource(QStringLiteral("qrc:/FormAuthorization.qml"), QStringLiteral("AuthorizationModel"));
+    setFocus();
+}
+
+FormAuthorization::~FormAuthorization()
+{
+    ReleaseSession();
+}
+
+void FormAuthorization::RestartSession()
+{
+    ReleaseSession();
+    CreateSession(m_module, this);
+}
+
+void FormAuthorization::LoginAccepted()
+{
+    m_loginModel->SetLastSelectedLogin(m_operationLogin);
+    m_module.OnLoginAccepted(m_operationLogin, m_operationPassword);
+    m_operationPassword.clear();
+}
+
+void FormAuthorization::LoginCompleted()
+{
+    m_module.OnAccountLoggedIn();
+}
+
+void FormAuthorization::RegistrationCompleted(const QString& login, const QString& password)
+{
+    setUserLogin(login);
+    setUserPassword(password);
+    emit userRegistrationCompleted();
+}
+
+void FormAuthorization::StatusChanged(int status)
+{
+    setStatus(Status(status));
+    m_module.SetLoginBusy(status == Processed || status == GeneratingAccount);
+}
+
+void FormAuthorization::LoginClicked(const QString& login, const QString& password)
+{
+    if (m_status == Processed)
+        CancelLoginProcess();
+    else
+        StartLoginOperation(login, password);
+}
+
+void FormAuthorization::StartLoginOperation(const QString& login, const QString& password)
+{
+    if (!SessionLogin(login, password))
+        return;
+    m_operationLogin = login.trimmed();
+    m_operationPassword = password;
+}
+
+void FormAuthorization::CancelLoginProcess()
+{
+    if (m_status == Processed)
+        SessionCancelLogin();
+}
+
+void FormAuthorization::NewDemoAccountClicked()
+{
+    SessionNewDemoAccount();
+}
+
+void FormAuthorization::ForgotPasswordClicked()
+{
+    SessionForgotPassword();
+}
+
+void FormAuthorization::LoginWithoutRegistration(int skillLevel)
+{
+    if (m_status == Processed || m_status == Logined)
+        CancelLoginProcess();
+    else
+        SessionLoginWithoutRegistration(skillLevel);
+}
+
+void FormAuthorization::setUserLogin(const QString& login)
+{
+    if (login == m_userLogin)
+        return;
+    m_userLogin = login;
+    emit userLoginChanged();
+}
+
+void FormAuthorization::setUserPassword(const QString& password)
+{
+    if (password == m_userPassword)
+        return;
+    m_userPassword = password;
+    emit userPasswordChanged();
+}
+
+void FormAuthorization::setStatus(Status state)
+{
+    if (state == m_status)
+        return;
+    m_status = state;
+    emit statusChanged();
+}
+
+} // namespace MainGui

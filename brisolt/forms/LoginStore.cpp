@@ -1,0 +1,162 @@
+#include "brisolt/forms/LoginStore.h"
+
+#include "common_data/settings/Settings.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QDir>
+#include <QFile>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace MainGui {
+
+using Common::CSettings;
+using Common::CSettingsIO;
+
+void KeyringPasswordStore::Started(QObject* job)
+{
+    ++m_pending;
+    connect(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished, this, [this] { --m_pending; });
+}
+
+bool KeyringPasswordStore::WaitForPending(int milliseconds)
+{
+    if (m_pending <= 0)
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_pending <= 0)
+            loop.quit();
+    });
+    timer.start(milliseconds);
+    poll.start(10);
+    loop.exec();
+    return m_pending <= 0;
+}
+
+void KeyringPasswordStore::Read(const QString& login, std::function<void(bool, const QString&)> done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService), this);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setKey(KeyOf(login));
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
+        auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+        const bool found = read->error() == QKeychain::NoError;
+        if (done)
+            done(found, found ? read->textData() : QString());
+    });
+    Started(job);
+    job->start();
+}
+
+void KeyringPasswordStore::Write(const QString& login, const QString& password, std::function<void(bool)> done)
+{
+    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService), this);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setKey(KeyOf(login));
+    job->setTextData(password);
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
+        if (done)
+            done(finished->error() == QKeychain::NoError);
+    });
+    Started(job);
+    job->start();
+}
+
+LoginStore::LoginStore(QString path, std::shared_ptr<PasswordKeyring> keyring)
+    : m_path(std::move(path)), m_keyring(std::move(keyring))
+{
+}
+
+namespace {
+
+// The item of the login in any letter case; a null handle when there is none.
+CSettings findItem(const CSettings& logins, const QString& login)
+{
+    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
+        if (item.Name() == QLatin1String("Item")
+            && item.GetValue<QString>(QStringLiteral("Login"), QString()).toUpper() == login.toUpper())
+            return item;
+    }
+    return CSettings();
+}
+
+} // namespace
+
+bool LoginStore::Remember(const QString& login, const QString& password)
+{
+    if (login.isEmpty() || m_path.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    CSettingsIO document(CSettings::CreateMissing, QStringLiteral("File"));
+    if (!document.Open(m_path)) {
+        // A damaged file is set aside (kept as ".damaged") and a new one started, rather than
+        // blocking every later login.
+        if (QFile::exists(m_path)) {
+            QFile::remove(m_path + QStringLiteral(".damaged"));
+            if (!QFile::rename(m_path, m_path + QStringLiteral(".damaged")))
+                return false;
+        }
+        if (!document.ParseString(QStringLiteral("<File Version=\"1\"/>")))
+            return false;
+    }
+    if (!document.HasAttribute(QStringLiteral("Version")))
+        document.SetAttribute(QStringLiteral("Version"), QStringLiteral("1"));
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::CreateMissing);
+    if (logins.IsNull())
+        return false;
+    logins.SetValue(QStringLiteral("LastSelectedLogin"), login);
+    CSettings item = findItem(logins, login);
+    if (item.IsNull()) {
+        item = logins.AddChild(QStringLiteral("Item"));
+        item.SetValue(QStringLiteral("Login"), login);
+        item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
+    }
+    if (!password.isEmpty()) {
+        item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("1"));
+        item.RemoveAttribute(QStringLiteral("Password"));
+    }
+    const bool saved = document.SaveAs(m_path);
+    if (!password.isEmpty() && m_keyring)
+        m_keyring->Write(login, password, {});
+    return saved;
+}
+
+void LoginStore::MoveLegacyPassword(const QString& login, const QString& password)
+{
+    if (!m_keyring || login.isEmpty())
+        return;
+    m_keyring->Write(login, password, [this, login](bool stored) {
+        if (stored)
+            DropFilePassword(login);
+    });
+}
+
+bool LoginStore::DropFilePassword(const QString& login)
+{
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (!document.Open(m_path))
+        return false;
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
+    if (logins.IsNull())
+        return false;
+    bool changed = false;
+    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
+        if (item.GetValue<QString>(QStringLiteral("Login"), QString()).toUpper() == login.toUpper()
+            && item.HasAttribute(QStringLiteral("Password"))) {
+            item.RemoveAttribute(QStringLiteral("Password"));
+            changed = true;
+        }
+    }
+    return !changed || document.SaveAs(m_path);
+}
+
+} // namespace MainGui

@@ -1,0 +1,65 @@
+// The saved logins of this computer: "Temp/logins.rdd" under the user folder (logins, the login
+// selected last and whether a password is remembered) and the passwords in the desktop keyring
+// (service "QuillmarTerminal", key "login:" followed by the login). The file never holds a
+// password written by this program; a password of an older file ("Password", DES under a key made
+// from the login) is moved into the keyring and leaves the file once the keyring took it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace MainGui {
+
+// Where login passwords are kept. Reads and writes end asynchronously.
+class PasswordKeyring {
+public:
+    virtual ~PasswordKeyring() = default;
+    virtual void Read(const QString& login, std::function<void(bool found, const QString& password)> done) = 0;
+    // done(true) once the keyring holds the password.
+    virtual void Write(const QString& login, const QString& password, std::function<void(bool stored)> done) = 0;
+    virtual bool WaitForPending(int milliseconds) { return true; }
+};
+
+class KeyringPasswordStore : public QObject, public PasswordKeyring {
+    Q_OBJECT
+public:
+    explicit KeyringPasswordStore(QObject* parent = nullptr) : QObject(parent) {}
+    void Read(const QString& login, std::function<void(bool, const QString&)> done) override;
+    void Write(const QString& login, const QString& password, std::function<void(bool)> done) override;
+    bool WaitForPending(int milliseconds) override;
+
+    static constexpr const char* kService = "QuillmarTerminal";
+    // Logins are one login in any letter case.
+    static QString KeyOf(const QString& login) { return QStringLiteral("login:") + login.toUpper(); }
+
+private:
+    void Started(QObject* job);
+    int m_pending = 0;
+};
+
+class LoginStore {
+public:
+    LoginStore(QString path, std::shared_ptr<PasswordKeyring> keyring);
+
+    const QString& Path() const { return m_path; }
+    PasswordKeyring* Keyring() const { return m_keyring.get(); }
+
+    // An accepted login: it becomes the last selected login and gets (or keeps) its "Item"; with a
+    // password the item's "IsRememberPassword" is set and the password goes to the keyring.
+    // False when the file could not be written.
+    bool Remember(const QString& login, const QString& password);
+    // A password read from an older file: into the keyring; once stored, "Password" leaves the
+    // login's item.
+    void MoveLegacyPassword(const QString& login, const QString& password);
+    // Removes "Password" from every item of the login (any letter case).
+    bool DropFilePassword(const QString& login);
+
+private:
+    QString m_path;
+    std::shared_ptr<PasswordKeyring> m_keyring;
+};
+
+} // namespace MainGui

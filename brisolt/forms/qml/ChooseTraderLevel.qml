@@ -1,0 +1,108 @@
+import QtQuick
+import FxComponent 1.0
+import "qrc:/FxCommon"
+
+// The level-choice page of entering without registration: beginner (level 1) or expert (5).
+BaseAuthorization {
+    id: page
+
+    signal back()
+
+    property bool isCreateAccount: AuthorizationModel.status === FormAuthorization.Processed
+
+    function readTexts() {
+        title.text = isCreateAccount ? translate.tr("ma1070") : translate.tr("ma1059")
+        description.text = isCreateAccount ? translate.tr("ma1071") : translate.tr("ma1060")
+        beginner.text = translate.tr("ma1051")
+        expert.text = translate.tr("ma1052")
+        bottomLink.text = isCreateAccount ? translate.tr("ma1072") : translate.tr("ma1073")
+    }
+    onIsCreateAccountChanged: readTexts()
+    Component.onCompleted: readTexts()
+    Connections {
+        target: AuthorizationModel
+        function onUpdatLocalizationLanguage() { page.readTexts() }
+    }
+
+    Column {
+        parent: page.content
+        x: 30
+        y: 70
+        spacing: 4
+        Text {
+            id: title
+            objectName: "title"
+            height: 24
+            color: "#444444"
+            font.family: fontModel.GetFamily(FontModel.FontIdsTitleLable)
+            font.pixelSize: fontModel.GetSize(FontModel.FontIdsTitleLable)
+        }
+        Row {
+            spacing: 6
+            Text {
+                id: description
+                font.family: fontModel.GetFamily(FontModel.FontIdsDescriptionTitleLable)
+                font.pixelSize: fontModel.GetSize(FontModel.FontIdsDescriptionTitleLable)
+            }
+            Image {
+                source: "qrc:/TerminalWaitElement.png"
+                visible: page.isCreateAccount
+                RotationAnimation on rotation {
+                    from: 0; to: 360; duration: 1200
+                    loops: Animation.Infinite
+                    running: page.isCreateAccount && page.visible
+                }
+            }
+        }
+    }
+    Row {
+        parent: page.content
+        x: 30
+        y: 130
+        spacing: 42
+        Repeater {
+            model: 2
+            Item {
+                width: 130
+                height: 100
+                property bool expertChoice: index === 1
+                opacity: page.isCreateAccount ? 0.5 : 1.0
+                Image {
+                    width: 80
+                    height: 80
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    source: (area.containsMouse && !page.isCreateAccount)
+                            ? (expertChoice ? "qrc:/expertUserHover.png" : "qrc:/beginnerUserHover.png")
+                            : (expertChoice ? "qrc:/expertUser.png" : "qrc:/beginnerUser.png")
+                }
+                Text {
+                    anchors.bottom: parent.bottom
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: expertChoice ? expert.text : beginner.text
+                    color: "#2a528c"
+                    font.underline: true
+                    font.family: fontModel.GetFamily(FontModel.FontIdsLink)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontIdsLink)
+                }
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: page.isCreateAccount ? Qt.ArrowCursor : Qt.PointingHandCursor
+                    onClicked: if (!page.isCreateAccount) AuthorizationModel.LoginWithoutRegistration(expertChoice ? 5 : 1)
+                }
+            }
+        }
+    }
+    Text { id: beginner; visible: false }
+    Text { id: expert; visible: false }
+    TextLink {
+        id: bottomLink
+        objectName: "bottomLink"
+        parent: page.content
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        onClicked: page.isCreateAccount ? AuthorizationModel.CancelLoginProcess() : page.back()
+    }
+}

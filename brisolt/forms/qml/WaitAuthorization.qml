@@ -1,0 +1,203 @@
+import QtQuick
+import FxComponent 1.0
+import "qrc:/FxCommon"
+
+// The login page: login (editable, with the saved logins), "Remember login", password, the
+// restore link and the Enter button, which cancels while a login runs. The entries below offer
+// opening a practice account and entering without registration.
+BaseAuthorization {
+    id: page
+
+    signal loginWithoutRegistering()
+
+    property int widthElement: 155
+    property bool processing: AuthorizationModel.status === FormAuthorization.Processed
+    property bool busy: processing || AuthorizationModel.status === FormAuthorization.Logined
+                        || AuthorizationModel.status === FormAuthorization.GeneratingAccount
+    property alias loginText: loginBox.text
+    property alias passwordText: passwordField.text
+    // The user typed a password: a keyring read that ends later leaves it alone.
+    property bool passwordTyped: false
+
+    function readTexts() {
+        title.text = translate.tr("ma1053")
+        loginLabel.text = translate.tr("ma1063") + ":"
+        rememberLabel.text = translate.tr("ma1058")
+        passwordLabel.text = translate.tr("ma1064") + ":"
+        restoreLink.text = translate.tr("ma1067")
+        demoLink.text = translate.tr("ma1054")
+        withoutLink.text = translate.tr("ma1066")
+    }
+    function enterClicked() {
+        AuthorizationModel.LoginClicked(loginBox.text, passwordField.text)
+    }
+
+    Component.onCompleted: {
+        readTexts()
+        if (loginInputModel.GetLastLogin() !== "")
+            passwordField.inputItem.forceActiveFocus()
+        else
+            loginBox.input.forceActiveFocus()
+    }
+    Connections {
+        target: AuthorizationModel
+        function onUpdatLocalizationLanguage() { page.readTexts() }
+        function onUserRegistrationCompleted() {
+            loginBox.text = AuthorizationModel.userLogin
+            passwordField.text = AuthorizationModel.userPassword
+        }
+    }
+    Connections {
+        target: loginInputModel
+        function onPasswordLoaded(login) {
+            if (!page.passwordTyped && login === loginBox.text)
+                passwordField.text = loginInputModel.GetCurrentPassword()
+        }
+    }
+
+    Text {
+        id: title
+        objectName: "title"
+        parent: page.content
+        x: 30
+        y: 70
+        font.family: fontModel.GetFamily(FontModel.FontIdsTitleLable)
+        font.pixelSize: fontModel.GetSize(FontModel.FontIdsTitleLable)
+        color: "#444444"
+    }
+
+    Column {
+        id: rows
+        parent: page.content
+        x: 30
+        y: 92
+        enabled: !page.busy
+        opacity: enabled ? 1.0 : 0.6
+        spacing: 0
+
+        Item {
+            width: 112 + page.widthElement
+            height: 25
+            Text {
+                id: loginLabel
+                anchors.verticalCenter: parent.verticalCenter
+                font.family: fontModel.GetFamily(FontModel.FontIdsMiddleStandartLabel)
+                font.pixelSize: fontModel.GetSize(FontModel.FontIdsMiddleStandartLabel)
+            }
+            StandartBaseEditableComboBox {
+                id: loginBox
+                objectName: "loginBox"
+                x: 112
+                width: page.widthElement
+                height: 24
+                model: loginComboBoxMenuModel
+                text: loginInputModel.currentLogin
+                maximumLength: 30
+                onTextChanged: {
+                    loginInputModel.currentLogin = text
+                    passwordField.text = loginInputModel.GetCurrentPassword()
+                    page.passwordTyped = false
+                }
+                KeyNavigation.tab: passwordField.inputItem
+            }
+        }
+        Item {
+            width: 112 + page.widthElement
+            height: 21
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                CheckBox {
+                    id: rememberBox
+                    objectName: "rememberBox"
+                    checked: loginInputModel.rememberLogin
+                    onClicked: loginInputModel.rememberLogin = checked
+                }
+                Text {
+                    id: rememberLabel
+                    font.family: fontModel.GetFamily(FontModel.FontIdsMiddleStandartLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontIdsMiddleStandartLabel)
+                }
+            }
+        }
+        Item {
+            width: 112 + page.widthElement
+            height: 23
+            Text {
+                id: passwordLabel
+                anchors.verticalCenter: parent.verticalCenter
+                font.family: fontModel.GetFamily(FontModel.FontIdsMiddleStandartLabel)
+                font.pixelSize: fontModel.GetSize(FontModel.FontIdsMiddleStandartLabel)
+            }
+            TerminalTextInput {
+                id: passwordField
+                objectName: "passwordField"
+                x: 112
+                width: page.widthElement
+                passwordMode: true
+                maximumLength: 30
+                textToolTip: translate.tr("ma1069")
+                text: loginInputModel.GetCurrentPassword()
+                onAccepted: page.enterClicked()
+                KeyNavigation.tab: enterButton.enabled ? enterButton : loginBox.input
+                Connections {
+                    target: passwordField.inputItem
+                    function onTextEdited() { page.passwordTyped = true }
+                }
+            }
+        }
+        Item {
+            width: 112 + page.widthElement
+            height: 28
+            TextLink {
+                id: restoreLink
+                objectName: "restoreLink"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: AuthorizationModel.ForgotPasswordClicked()
+            }
+        }
+    }
+    IconTextButton {
+        id: enterButton
+        objectName: "enterButton"
+        parent: page.content
+        x: rows.x + 112 + page.widthElement - width
+        y: rows.y + rows.height
+        width: 153
+        height: 32
+        text: page.processing ? translate.tr("ma1072") : translate.tr("ma1057")
+        enabled: page.processing || (loginBox.text !== "" && passwordField.text !== ""
+                                      && AuthorizationModel.status !== FormAuthorization.Logined
+                                      && AuthorizationModel.status !== FormAuthorization.GeneratingAccount)
+        onClicked: page.enterClicked()
+    }
+    // The other ways in, on a strip of the panel's colour so that they read over the picture.
+    Rectangle {
+        parent: page.content
+        x: 24
+        y: enterButton.y + enterButton.height + 2
+        width: links.width + 12
+        height: links.height + 4
+        radius: 3
+        color: "#eff8fa"
+        Row {
+            id: links
+            x: 6
+            y: 2
+            spacing: 14
+            enabled: !page.busy
+            TextLink {
+                id: demoLink
+                objectName: "demoLink"
+                onClicked: AuthorizationModel.NewDemoAccountClicked()
+            }
+            TextLink {
+                id: withoutLink
+                objectName: "withoutRegistrationLink"
+                onClicked: page.loginWithoutRegistering()
+            }
+        }
+    }
+}

@@ -1,0 +1,250 @@
+// Logging in through the program as a user does: the program, libBrisolt.so, the dealing
+// stand-in with its fixture account and the login driver in a fresh folder inside HOME; the
+// saved logins file checked with xmllint, the password in the desktop keyring (a session bus and
+// gnome-keyring-daemon of the test's own), screenshots under Xvfb.
+#include "common_data/crypto/DesEncode.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+class LoginProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(Home("prog"));
+        QDir().mkpath(Out(""));
+        const std::pair<QString, const char*> files[] = {
+            {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
+            {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+            {QStringLiteral(QUILL_LOGIN_DRIVER_LIBRARY), "libLoginDriver.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
+        };
+        for (const auto& [from, name] : files)
+            ASSERT_TRUE(QFile::copy(from, Home("prog/") + QLatin1String(name))) << name;
+        QFile::setPermissions(Home("prog/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        Write(Home("prog/users.cfg"), "[USERS]\nMultiUsers = 1\n");
+        // Two accounts: the exit saves the desktop of the one logged in only.
+        Write(Out("accounts.json"), R"({"accounts": [{"name": "trader", "password": "s3cret", "id": 7, "level": 2},
+                                                     {"name": "other", "password": "x", "id": 8, "level": 1}],
+                                        "savePassword": true})");
+    }
+
+    static void Write(const QString& path, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString Home(const QString& name) const { return dir.path() + QStringLiteral("/home/") + name; }
+    QString Home(const char* name) const { return Home(QString::fromLatin1(name)); }
+    QString Out(const char* name) const { return dir.path() + QStringLiteral("/out/") + QLatin1String(name); }
+
+    // Runs the script (arguments: program folder, HOME, output folder) under the given starter.
+    void RunScript(const QString& program, const QStringList& before, const QByteArray& script)
+    {
+        Write(Out("run.sh"), script);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), Out("accounts.json"));
+        env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Out("dealing.txt"));
+        env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("  trader "));
+        env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("s3cret"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(program, before + QStringList {QStringLiteral("/bin/sh"), Out("run.sh"), Home("prog"), Home(""), Out("")});
+        ASSERT_TRUE(run.waitForFinished(170000));
+        output = QString::fromLocal8Bit(run.readAll());
+    }
+
+    QStringList Lines(const char* name) const
+    {
+        QFile file(Out(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QString Xpath(const QString& file, const QString& expression) const
+    {
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
+        xmllint.waitForFinished(10000);
+        return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
+    }
+
+    QString LoginsFile() const { return Home("prog/Temp/logins.rdd"); }
+
+    // Files under HOME that hold the password, plain or Base64.
+    QStringList FilesHoldingThePassword() const
+    {
+        QStringList found;
+        for (QDirIterator it(Home(""), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray content = file.readAll();
+            if (content.contains("s3cret") || content.contains(QByteArray("s3cret").toBase64()))
+                found << it.filePath();
+        }
+        return found;
+    }
+
+    static int CountColour(const QImage& image, const QColor& colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == colour ? 1 : 0;
+        return count;
+    }
+
+    static bool Have(std::initializer_list<const char*> tools, std::string& missing)
+    {
+        for (const char* tool : tools)
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+                missing = tool;
+                return false;
+            }
+        return true;
+    }
+
+    QTemporaryDir dir;
+    QString output;
+};
+
+// The program under a fresh X server: the first run logs in, the second shows the saved login
+// with its password from the keyring.
+const char* const kKeyringRun = R"sh(
+P=$1; export HOME=$2; O=$3
+export XDG_RUNTIME_DIR=$HOME/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)"
+cd "$P"
+QUILL_LOGIN_INFO=$O/first.txt QUILL_LOGIN_SHOT_FORM=$O/form.png QUILL_LOGIN_SHOT_DESK=$O/desktop.png ./QuillmarTerminal > "$O/first.out" 2>&1
+echo "first=$?"
+secret-tool search --all server QuillmarTerminal > "$O/secret.txt" 2>&1
+QUILL_LOGIN_EXPECT=1 QUILL_LOGIN_INFO=$O/second.txt ./QuillmarTerminal > "$O/second.out" 2>&1
+echo "second=$?"
+)sh";
+
+TEST_F(LoginProgramTest, ScriptedLoginRemembersTheLoginAndKeepsThePasswordInTheKeyring)
+{
+    std::string missing;
+    if (!Have({"xvfb-run", "dbus-run-session", "gnome-keyring-daemon", "secret-tool", "xmllint"}, missing))
+        GTEST_SKIP() << missing << " is not installed";
+    RunScript(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                           QStringLiteral("dbus-run-session"), QStringLiteral("--")},
+              kKeyringRun);
+    ASSERT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
+    ASSERT_TRUE(output.contains(QLatin1String("second=0"))) << output.toStdString();
+
+    // The form was there and gave way to the desktop.
+    EXPECT_EQ(Lines("first.txt"), (QStringList {QStringLiteral("form=1"), QStringLiteral("gone=1")}));
+    // The stand-in was asked for a session for the form and logged the login (trimmed by the
+    // stand-in itself, typed with blanks); the new account's services were rebuilt once.
+    const QStringList dealing = Lines("dealing.txt");
+    EXPECT_TRUE(dealing.contains(QStringLiteral("16062 session"))) << dealing.join('|').toStdString();
+    EXPECT_TRUE(dealing.contains(QStringLiteral("16062 Login   trader "))) << dealing.join('|').toStdString();
+    const int firstRun = int(dealing.indexOf(QStringLiteral("16062 Release")));
+    ASSERT_GE(firstRun, 0) << dealing.join('|').toStdString();
+    EXPECT_EQ(dealing.mid(0, firstRun).count(QStringLiteral("3588 services")), 1) << dealing.join('|').toStdString();
+
+    // The screenshots: the form's panel, then the desktop without it.
+    const QImage form(Out("form.png"));
+    const QImage desktop(Out("desktop.png"));
+    ASSERT_FALSE(form.isNull());
+    ASSERT_FALSE(desktop.isNull());
+    EXPECT_GT(CountColour(form, QColor(QStringLiteral("#eff8fa"))), 5000);
+    EXPECT_EQ(CountColour(desktop, QColor(QStringLiteral("#eff8fa"))), 0);
+    EXPECT_EQ(desktop.pixelColor(40, desktop.height() - 40), QColor(QStringLiteral("#F2F2F2")));
+
+    // The saved logins: the trimmed login, the flag, no password.
+    ASSERT_TRUE(QFile::exists(LoginsFile())) << LoginsFile().toStdString();
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/@Version)")), QStringLiteral("1"));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/@LastSelectedLogin)")), QStringLiteral("trader"));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("count(/File/Logins/Item)")), QStringLiteral("1"));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/Item/@Login)")), QStringLiteral("trader"));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/Item/@IsRememberPassword)")), QStringLiteral("1"));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("count(//@Password)")), QStringLiteral("0"));
+    const QStringList secret = Lines("secret.txt");
+    EXPECT_TRUE(secret.contains(QStringLiteral("attribute.user = login:TRADER"))) << secret.join('\n').toStdString();
+    // The next start offers the login with its password.
+    EXPECT_EQ(Lines("second.txt").mid(0, 3),
+              (QStringList {QStringLiteral("form=1"), QStringLiteral("filled=1"), QStringLiteral("login=trader")}));
+    EXPECT_EQ(FilesHoldingThePassword(), QStringList());
+    // Both exits saved the logged-in account's desktop and left the other account without one.
+    QStringList desktops;
+    for (QDirIterator it(Home(""), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        desktops << it.next();
+    ASSERT_EQ(desktops.size(), 1) << desktops.join(' ').toStdString();
+    EXPECT_TRUE(desktops[0].endsWith(QLatin1String("/trader/userdesktop.xml"))) << desktops[0].toStdString();
+}
+
+TEST_F(LoginProgramTest, WithoutAKeyringTheLoginIsRememberedAndThePasswordNot)
+{
+    std::string missing;
+    if (!Have({"xvfb-run", "xmllint"}, missing))
+        GTEST_SKIP() << missing << " is not installed";
+    RunScript(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24")},
+              R"sh(
+P=$1; export HOME=$2; O=$3
+export XDG_RUNTIME_DIR=$HOME/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cd "$P"
+QUILL_LOGIN_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
+echo "first=$?"
+)sh");
+    ASSERT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
+    EXPECT_EQ(Lines("first.txt"), (QStringList {QStringLiteral("form=1"), QStringLiteral("gone=1")}));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/Item/@Login)")), QStringLiteral("trader"));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("count(//@Password)")), QStringLiteral("0"));
+    EXPECT_EQ(FilesHoldingThePassword(), QStringList());
+}
+
+TEST_F(LoginProgramTest, LegacyPasswordMovesFromTheFileToTheKeyring)
+{
+    std::string missing;
+    if (!Have({"xvfb-run", "dbus-run-session", "gnome-keyring-daemon", "secret-tool", "xmllint"}, missing))
+        GTEST_SKIP() << missing << " is not installed";
+    // "s3cret" under the key made from "TRADER" (the file's login is "Trader").
+    const QByteArray key = makeDesKeyText(QStringLiteral("TRADER")).toLocal8Bit().leftJustified(8, '\0', true);
+    const CDesEncode codec(reinterpret_cast<const uint8_t*>(key.constData()));
+    const QByteArray cipher = crypto::toHexText(codec.Encode(QByteArray("s3cret"))).toLatin1();
+    Write(Home("prog/Temp/logins.rdd"),
+          "<File Version=\"1\"><Logins LastSelectedLogin=\"Trader\">"
+          "<Item Login=\"Trader\" IsRememberPassword=\"1\" Password=\"" + cipher + "\"/>"
+          "</Logins></File>");
+    RunScript(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                           QStringLiteral("dbus-run-session"), QStringLiteral("--")},
+              R"sh(
+P=$1; export HOME=$2; O=$3
+export XDG_RUNTIME_DIR=$HOME/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)"
+cd "$P"
+QUILL_LOGIN_EXPECT=1 QUILL_LOGIN_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
+echo "first=$?"
+secret-tool search --all server QuillmarTerminal > "$O/secret.txt" 2>&1
+)sh");
+    ASSERT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
+    EXPECT_EQ(Lines("first.txt").mid(0, 3),
+              (QStringList {QStringLiteral("form=1"), QStringLiteral("filled=1"), QStringLiteral("login=Trader")}));
+    EXPECT_TRUE(Lines("secret.txt").contains(QStringLiteral("attribute.user = login:TRADER"))) << Lines("secret.txt").join('\n').toStdString();
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("count(//@Password)")), QStringLiteral("0"));
+}
+
+} // namespace

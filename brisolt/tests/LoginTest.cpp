@@ -1,0 +1,555 @@
+// The saved logins (file, legacy passwords, keyring), the login form's controller and pages,
+// and the form dialogs.
+#include "FakeBus.h"
+
+#include "brisolt/forms/FormAuthorization.h"
+#include "brisolt/forms/FormDialogs.h"
+#include "brisolt/forms/LoginInputModel.h"
+#include "brisolt/forms/LoginStore.h"
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/properties/MainProperties.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/crypto/DesEncode.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+// A keyring in memory; Write fails when it is "missing". Answers come from the event loop, as
+// the desktop keyring's do.
+class MemoryKeyring : public MainGui::PasswordKeyring {
+public:
+    void Read(const QString& login, std::function<void(bool, const QString&)> done) override
+    {
+        const QString key = MainGui::KeyringPasswordStore::KeyOf(login);
+        const bool found = available && passwords.count(key);
+        const QString password = found ? passwords[key] : QString();
+        QTimer::singleShot(0, [done, found, password] { done(found, password); });
+    }
+    void Write(const QString& login, const QString& password, std::function<void(bool)> done) override
+    {
+        if (available)
+            passwords[MainGui::KeyringPasswordStore::KeyOf(login)] = password;
+        const bool stored = available;
+        QTimer::singleShot(0, [done, stored] {
+            if (done)
+                done(stored);
+        });
+    }
+    bool available = true;
+    std::map<QString, QString> passwords;
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The hex cipher text of plain bytes under the key of a login, with the trailer's length word
+// given (the real one when negative).
+QString legacyCipher(const QString& login, const QByteArray& plain, int32_t lengthWord = -1)
+{
+    const QByteArray key = makeDesKeyText(login.toUpper()).toLocal8Bit().leftJustified(8, '\0', true);
+    QByteArray buffer = plain;
+    buffer.append(QByteArray((8 - plain.size() % 8) % 8, '\0'));
+    const int32_t one = 1;
+    const int32_t length = lengthWord < 0 ? int32_t(plain.size()) : lengthWord;
+    buffer.append(reinterpret_cast<const char*>(&one), 4);
+    buffer.append(reinterpret_cast<const char*>(&length), 4);
+    uint32_t schedule[32];
+    desMakeKeySchedule(reinterpret_cast<const uint8_t*>(key.constData()), false, schedule);
+    desEncryptBlocks(schedule, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size() / 8);
+    return crypto::toHexText(buffer);
+}
+
+class SavedLoginsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(folder.isValid());
+        path = folder.path() + QStringLiteral("/Temp/logins.rdd");
+        QDir().mkpath(folder.path() + QStringLiteral("/Temp"));
+        keyring = std::make_shared<MemoryKeyring>();
+        store = std::make_unique<MainGui::LoginStore>(path, keyring);
+    }
+    void WriteFile(const QByteArray& text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray ReadFile() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::unique_ptr<MainGui::LoginInputModel> Model(bool remember = true)
+    {
+        MainGui::LoginInputModel::Hooks hooks;
+        hooks.readRememberLogin = [remember] { return remember; };
+        hooks.writeRememberLogin = [this](bool value) { rememberWrites.push_back(value); };
+        return std::make_unique<MainGui::LoginInputModel>(store.get(), std::move(hooks));
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    std::shared_ptr<MemoryKeyring> keyring;
+    std::unique_ptr<MainGui::LoginStore> store;
+    std::vector<bool> rememberWrites;
+};
+
+TEST_F(SavedLoginsTest, LoginsDifferingInLetterCaseAreOneEntry)
+{
+    WriteFile("<File Version=\"1\"><Logins LastSelectedLogin=\"ABC\">"
+              "<Item Login=\"abc\" IsRememberPassword=\"0\"/>"
+              "<Item Login=\"ABC\" IsRememberPassword=\"1\"/>"
+              "<Item Password=\"00\"/>"
+              "</Logins><mt4 showMT4message=\"1\"/></File>");
+    auto model = Model();
+    ASSERT_EQ(model->GetLoginsCount(), 1u);
+    EXPECT_EQ(model->GetLogin(0), QStringLiteral("abc"));
+    EXPECT_EQ(model->GetLogin(1), QString());
+    EXPECT_TRUE(model->Logins().at(QStringLiteral("abc")).rememberPassword);
+    EXPECT_EQ(model->GetLastLogin(), QStringLiteral("ABC"));
+    EXPECT_EQ(model->GetCurrentLogin(), QStringLiteral("ABC"));
+    EXPECT_TRUE(model->GetShowMt4Message());
+    // Setting the remembered choice to its value does nothing.
+    QSignalSpy changed(model.get(), &MainGui::LoginInputModel::rememberLoginChanged);
+    model->setRememberLogin(true);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(rememberWrites.empty());
+    model->setRememberLogin(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(rememberWrites, std::vector<bool> {false});
+}
+
+TEST_F(SavedLoginsTest, LegacyPasswordIsOfferedThenMovesToTheKeyring)
+{
+    const QString cipher = legacyCipher(QStringLiteral("ABC"), QByteArray("s3cret"));
+    WriteFile("<File Version=\"1\"><Logins LastSelectedLogin=\"abc\">"
+              "<Item Login=\"abc\" IsRememberPassword=\"1\" Password=\"" + cipher.toLatin1() + "\"/>"
+              "</Logins></File>");
+    auto model = Model();
+    model->SetCurrentLogin(QStringLiteral("abc"));
+    EXPECT_EQ(model->GetCurrentPassword(), QStringLiteral("s3cret"));
+    // Another letter case is another key.
+    model->SetCurrentLogin(QStringLiteral("ABC"));
+    EXPECT_EQ(model->GetCurrentPassword(), QString());
+    settle();
+    EXPECT_EQ(keyring->passwords[QStringLiteral("login:ABC")], QStringLiteral("s3cret"));
+    const QByteArray file = ReadFile();
+    EXPECT_FALSE(file.contains(" Password=")) << file.constData();
+    EXPECT_TRUE(file.contains("IsRememberPassword=\"1\"")) << file.constData();
+    EXPECT_FALSE(file.contains("s3cret"));
+}
+
+TEST_F(SavedLoginsTest, LegacyPasswordStaysInTheFileWithoutAKeyring)
+{
+    keyring->available = false;
+    const QString cipher = legacyCipher(QStringLiteral("abc"), QByteArray("pw"));
+    WriteFile("<File Version=\"1\"><Logins><Item Login=\"abc\" IsRememberPassword=\"1\" Password=\"" + cipher.toLatin1()
+              + "\"/></Logins></File>");
+    auto model = Model();
+    model->SetCurrentLogin(QStringLiteral("abc"));
+    EXPECT_EQ(model->GetCurrentPassword(), QStringLiteral("pw"));
+    settle();
+    EXPECT_TRUE(ReadFile().contains(cipher.toLatin1()));
+}
+
+TEST_F(SavedLoginsTest, DamagedLegacyPasswordsGiveAnEmptyPassword)
+{
+    const QString good = legacyCipher(QStringLiteral("abc"), QByteArray("password"));
+    const struct {
+        const char* what;
+        QString cipher;
+    } cases[] = {
+        {"12-byte cipher text", good.left(24)},
+        {"length word past its data", legacyCipher(QStringLiteral("abc"), QByteArray("password"), 9)},
+        {"huge length word", legacyCipher(QStringLiteral("abc"), QByteArray("password"), 0x7fffffff)},
+        {"one byte short of a block", good.left(14)},
+        {"not hex", QStringLiteral("zz")},
+        {"wrong key", legacyCipher(QStringLiteral("xyz"), QByteArray("password"))},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(MainGui::decryptLegacyPassword(QStringLiteral("abc"), test.cipher), QString()) << test.what;
+    }
+    EXPECT_EQ(MainGui::decryptLegacyPassword(QStringLiteral("abc"), good), QStringLiteral("password"));
+}
+
+TEST_F(SavedLoginsTest, KeyringPasswordArrivesAfterTheRead)
+{
+    keyring->passwords[QStringLiteral("login:TRADER")] = QStringLiteral("pw1");
+    WriteFile("<File Version=\"1\"><Logins LastSelectedLogin=\"trader\">"
+              "<Item Login=\"trader\" IsRememberPassword=\"1\"/>"
+              "<Item Login=\"other\" IsRememberPassword=\"0\"/></Logins></File>");
+    auto model = Model();
+    QSignalSpy loaded(model.get(), &MainGui::LoginInputModel::passwordLoaded);
+    EXPECT_EQ(model->GetCurrentPassword(), QString());
+    settle();
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(model->GetCurrentPassword(), QStringLiteral("pw1"));
+}
+
+TEST_F(SavedLoginsTest, RememberWritesTheLoginAndNeverThePassword)
+{
+    EXPECT_TRUE(store->Remember(QStringLiteral("trader"), QStringLiteral("pw1")));
+    EXPECT_TRUE(store->Remember(QStringLiteral("TRADER"), QString()));
+    settle();
+    const QByteArray file = ReadFile();
+    EXPECT_TRUE(file.contains("LastSelectedLogin=\"TRADER\"")) << file.constData();
+    EXPECT_EQ(file.count("<Item "), 1) << file.constData();
+    EXPECT_TRUE(file.contains("IsRememberPassword=\"1\"")) << file.constData();
+    EXPECT_FALSE(file.contains(" Password=\"")) << file.constData();
+    EXPECT_FALSE(file.contains("pw1"));
+    EXPECT_EQ(keyring->passwords[QStringLiteral("login:TRADER")], QStringLiteral("pw1"));
+}
+
+TEST_F(SavedLoginsTest, ADamagedFileIsSetAsideBeforeANewOneIsWritten)
+{
+    WriteFile("<File Version=\"1\"><Logins");
+    auto model = Model();
+    EXPECT_EQ(model->GetLoginsCount(), 0u);
+    EXPECT_TRUE(store->Remember(QStringLiteral("trader"), QString()));
+    EXPECT_TRUE(ReadFile().contains("Login=\"trader\"")) << ReadFile().constData();
+    QFile aside(path + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("<File Version=\"1\"><Logins"));
+}
+
+// ---- the login form ----------------------------------------------------------------------------
+
+class FakeSession : public Ids::AuthorizationSession {
+public:
+    bool Login(const QString& login, const QString& password) override
+    {
+        calls.push_back(QStringLiteral("Login ") + login);
+        lastPassword = password;
+        return loginAnswer;
+    }
+    void NewDemoAccount() override { calls.push_back(QStringLiteral("NewDemoAccount")); }
+    void LoginWithoutRegistration(int level) override { calls.push_back(QStringLiteral("Without %1").arg(level)); }
+    void CancelLogin() override { calls.push_back(QStringLiteral("CancelLogin")); }
+    void ForgotPassword() override { calls.push_back(QStringLiteral("ForgotPassword")); }
+    void Release() override { calls.push_back(QStringLiteral("Release")); }
+    std::vector<QString> calls;
+    QString lastPassword;
+    bool loginAnswer = true;
+};
+
+class LoginFormTest : public SavedLoginsTest {
+protected:
+    void SetUp() override
+    {
+        SavedLoginsTest::SetUp();
+        module.FillModuleInfo();
+        bus.dealingFound = true;
+        bus.Attach(module);
+        bus.dealing[16062] = [this](intptr_t record, intptr_t) {
+            auto* request = reinterpret_cast<Ids::SessionRequest*>(record);
+            customer = reinterpret_cast<Ids::AuthorizationCustomer*>(intptr_t(request->customer));
+            window = request->window;
+            request->session = reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationSession*>(&session));
+            return 0;
+        };
+        bus.dealing[MSG_GET_PROPERTY] = [this](intptr_t, intptr_t reply) {
+            auto* property = reinterpret_cast<levels::Property*>(reply);
+            *property = levels::Property(0, 3, savePassword);
+            return 0;
+        };
+        module.SetLoginStore(std::make_unique<MainGui::LoginStore>(path, keyring));
+        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        module.ReceiveMessage(0, MSG_START, 0, 0);
+    }
+    void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
+
+    MainGui::FormAuthorization* OpenForm()
+    {
+        EXPECT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        auto* page = module.GetMainWindow() ? module.GetMainWindow()->GetMainTabPage() : nullptr;
+        return page ? qobject_cast<MainGui::FormAuthorization*>(page->LoginForm()) : nullptr;
+    }
+    QQuickItem* Item(MainGui::FormAuthorization* form, const char* name)
+    {
+        return form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    FakeBus bus;
+    Brisolt module;
+    FakeSession session;
+    Ids::AuthorizationCustomer* customer = nullptr;
+    intptr_t window = 0;
+    bool savePassword = true;
+};
+
+TEST_F(LoginFormTest, SessionRequestCarriesTheFormAndEnterFollowsTheStatus)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->rootObject());
+    EXPECT_EQ(customer, static_cast<Ids::AuthorizationCustomer*>(form));
+    EXPECT_EQ(window, reinterpret_cast<intptr_t>(static_cast<QWidget*>(form)));
+    EXPECT_EQ(form->status(), MainGui::FormAuthorization::Unknown);
+
+    struct Case {
+        int status;
+        const char* call;
+        bool busy;
+    } cases[] = {
+        {0, "Login trader", false},
+        {1, "CancelLogin", true},
+        {2, "Login trader", false},
+        {3, "Login trader", true},
+    };
+    for (const Case& test : cases) {
+        session.calls.clear();
+        customer->StatusChanged(test.status);
+        EXPECT_EQ(module.IsLoginBusy(), test.busy) << test.status;
+        EXPECT_EQ(module.GetMainWindow()->IsLoginBusy(), test.busy) << test.status;
+        form->LoginClicked(QStringLiteral("trader"), QStringLiteral("pw"));
+        ASSERT_EQ(session.calls.size(), size_t(1)) << test.status;
+        EXPECT_EQ(session.calls[0], QString::fromLatin1(test.call)) << test.status;
+    }
+    // The same status again emits nothing.
+    QSignalSpy statusSpy(form, &MainGui::FormAuthorization::statusChanged);
+    customer->StatusChanged(3);
+    EXPECT_EQ(statusSpy.count(), 0);
+    // Without registration: nothing while logged in.
+    customer->StatusChanged(2);
+    session.calls.clear();
+    form->LoginWithoutRegistration(5);
+    EXPECT_TRUE(session.calls.empty());
+    customer->StatusChanged(0);
+    form->LoginWithoutRegistration(5);
+    EXPECT_EQ(session.calls, std::vector<QString> {QStringLiteral("Without 5")});
+}
+
+TEST_F(LoginFormTest, AcceptedLoginIsSavedTrimmedAndThePasswordGoesToTheKeyring)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->LoginClicked(QStringLiteral("  trader \t"), QStringLiteral("pw1"));
+    EXPECT_EQ(form->OperationLogin(), QStringLiteral("trader"));
+    customer->LoginAccepted();
+    EXPECT_EQ(form->GetLoginInputModel()->GetLastLogin(), QStringLiteral("trader"));
+    settle();
+    const QByteArray file = ReadFile();
+    EXPECT_TRUE(file.contains("LastSelectedLogin=\"trader\"")) << file.constData();
+    EXPECT_TRUE(file.contains("Login=\"trader\"")) << file.constData();
+    EXPECT_TRUE(file.contains("IsRememberPassword=\"1\"")) << file.constData();
+    EXPECT_FALSE(file.contains("pw1"));
+    EXPECT_EQ(keyring->passwords[QStringLiteral("login:TRADER")], QStringLiteral("pw1"));
+
+    // A login the session refuses changes nothing.
+    session.loginAnswer = false;
+    form->LoginClicked(QStringLiteral("other"), QStringLiteral("x"));
+    EXPECT_EQ(form->OperationLogin(), QStringLiteral("trader"));
+}
+
+TEST_F(LoginFormTest, WithoutSavePasswordOnlyTheLoginIsRemembered)
+{
+    savePassword = false;
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->LoginClicked(QStringLiteral("trader"), QStringLiteral("pw1"));
+    customer->LoginAccepted();
+    settle();
+    const QByteArray file = ReadFile();
+    EXPECT_TRUE(file.contains("Login=\"trader\"")) << file.constData();
+    EXPECT_TRUE(file.contains("IsRememberPassword=\"0\"")) << file.constData();
+    EXPECT_TRUE(keyring->passwords.empty());
+}
+
+TEST_F(LoginFormTest, PageEntriesReachTheSession)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    QQuickItem* login = Item(form, "waitAuthorization");
+    QQuickItem* levels = Item(form, "chooseTraderLevel");
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(levels, nullptr);
+    customer->StatusChanged(0);
+    QMetaObject::invokeMethod(Item(form, "demoLink"), "clicked");
+    QMetaObject::invokeMethod(Item(form, "restoreLink"), "clicked");
+    EXPECT_EQ(session.calls, (std::vector<QString> {QStringLiteral("NewDemoAccount"), QStringLiteral("ForgotPassword")}));
+    // Entering without registration shows the level choice; "Back" returns.
+    EXPECT_FALSE(levels->isVisible());
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(levels->isVisible());
+    QMetaObject::invokeMethod(Item(form, "bottomLink"), "clicked");
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(levels->isVisible());
+    // A generated account fills the login page.
+    customer->RegistrationCompleted(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
+    EXPECT_EQ(Item(form, "loginBox")->property("text").toString(), QStringLiteral("demo123"));
+    EXPECT_EQ(Item(form, "passwordField")->property("text").toString(), QStringLiteral("gen-pw"));
+    // A released session is forgotten: later clicks reach nothing.
+    customer->SessionReleased();
+    session.calls.clear();
+    form->LoginClicked(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
+    form->NewDemoAccountClicked();
+    EXPECT_TRUE(session.calls.empty());
+}
+
+TEST_F(LoginFormTest, TheLevelPageIsMadeWhenFirstShownAndThenKept)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    customer->StatusChanged(0);
+    // Opening the form does not build the hidden level-choice page.
+    EXPECT_EQ(Item(form, "bottomLink"), nullptr);
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    QQuickItem* back = Item(form, "bottomLink");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_FALSE(back->property("text").toString().isEmpty());
+    // "Back" hides it; showing it again brings the same page.
+    QMetaObject::invokeMethod(back, "clicked");
+    EXPECT_FALSE(Item(form, "chooseTraderLevel")->isVisible());
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    EXPECT_EQ(Item(form, "bottomLink"), back);
+    EXPECT_TRUE(back->isVisible());
+}
+
+TEST_F(LoginFormTest, RememberLoginOffKeepsTheFileAsItIs)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    QQuickItem* remember = Item(form, "rememberBox");
+    ASSERT_NE(remember, nullptr);
+    EXPECT_TRUE(remember->property("checked").toBool());
+    // A click on the box: the choice goes into the main property (0, 2) and is saved (3590).
+    bus.sent.clear();
+    QMetaObject::invokeMethod(remember, "clicked");
+    EXPECT_TRUE(remember->property("checked").toBool());
+    remember->setProperty("checked", false);
+    QMetaObject::invokeMethod(remember, "clicked");
+    EXPECT_FALSE(form->GetLoginInputModel()->rememberLogin());
+    EXPECT_FALSE(module.GetMainModuleProperties()->Container().GetBool(0, 2, true));
+    EXPECT_EQ(bus.WithId(brisolt::MSG_SAVE_ALL_PROPERTIES).size(), size_t(1));
+    form->LoginClicked(QStringLiteral("trader"), QStringLiteral("pw1"));
+    customer->LoginAccepted();
+    settle();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(keyring->passwords.empty());
+}
+
+TEST_F(LoginFormTest, NextStartFillsThePasswordFieldFromTheKeyring)
+{
+    keyring->passwords[QStringLiteral("login:TRADER")] = QStringLiteral("pw1");
+    WriteFile("<File Version=\"1\"><Logins LastSelectedLogin=\"trader\">"
+              "<Item Login=\"trader\" IsRememberPassword=\"1\"/></Logins></File>");
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    QQuickItem* login = Item(form, "loginBox");
+    QQuickItem* password = Item(form, "passwordField");
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(login->property("text").toString(), QStringLiteral("trader"));
+    EXPECT_EQ(password->property("text").toString(), QString());
+    settle();
+    EXPECT_EQ(password->property("text").toString(), QStringLiteral("pw1"));
+    // Typing another login empties the field.
+    login->setProperty("text", QStringLiteral("nobody"));
+    EXPECT_EQ(password->property("text").toString(), QString());
+}
+
+TEST_F(LoginFormTest, FormIsDrawnWithItsPages)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    Gui::MainWindow* window = module.GetMainWindow();
+    window->resize(1008, 701);
+    settle();
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString out = QDir::temp().filePath(QStringLiteral("login_form_shot.png"));
+    shot.save(out);
+    // The gradient of the form's background at the top of the page, the panel's light blue in the
+    // middle of the login page.
+    QQuickItem* panel = Item(form, "waitAuthorization");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    const QImage formShot = form->grabFramebuffer();
+    ASSERT_FALSE(formShot.isNull());
+    const QColor top = formShot.pixelColor(formShot.width() / 2, 2);
+    EXPECT_NEAR(top.red(), 0xF8, 6);
+    const QPointF inside = panel->mapToScene(QPointF(40, 260));
+    const QColor panelColour = formShot.pixelColor(inside.toPoint());
+    EXPECT_EQ(panelColour.name(), QStringLiteral("#eff8fa"));
+}
+
+// ---- the form dialogs --------------------------------------------------------------------------
+
+class FormDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        module.FillModuleInfo();
+        bus.Attach(module);
+    }
+    void TearDown() override { Gui::setModalHook({}); }
+    FakeBus bus;
+    Brisolt module;
+};
+
+TEST_F(FormDialogsTest, FormDialogAcceptsOnlyThroughContinueWork)
+{
+    const struct {
+        const char* how;
+        std::function<void(Gui::QmlFormDialog&)> answer;
+        int result;
+    } cases[] = {
+        {"ContinueWork", [](Gui::QmlFormDialog& dialog) { QMetaObject::invokeMethod(dialog.Form(), "ContinueWork"); }, 1},
+        {"Close", [](Gui::QmlFormDialog& dialog) { QMetaObject::invokeMethod(dialog.Form(), "Close"); }, 0},
+        {"Enter",
+         [](Gui::QmlFormDialog& dialog) {
+             auto* form = qobject_cast<QQuickWidget*>(dialog.Form());
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QCoreApplication::sendEvent(form->quickWindow(), &press);
+             // The form closed itself or, when the key did not reach it, the test ends it.
+             if (dialog.isVisible())
+                 QMetaObject::invokeMethod(dialog.Form(), "Close");
+         },
+         0},
+    };
+    for (const auto& test : cases) {
+        auto* form = new Gui::FormDialog(QStringLiteral("Warning"), QString(), QStringLiteral("Are you sure?"),
+                                         QStringLiteral("Yes"), QStringLiteral("No"));
+        ASSERT_TRUE(form->rootObject()) << test.how;
+        Gui::QmlFormDialog dialog(nullptr, form);
+        Gui::setModalHook(test.answer);
+        EXPECT_EQ(Gui::execFormDialog(dialog), test.result) << test.how;
+    }
+}
+
+TEST_F(FormDialogsTest, FormMessageShowsTheLinkOnlyWithAUrl)
+{
+    for (const QString& url : {QString(), QStringLiteral("https://support.example.com")}) {
+        auto* form = new Gui::FormMessage(QStringLiteral("Not available"), QStringLiteral("Title"),
+                                          QStringLiteral("Client support service"), url);
+        ASSERT_TRUE(form->rootObject());
+        auto* link = form->rootObject()->findChild<QQuickItem*>(QStringLiteral("supportLink"));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->isVisible(), !url.isEmpty()) << url.toStdString();
+        Gui::QmlFormDialog dialog(nullptr, form);
+        Gui::setModalHook([](Gui::QmlFormDialog& running) { QMetaObject::invokeMethod(running.Form(), "CloseForm"); });
+        EXPECT_EQ(Gui::execFormDialog(dialog), 0);
+    }
+}
+
+} // namespace

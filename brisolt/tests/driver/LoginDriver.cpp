@@ -1,0 +1,125 @@
+// Test-only module: it registers ("TESTDRIVER", "QUILLMAR", "LoginDriver") and, after 3066, logs in
+// through the login form of the Home tab as a user would: it waits for the form, notes whether the
+// password field was filled from the saved logins, types the login and the password, presses
+// Enter, waits until the form has made way for the desktop, grabs the window and closes it.
+//
+// Environment:
+//   QUILL_LOGIN_USER       the login to type (blanks kept)
+//   QUILL_LOGIN_PASSWORD   the password to type; when QUILL_LOGIN_EXPECT is "1" the driver first
+//                          waits up to 5 s for the field to fill by itself and notes whether it
+//                          holds this password ("filled=1"), without writing the password anywhere
+//   QUILL_LOGIN_SHOT_FORM  PNG of the window with the form
+//   QUILL_LOGIN_SHOT_DESK  PNG of the window after the login
+//   QUILL_LOGIN_INFO       "key=value" lines: form, filled, login, gone
+#include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+void info(const QByteArray& line)
+{
+    const QString path = qEnvironmentVariable("QUILL_LOGIN_INFO");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(line + '\n');
+}
+
+// Runs the event loop until the condition holds, at most for milliseconds.
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return condition();
+}
+
+} // namespace
+
+class LoginDriver : public CModule {
+public:
+    void FillModuleInfo() override
+    {
+        SetModuleName(QStringLiteral("LoginDriver"));
+        SetInfo("Test.LoginDriver", "Test driver of the login form (tests only)", 2, 5, 5, 1);
+    }
+    void CreateServices(bool) override {}
+
+    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
+    {
+        switch (id) {
+        case MSG_REGISTER_COMPONENTS:
+            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "LoginDriver");
+            return 0;
+        case MSG_MAIN_WINDOW_CREATED:
+            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
+            QTimer::singleShot(200, [this] { Run(); });
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QQuickWidget* Form() const
+    {
+        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
+    }
+    QQuickItem* Item(const char* name) const
+    {
+        QQuickWidget* form = Form();
+        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    void Run()
+    {
+        if (!m_window)
+            return;
+        const bool found = waitFor([this] { return Item("passwordField") && Item("loginBox"); }, 10000);
+        info(QByteArray("form=") + (found ? "1" : "0"));
+        if (!found) {
+            m_window->close();
+            return;
+        }
+        const QString password = qEnvironmentVariable("QUILL_LOGIN_PASSWORD");
+        if (qEnvironmentVariable("QUILL_LOGIN_EXPECT") == QLatin1String("1")) {
+            const bool filled = waitFor([this, &password] { return Item("passwordField")->property("text").toString() == password; }, 5000);
+            info(QByteArray("filled=") + (filled ? "1" : "0"));
+            info("login=" + Item("loginBox")->property("text").toString().toUtf8());
+        }
+        const QString shot = qEnvironmentVariable("QUILL_LOGIN_SHOT_FORM");
+        if (!shot.isEmpty())
+            m_window->grab().save(shot, "PNG");
+        Item("loginBox")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_USER"));
+        Item("passwordField")->setProperty("text", password);
+        // Enter in the password field.
+        QQuickWidget* form = Form();
+        QMetaObject::invokeMethod(form, "LoginClicked", Q_ARG(QString, Item("loginBox")->property("text").toString()),
+                                  Q_ARG(QString, Item("passwordField")->property("text").toString()));
+        const bool gone = waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
+        info(QByteArray("gone=") + (gone ? "1" : "0"));
+        waitFor([] { return false; }, 300);
+        const QString desk = qEnvironmentVariable("QUILL_LOGIN_SHOT_DESK");
+        if (!desk.isEmpty())
+            m_window->grab().save(desk, "PNG");
+        m_window->close();
+    }
+
+    QPointer<QWidget> m_window;
+};
+
+QUILL_DECLARE_MODULE(LoginDriver)

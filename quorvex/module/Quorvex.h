@@ -1,0 +1,111 @@
+// CQuorvex: the bus face of the message store module.
+//
+// It registers the component ("MessageStoreComponent", "QUILLMAR", "MessageStore") and its texts,
+// follows the account through "DealingEvent" (16002 set, 16003 reset), keeps the account's store
+// (created and rescanned when the account is set, deleted at reset) and its show policies
+// ("Quorvex.xml", loaded at set, saved at reset), answers the store requests 7502 to 7507 and the
+// state nodes 7523/7524, and stores what "New message event" (3012) brings. The provider and the
+// message windows answer as without an account for now.
+#pragma once
+
+#include "common_data/Module.h"
+#include "common_data/msgstore/MessageStorageClient.h"
+#include "quorvex/QuorvexMessages.h"
+#include "quorvex/policy/ShowMessagePolicy.h"
+#include "quorvex/state/StateStorageManager.h"
+#include "quorvex/store/MessageStore.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class CCoreModuleWrapper;
+
+namespace MessageStorageModule {
+
+class IAccountCallback {
+public:
+    virtual void OnAccountSet(const QString& account) = 0;
+    virtual void OnAccountReset(const QString& account) = 0;
+    virtual ~IAccountCallback() = default;
+};
+
+// The current account (empty when none) and who hears of its changes.
+class AccountHolder {
+public:
+    void AddListener(IAccountCallback* listener) { m_listeners.push_back(listener); }
+    // 16002 sets the account named at byte 8 of the payload, 16003 resets it.
+    void OnSystemEvent(const FXEvent& event);
+    // A name that cannot be a folder name sets nothing. Another account resets the current one
+    // first.
+    void SetAccount(const QString& account);
+    void ResetAccount();
+    const QString& Account() const { return m_account; }
+
+private:
+    QString m_account;
+    std::vector<IAccountCallback*> m_listeners;
+};
+
+} // namespace MessageStorageModule
+
+class CQuorvex : public CModule, public MessageStorageModule::IAccountCallback, public MessageStorageModule::IStoreHost {
+public:
+    CQuorvex();
+    ~CQuorvex() override;
+
+    void FillModuleInfo() override;
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override;
+    int ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second) override;
+    void CreateServices(bool first) override;
+    int OnEvent(const FXEvent* event) override;
+
+    // IAccountCallback
+    void OnAccountSet(const QString& account) override;
+    void OnAccountReset(const QString& account) override;
+
+    // IStoreHost
+    QString AccountsFolder() override;
+    QString CurrentAccount() override { return m_account.Account(); }
+    bool IsKindIgnored(int kind) override { return m_policy->IsIgnored(kind); }
+    void FireStateEvent(int code, MessageStateNotice& notice) override;
+
+    // The store of the current account, created and rescanned on first use; null without account.
+    MessageStorageModule::MessageStore* GetMessageStore();
+    intptr_t GetMainWindowHandle();
+    QWidget* GetParentWidget() const { return m_parent; }
+    CCoreModuleWrapper* GetCoreWrapper() const { return m_core.get(); }
+    Msg::MessageStorageClient* GetStorageClient() const { return m_storage.get(); }
+    QString GetCurrentAccount() const { return m_account.Account(); }
+    MessageStorageModule::ShowMessagePolicyManger& GetShowPolicy() { return *m_policy; }
+    MessageStorageModule::StateStorageManager* GetStateStorage() { return m_states.get(); }
+
+    void RegisterComponents();
+    void SetDefaultTexts();
+    // "Quorvex.xml" in the account's folder; nothing happens for a name that is no folder name.
+    bool LoadShowPolicies(const QString& account);
+    bool SaveShowPolicies(const QString& account);
+
+    // The default texts in registration order (ms0001 to ms0009).
+    static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
+
+private:
+    int OnMainWindowCreated();
+    int OnClearSession();
+    int OnStop();
+    // The document "Quorvex.xml" of the account, or 0 (also when reading and there is none).
+    intptr_t OpenPolicyDocument(const QString& account, bool forSaving);
+
+    intptr_t m_mainWindow = 0;
+    std::unique_ptr<MessageStorageModule::MessageStore> m_store;
+    std::unique_ptr<MessageStorageModule::StateStorageManager> m_states;
+    std::unique_ptr<CCoreModuleWrapper> m_core;
+    std::unique_ptr<Msg::MessageStorageClient> m_storage;
+    std::shared_ptr<MessageStorageModule::ShowMessagePolicyManger> m_policy;
+    MessageStorageModule::AccountHolder m_account;
+    QPointer<QWidget> m_parent;
+    intptr_t m_stateEvent = 0;
+};

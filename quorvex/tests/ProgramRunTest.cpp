@@ -1,0 +1,94 @@
+// The program run as a user runs it, from a fresh folder with the stand-in main window and the
+// dealing stand-in logging "ACC" in and out: the account's show policies are read at login and
+// written back at logout with the account in upper case.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+class QuorvexProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
+        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        Copy(QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so");
+        Copy(QStringLiteral(QUILL_MAIN_WINDOW_LIBRARY), "libStandInMainWindow.so");
+        Copy(QStringLiteral(QUILL_DEALING_LIBRARY), "libStandInDealing.so");
+        QFile users(Path("users.cfg"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+    }
+
+    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << name; }
+
+    int Run()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
+        env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("300"));
+        env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNT"), QStringLiteral("ACC"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.start(Path("QuillmarTerminal"), {});
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
+
+    QStringList Find(const QString& name) const
+    {
+        QStringList found;
+        QDirIterator it(dir.path(), {name}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+
+    static QString XPath(const QString& file, const QString& expression)
+    {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
+        lint.waitForFinished(30000);
+        return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(QuorvexProgram, AnAccountsPoliciesComeBackInUpperCase)
+{
+    // The first run makes the account's folder and its settings document.
+    ASSERT_EQ(Run(), 0);
+    const QStringList documents = Find(QStringLiteral("Quorvex.xml"));
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents[0].endsWith(QLatin1String("/ACC/Quorvex.xml")));
+
+    QFile fixture(documents[0]);
+    ASSERT_TRUE(fixture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fixture.write("<GraphModuleDesktop><CQuorvex><ShowMessagePolicy>"
+                  "<Policy Account=\"acc\" Type=\"2\" Ignore=\"1\"/>"
+                  "</ShowMessagePolicy></CQuorvex></GraphModuleDesktop>");
+    fixture.close();
+
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(XPath(documents[0], QStringLiteral("count(//Policy[@Account='ACC' and @Type='2' and @Ignore='1'])")), "1");
+    EXPECT_EQ(XPath(documents[0], QStringLiteral("count(//Policy[@Account='acc'])")), "0");
+}

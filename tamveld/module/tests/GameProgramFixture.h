@@ -1,0 +1,176 @@
+// The real program in game mode, for tests: the terminal runs from a fresh folder (HOME inside it)
+// with the Tamveld module and the stand-ins of the main window, the game-mode server and the quotes
+// component. The main window asks for game mode, the quotes stand-in serves the prices of
+// "prices.txt", and "gm.cfg" names a free loopback port.
+#pragma once
+
+#include "tamveld/net/IdsPacketTypes.h"
+#include "tools/idsclient/IdsClient.h"
+
+#include "common_data/settings/Settings.h"
+#include "common_data/settings/XercesInit.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace programtest {
+
+using IdsClient::Message;
+
+template <typename T>
+T at(const QByteArray& bytes, int offset)
+{
+    T value {};
+    if (offset + int(sizeof(T)) <= bytes.size())
+        std::memcpy(&value, bytes.constData() + offset, sizeof(T));
+    return value;
+}
+
+inline std::vector<int> typesOf(const std::vector<Message>& messages)
+{
+    std::vector<int> types;
+    for (const auto& m : messages)
+        types.push_back(m.type);
+    return types;
+}
+
+// Binds a loopback TCP port: the port bound (0 when refused). With port 0 a free one is chosen.
+inline int bindLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    int bound = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd, 1) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        bound = ntohs(address.sin_port);
+    ::close(fd);
+    return bound;
+}
+
+struct Document {
+    explicit Document(const QString& text) { io.ParseString(text); }
+    QString Value(const QString& name) const { return io.GetAttribute(name); }
+    QString Item(const QString& name) const
+    {
+        return io.GetChild(QStringLiteral("PositionsList")).FirstChild().GetAttribute(name);
+    }
+    Common::CSettingsIO io {Common::CSettings::DoNotCreate, QStringLiteral("P")};
+};
+
+inline QString lineText(const QByteArray& lines, int offset)
+{
+    QString text;
+    const int length = at<uint8_t>(lines, offset + 84);
+    for (int i = 0; i + 1 < length; i += 2) {
+        const char16_t unit = at<uint16_t>(lines, offset + 85 + i);
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+class GameTradingProgram : public ::testing::Test {
+protected:
+    static inline Common::XercesInit xerces;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
+        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        Copy(QStringLiteral(QUILL_TAMVELD_LIBRARY), "libTamveld.so");
+        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so");
+        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInGameServer.so"), "libStandInGameServer.so");
+        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so");
+        Write("users.cfg", "[USERS]\nMultiUsers = 1\n");
+        port = bindLoopback(0);
+        ASSERT_NE(port, 0);
+        Write("gm.cfg", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\"")
+                            + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n");
+        Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
+        Write("prices.txt", "EUR 1.3000\n");
+    }
+
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << name; }
+    void Write(const char* name, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(mode));
+        file.write(bytes);
+    }
+
+    void Start()
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
+        env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
+        env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("0"));
+        env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_FILE"), Path("close.now"));
+        env.insert(QStringLiteral("QUILL_STANDIN_GAME_MODE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), Path("prices.txt"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(Path("program.out")); // never blocks on a full pipe
+        process.start(Path("QuillmarTerminal"), {});
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // Connects once the game server listens (it opens the port after game mode started).
+    bool Connect(IdsClient::Client& client)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+            if (client.Connect(QStringLiteral("127.0.0.1"), port, 500))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    QString Output() const
+    {
+        QFile file(Path("program.out"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+};
+
+} // namespace programtest
