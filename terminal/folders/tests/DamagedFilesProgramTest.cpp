@@ -50,7 +50,6 @@ struct Case {
     const char* file; // "P/..." below the program folder, "U/..." below the user data folder
     Damage damage;
     QByteArray bytes;
-    const char* skip = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -90,8 +89,6 @@ protected:
 TEST_P(DamagedFilesProgramTest, StartsWithDefaultsLeavesTheFileAndNamesItOnce)
 {
     const Case& c = GetParam();
-    if (c.skip)
-        GTEST_SKIP() << c.skip;
     const QString path = PathOf(c.file);
     ASSERT_TRUE(writeTestFile(path, c.bytes));
     if (c.damage == Damage::Huge) {
@@ -151,7 +148,7 @@ const QByteArray kGmIni = "[Address VaZ1]\nMFReal_Address=127.0.0.1\nMFReal_Port
 INSTANTIATE_TEST_SUITE_P(
     EachDamage, DamagedFilesProgramTest,
     ::testing::Values(
-        Case {"userDirs_deep", "U/userDirs.cfg", Damage::Deep, deepXml(20000), "needs the XML reader's depth limit"},
+        Case {"userDirs_deep", "U/userDirs.cfg", Damage::Deep, deepXml(20000)},
         Case {"program_deep", "P/program.cfg", Damage::Deep, deepXml(20000)},
         Case {"program_huge", "P/program.cfg", Damage::Huge, "<?xml version=\"1.0\"?>\n<File>\n"},
         Case {"users_huge", "P/users.cfg", Damage::Huge, "[USERS]\nMultiUsers=0\n"},
