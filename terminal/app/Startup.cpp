@@ -2,6 +2,7 @@
 
 #include "ModernApplication.h"
 #include "common_data/FileReports.h"
+#include "terminal/util/CoreLog.h"
 #include "terminal/configdialog/ConfigDialogs.h"
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
@@ -108,6 +109,13 @@ void attachFileReports(const std::shared_ptr<FxTerminalLog>& log)
     });
 }
 
+void attachCoreLog(const std::shared_ptr<FxTerminalLog>& log)
+{
+    setCoreLogHook([log](int level, const QString& category, const QString& text) {
+        log->Log(text, category, 0, level);
+    });
+}
+
 static bool isWritableFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))
@@ -144,8 +152,13 @@ int runTerminal(int argc, char** argv)
     setUtcTimeZone();
     std::shared_ptr<FxTerminalLog> log = core->GetLog();
     attachFileReports(log);
+    attachCoreLog(log);
     struct FileReportsEnd {
-        ~FileReportsEnd() { Common::setFileReport({}); }
+        ~FileReportsEnd()
+        {
+            Common::setFileReport({});
+            setCoreLogHook({});
+        }
     } fileReportsEnd;
     log->SetLevel(2);
     log->Log(QStringLiteral("Start program"), QStringLiteral("main"), 0, 0);

@@ -16,6 +16,8 @@ void attachPlatformServices(CCore& core);
 // Every file refused or converted while it is read gets one line in the log (level 5, category
 // "files") with its path and the reason; the same line is never written twice.
 void attachFileReports(const std::shared_ptr<FxTerminalLog>& log);
+// Sends what the core's utility code logs (coreLog) to the core log.
+void attachCoreLog(const std::shared_ptr<FxTerminalLog>& log);
 
 // The log and the crash dump stay in "./temp" and the current folder when "./temp" can be created
 // and written; otherwise both go to the user data folder's "temp". Returns the log's folder.

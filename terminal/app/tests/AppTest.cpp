@@ -5,6 +5,8 @@
 #include "terminal/platform/Mailer.h"
 #include "common_data/FileReports.h"
 
+#include "terminal/util/CoreLog.h"
+
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
@@ -148,6 +150,25 @@ TEST(FileReports, EachLineIsWrittenOnce)
     EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 3, 3), QStringLiteral("files"));
     EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 4), dir.filePath(QStringLiteral("users.cfg")) + QStringLiteral(": unreadable: binary"));
     EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 4), dir.filePath(QStringLiteral("a.lng")) + QStringLiteral(": unreadable: UTF-16"));
+}
+
+TEST(CoreLog, UtilityLinesReachTheCoreLog)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto log = std::make_shared<FxTerminalLog>(nullptr, dir.filePath(QStringLiteral("temp")));
+    log->SetLevel(2);
+    attachCoreLog(log);
+    coreLog(5, QStringLiteral("Codecs"), QStringLiteral("unknown codec x; UTF-8 used"));
+    coreLog(1, QStringLiteral("Codecs"), QStringLiteral("below the threshold"));
+    setCoreLogHook({});
+    QFile file(log->CurrentFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 0, 0), QStringLiteral("5"));
+    EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 3, 3), QStringLiteral("Codecs"));
+    EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 4), QStringLiteral("unknown codec x; UTF-8 used"));
 }
 
 } // namespace
