@@ -23,6 +23,8 @@
     QUILL_EXPORT int Initialize(ModuleCallback callback, intptr_t coreHandle, intptr_t moduleRef) \
     {                                                                                         \
         CModule* module = getModuleInstance();                                                \
+        /* a new session with a core: the identity comes from this session's registrations */ \
+        module->SetIdentity(0);                                                               \
         module->Attach(callback, coreHandle, moduleRef);                                      \
         module->CreateServices(true);                                                         \
         return 0;                                                                             \
