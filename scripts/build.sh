@@ -6,6 +6,8 @@ kind=${1:-release}
 builddir="$root/build/$kind"
 args=(-G Ninja -S "$root" -B "$builddir")
 if command -v ccache >/dev/null 2>&1; then
+  # Relative paths in the cache key, so checkouts in other folders share one cache.
+  export CCACHE_BASEDIR="$root"
   args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 case "$kind" in
@@ -14,5 +16,5 @@ case "$kind" in
   *) echo "unknown build kind $kind" >&2; exit 2 ;;
 esac
 cmake "${args[@]}" >/dev/null
-jobs=$(nproc)
+jobs=${QUILL_JOBS:-$(nproc)}
 cmake --build "$builddir" -j "$jobs"
