@@ -7,7 +7,7 @@ builddir="$root/build/$kind"
 args=(-G Ninja -S "$root" -B "$builddir")
 if command -v ccache >/dev/null 2>&1; then
   # Relative paths in the cache key, so checkouts in other folders share one cache.
-  export CCACHE_BASEDIR="$root"
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 case "$kind" in
