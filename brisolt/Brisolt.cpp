@@ -89,6 +89,10 @@ bool Brisolt::OpenDealingDialog(int code)
     return m_accounts->OpenDialog(code);
 }
 
+void Brisolt::ShowSettingsWindow(QWidget*)
+{
+}
+
 void Brisolt::SetPartnerHandlesForTest(intptr_t dealing)
 {
     m_dealingModule = dealing;

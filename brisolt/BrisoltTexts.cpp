@@ -2,7 +2,7 @@
 #include "brisolt/Brisolt.h"
 
 namespace {
-// 392 rows; "Main0005", "Main0006" and "Main0042" come twice with the same text. Texts are
+// 392 rows and the module's own additions after them; "Main0005", "Main0006" and "Main0042" come twice with the same text. Texts are
 // Latin-1: other characters are written as HTML entities.
 const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0001", "QuillmarTerminal"},
@@ -397,6 +397,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma1407", "List renaming"},
     {"ma1500", "Rename"},
     {"ma1501", "Cancel"},
+    // Texts of this module's own beyond the 392 above.
+    {"ma0172", "This software is provided as is, without warranty of any kind."},
 };
 } // namespace
 

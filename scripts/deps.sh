@@ -10,7 +10,7 @@ PKGS=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   libxerces-c-dev libboost-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth libxml2-utils xdotool imagemagick
+  xvfb xauth libxml2-utils xdotool imagemagick openbox python3-pyatspi at-spi2-core
   tinyproxy
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus-daemon
 )

@@ -163,4 +163,44 @@ TEST_F(DealingStandInTest, CloseIsRefusedAsOftenAsTheFileSays)
     }
 }
 
+TEST_F(DealingStandInTest, DialogRequestsAreLoggedWithTheirCode)
+{
+    const QString log = dir.filePath(QStringLiteral("requests.txt"));
+    qputenv("QUILL_STANDIN_DEALING_REQUESTS", log.toLocal8Bit());
+    for (int32_t code : {2, 9, 10}) {
+        int32_t value = code;
+        EXPECT_EQ(receive(0, 16050, 42, reinterpret_cast<intptr_t>(&value)), 0);
+    }
+    // A request without its code is noted as such, never read through a null pointer.
+    EXPECT_EQ(receive(0, 16050, 42, 0), 0);
+    qunsetenv("QUILL_STANDIN_DEALING_REQUESTS");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("16050 2\n16050 9\n16050 10\n16050 none\n"));
+}
+
+TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEventLoop)
+{
+    Customer customer;
+    Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)), 0, 0};
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0), 0);
+    auto* session = reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    ASSERT_TRUE(session->Login(QStringLiteral("trader"), QStringLiteral("pw")));
+    QCoreApplication::processEvents();
+    recorded.steps.clear();
+    recorded.accountRecords.clear();
+
+    ASSERT_EQ(receive(0, 16024, 42, 0), 0);
+    // As a logout: not within the request.
+    EXPECT_TRUE(recorded.steps.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorded.steps, (std::vector<QString> {QStringLiteral("event 16003")}));
+    ASSERT_EQ(recorded.accountRecords.size(), size_t(1));
+    const QByteArray& account = recorded.accountRecords[0];
+    ASSERT_EQ(account.size(), 312);
+    EXPECT_EQ(account.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
+    EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
+    session->Release();
+}
+
 } // namespace

@@ -86,6 +86,8 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
     }
     if (target != kCore)
         return -1;
+    if (auto answer = core.find(id); answer != core.end())
+        return answer->second(first, second);
     switch (id) {
     case MSG_REGISTER_COMPONENT: {
         auto* record = reinterpret_cast<ComponentRegistration*>(first);

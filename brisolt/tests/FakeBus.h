@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDesktopServices>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -68,6 +71,8 @@ public:
 
     std::vector<SentMessage> sent;
     std::vector<ConfigEntryRecord> configurations;
+    // Answers of the core that a test gives by message id, before the built-in ones.
+    std::map<int, std::function<int(intptr_t, intptr_t)>> core;
     // Answers of the dealing module by message id (absent: -1, as for an unknown handle).
     std::map<int, std::function<int(intptr_t, intptr_t)>> dealing;
     bool dealingFound = false;
@@ -84,4 +89,28 @@ public:
 private:
     static int Callback(intptr_t target, int id, intptr_t first, intptr_t second);
     int Handle(intptr_t target, int id, intptr_t first, intptr_t second);
+};
+
+// Receives every URL handed to the desktop (QDesktopServices::openUrl) for the web, mail, file
+// and ftp schemes while it lives.
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    UrlSink()
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    ~UrlSink() override
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url.toString(); }
+
+private:
+    static constexpr const char* kSchemes[] = {"http", "https", "mailto", "file", "ftp"};
 };

@@ -96,9 +96,13 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
     const auto texts = bus.WithId(MSG_ADD_DEFAULT_TEXT);
     const QStringList expected = QString::fromLatin1(kExpectedKeys).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(expected.size(), 392);
-    ASSERT_EQ(texts.size(), size_t(392));
+    // The 392 texts, then the module's own additions.
+    ASSERT_EQ(texts.size(), size_t(393));
+    EXPECT_EQ(textAt(texts[392]->record, 1024, 1024), QByteArray("ma0172"));
+    EXPECT_EQ(textAt(texts[392]->record, 2048, 1024),
+              QByteArray("This software is provided as is, without warranty of any kind."));
     QMap<QByteArray, QByteArray> byKey;
-    for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t i = 0; i < size_t(expected.size()); ++i) {
         const QByteArray& record = texts[i]->record;
         ASSERT_EQ(record.size(), 3072);
         EXPECT_EQ(texts[i]->target, FakeBus::kCore);

@@ -5,6 +5,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
@@ -105,11 +106,26 @@ void MainWindow::InitWidgets()
         setCentralWidget(m_tabWidget);
         m_mainTabPage = new MainTabPage(this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
+        // The bar puts itself and the support button into the tab widget's corners.
+        m_menuBar = new MainGui::MainWindowMenuBar(this, m_module);
+        m_menuBar->SetLoginBusy(m_loginBusy);
         if (!m_module.HasAccount())
             ShowLoginForm();
     } catch (const std::bad_alloc&) {
         m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
     }
+}
+
+MainGui::MainWindowMenuBar* MainWindow::GetMenuBar() const
+{
+    return m_menuBar;
+}
+
+void MainWindow::SetLoginBusy(bool busy)
+{
+    m_loginBusy = busy;
+    if (m_menuBar)
+        m_menuBar->SetLoginBusy(busy);
 }
 
 void MainWindow::UpdateTitle()

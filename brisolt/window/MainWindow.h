@@ -11,6 +11,7 @@
 #include "brisolt/BrisoltMessages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -20,6 +21,10 @@
 class Brisolt;
 class CXMLWorkData;
 struct LanguageRecord;
+
+namespace MainGui {
+class MainWindowMenuBar;
+}
 
 namespace Gui {
 
@@ -57,8 +62,8 @@ public:
     // The Home tab shows the login form (logged out) or the desktop (logged in).
     void ShowLoginForm();
     void ShowDesktop();
-    // A login is under way: the account actions wait.
-    void SetLoginBusy(bool busy) { m_loginBusy = busy; }
+    // A login is under way: the account actions wait (the "File" menu follows).
+    void SetLoginBusy(bool busy);
     bool IsLoginBusy() const { return m_loginBusy; }
     void ChangeLevel(int level, bool force);
     bool ConfirmExit();
@@ -80,6 +85,7 @@ public:
 
     MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
+    MainGui::MainWindowMenuBar* GetMenuBar() const;
 
     // Adding-component mode: the kind is the bus handle of the module whose component is being
     // placed; 0 ends the mode.
@@ -112,6 +118,7 @@ private:
     Brisolt& m_module;
     TabWidget* m_tabWidget = nullptr;
     MainTabPage* m_mainTabPage = nullptr;
+    QPointer<MainGui::MainWindowMenuBar> m_menuBar;
     bool m_skipExitConfirmation = false;
     bool m_loginBusy = false;
     int m_closeState = OPEN;

@@ -3,7 +3,8 @@
 // its tests without the real dealing module. It serves the account names (16000/16001), the
 // instrument list (16026/16027) and groups (16067/16068), answers the main window's requests
 // (16004 to 16064, 3175, 3210, 3223 to 3225, 5003, 5022), hands out a login session (16062) and
-// fires "DealingEvent" when a test asks (StandInMessages.h). Its built-in list has three currency
+// fires "DealingEvent" when a test asks (StandInMessages.h). Closing the session (16024) fires
+// 16003 with the account's record from the event loop, as a logout does. Its built-in list has three currency
 // pairs and one account, "demo".
 //
 // Environment:
@@ -15,7 +16,7 @@
 //                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
 //                                   "savePassword": bool (module property 0, 3)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
-//                                   "<id> <detail>"
+//                                   "<id> <detail>" (16050: the dialog's code)
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
@@ -181,6 +182,7 @@ public:
         record.id = account.id;
         copyCString(record.name, sizeof(record.name), account.name.constData());
         record.traderLevel = account.level;
+        m_currentRecord = QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(record)));
         return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(&record), int(sizeof(record)));
     }
 
@@ -262,8 +264,24 @@ public:
             if (auto* count = reinterpret_cast<int32_t*>(second))
                 *count = 0;
             return 0;
-        case 16006: case 16014: case 16015: case 16048: case 16024: case 16047: case 16050: case 16056:
+        case 16006: case 16014: case 16015: case 16048: case 16047: case 16056:
             logRequest(id, QByteArray::number(qint64(first)));
+            return 0;
+        case 16050: {
+            // The dialog's code comes behind the second parameter.
+            const auto* code = reinterpret_cast<const int32_t*>(second);
+            logRequest(id, code ? QByteArray::number(*code) : QByteArray("none"));
+            return 0;
+        }
+        case 16024:
+            // The session ends as a logout does: 16003 with the account's record, from the event
+            // loop.
+            logRequest(id, QByteArray::number(qint64(first)));
+            QTimer::singleShot(0, &m_context, [this] {
+                m_logoutRecord = m_currentRecord;
+                Fire(EVT_ACCOUNT_RESET, reinterpret_cast<intptr_t>(m_logoutRecord.data()), int(m_logoutRecord.size()));
+                m_currentRecord.fill('\0');
+            });
             return 0;
         case 16062: {
             auto* request = reinterpret_cast<Ids::SessionRequest*>(first);
@@ -390,6 +408,7 @@ private:
     {
         char record[bus::ACCOUNT_RECORD_SIZE] {};
         copyCString(record + bus::ACCOUNT_NAME_OFFSET, bus::ACCOUNT_NAME_SIZE, name);
+        m_currentRecord = QByteArray(record, int(sizeof(record)));
         return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
     }
 
@@ -417,6 +436,10 @@ private:
     int m_refuseClose = 0;
     int m_vetoClose = 0;
     bool m_restricted = false;
+    // The record of the account last set, fired again when its session is closed (16024).
+    QByteArray m_currentRecord = QByteArray(int(bus::ACCOUNT_RECORD_SIZE), '\0');
+    QByteArray m_logoutRecord;
+    QObject m_context;
 };
 
 bool StandInSession::Login(const QString& login, const QString& password)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the login form (plain RGBA PNG writer). Run it in this folder; the PNGs
-are compiled into the main window module under ":/"."""
+"""Draws the pictures of the main window's forms and corner widgets: the login form, the "File"
+menu's item and the support button (plain RGBA PNG writer). Run it in this folder; the PNGs are
+compiled into the main window module under ":/"."""
 import math
 import struct
 import zlib
@@ -106,3 +107,40 @@ def banner(x, y):
 
 
 write_png("backgroundBannerMT.png", 505, 72, banner)
+
+
+# The "File" item in the tab bar's corner: left edge, tiled middle and right edge, in the states
+# normal, hover and pressed. The item sits on the dark blue tab bar.
+def menu_part(side, top, bottom):
+    def pixel(x, y):
+        colour = mix(rgb(top), rgb(bottom), y / 23)
+        edge = (side == "Left" and x == 0) or (side == "Right" and x == 3)
+        if edge or y == 0 or y == 23:
+            return mix(colour, rgb(0x1B3A66), 0.6)
+        return colour
+    return pixel
+
+
+for state, top, bottom in (("Normal", 0x4F76AE, 0x2F5A96), ("Hover", 0x6A92C8, 0x3F6EAE), ("Pressed", 0x24497E, 0x1E3C68)):
+    for side in ("Left", "Middle", "Right"):
+        write_png("MenuTabBar%sButton%sPart.png" % (side, state), 4, 24, menu_part(side, top, bottom))
+
+
+# The support button: a life ring on a rounded square; pressed is darker and one pixel lower.
+def support(pressed):
+    def pixel(x, y):
+        y -= 1 if pressed else 0
+        inside = 1 <= x <= 22 and 1 <= y <= 20
+        if not inside:
+            return (0, 0, 0, 0)
+        cx, cy = 11.5, 10.5
+        r = math.hypot(x - cx, y - cy)
+        if 4 <= r <= 8:
+            quarter = int(((math.atan2(y - cy, x - cx) + math.pi / 4) % (2 * math.pi)) // (math.pi / 2))
+            return rgb(0xFFFFFF) if quarter % 2 == 0 else rgb(0xE8642C)
+        return rgb(0x1E3C68 if pressed else 0x3F6EAE)
+    return pixel
+
+
+write_png("supportButton.png", 24, 22, support(False))
+write_png("supportButtonPressed.png", 24, 22, support(True))

@@ -1,0 +1,269 @@
+// The About form on a stand-in bus: the module table from the core's information blocks, the
+// product texts from its contact block, the contact text's blanks and links, and the form as
+// the "File" menu runs it.
+#include "FakeBus.h"
+
+#include "brisolt/forms/FormAboutPlatform.h"
+#include "brisolt/forms/FormDialogs.h"
+#include "brisolt/window/MainWindow.h"
+#include "brisolt/window/MainWindowMenuBar.h"
+#include "common_data/CoreDataMessages.h"
+#include "common_data/SharedHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+struct BlockSpec {
+    const char* code;
+    const char* description;
+    int32_t major, minor, revision, interface, build;
+};
+
+// The item of that name among the scene's items (delegates are items, not QObject children).
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+void collectTexts(QQuickItem* item, const QString& name, QStringList& texts)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == name)
+            texts << child->property("text").toString();
+        collectTexts(child, name, texts);
+    }
+}
+
+void putUtf16(char* block, size_t offset, size_t units, const QString& text)
+{
+    copyQStringToUtf16Bounded(reinterpret_cast<char16_t*>(block + offset), units, text);
+}
+
+class AboutFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        module.FillModuleInfo();
+        bus.Attach(module);
+        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        module.ReceiveMessage(0, MSG_START, 0, 0);
+        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        bus.core[MSG_GET_MODULE_COUNT] = [this](intptr_t first, intptr_t) {
+            *reinterpret_cast<int32_t*>(first) = int32_t(blocks.size());
+            return 0;
+        };
+        bus.core[MSG_GET_MODULE_INFOS] = [this](intptr_t first, intptr_t) {
+            // {pointer to the blocks; int count}, read as bytes.
+            const char* request = reinterpret_cast<const char*>(first);
+            char* infos = nullptr;
+            std::memcpy(&infos, request, sizeof(infos));
+            std::memcpy(&requestedCount, request + 8, 4);
+            for (int i = 0; i < requestedCount && i < int(blocks.size()); ++i) {
+                char* block = infos + size_t(i) * 2315;
+                const BlockSpec& spec = blocks[size_t(i)];
+                std::strcpy(block, spec.code);
+                std::strcpy(block + 255, spec.description);
+                std::memcpy(block + 1279, &spec.revision, 4);
+                std::memcpy(block + 1283, &spec.minor, 4);
+                std::memcpy(block + 1287, &spec.major, 4);
+                std::memcpy(block + 1291, &spec.interface, 4);
+                std::memcpy(block + 1315, &spec.build, 4);
+            }
+            return 0;
+        };
+        bus.core[MSG_GET_CUSTOMIZATION_CONTACTS] = [this](intptr_t first, intptr_t) {
+            std::memcpy(reinterpret_cast<void*>(first), contacts.data(), contacts.size());
+            return contactsAnswer;
+        };
+        contacts.assign(7176, 0);
+    }
+    void TearDown() override
+    {
+        Gui::setModalHook({});
+        module.ReceiveMessage(0, MSG_STOP, 0, 0);
+    }
+
+    QString Context(Gui::FormAboutPlatform& form, const char* name)
+    {
+        return form.RootContext()->contextProperty(QString::fromLatin1(name)).toString();
+    }
+
+    FakeBus bus;
+    Brisolt module;
+    std::vector<BlockSpec> blocks;
+    std::vector<char> contacts;
+    int contactsAnswer = 0;
+    int32_t requestedCount = -1;
+};
+
+TEST_F(AboutFormTest, TableListsTheCoreFirstThenEveryModule)
+{
+    blocks = {{"DiZo.Core", "The core", 2, 5, 5, 2, 12}, {"DiZo.Main GUI module", "Main window", 2, 5, 5, 2, 97},
+              {"Stand-in.Dealing", "Dealing", 3, 1, 4, 2, 7}, {"Lindbrae", "News", 1, 0, 12, 3, 1}};
+    Gui::FormAboutPlatform form(module);
+    EXPECT_EQ(requestedCount, 4);
+    EXPECT_EQ(form.GetFormSize(), QSize(490, 420));
+    const auto& rows = form.Modules();
+    ASSERT_EQ(rows.size(), 4);
+    const char* expected[][5] = {{"DiZo.Core", "2.5.5", "12", "2", "The core"},
+                                 {"DiZo.Main GUI module", "2.5.5", "97", "2", "Main window"},
+                                 {"Stand-in.Dealing", "3.1.4", "7", "2", "Dealing"},
+                                 {"Lindbrae", "1.0.12", "1", "3", "News"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i]->name(), QString::fromLatin1(expected[i][0]));
+        EXPECT_EQ(rows[i]->version(), QString::fromLatin1(expected[i][1]));
+        EXPECT_EQ(rows[i]->build(), QString::fromLatin1(expected[i][2]));
+        EXPECT_EQ(rows[i]->coreVersion(), QString::fromLatin1(expected[i][3]));
+        EXPECT_EQ(rows[i]->description(), QString::fromLatin1(expected[i][4]));
+    }
+    // The QML table shows the same rows under its header.
+    ASSERT_NE(form.rootObject(), nullptr);
+    QObject* table = form.rootObject()->findChild<QObject*>(QStringLiteral("moduleTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->property("count").toInt(), 4);
+    EXPECT_EQ(table->property("height").toInt(), 4 * 16 + 25);
+    // The rows are made when the view lays itself out.
+    QMetaObject::invokeMethod(table, "forceLayout");
+    QQuickItem* row = findItem(form.rootObject(), QStringLiteral("moduleRow1"));
+    ASSERT_NE(row, nullptr);
+    QStringList cells;
+    collectTexts(row, QStringLiteral("cellText"), cells);
+    EXPECT_EQ(cells, (QStringList {"DiZo.Main GUI module", "2.5.5", "97", "2", "Main window"}));
+    EXPECT_EQ(row->property("color").value<QColor>(), QColor(QStringLiteral("#eaeaea")));
+}
+
+TEST_F(AboutFormTest, NoBlocksLeaveTheTableWithoutRows)
+{
+    for (int count : {0, -3}) {
+        bus.core[MSG_GET_MODULE_COUNT] = [count](intptr_t first, intptr_t) {
+            *reinterpret_cast<int32_t*>(first) = count;
+            return 0;
+        };
+        requestedCount = -1;
+        Gui::FormAboutPlatform form(module);
+        EXPECT_TRUE(form.Modules().isEmpty()) << count;
+        EXPECT_EQ(requestedCount, -1) << count;
+        EXPECT_FALSE(form.RootContext()->contextProperty(QStringLiteral("listModelInformation")).isValid()) << count;
+        ASSERT_NE(form.rootObject(), nullptr) << count;
+    }
+}
+
+TEST_F(AboutFormTest, ProductTextsComeFromTheContactBlock)
+{
+    putUtf16(contacts.data(), 12, 1024, QStringLiteral("Call  us: <a href=\"https://broker.example\">site</a>"));
+    putUtf16(contacts.data(), 2060, 1024, QStringLiteral("Velmora Trader"));
+    // A full field has no zero unit: it ends with the field, not in the next one.
+    for (size_t unit = 0; unit < 255; ++unit)
+        putUtf16(contacts.data(), 5128 + unit * 2, 2, QStringLiteral("V"));
+    putUtf16(contacts.data(), 5638, 10, QStringLiteral("spill"));
+    Gui::FormAboutPlatform form(module);
+    EXPECT_EQ(Context(form, "productNameInformation"), QString(255, QLatin1Char('V')));
+    EXPECT_EQ(Context(form, "productVersionInformation"), QStringLiteral("2.5.5"));
+    EXPECT_EQ(Context(form, "productName"), QStringLiteral("Velmora Trader"));
+    EXPECT_EQ(Context(form, "productContactInformation"),
+              QStringLiteral("Call  us: <a href=\"https://broker.example\">site</a>"));
+    EXPECT_EQ(Context(form, "noWarrantyInformation"),
+              QStringLiteral("This software is provided as is, without warranty of any kind."));
+    EXPECT_EQ(Context(form, "titleAdoutPlatform"), QStringLiteral("About Velmora 2.5.5"));
+    // The two blanks stay two (non-breaking) in the view.
+    QQuickItem* contact = findItem(form.rootObject(), QStringLiteral("productContactInformation"));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_TRUE(contact->property("text").toString().contains(QStringLiteral("Call\u00a0\u00a0us:")))
+        << contact->property("text").toString().toStdString();
+    EXPECT_FALSE(contact->property("isMouseOverLink").toBool());
+}
+
+TEST_F(AboutFormTest, ARefusedContactBlockLeavesTheTextsEmpty)
+{
+    putUtf16(contacts.data(), 12, 1024, QStringLiteral("written anyway"));
+    putUtf16(contacts.data(), 2060, 1024, QStringLiteral("written anyway"));
+    putUtf16(contacts.data(), 5128, 255, QStringLiteral("written anyway"));
+    contactsAnswer = 1;
+    Gui::FormAboutPlatform form(module);
+    for (const char* name : {"productNameInformation", "productName", "productContactInformation"})
+        EXPECT_TRUE(Context(form, name).isEmpty()) << name;
+    EXPECT_EQ(Context(form, "productVersionInformation"), QStringLiteral("2.5.5"));
+}
+
+TEST(AboutTextTest, RunsOfBlanksKeepTheirWidth)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a b", "a b"},
+        {"a  b", "a&nbsp;&nbsp;b"},
+        {"a   b", "a&nbsp;&nbsp;&nbsp;b"},
+        {"a    b", "a&nbsp;&nbsp;&nbsp;&nbsp;b"},
+        {"a&nbsp;b", "a b"},
+        {"a&nbsp; b", "a&nbsp;&nbsp;b"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Gui::QmlAboutPlatform::KeepBlanks(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+TEST_F(AboutFormTest, ContactLinksReachTheDesktopOnlyForWebAndMail)
+{
+    ensureApplication();
+    Gui::QmlAboutPlatform item;
+    UrlSink sink;
+    for (const char* link : {"file:///etc/passwd", "ftp://broker.example/", "https://broker.example/contact",
+                             "mailto:desk@broker.example"})
+        item.InfoLinkClicked(QUrl(QString::fromLatin1(link)));
+    EXPECT_EQ(sink.opened, (QStringList {"https://broker.example/contact", "mailto:desk@broker.example"}));
+}
+
+TEST_F(AboutFormTest, TheMenuRunsTheFormTitledByItAndEscapeClosesIt)
+{
+    blocks = {{"DiZo.Core", "The core", 2, 5, 5, 2, 12}, {"Lindbrae", "News", 2, 5, 5, 2, 3}};
+    MainGui::MainWindowMenuBar* bar = module.GetMainWindow()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QString title;
+    QSize size;
+    QWidget* parent = nullptr;
+    int rows = -1;
+    bool fallback = false;
+    Gui::setModalHook([&](Gui::QmlFormDialog& dialog) {
+        title = dialog.windowTitle();
+        size = dialog.size();
+        parent = dialog.parentWidget();
+        if (auto* form = dynamic_cast<Gui::FormAboutPlatform*>(dialog.Form()))
+            rows = int(form->Modules().size());
+        // Escape as the user presses it; should it not close the form, the test still ends.
+        QPointer<Gui::QmlFormDialog> guard(&dialog);
+        QTimer::singleShot(3000, [guard, &fallback] {
+            if (guard) {
+                fallback = true;
+                guard->reject();
+            }
+        });
+        dialog.activateWindow();
+        dialog.Form()->setFocus();
+        if (QQuickItem* root = dialog.Form()->rootObject())
+            root->forceActiveFocus();
+        QTest::keyClick(dialog.Form(), Qt::Key_Escape);
+    });
+    bar->Action(MainGui::MainWindowMenuBar::About)->trigger();
+    EXPECT_EQ(title, QStringLiteral("About Velmora 2.5.5"));
+    EXPECT_EQ(size, QSize(490, 420));
+    EXPECT_EQ(parent, module.GetMainWindow());
+    EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(fallback);
+}
+
+} // namespace
