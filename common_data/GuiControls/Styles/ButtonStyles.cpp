@@ -137,6 +137,8 @@ MenuBarStyle::MenuBarStyle(std::shared_ptr<MenuBarPainter> painter, const QSize&
 void MenuBarStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
 {
+    if (element == CE_MenuBarEmptyArea)
+        return;
     if (element != CE_MenuBarItem) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
@@ -156,6 +158,19 @@ void MenuBarStyle::drawControl(ControlElement element, const QStyleOption* optio
         painter->setFont(item->font);
         painter->setPen(item->palette.color(QPalette::ButtonText));
         painter->drawText(QRectF(item->rect), item->text, QTextOption(Qt::AlignHCenter | Qt::AlignVCenter));
+    }
+}
+
+int MenuBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_MenuBarPanelWidth:
+    case PM_MenuBarVMargin:
+    case PM_MenuBarHMargin:
+    case PM_MenuBarItemSpacing:
+        return 0;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 

@@ -60,13 +60,17 @@ private:
     QList<QPixmap> m_images;
 };
 
-// The main menu bar's item: image background, centred text, always the stored size.
+// The main menu bar's item: image background, centred text, always the stored size. The bar has
+// no frame, margins or spacing of its own and paints no background, so a bar of the item's size
+// holds the item whole (no extension button) over whatever lies behind it.
 class MenuBarStyle : public QProxyStyle {
     Q_OBJECT
 public:
     MenuBarStyle(std::shared_ptr<MenuBarPainter> painter, const QSize& itemSize);
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget = nullptr) const override;
 

@@ -4,6 +4,9 @@
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -288,6 +291,23 @@ TEST_F(ButtonStyles, MenuBarItemStateAndFixedSize)
     QStyleOptionMenuItem item;
     item.text = QStringLiteral("A much longer menu text than the item holds");
     EXPECT_EQ(style.sizeFromContents(S::CT_MenuBarItem, &item, QSize(500, 30), nullptr), QSize(70, 22));
+}
+
+TEST_F(ButtonStyles, MenuBarOfTheItemsSizeHoldsTheItemWhole)
+{
+    const QList<QPixmap> pieces = {Solid(3, 3, Qt::red), Solid(3, 3, Qt::green), Solid(3, 3, Qt::blue)};
+    GuiStyles::MenuBarStyle style(std::make_shared<GuiStyles::MenuBarPainter>(pieces, pieces, pieces), QSize(56, 24));
+    QMenuBar bar;
+    bar.setStyle(&style);
+    bar.setFixedSize(56, 24);
+    QMenu* menu = bar.addMenu(QStringLiteral("File"));
+    bar.show();
+    QApplication::processEvents();
+    // The whole item, not the extension button the platform style would put in its place.
+    EXPECT_EQ(bar.actionGeometry(menu->menuAction()), QRect(0, 0, 56, 24));
+    EXPECT_EQ(bar.actionAt(QPoint(50, 12)), menu->menuAction());
+    bar.hide();
+    bar.setStyle(nullptr);
 }
 
 } // namespace
