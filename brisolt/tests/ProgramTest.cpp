@@ -116,8 +116,11 @@ TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeome
     const QColor form = shot.pixelColor(40, shot.height() - 40);
     EXPECT_GE(form.red(), 0xD4) << form.name().toStdString();
     EXPECT_GE(form.blue(), form.red()) << form.name().toStdString();
-    // The tab "Home" is drawn left of the header: a light tab among the blue.
-    const QColor tab = shot.pixelColor(5, 20);
+    // The "File" menu's 74-pixel corner holds the left of the header (blue), the tab "Home" comes
+    // right after it: a light tab among the blue.
+    const QColor corner = shot.pixelColor(4, 20);
+    EXPECT_GT(corner.blue(), corner.red() + 40) << corner.name().toStdString();
+    const QColor tab = shot.pixelColor(78, 22);
     EXPECT_GT(tab.red(), 200) << tab.name().toStdString();
 
     ASSERT_TRUE(QFile::exists(MainDesktop()));
