@@ -1,0 +1,91 @@
+// A session driven through the "File" menu in the program as a user runs it: a fresh folder with
+// the program, libBrisolt.so, the dealing stand-in and the session driver, HOME inside it. The
+// driver logs in, closes the session, logs in again and exits.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+class SessionProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const std::pair<QString, const char*> files[] = {
+            {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
+            {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+            {QStringLiteral(QUILL_SESSION_DRIVER_LIBRARY), "libSessionDriver.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
+        };
+        for (const auto& [from, name] : files)
+            ASSERT_TRUE(QFile::copy(from, Path(name))) << name;
+        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        QFile users(Path("users.cfg"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+    }
+
+    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    QStringList Lines(const char* name) const
+    {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SessionProgramTest, CloseSessionBringsTheLoginBackAndExitEndsTheProgram)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("demo"));
+    env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("any"));
+    env.insert(QStringLiteral("QUILL_SESSION_INFO"), Path("info.txt"));
+    env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Path("dealing.txt"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(Path("QuillmarTerminal"), {});
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const QString out = QString::fromLocal8Bit(process.readAll());
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+
+    // Logged out, the menu shows neither Change Deposit nor Change Password nor the Instrument
+    // Manager.
+    EXPECT_EQ(Lines("info.txt"),
+              (QStringList {"entries=Manage Trading Account|Deposit Funds|Quotation Mode...|Support by Levels...|"
+                            "Information|Feedback|Settings...|Close Session|Exit",
+                            "in=1", "closeEnabled=1", "back=1", "again=1"}));
+    // The session ended at the dealing module, once, for the account's id.
+    EXPECT_EQ(Lines("dealing.txt").filter(QStringLiteral("16024")), QStringList {QStringLiteral("16024 1")});
+
+    QStringList desktops;
+    for (QDirIterator it(dir.path(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        desktops << it.next();
+    ASSERT_EQ(desktops.size(), 1) << desktops.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(desktops[0].endsWith(QStringLiteral("/demo/userdesktop.xml"))) << desktops[0].toStdString();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("name(/*)"), desktops[0]});
+    xmllint.waitForFinished(10000);
+    EXPECT_EQ(QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed(), QStringLiteral("MainWindow"));
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// Test-only module: it registers ("TESTDRIVER", "QUILLMAR", "SessionDriver") and, after 3066,
+// drives a session through the "File" menu as a user would: logs in through the login form,
+// chooses File → Close Session, waits for the login form to come back, logs in again and chooses
+// File → Exit.
+//
+// Environment:
+//   QUILL_LOGIN_USER, QUILL_LOGIN_PASSWORD   what to type into the login form
+//   QUILL_SESSION_INFO                       "key=value" lines: entries, in, back, again
+#include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+void info(const QByteArray& line)
+{
+    const QString path = qEnvironmentVariable("QUILL_SESSION_INFO");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(line + '\n');
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return condition();
+}
+
+} // namespace
+
+class SessionDriver : public CModule {
+public:
+    void FillModuleInfo() override
+    {
+        SetModuleName(QStringLiteral("SessionDriver"));
+        SetInfo("Test.SessionDriver", "Test driver of the File menu (tests only)", 2, 5, 5, 1);
+    }
+    void CreateServices(bool) override {}
+
+    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
+    {
+        switch (id) {
+        case MSG_REGISTER_COMPONENTS:
+            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "SessionDriver");
+            return 0;
+        case MSG_MAIN_WINDOW_CREATED:
+            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
+            QTimer::singleShot(200, &m_context, [this] { Run(); });
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QQuickWidget* Form() const
+    {
+        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
+    }
+    QQuickItem* Item(const char* name) const
+    {
+        QQuickWidget* form = Form();
+        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    }
+    bool FormShown() const { return Form() && Form()->isVisible() && Item("passwordField") && Item("loginBox"); }
+
+    // The File menu's entries by text, its sub-menus' included, as the menu shows them.
+    QMenu* FileMenu() const
+    {
+        for (QMenuBar* bar : m_window->findChildren<QMenuBar*>())
+            for (QAction* action : bar->actions())
+                if (action->menu() && action->text() == QLatin1String("File"))
+                    return action->menu();
+        return nullptr;
+    }
+    QAction* Entry(const QString& text) const
+    {
+        QMenu* menu = FileMenu();
+        if (!menu)
+            return nullptr;
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    bool LogIn()
+    {
+        if (!waitFor([this] { return FormShown(); }, 10000))
+            return false;
+        Item("loginBox")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_USER"));
+        Item("passwordField")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_PASSWORD"));
+        QMetaObject::invokeMethod(Form(), "LoginClicked", Q_ARG(QString, Item("loginBox")->property("text").toString()),
+                                  Q_ARG(QString, Item("passwordField")->property("text").toString()));
+        return waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
+    }
+
+    void Run()
+    {
+        if (!m_window)
+            return;
+        QStringList entries;
+        if (QMenu* menu = FileMenu())
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && action->isVisible())
+                    entries << action->text();
+        info("entries=" + entries.join(QLatin1Char('|')).toUtf8());
+        info(QByteArray("in=") + (LogIn() ? "1" : "0"));
+        QAction* close = Entry(QStringLiteral("Close Session"));
+        info(QByteArray("closeEnabled=") + (close && close->isEnabled() ? "1" : "0"));
+        if (close)
+            close->trigger();
+        info(QByteArray("back=") + (waitFor([this] { return FormShown(); }, 10000) ? "1" : "0"));
+        info(QByteArray("again=") + (LogIn() ? "1" : "0"));
+        if (QAction* exit = Entry(QStringLiteral("Exit")))
+            exit->trigger();
+        // Should Exit not close it, the window goes anyway and the info says so. The timer is a
+        // member: a pending single-shot timer would outlive the library.
+        m_fallback.setSingleShot(true);
+        QObject::connect(&m_fallback, &QTimer::timeout, &m_context, [this] {
+            if (m_window && m_window->isVisible()) {
+                info("exit=0");
+                m_window->close();
+            }
+        });
+        m_fallback.start(3000);
+    }
+
+    QPointer<QWidget> m_window;
+    QObject m_context;
+    QTimer m_fallback;
+};
+
+QUILL_DECLARE_MODULE(SessionDriver)
