@@ -190,6 +190,20 @@ TEST_F(AboutFormTest, ProductTextsComeFromTheContactBlock)
     EXPECT_FALSE(contact->property("isMouseOverLink").toBool());
 }
 
+TEST_F(AboutFormTest, ThePointerIsAHandOverALinkOfTheContactText)
+{
+    putUtf16(contacts.data(), 12, 1024, QStringLiteral("<a href=\"https://broker.example\">site</a>"));
+    Gui::FormAboutPlatform form(module);
+    QQuickItem* contact = findItem(form.rootObject(), QStringLiteral("productContactInformation"));
+    ASSERT_NE(contact, nullptr);
+    const std::pair<bool, Qt::CursorShape> steps[] = {{true, Qt::PointingHandCursor}, {false, Qt::ArrowCursor},
+                                                       {true, Qt::PointingHandCursor}};
+    for (const auto& [over, shape] : steps) {
+        contact->setProperty("isMouseOverLink", over);
+        EXPECT_EQ(contact->cursor().shape(), shape) << over;
+    }
+}
+
 TEST_F(AboutFormTest, ARefusedContactBlockLeavesTheTextsEmpty)
 {
     putUtf16(contacts.data(), 12, 1024, QStringLiteral("written anyway"));
