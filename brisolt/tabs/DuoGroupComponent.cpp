@@ -5,14 +5,14 @@
 #include "common_data/Instruments.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
-#include "common_data/web/GuardedWebPage.h"
+#include "common_data/web/WebViewLoader.h"
+
+#include "common_data/Module.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace Gui {
 
@@ -99,10 +99,10 @@ void DuoGroupComponent::SetImage(const QPixmap& picture)
 void DuoGroupComponent::SetHtml(const QString& html)
 {
     m_html = html;
-    if (m_page) {
+    if (m_webView) {
         // Measured anew: the view shrinks to nothing until the new content reports its height.
-        OnContentHeight(0);
-        m_page->SetHtml(html);
+        ApplyHeight(0);
+        QMetaObject::invokeMethod(m_webView, "SetHtml", Q_ARG(QString, html));
     }
 }
 
@@ -140,33 +140,33 @@ void DuoGroupComponent::showEvent(QShowEvent* event)
 
 void DuoGroupComponent::CreateWebView()
 {
-    if (m_webView)
+    if (m_viewTried)
         return;
-    m_webView = new QWebEngineView(m_textArea);
-    m_page = new Common::GuardedWebPage(m_webView);
-    // The group's background shows through the page.
-    m_page->setBackgroundColor(Qt::transparent);
-    QWebEngineSettings* settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    m_viewTried = true;
+    QString error;
+    m_webView = Common::createGuardedWebView(m_textArea, &error);
+    if (!m_webView) {
+        if (CModule* module = getModuleInstance())
+            module->WriteLog(4, module->GetModuleName(), QStringLiteral("DuoGroupComponent: no web view: %1").arg(error));
+        return;
+    }
     const QFont font = tabPageFont(Model::FontModel::FontMainAcademyTabPageLabel);
-    if (font.pixelSize() > 0)
-        settings->setFontSize(QWebEngineSettings::DefaultFontSize, font.pixelSize());
-    settings->setFontFamily(QWebEngineSettings::StandardFont, font.family());
-    m_webView->setPage(m_page);
-    QPalette palette = m_webView->palette();
-    palette.setBrush(QPalette::Base, Qt::transparent);
-    m_webView->setPalette(palette);
-    m_webView->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_page, &Common::GuardedWebPage::LinkClicked, this, &DuoGroupComponent::OnClickedLink);
-    connect(m_page, &Common::GuardedWebPage::ContentHeightChanged, this, &DuoGroupComponent::OnContentHeight);
-    OnContentHeight(0);
+    QMetaObject::invokeMethod(m_webView, "SetDefaultFont", Q_ARG(QString, font.family()), Q_ARG(int, font.pixelSize()));
+    connect(m_webView, SIGNAL(LinkClicked(QUrl)), this, SLOT(OnClickedLink(QUrl)));
+    connect(m_webView, SIGNAL(ContentHeightChanged(int)), this, SLOT(OnContentHeight(int)));
+    ApplyHeight(0);
     m_webView->show();
-    m_page->SetHtml(m_html);
+    QMetaObject::invokeMethod(m_webView, "SetHtml", Q_ARG(QString, m_html));
 }
 
 void DuoGroupComponent::OnContentHeight(int height)
 {
+    ApplyHeight(height);
+}
+
+void DuoGroupComponent::ApplyHeight(int height)
+{
+    m_contentHeight = height;
     m_textArea->setFixedHeight(height);
     // The page is laid out in a viewport one pixel high, so that its height is its content's.
     if (m_webView)

@@ -3,8 +3,9 @@
 // content, and a button below the text. The button only emits the group's link text; the page
 // decides what it means. Links inside the text never navigate: they go to the browser.
 //
-// The HTML view is made the first time the group is shown, so that Qt WebEngine starts only when
-// a user sees a page; until then the group keeps the text and shows it once the view exists.
+// The HTML view (a guarded web view from the web view plug-in) is made the first time the group is
+// shown, so that Qt WebEngine is loaded only when a user sees a page; until then the group keeps
+// the text and shows it once the view exists. Without the plug-in the text area stays empty.
 #pragma once
 
 #include <QMargins>
@@ -17,11 +18,6 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QWebEngineView;
-
-namespace Common {
-class GuardedWebPage;
-}
 
 namespace Gui {
 
@@ -52,9 +48,10 @@ public:
     QWidget* TitleBar() const { return m_titleBar; }
     // The area of the HTML text: its width is fixed, its height the content's.
     QWidget* TextArea() const { return m_textArea; }
-    // Null until the group was first shown.
-    QWebEngineView* WebView() const { return m_webView; }
-    Common::GuardedWebPage* WebPage() const { return m_page; }
+    // Null until the group was first shown (or when the plug-in is missing).
+    QWidget* WebView() const { return m_webView; }
+    // The content height the view last reported (0 until the page answers).
+    int ContentHeight() const { return m_contentHeight; }
     // Makes the view now (the group does it when first shown).
     void CreateWebView();
 
@@ -68,16 +65,20 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+private slots:
     void OnContentHeight(int height);
+
+private:
+    void ApplyHeight(int height);
 
     QPushButton* m_button = nullptr;
     QString m_link;
     std::shared_ptr<GuiComponentsFactory> m_factory;
     QLabel* m_titleLabel = nullptr;
     QLabel* m_pictureLabel = nullptr;
-    QWebEngineView* m_webView = nullptr;
-    Common::GuardedWebPage* m_page = nullptr;
+    QWidget* m_webView = nullptr;
+    bool m_viewTried = false;
+    int m_contentHeight = 0;
     QWidget* m_textArea = nullptr;
     QWidget* m_titleBar = nullptr;
     QMargins m_textMargins;

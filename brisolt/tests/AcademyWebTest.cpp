@@ -7,7 +7,7 @@
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
-#include "common_data/web/GuardedWebPage.h"
+#include "common_data/web/WebViewLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <cstring>
 
@@ -60,8 +59,7 @@ protected:
     {
         group->SetHtml(html);
         group->show();
-        const bool measured = QTest::qWaitFor(
-            [&] { return group->WebPage() && group->WebPage()->ContentHeight() > 0; }, kWaitMs);
+        const bool measured = QTest::qWaitFor([&] { return group->ContentHeight() > 0; }, kWaitMs);
         EXPECT_TRUE(measured);
         return group->TextArea()->height();
     }
@@ -75,7 +73,9 @@ TEST_F(GroupWebTest, TheViewIsMadeWhenShownAndIsAsHighAsEachText)
 {
     group->SetHtml(blocks(3, 20));
     EXPECT_EQ(group->WebView(), nullptr);
+    EXPECT_FALSE(Common::isWebViewPluginLoaded());
     EXPECT_EQ(ShowHtml(blocks(20, 20)), 400);
+    EXPECT_TRUE(Common::isWebViewPluginLoaded());
     ASSERT_NE(group->WebView(), nullptr);
     EXPECT_EQ(group->WebView()->height(), 400);
     // The width is what the group leaves beside the picture and the text margins.
@@ -84,7 +84,7 @@ TEST_F(GroupWebTest, TheViewIsMadeWhenShownAndIsAsHighAsEachText)
 
     group->SetHtml(blocks(2, 30));
     EXPECT_EQ(group->TextArea()->height(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return group->WebPage()->ContentHeight() > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->ContentHeight() > 0; }, kWaitMs));
     EXPECT_EQ(group->TextArea()->height(), 60);
     EXPECT_EQ(group->WebView()->height(), 60);
 }
@@ -94,17 +94,24 @@ TEST_F(GroupWebTest, LinksInTheTextReachTheDesktopHandlerButFileLinksNever)
     ShowHtml(QStringLiteral("<html><head><style>body{margin:0} a{display:block;height:40px}</style></head><body>"
                             "<a href=\"file:///etc/passwd\">file</a>"
                             "<a href=\"https://academy.example/teachers/\">teachers</a></body></html>"));
-    QWidget* input = group->WebView()->focusProxy();
+    QWidget* input = nullptr;
+    QMetaObject::invokeMethod(group->WebView(), "InputWidget", Q_RETURN_ARG(QWidget*, input));
     ASSERT_NE(input, nullptr);
-    const QUrl shown = group->WebPage()->url();
-    QSignalSpy links(group->WebPage(), &Common::GuardedWebPage::LinkClicked);
+    auto pageUrl = [&] {
+        QUrl url;
+        QMetaObject::invokeMethod(group->WebView(), "PageUrl", Q_RETURN_ARG(QUrl, url));
+        return url;
+    };
+    const QUrl shown = pageUrl();
+    EXPECT_EQ(shown.scheme(), QStringLiteral("data"));
+    QSignalSpy links(group->WebView(), SIGNAL(LinkClicked(QUrl)));
     QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return links.size() == 1; }, kWaitMs));
     QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(10, 60));
     ASSERT_TRUE(QTest::qWaitFor([&] { return links.size() == 2; }, kWaitMs));
     QTest::qWait(200);
     EXPECT_EQ(catcher.urls, QStringList {QStringLiteral("https://academy.example/teachers/")});
-    EXPECT_EQ(group->WebPage()->url(), shown);
+    EXPECT_EQ(pageUrl(), shown);
 }
 
 TEST(AcademyWebTest, ShownPageHasBothGroupsWithPicturesAndPages)
@@ -125,7 +132,7 @@ TEST(AcademyWebTest, ShownPageHasBothGroupsWithPicturesAndPages)
         page.resize(1008, 700);
         page.show();
         for (Gui::DuoGroupComponent* group : {page.CurrentGroup(), page.NextGroup()}) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return group->WebPage() && group->WebPage()->ContentHeight() > 0; }, kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return group->ContentHeight() > 0; }, kWaitMs));
             EXPECT_GT(group->TextArea()->height(), 40);
             EXPECT_FALSE(group->PictureLabel()->pixmap().isNull());
             EXPECT_TRUE(group->isVisible());

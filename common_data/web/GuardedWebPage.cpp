@@ -4,10 +4,30 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
+#include <dlfcn.h>
+
 namespace Common {
+
+namespace {
+
+// Once started, Qt WebEngine keeps threads and clean-up routines of the application that run
+// after the modules are unloaded: the libraries stay in memory for the rest of the process even
+// when the module that linked them goes. Only libraries already loaded are touched.
+void keepWebEngineLoaded()
+{
+    static bool kept = false;
+    if (kept)
+        return;
+    kept = true;
+    for (const char* library : {"libQt6WebEngineWidgets.so.6", "libQt6WebEngineCore.so.6"})
+        dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
 
 GuardedWebPage::GuardedWebPage(QObject* parent) : QWebEnginePage(parent)
 {
+    keepWebEngineLoaded();
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
