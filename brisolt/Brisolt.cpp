@@ -426,6 +426,8 @@ int Brisolt::OnAccountEvent(const FXEvent* event)
             std::memcpy(&level, reinterpret_cast<const char*>(payload) + bus::ACCOUNT_LEVEL_OFFSET, 4);
         SetLoginState(true, false, false, level);
     }
+    if (m_mainWindow && m_accounts->HasAccount())
+        m_mainWindow->UpdateAcademyServiceLevels();
     SetDealButtonsEnabled(m_accounts->DealButtonsEnabled());
     return result;
 }

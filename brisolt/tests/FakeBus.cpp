@@ -139,6 +139,23 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
     case MSG_GET_SERVER_TIME_OFFSET:
         *reinterpret_cast<int32_t*>(first) = utcOffset;
         return 0;
+    case MSG_GET_LANGUAGE_COUNT:
+        reinterpret_cast<LanguageCountRecord*>(first)->count = language.isEmpty() ? 0 : 2;
+        return 0;
+    case MSG_GET_LANGUAGES: {
+        // "English", then the current language; English is current when the test names it.
+        auto* request = reinterpret_cast<LanguageListRequest*>(first);
+        const QByteArray names[2] = {"English", language.toLocal8Bit()};
+        const int count = std::min<int>(request->count, 2);
+        for (int i = 0; i < count; ++i) {
+            LanguageRecord& record = request->records[i];
+            record = LanguageRecord {};
+            copyCString(record.name, sizeof(record.name), names[i].constData());
+            record.current = (i == 0) == (language == QLatin1String("English")) ? 1 : 0;
+        }
+        request->count = count;
+        return 0;
+    }
     default:
         return 0;
     }

@@ -83,6 +83,8 @@ public:
     // Folders the core answers (3128) by id; the paths of the documents opened (3163).
     std::map<int, QString> folders;
     std::vector<QString> openedDocuments;
+    // The current interface language the core reports (3116/3117); empty: no languages.
+    QString language;
 
     std::vector<const SentMessage*> WithId(int id) const;
 

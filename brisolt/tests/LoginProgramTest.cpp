@@ -247,4 +247,40 @@ secret-tool search --all server QuillmarTerminal > "$O/secret.txt" 2>&1
     EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("count(//@Password)")), QStringLiteral("0"));
 }
 
+// Under the Russian interface the Academy tab shows both service-level groups with their pages
+// in Qt WebEngine, and the program still ends cleanly after WebEngine ran.
+TEST_F(LoginProgramTest, RussianLoginShowsTheAcademyTabAndTheProgramEndsCleanly)
+{
+    std::string missing;
+    if (!Have({"xvfb-run"}, missing))
+        GTEST_SKIP() << missing << " is not installed";
+    Write(Out("accounts.json"), R"({"accounts": [{"name": "trader", "password": "s3cret", "id": 7, "level": 1,
+                                                     "serviceLevel": 2, "nextServiceLevel": 3}]})");
+    QDir().mkpath(Home("prog/Plugins"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_WEBVIEW_PLUGIN), Home("prog/Plugins/libQuillWebView.so")));
+    // The shipped language files: Russian is among them.
+    for (const char* name : {"English.lng", "Russian.lng", "Russian_Core.lng"}) {
+        QDir().mkpath(Home("prog/Localization/Language"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/Localization/Language/") + QLatin1String(name),
+                                Home("prog/Localization/Language/") + QLatin1String(name))) << name;
+    }
+    RunScript(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24")},
+              R"sh(
+P=$1; export HOME=$2; O=$3
+export XDG_RUNTIME_DIR=$HOME/run LANG=ru_RU.UTF-8
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Chromium's sandbox refuses root.
+[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+cd "$P"
+QUILL_LOGIN_TAB=Academy QUILL_LOGIN_SHOT_TAB=$O/academy.png QUILL_LOGIN_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
+echo "first=$?"
+)sh");
+    EXPECT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
+    // Qt WebEngine is loaded only once the tab shows its pages.
+    EXPECT_EQ(Lines("first.txt"), (QStringList {QStringLiteral("form=1"), QStringLiteral("gone=1"),
+                                                QStringLiteral("tabs=Home|Academy"), QStringLiteral("webengine=0"),
+                                                QStringLiteral("views=2"), QStringLiteral("webengine=1")}));
+    EXPECT_FALSE(QImage(Out("academy.png")).isNull());
+}
+
 } // namespace

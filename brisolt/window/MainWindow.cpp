@@ -4,10 +4,13 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/accounts/Accounts.h"
+#include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/translate/TranslateManager.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QApplication>
@@ -83,6 +86,8 @@ MainWindow::MainWindow(Brisolt& module)
         m_showHints = properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
+    if (CTranslateManager* translator = m_module.GetTranslateManager())
+        connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
     m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProgram(program);
@@ -302,10 +307,52 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
 {
     if (m_closeState == CLOSED || wasLoggedIn == isLoggedIn)
         return;
-    if (!isLoggedIn)
+    if (!isLoggedIn) {
         ShowLoginForm();
-    if (isLoggedIn)
+        RemoveLevelTabs();
+    }
+    if (isLoggedIn) {
+        UpdateLevelTabs(level);
         ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
+    }
+}
+
+void MainWindow::UpdateLevelTabs(int)
+{
+    OnLanguageChanged();
+    UpdateAcademyServiceLevels();
+}
+
+void MainWindow::RemoveLevelTabs()
+{
+    if (m_academyPage) {
+        if (m_tabWidget)
+            m_tabWidget->removeTab(m_tabWidget->indexOf(m_academyPage));
+        delete m_academyPage;
+        m_academyPage = nullptr;
+    }
+}
+
+void MainWindow::OnLanguageChanged()
+{
+    if (!m_tabWidget)
+        return;
+    // Only a logged-in user has the tab: a language change at the login form adds nothing.
+    if (m_module.HasAccount() && m_module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian")) {
+        if (!m_academyPage) {
+            m_academyPage = new AcademyTabPage(m_module, this);
+            m_tabWidget->insertTab(1, m_academyPage, m_module.Text("ma0414"));
+        }
+    } else {
+        RemoveLevelTabs();
+    }
+    UpdateAcademyServiceLevels();
+}
+
+void MainWindow::UpdateAcademyServiceLevels()
+{
+    if (m_academyPage)
+        m_academyPage->UpdateServiceLevels(m_module.GetAccounts()->Record());
 }
 
 void MainWindow::ChangeLevel(int level, bool)

@@ -28,6 +28,7 @@ class MainWindowMenuBar;
 
 namespace Gui {
 
+class AcademyTabPage;
 class MainTabPage;
 class TabWidget;
 
@@ -83,6 +84,14 @@ public:
     bool SetConnectionState(intptr_t record);
     void SetProgress(intptr_t record);
 
+    // The information tabs of a logged-in user: the Academy tab (index 1) while the interface
+    // language is Russian. UpdateLevelTabs builds what the login shows, RemoveLevelTabs drops it.
+    void UpdateLevelTabs(int level);
+    void RemoveLevelTabs();
+    // Hands the current account record to the Academy tab, when it exists.
+    void UpdateAcademyServiceLevels();
+    AcademyTabPage* GetAcademyPage() const { return m_academyPage; }
+
     MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
     MainGui::MainWindowMenuBar* GetMenuBar() const;
@@ -107,6 +116,8 @@ signals:
 
 public slots:
     void OnCancelAddComponent();
+    // Adds the Academy tab under Russian and removes it under any other language.
+    void OnLanguageChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -119,6 +130,7 @@ private:
     TabWidget* m_tabWidget = nullptr;
     MainTabPage* m_mainTabPage = nullptr;
     QPointer<MainGui::MainWindowMenuBar> m_menuBar;
+    AcademyTabPage* m_academyPage = nullptr;
     bool m_skipExitConfirmation = false;
     bool m_loginBusy = false;
     int m_closeState = OPEN;

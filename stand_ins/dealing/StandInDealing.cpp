@@ -11,7 +11,8 @@
 //   QUILL_STANDIN_DEALING_LOGIN     when "1", fires "DealingEvent" 16002 (an account is set) once
 //                                   the main window exists (3066), as a login would
 //   QUILL_STANDIN_DEALING_TRACE     file that receives one line per list request: "<id> <count>"
-//   QUILL_STANDIN_DEALING_ACCOUNTS  JSON file: {"accounts": [{"name", "password", "id", "level"}],
+//   QUILL_STANDIN_DEALING_ACCOUNTS  JSON file: {"accounts": [{"name", "password", "id", "level",
+//                                   "serviceLevel", "nextServiceLevel", "kind"}],
 //                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
 //                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
 //                                   "savePassword": bool (module property 0, 3)}
@@ -79,6 +80,9 @@ struct Account {
     QByteArray password;
     int32_t id = 1;
     int32_t level = 1;
+    int32_t serviceLevel = 0;
+    int32_t nextServiceLevel = 0;
+    int32_t kind = 0;
 };
 
 class StandInDealingModule;
@@ -162,6 +166,9 @@ public:
                 account.password = object.value(QStringLiteral("password")).toString().toLocal8Bit();
                 account.id = object.value(QStringLiteral("id")).toInt(int(m_details.size()) + 1);
                 account.level = object.value(QStringLiteral("level")).toInt(1);
+                account.serviceLevel = object.value(QStringLiteral("serviceLevel")).toInt(0);
+                account.nextServiceLevel = object.value(QStringLiteral("nextServiceLevel")).toInt(0);
+                account.kind = object.value(QStringLiteral("kind")).toInt(0);
                 m_accounts.push_back(account.name);
                 m_details.push_back(account);
             }
@@ -173,7 +180,7 @@ public:
     }
 
     // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
-    // level at 300.
+    // kind at 263, level at 300, service level at 304, next service level at 308.
     int FireAccountSet(const Account& account)
     {
         static bus::AccountRecord record;
@@ -182,6 +189,9 @@ public:
         record.id = account.id;
         copyCString(record.name, sizeof(record.name), account.name.constData());
         record.traderLevel = account.level;
+        record.kind = account.kind;
+        record.serviceLevel = account.serviceLevel;
+        record.nextServiceLevel = account.nextServiceLevel;
         m_currentRecord = QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(record)));
         return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(&record), int(sizeof(record)));
     }

@@ -181,6 +181,9 @@ int runTerminal(int argc, char** argv)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     initAppResources();
+    // Qt WebEngine, started later by a module's web view, shares the application's OpenGL
+    // contexts: the attribute must be set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<ModernApplication>(argc, argv);
     auto splash = std::make_unique<Gui::SplashScreen>(QUrl(QStringLiteral("qrc:/Splash.qml")));
     splash->show();

@@ -10,7 +10,12 @@
 //                          holds this password ("filled=1"), without writing the password anywhere
 //   QUILL_LOGIN_SHOT_FORM  PNG of the window with the form
 //   QUILL_LOGIN_SHOT_DESK  PNG of the window after the login
-//   QUILL_LOGIN_INFO       "key=value" lines: form, filled, login, gone
+//   QUILL_LOGIN_INFO       "key=value" lines: form, filled, login, gone, tabs
+//   QUILL_LOGIN_TAB        after the login, the tab to open (its text); the driver notes the tab
+//                          texts ("tabs=Home|Academy") and whether Qt WebEngine is loaded
+//                          ("webengine=0"), opens the tab, waits up to 20 s for its
+//                          web views to show their pages, notes how many are visible with a
+//                          page ("views=2"), notes "webengine=" again and grabs the window into QUILL_LOGIN_SHOT_TAB
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -20,6 +25,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -46,6 +52,13 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds)
         QThread::msleep(10);
     }
     return condition();
+}
+
+// Whether Qt WebEngine's core library is mapped into this process.
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
 }
 
 } // namespace
@@ -116,7 +129,38 @@ private:
         const QString desk = qEnvironmentVariable("QUILL_LOGIN_SHOT_DESK");
         if (!desk.isEmpty())
             m_window->grab().save(desk, "PNG");
+        OpenTab();
         m_window->close();
+    }
+
+    void OpenTab()
+    {
+        const QString wanted = qEnvironmentVariable("QUILL_LOGIN_TAB");
+        auto* tabs = m_window ? m_window->findChild<QTabWidget*>() : nullptr;
+        if (wanted.isEmpty() || !tabs)
+            return;
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        info("tabs=" + texts.join(QLatin1Char('|')).toUtf8());
+        info(QByteArray("webengine=") + (webEngineLoaded() ? "1" : "0"));
+        if (!texts.contains(wanted))
+            return;
+        tabs->setCurrentIndex(int(texts.indexOf(wanted)));
+        // A view is as high as its page once the page has answered.
+        auto views = [this] {
+            int count = 0;
+            for (QWidget* widget : m_window->findChildren<QWidget*>())
+                count += widget->inherits("QWebEngineView") && widget->isVisible() && widget->height() > 10 ? 1 : 0;
+            return count;
+        };
+        waitFor([&views] { return views() >= 2; }, 20000);
+        waitFor([] { return false; }, 1000);
+        info("views=" + QByteArray::number(views()));
+        info(QByteArray("webengine=") + (webEngineLoaded() ? "1" : "0"));
+        const QString shot = qEnvironmentVariable("QUILL_LOGIN_SHOT_TAB");
+        if (!shot.isEmpty())
+            m_window->grab().save(shot, "PNG");
     }
 
     QPointer<QWidget> m_window;

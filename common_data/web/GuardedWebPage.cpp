@@ -1,0 +1,99 @@
+#include "common_data/web/GuardedWebPage.h"
+
+#include <QPointer>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+#include <dlfcn.h>
+
+namespace Common {
+
+namespace {
+
+// Once started, Qt WebEngine keeps threads and clean-up routines of the application that run
+// after the modules are unloaded: the libraries stay in memory for the rest of the process even
+// when the module that linked them goes. Only libraries already loaded are touched.
+void keepWebEngineLoaded()
+{
+    static bool kept = false;
+    if (kept)
+        return;
+    kept = true;
+    for (const char* library : {"libQt6WebEngineWidgets.so.6", "libQt6WebEngineCore.so.6"})
+        dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
+
+GuardedWebPage::GuardedWebPage(QObject* parent) : QWebEnginePage(parent)
+{
+    keepWebEngineLoaded();
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool) { QueryContentHeight(); });
+}
+
+void GuardedWebPage::SetHtml(const QString& html)
+{
+    ++m_generation;
+    ++m_pendingLoads;
+    if (m_contentHeight != 0) {
+        m_contentHeight = 0;
+        emit ContentHeightChanged(0);
+    }
+    setHtml(html, QUrl());
+}
+
+bool GuardedWebPage::IsOwnLoad(const QUrl& url, NavigationType type, bool isMainFrame) const
+{
+    // SetHtml loads its text as a data: URL in the main frame; a clicked link or a form that
+    // points at a data: URL is still the user's navigation.
+    return m_pendingLoads > 0 && isMainFrame && url.scheme() == QLatin1String("data") &&
+           type != NavigationTypeLinkClicked && type != NavigationTypeFormSubmitted &&
+           type != NavigationTypeRedirect && type != NavigationTypeBackForward;
+}
+
+bool GuardedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (IsOwnLoad(url, type, isMainFrame)) {
+        --m_pendingLoads;
+        return true;
+    }
+    // Frames inside the page load nothing; what the user asked for in the page goes to the owner.
+    if (isMainFrame)
+        emit LinkClicked(url);
+    return false;
+}
+
+QWebEnginePage* GuardedWebPage::createWindow(WebWindowType)
+{
+    // A link that asks for a new window: a page of its own takes the navigation, refuses it and
+    // hands it on like any other link, then goes away.
+    auto* sink = new GuardedWebPage(this);
+    connect(sink, &GuardedWebPage::LinkClicked, this, [this, sink](const QUrl& url) {
+        emit LinkClicked(url);
+        sink->deleteLater();
+    });
+    return sink;
+}
+
+void GuardedWebPage::QueryContentHeight()
+{
+    const quint64 generation = m_generation;
+    QPointer<GuardedWebPage> self(this);
+    runJavaScript(QStringLiteral("document.documentElement.scrollHeight"), QWebEngineScript::ApplicationWorld,
+                  [self, generation](const QVariant& value) {
+                      // An answer for a page that was replaced meanwhile is dropped.
+                      if (!self || generation != self->m_generation)
+                          return;
+                      bool ok = false;
+                      const int height = value.toInt(&ok);
+                      self->m_contentHeight = ok && height > 0 ? height : 0;
+                      emit self->ContentHeightChanged(self->m_contentHeight);
+                  });
+}
+
+} // namespace Common

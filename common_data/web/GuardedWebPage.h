@@ -1,0 +1,43 @@
+// Common::GuardedWebPage: a web page that shows only the HTML the program gives it. JavaScript
+// is off and local content may not reach remote addresses. The page accepts its own SetHtml load
+// and nothing else: a link, a redirect, a form or a new window is refused and announced by
+// LinkClicked, which the owner hands to openLink (http, https and mailto only). After each load
+// the page asks for the height of its content (an application-world script, which runs with
+// JavaScript off) and announces it by ContentHeightChanged; until the answer arrives the height
+// is 0.
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+namespace Common {
+
+class GuardedWebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit GuardedWebPage(QObject* parent = nullptr);
+
+    // Shows the HTML with an empty base URL; the height is 0 until the new page answers.
+    void SetHtml(const QString& html);
+    // The last height the page reported for its current content.
+    int ContentHeight() const { return m_contentHeight; }
+    // Whether a navigation is the page's own SetHtml load (tests check the rule itself).
+    bool IsOwnLoad(const QUrl& url, NavigationType type, bool isMainFrame) const;
+
+signals:
+    void LinkClicked(const QUrl& url);
+    void ContentHeightChanged(int height);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    void QueryContentHeight();
+
+    int m_pendingLoads = 0;
+    int m_contentHeight = 0;
+    quint64 m_generation = 0;
+};
+
+} // namespace Common

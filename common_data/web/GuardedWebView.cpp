@@ -1,0 +1,53 @@
+#include "common_data/web/GuardedWebView.h"
+
+#include "common_data/web/GuardedWebPage.h"
+
+#include <QWebEngineSettings>
+
+namespace Common {
+
+GuardedWebView::GuardedWebView(QWidget* parent) : QWebEngineView(parent), m_page(new GuardedWebPage(this))
+{
+    // What lies behind the view shows through the page.
+    m_page->setBackgroundColor(Qt::transparent);
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    setPage(m_page);
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Base, Qt::transparent);
+    setPalette(palette);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_page, &GuardedWebPage::LinkClicked, this, &GuardedWebView::LinkClicked);
+    connect(m_page, &GuardedWebPage::ContentHeightChanged, this, &GuardedWebView::ContentHeightChanged);
+}
+
+void GuardedWebView::SetHtml(const QString& html)
+{
+    m_page->SetHtml(html);
+}
+
+void GuardedWebView::SetDefaultFont(const QString& family, int pixelSize)
+{
+    QWebEngineSettings* settings = m_page->settings();
+    if (pixelSize > 0)
+        settings->setFontSize(QWebEngineSettings::DefaultFontSize, pixelSize);
+    if (!family.isEmpty())
+        settings->setFontFamily(QWebEngineSettings::StandardFont, family);
+}
+
+QUrl GuardedWebView::PageUrl() const
+{
+    return m_page->url();
+}
+
+QWidget* GuardedWebView::InputWidget() const
+{
+    return focusProxy();
+}
+
+int GuardedWebView::ContentHeight() const
+{
+    return m_page->ContentHeight();
+}
+
+} // namespace Common

@@ -1,0 +1,37 @@
+// Common::GuardedWebView: a web view on a guarded page (GuardedWebPage), set up to show a piece
+// of the program's own HTML inside a widget: transparent background, no scroll bars, no context
+// menu. Its methods and signals are reached through the meta-object (Q_INVOKABLE, signal names),
+// so that code which makes views through the loader (WebViewLoader.h) never links Qt WebEngine.
+#pragma once
+
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace Common {
+
+class GuardedWebPage;
+
+class GuardedWebView : public QWebEngineView {
+    Q_OBJECT
+    Q_PROPERTY(int contentHeight READ ContentHeight NOTIFY ContentHeightChanged)
+public:
+    explicit GuardedWebView(QWidget* parent = nullptr);
+
+    Q_INVOKABLE void SetHtml(const QString& html);
+    // The page's standard font and default size (pixels; 0 or less keeps the default size).
+    Q_INVOKABLE void SetDefaultFont(const QString& family, int pixelSize);
+    Q_INVOKABLE QUrl PageUrl() const;
+    // The widget that takes the view's mouse and keys (tests click into it).
+    Q_INVOKABLE QWidget* InputWidget() const;
+    int ContentHeight() const;
+    GuardedWebPage* Page() const { return m_page; }
+
+signals:
+    void LinkClicked(const QUrl& url);
+    void ContentHeightChanged(int height);
+
+private:
+    GuardedWebPage* m_page = nullptr;
+};
+
+} // namespace Common
