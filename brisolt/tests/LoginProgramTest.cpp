@@ -261,6 +261,7 @@ export XDG_RUNTIME_DIR=$HOME/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)"
 cd "$P"
+export QUILL_LOGIN_HINTS=1
 accounts() { printf '{"accounts": [{"name": "alpha", "password": "a-pw", "id": 7, "level": 2}, {"name": "beta", "password": "b-pw", "id": 8, "level": 2}], "savePassword": %s}' "$1" > "$O/accounts.json"; }
 accounts true
 QUILL_LOGIN_USER=alpha QUILL_LOGIN_PASSWORD=a-pw QUILL_LOGIN_HINTS_OFF=1 QUILL_LOGIN_SAVE=1 \

@@ -18,8 +18,8 @@
 //                          hints" (group 2, id 2) to false
 //   QUILL_LOGIN_SAVE       "1": after the login, asks the main window to save every property
 //                          (3590)
-// After the login the driver notes the "show hints" property the account's settings gave
-// ("hints=1" or "hints=0").
+//   QUILL_LOGIN_HINTS      "1": after the login, notes the "show hints" property the account's
+//                          settings gave ("hints=1" or "hints=0"), before the two above
 #include "common_data/Levels/Property.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
@@ -136,7 +136,8 @@ private:
         const bool gone = waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
         info(QByteArray("gone=") + (gone ? "1" : "0"));
         CMainWindowModuleWrapper window(*this);
-        info(QByteArray("hints=") + (window.GetBoolProperty(2, 2, true, 0) ? "1" : "0"));
+        if (qEnvironmentVariable("QUILL_LOGIN_HINTS") == QLatin1String("1"))
+            info(QByteArray("hints=") + (window.GetBoolProperty(2, 2, true, 0) ? "1" : "0"));
         if (qEnvironmentVariable("QUILL_LOGIN_HINTS_OFF") == QLatin1String("1")) {
             PropertyRequest request {2, 2, 0};
             levels::Property value(2, 2, false);
