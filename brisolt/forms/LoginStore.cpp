@@ -140,12 +140,15 @@ bool LoginStore::Remember(const QString& login, const QString& password)
     }
     item.SetAttribute(QStringLiteral("IsRememberPassword"), password.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     item.RemoveAttribute(QStringLiteral("Password"));
-    // Other items of the login in another letter case: one login, one flag.
-    for (CSettings other = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !other.IsNull(); other = other.Next()) {
-        if (password.isEmpty() && other.Name() == QLatin1String("Item")
-            && other.GetValue<QString>(QStringLiteral("Login"), QString()).toUpper() == login.toUpper()) {
-            other.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
-            other.RemoveAttribute(QStringLiteral("Password"));
+    // A password no longer kept leaves every item of the login, in any letter case.
+    if (password.isEmpty()) {
+        for (CSettings other = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !other.IsNull();
+             other = other.Next()) {
+            if (other.Name() == QLatin1String("Item")
+                && other.GetValue<QString>(QStringLiteral("Login"), QString()).toUpper() == login.toUpper()) {
+                other.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
+                other.RemoveAttribute(QStringLiteral("Password"));
+            }
         }
     }
     const bool saved = levels::keepFileToOwner(m_path) && document.SaveAs(m_path);
