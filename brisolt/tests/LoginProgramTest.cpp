@@ -327,7 +327,7 @@ TEST_F(LoginProgramTest, EachAccountKeepsItsOwnSettingsAndAForgottenPasswordIsGo
     EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/Item[@Login='alpha']/@IsRememberPassword)")), QStringLiteral("0"));
     EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/@LastSelectedLogin)")), QStringLiteral("alpha"));
 
-    // The legacy proxy password moved to the keyring when the file was read: a second after the
+    // The legacy proxy password moved to the keyring when the file was read: two seconds after the
     // start, before any save was asked for, the file no longer held it.
     EXPECT_TRUE(first.contains(QStringLiteral("attribute.user = proxy"))) << first.join('\n').toStdString();
     const QString atStart = Out("properties-at-start.rdd");

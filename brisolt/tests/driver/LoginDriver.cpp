@@ -12,7 +12,7 @@
 //   QUILL_LOGIN_SHOT_DESK  PNG of the window after the login
 //   QUILL_LOGIN_INFO       "key=value" lines: form, filled, login, gone, hints
 //   QUILL_LOGIN_COPY       "from|to": once the form is there and the start-up's keyring work had
-//                          a second to end, copies the file from to to (a snapshot of it)
+//                          two seconds to end, copies the file from to to (a snapshot of it)
 //   QUILL_LOGIN_TOGGLE     "1": before logging in, clicks the remember-login box off and on again
 //   QUILL_LOGIN_HINTS_OFF  "1": after the login, sets the main window's module property "show
 //                          hints" (group 2, id 2) to false
@@ -113,7 +113,7 @@ private:
         }
         const QStringList copy = qEnvironmentVariable("QUILL_LOGIN_COPY").split(QLatin1Char('|'));
         if (copy.size() == 2) {
-            waitFor([] { return false; }, 1000);
+            waitFor([] { return false; }, 2000);
             QFile::remove(copy[1]);
             QFile::copy(copy[0], copy[1]);
         }
