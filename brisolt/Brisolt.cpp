@@ -326,9 +326,29 @@ void Brisolt::StoreProxyCredentials()
     properties->MarkCredentialsStored();
 }
 
+void Brisolt::MoveLegacyProxyCredentials()
+{
+    main::MainModuleProperties* properties = GetMainModuleProperties();
+    // Reading the file took a credential an older file kept as Base64 text out of the container;
+    // it goes to the keyring now, and the file loses it once the keyring holds it.
+    if (!properties || !properties->CredentialsPending() || !m_credentials)
+        return;
+    const QString user = properties->ProxyUser();
+    const QString password = properties->ProxyPassword();
+    m_credentials->Store(user, password, [this, user, password](bool stored) {
+        if (!stored)
+            return;
+        main::MainModuleProperties* current = GetMainModuleProperties();
+        if (current && current->ProxyUser() == user && current->ProxyPassword() == password)
+            current->MarkCredentialsStored();
+        levels::saveModuleProperties(*this, true);
+    });
+}
+
 int Brisolt::OnCreateMainWindow()
 {
     levels::loadModuleProperties(*this, true);
+    MoveLegacyProxyCredentials();
     if (!m_loginStore) {
         const QString user = m_core.GetFolderPath(brisolt::FOLDER_USER);
         m_loginStore = std::make_unique<MainGui::LoginStore>(
@@ -463,13 +483,15 @@ void Brisolt::OnLoginAccepted(const QString& login, const QString& password)
 {
     if (!m_loginStore)
         return;
-    main::MainModuleProperties* properties = GetMainModuleProperties();
-    if (properties && !properties->Container().GetBool(0, 2, true))
-        return;
     IdsModuleWrapper dealing(*this);
     // The dealing component's "savePassword" (module property 0, 3).
     const bool savePassword = dealing.GetBoolProperty(0, 3, false, 0);
-    m_loginStore->Remember(login, savePassword ? password : QString());
+    main::MainModuleProperties* properties = GetMainModuleProperties();
+    if (!properties || properties->Container().GetBool(0, 2, true))
+        m_loginStore->Remember(login, savePassword ? password : QString());
+    else if (!savePassword)
+        // Logins are not remembered, but a password kept from earlier is forgotten all the same.
+        m_loginStore->ForgetPassword(login);
 }
 
 void Brisolt::SetLoginBusy(bool busy)
@@ -519,7 +541,7 @@ void Brisolt::ValidateAndApplyProperties()
 
 void Brisolt::LoadAccountDesktop(const QString& accountName)
 {
-    levels::loadModuleProperties(*this, false);
+    levels::loadModuleProperties(*this, false, accountName);
     ValidateAndApplyProperties();
     const QString folderName = levels::accountFolderName(accountName);
     const QString accounts = m_core.GetFolderPath(brisolt::FOLDER_ACCOUNTS);
@@ -761,7 +783,10 @@ int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
     case brisolt::MSG_SAVE_ALL_PROPERTIES:
         StoreProxyCredentials();
         levels::saveModuleProperties(*this, true);
-        levels::saveModuleProperties(*this, false);
+        // The per-account file is the logged-in account's; with nobody logged in the module
+        // properties hold only defaults and no account's file is touched.
+        if (m_accounts->HasAccount())
+            levels::saveModuleProperties(*this, false, GetCurrentAccountName());
         return 0;
     case brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER:
         return ForwardToService(SERVICE_MAIN_PROPERTIES, MSG_GET_PROPERTY_CONTAINER, first, second);

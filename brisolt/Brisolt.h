@@ -183,6 +183,7 @@ public:
     void FireCurrentProxySettings();
     // Reads the proxy credentials from their store; the end fires "FxProxySettings".
     void LoadProxyCredentials();
+    void MoveLegacyProxyCredentials();
     // Hands changed credentials to their store.
     void StoreProxyCredentials();
     void SetCredentialStore(std::unique_ptr<main::CredentialStore> store);

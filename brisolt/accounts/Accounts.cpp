@@ -115,13 +115,12 @@ int Accounts::OnDealingEvent(int code, intptr_t payload, int size)
         }
         break;
     case EVT_ACCOUNT_RESET:
-        if (m_dealing && payload) {
-            // Every subscription ends at the module that holds it before the list is emptied.
-            UnsubscribeAll();
-            m_record.fill('\0');
-            m_accountType = 4;
-            m_noAccount = true;
-        }
+        // A logout with or without the account's record: the account is gone either way. Every
+        // subscription ends at the module that holds it before the list is emptied.
+        UnsubscribeAll();
+        m_record.fill('\0');
+        m_accountType = 4;
+        m_noAccount = true;
         break;
     case EVT_INSTRUMENT_ADDED:
         if (payload)

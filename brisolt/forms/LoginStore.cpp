@@ -1,5 +1,6 @@
 #include "brisolt/forms/LoginStore.h"
 
+#include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"
 
 #include <qt6keychain/keychain.h>
@@ -71,6 +72,20 @@ void KeyringPasswordStore::Write(const QString& login, const QString& password, 
     job->start();
 }
 
+void KeyringPasswordStore::Remove(const QString& login, std::function<void(bool)> done)
+{
+    auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService), this);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setKey(KeyOf(login));
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
+        if (done)
+            done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
+    });
+    Started(job);
+    job->start();
+}
+
 LoginStore::LoginStore(QString path, std::shared_ptr<PasswordKeyring> keyring)
     : m_path(std::move(path)), m_keyring(std::move(keyring))
 {
@@ -96,8 +111,11 @@ bool LoginStore::Remember(const QString& login, const QString& password)
     if (login.isEmpty() || m_path.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    CSettingsIO document(CSettings::CreateMissing, QStringLiteral("File"));
-    if (!document.Open(m_path)) {
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (!QFile::exists(m_path)) {
+        if (!document.ParseString(QStringLiteral("<File Version=\"1\"/>")))
+            return false;
+    } else if (!document.Open(m_path)) {
         // A damaged file is set aside (kept as ".damaged") and a new one started, rather than
         // blocking every later login.
         if (QFile::exists(m_path)) {
@@ -120,14 +138,55 @@ bool LoginStore::Remember(const QString& login, const QString& password)
         item.SetValue(QStringLiteral("Login"), login);
         item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
     }
-    if (!password.isEmpty()) {
-        item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("1"));
-        item.RemoveAttribute(QStringLiteral("Password"));
+    item.SetAttribute(QStringLiteral("IsRememberPassword"), password.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    item.RemoveAttribute(QStringLiteral("Password"));
+    // A password no longer kept leaves every item of the login, in any letter case.
+    if (password.isEmpty()) {
+        for (CSettings other = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !other.IsNull();
+             other = other.Next()) {
+            if (other.Name() == QLatin1String("Item")
+                && other.GetValue<QString>(QStringLiteral("Login"), QString()).toUpper() == login.toUpper()) {
+                other.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
+                other.RemoveAttribute(QStringLiteral("Password"));
+            }
+        }
     }
-    const bool saved = document.SaveAs(m_path);
-    if (!password.isEmpty() && m_keyring)
-        m_keyring->Write(login, password, {});
+    const bool saved = levels::keepFileToOwner(m_path) && document.SaveAs(m_path);
+    if (m_keyring) {
+        if (!password.isEmpty())
+            m_keyring->Write(login, password, {});
+        else
+            m_keyring->Remove(login, {});
+    }
     return saved;
+}
+
+bool LoginStore::ForgetPassword(const QString& login)
+{
+    if (login.isEmpty())
+        return false;
+    if (m_keyring)
+        m_keyring->Remove(login, {});
+    if (m_path.isEmpty())
+        return false;
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (!document.Open(m_path))
+        return !QFile::exists(m_path);
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
+    if (logins.IsNull())
+        return true;
+    bool changed = false;
+    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
+        if (item.Name() != QLatin1String("Item")
+            || item.GetValue<QString>(QStringLiteral("Login"), QString()).toUpper() != login.toUpper())
+            continue;
+        if (item.GetValue<bool>(QStringLiteral("IsRememberPassword"), false) || item.HasAttribute(QStringLiteral("Password"))) {
+            item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
+            item.RemoveAttribute(QStringLiteral("Password"));
+            changed = true;
+        }
+    }
+    return !changed || (levels::keepFileToOwner(m_path) && document.SaveAs(m_path));
 }
 
 void LoginStore::MoveLegacyPassword(const QString& login, const QString& password)
@@ -156,7 +215,7 @@ bool LoginStore::DropFilePassword(const QString& login)
             changed = true;
         }
     }
-    return !changed || document.SaveAs(m_path);
+    return !changed || (levels::keepFileToOwner(m_path) && document.SaveAs(m_path));
 }
 
 } // namespace MainGui

@@ -20,6 +20,8 @@ public:
     virtual void Read(const QString& login, std::function<void(bool found, const QString& password)> done) = 0;
     // done(true) once the keyring holds the password.
     virtual void Write(const QString& login, const QString& password, std::function<void(bool stored)> done) = 0;
+    // Deletes the login's password; done(true) once the keyring holds none.
+    virtual void Remove(const QString& login, std::function<void(bool removed)> done) = 0;
     virtual bool WaitForPending(int milliseconds) { return true; }
 };
 
@@ -29,6 +31,7 @@ public:
     explicit KeyringPasswordStore(QObject* parent = nullptr) : QObject(parent) {}
     void Read(const QString& login, std::function<void(bool, const QString&)> done) override;
     void Write(const QString& login, const QString& password, std::function<void(bool)> done) override;
+    void Remove(const QString& login, std::function<void(bool)> done) override;
     bool WaitForPending(int milliseconds) override;
 
     static constexpr const char* kService = "QuillmarTerminal";
@@ -48,9 +51,15 @@ public:
     PasswordKeyring* Keyring() const { return m_keyring.get(); }
 
     // An accepted login: it becomes the last selected login and gets (or keeps) its "Item"; with a
-    // password the item's "IsRememberPassword" is set and the password goes to the keyring.
-    // False when the file could not be written.
+    // password the item's "IsRememberPassword" is set and the password goes to the keyring;
+    // without one (its password is not to be kept) the flag is cleared and the keyring's entry of
+    // the login deleted, so no stale password is offered again. False when the file could not be
+    // written.
     bool Remember(const QString& login, const QString& password);
+    // The login's password is no longer kept: "IsRememberPassword" cleared (and any "Password"
+    // removed) on its items, its keyring entry deleted; the logins themselves stay. False when the
+    // file could not be written.
+    bool ForgetPassword(const QString& login);
     // A password read from an older file: into the keyring; once stored, "Password" leaves the
     // login's item.
     void MoveLegacyPassword(const QString& login, const QString& password);

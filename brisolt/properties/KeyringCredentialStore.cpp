@@ -70,22 +70,23 @@ void KeyringCredentialStore::Load(std::function<void(bool, const QString&, const
     job->start();
 }
 
-void KeyringCredentialStore::Store(const QString& user, const QString& password)
+void KeyringCredentialStore::Store(const QString& user, const QString& password, std::function<void(bool)> done)
 {
+    QKeychain::Job* job = nullptr;
     if (user.isEmpty() && password.isEmpty()) {
-        auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService), this);
-        job->setInsecureFallback(false);
-        job->setAutoDelete(true);
-        job->setKey(m_key);
-        Started(job);
-        job->start();
-        return;
+        job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService), this);
+    } else {
+        auto* write = new QKeychain::WritePasswordJob(QString::fromLatin1(kService), this);
+        write->setBinaryData(packCredentials(user, password));
+        job = write;
     }
-    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService), this);
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
     job->setKey(m_key);
-    job->setBinaryData(packCredentials(user, password));
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
+        if (done)
+            done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
+    });
     Started(job);
     job->start();
 }

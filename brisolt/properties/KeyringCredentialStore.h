@@ -18,7 +18,7 @@ public:
     explicit KeyringCredentialStore(const QString& key = QString::fromLatin1(kProxyKey), QObject* parent = nullptr)
         : QObject(parent), m_key(key) {}
     void Load(std::function<void(bool found, const QString& user, const QString& password)> done) override;
-    void Store(const QString& user, const QString& password) override;
+    void Store(const QString& user, const QString& password, std::function<void(bool stored)> done = {}) override;
     // Runs the event loop until every started job has finished, at most for milliseconds; true
     // when none is left.
     bool WaitForPending(int milliseconds) override;

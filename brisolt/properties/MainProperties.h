@@ -62,7 +62,8 @@ class CredentialStore {
 public:
     virtual ~CredentialStore() = default;
     virtual void Load(std::function<void(bool found, const QString& user, const QString& password)> done) = 0;
-    virtual void Store(const QString& user, const QString& password) = 0;
+    // done(true) once the store holds the credentials (may be called later).
+    virtual void Store(const QString& user, const QString& password, std::function<void(bool stored)> done = {}) = 0;
     // Lets started work end (the program is about to stop); true when nothing is left.
     virtual bool WaitForPending(int milliseconds) { return true; }
 };

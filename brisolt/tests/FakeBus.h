@@ -41,12 +41,14 @@ public:
         ++m_state.loads;
         done(m_state.found, m_state.user, m_state.password);
     }
-    void Store(const QString& user, const QString& password) override
+    void Store(const QString& user, const QString& password, std::function<void(bool)> done = {}) override
     {
         ++m_state.stores;
         m_state.found = true;
         m_state.user = user;
         m_state.password = password;
+        if (done)
+            done(true);
     }
 
 private:

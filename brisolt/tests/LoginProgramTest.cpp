@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -281,6 +282,100 @@ echo "first=$?"
                                                 QStringLiteral("tabs=Home|Academy"), QStringLiteral("webengine=0"),
                                                 QStringLiteral("views=2"), QStringLiteral("webengine=1")}));
     EXPECT_FALSE(QImage(Out("academy.png")).isNull());
+}
+
+// Three runs with two accounts, a real keyring and the files checked as they lie on disk:
+//   1. "alpha" logs in with "savePassword" on and switches its "show hints" off; an older
+//      "properties.rdd" with a Base64 proxy password is read at the start.
+//   2. Nobody logged in, the remember-login box is clicked off and on; then "beta" logs in and
+//      its settings are saved.
+//   3. "alpha" logs in again with "savePassword" off.
+const char* const kAccountRuns = R"sh(
+P=$1; export HOME=$2; O=$3
+umask 022
+export XDG_RUNTIME_DIR=$HOME/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)"
+cd "$P"
+export QUILL_LOGIN_HINTS=1
+accounts() { printf '{"accounts": [{"name": "alpha", "password": "a-pw", "id": 7, "level": 2}, {"name": "beta", "password": "b-pw", "id": 8, "level": 2}], "savePassword": %s}' "$1" > "$O/accounts.json"; }
+accounts true
+QUILL_LOGIN_USER=alpha QUILL_LOGIN_PASSWORD=a-pw QUILL_LOGIN_HINTS_OFF=1 QUILL_LOGIN_SAVE=1 \
+  QUILL_LOGIN_COPY="$P/Temp/properties.rdd|$O/properties-at-start.rdd" QUILL_LOGIN_INFO=$O/run1.txt ./QuillmarTerminal > "$O/run1.out" 2>&1
+echo "run1=$?"
+secret-tool search --all server QuillmarTerminal > "$O/secret1.txt" 2>&1
+QUILL_LOGIN_USER=beta QUILL_LOGIN_PASSWORD=b-pw QUILL_LOGIN_TOGGLE=1 QUILL_LOGIN_SAVE=1 \
+  QUILL_LOGIN_INFO=$O/run2.txt ./QuillmarTerminal > "$O/run2.out" 2>&1
+echo "run2=$?"
+accounts false
+QUILL_LOGIN_USER=alpha QUILL_LOGIN_PASSWORD=a-pw QUILL_LOGIN_INFO=$O/run3.txt ./QuillmarTerminal > "$O/run3.out" 2>&1
+echo "run3=$?"
+secret-tool search --all server QuillmarTerminal > "$O/secret3.txt" 2>&1
+)sh";
+
+TEST_F(LoginProgramTest, EachAccountKeepsItsOwnSettingsAndAForgottenPasswordIsGone)
+{
+    std::string missing;
+    if (!Have({"xvfb-run", "dbus-run-session", "gnome-keyring-daemon", "secret-tool", "xmllint"}, missing))
+        GTEST_SKIP() << missing << " is not installed";
+    // An older main properties file: the proxy credentials as Base64 text.
+    Write(Home("prog/Temp/properties.rdd"),
+          "<File><Brisolt><item group=\"5\" id=\"7\" type=\"class QString\" value=\"" + QByteArray("proxy-user").toBase64()
+              + "\"/><item group=\"5\" id=\"8\" type=\"class QString\" value=\"" + QByteArray("pr0xy-pw").toBase64()
+              + "\"/></Brisolt></File>");
+    RunScript(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                           QStringLiteral("dbus-run-session"), QStringLiteral("--")},
+              kAccountRuns);
+    for (const char* run : {"run1=0", "run2=0", "run3=0"})
+        ASSERT_TRUE(output.contains(QLatin1String(run))) << run << output.toStdString();
+    for (const char* run : {"run1.txt", "run2.txt", "run3.txt"})
+        ASSERT_TRUE(Lines(run).contains(QStringLiteral("gone=1"))) << run << Lines(run).join('|').toStdString();
+
+    // Each login read its own account's settings: beta got the defaults, alpha its own.
+    EXPECT_TRUE(Lines("run1.txt").contains(QStringLiteral("hints=1")));
+    EXPECT_TRUE(Lines("run2.txt").contains(QStringLiteral("hints=1"))) << Lines("run2.txt").join('|').toStdString();
+    EXPECT_TRUE(Lines("run3.txt").contains(QStringLiteral("hints=0"))) << Lines("run3.txt").join('|').toStdString();
+    QStringList alpha, beta;
+    for (QDirIterator it(Home(""), {QStringLiteral("properties.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        (path.endsWith(QLatin1String("/alpha/properties.xml")) ? alpha : beta) << path;
+    }
+    ASSERT_EQ(alpha.size(), 1) << alpha.join(' ').toStdString();
+    ASSERT_EQ(beta.size(), 1) << beta.join(' ').toStdString();
+    ASSERT_TRUE(beta[0].endsWith(QLatin1String("/beta/properties.xml"))) << beta[0].toStdString();
+    const QString hints = QStringLiteral("string(/File/Brisolt/item[@group='2' and @id='2']/@value)");
+    // The clicks on the remember-login box with nobody logged in left alpha's file alone.
+    EXPECT_EQ(Xpath(alpha[0], hints), QStringLiteral("false"));
+    EXPECT_EQ(Xpath(beta[0], hints), QStringLiteral("true"));
+    EXPECT_EQ(Xpath(Home("prog/Temp/properties.rdd"), QStringLiteral("string(/File/Brisolt/item[@group='0' and @id='2']/@value)")),
+              QStringLiteral("true"));
+
+    // Files of account data are the owner's alone, under umask 022.
+    for (const QString& path : {LoginsFile(), Home("prog/Temp/properties.rdd"), alpha[0], beta[0]})
+        EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner) << path.toStdString();
+
+    // The first run kept alpha's password in the keyring; the third, without "savePassword",
+    // cleared the flag and deleted the entry.
+    const QStringList first = Lines("secret1.txt");
+    EXPECT_TRUE(first.contains(QStringLiteral("attribute.user = login:ALPHA"))) << first.join('\n').toStdString();
+    const QStringList third = Lines("secret3.txt");
+    EXPECT_FALSE(third.contains(QStringLiteral("attribute.user = login:ALPHA"))) << third.join('\n').toStdString();
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/Item[@Login='alpha']/@IsRememberPassword)")), QStringLiteral("0"));
+    EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("string(/File/Logins/@LastSelectedLogin)")), QStringLiteral("alpha"));
+
+    // The legacy proxy password moved to the keyring when the file was read: two seconds after the
+    // start, before any save was asked for, the file no longer held it.
+    EXPECT_TRUE(first.contains(QStringLiteral("attribute.user = proxy"))) << first.join('\n').toStdString();
+    const QString atStart = Out("properties-at-start.rdd");
+    ASSERT_TRUE(QFile::exists(atStart));
+    EXPECT_EQ(Xpath(atStart, QStringLiteral("string(/File/Brisolt/item[@group='5' and @id='8']/@value)")), QString());
+    for (const QString& path : {atStart, Home("prog/Temp/properties.rdd")}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        EXPECT_FALSE(content.contains(QByteArray("pr0xy-pw").toBase64())) << path.toStdString();
+        EXPECT_FALSE(content.contains("pr0xy-pw")) << path.toStdString();
+    }
 }
 
 } // namespace

@@ -47,6 +47,16 @@ public:
                 done(stored);
         });
     }
+    void Remove(const QString& login, std::function<void(bool)> done) override
+    {
+        if (available)
+            passwords.erase(MainGui::KeyringPasswordStore::KeyOf(login));
+        const bool removed = available;
+        QTimer::singleShot(0, [done, removed] {
+            if (done)
+                done(removed);
+        });
+    }
     bool available = true;
     std::map<QString, QString> passwords;
 };
@@ -206,7 +216,7 @@ TEST_F(SavedLoginsTest, KeyringPasswordArrivesAfterTheRead)
 TEST_F(SavedLoginsTest, RememberWritesTheLoginAndNeverThePassword)
 {
     EXPECT_TRUE(store->Remember(QStringLiteral("trader"), QStringLiteral("pw1")));
-    EXPECT_TRUE(store->Remember(QStringLiteral("TRADER"), QString()));
+    EXPECT_TRUE(store->Remember(QStringLiteral("TRADER"), QStringLiteral("pw1")));
     settle();
     const QByteArray file = ReadFile();
     EXPECT_TRUE(file.contains("LastSelectedLogin=\"TRADER\"")) << file.constData();
@@ -370,6 +380,43 @@ TEST_F(LoginFormTest, WithoutSavePasswordOnlyTheLoginIsRemembered)
     EXPECT_TRUE(file.contains("Login=\"trader\"")) << file.constData();
     EXPECT_TRUE(file.contains("IsRememberPassword=\"0\"")) << file.constData();
     EXPECT_TRUE(keyring->passwords.empty());
+}
+
+TEST_F(LoginFormTest, AcceptedLoginWithoutSavePasswordForgetsTheOneKeptBefore)
+{
+    struct Case {
+        const char* what;
+        bool rememberLogin;
+        const char* lastSelected; // afterwards
+    };
+    const Case cases[] = {
+        {"logins remembered", true, "Trader"},
+        {"logins not remembered", false, "other"},
+    };
+    for (const Case& c : cases) {
+        // An earlier run kept the password of "trader" (two items in two letter cases).
+        keyring->passwords = {{QStringLiteral("login:TRADER"), QStringLiteral("old-pw")},
+                              {QStringLiteral("login:OTHER"), QStringLiteral("other-pw")}};
+        WriteFile("<File Version=\"1\"><Logins LastSelectedLogin=\"other\">"
+                  "<Item Login=\"trader\" IsRememberPassword=\"1\"/><Item Login=\"TRADER\" IsRememberPassword=\"1\"/>"
+                  "<Item Login=\"other\" IsRememberPassword=\"1\"/></Logins></File>");
+        module.GetMainModuleProperties()->Container().SetBool(0, 2, c.rememberLogin);
+        savePassword = false;
+        module.OnLoginAccepted(QStringLiteral("Trader"), QStringLiteral("new-pw"));
+        settle();
+        const QByteArray file = ReadFile();
+        EXPECT_TRUE(file.contains(QByteArray("LastSelectedLogin=\"") + c.lastSelected + "\"")) << c.what << file.constData();
+        // Every item of the login lost its flag; the other login kept its own.
+        EXPECT_EQ(file.count("IsRememberPassword=\"1\""), 1) << c.what << file.constData();
+        EXPECT_FALSE(file.contains("new-pw")) << c.what;
+        EXPECT_EQ(keyring->passwords.count(QStringLiteral("login:TRADER")), size_t(0)) << c.what;
+        EXPECT_EQ(keyring->passwords[QStringLiteral("login:OTHER")], QStringLiteral("other-pw")) << c.what;
+        // The next start offers no password for it.
+        auto model = Model();
+        model->SetCurrentLogin(QStringLiteral("trader"));
+        settle();
+        EXPECT_EQ(model->GetCurrentPassword(), QString()) << c.what;
+    }
 }
 
 TEST_F(LoginFormTest, PageEntriesReachTheSession)

@@ -168,6 +168,25 @@ TEST_F(BrisoltProgramTest, SavedStatesOpenAsStored)
     }
 }
 
+TEST_F(BrisoltProgramTest, AStoredGeometryLargerThanTheScreenOpensWithinIt)
+{
+    // A damaged file once asked for a window of hundreds of megabytes at every start.
+    Write("Temp/maindesktop.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StateWindow><Position ScreenCount=\"1\" "
+                                  "ScreenPositionX=\"-90000\" ScreenPositionY=\"5000\" Width=\"200000\" Height=\"400000\" "
+                                  "State=\"0\"/></StateWindow>\n");
+    const RunResult run = Start();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const QStringList info = Lines("info.txt");
+    EXPECT_TRUE(info.contains(QStringLiteral("state=0"))) << info.join(' ').toStdString();
+    // The 1280 x 1024 screen bounds the window, and the next close stores what it was.
+    EXPECT_TRUE(info.contains(QStringLiteral("width=1280"))) << info.join(' ').toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("height=1024"))) << info.join(' ').toStdString();
+    EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@Width)")), QStringLiteral("1280"));
+    EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@Height)")), QStringLiteral("1024"));
+    EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@ScreenPositionX)")), QStringLiteral("0"));
+    EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("string(/StateWindow/Position/@ScreenPositionY)")), QStringLiteral("0"));
+}
+
 TEST_F(BrisoltProgramTest, AComponentVetoKeepsTheWindowUntilTheNextClose)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

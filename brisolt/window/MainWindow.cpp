@@ -18,11 +18,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -67,6 +69,11 @@ bool ExitConfirmation::ConfirmExit(QWidget*, const QString&, const QString&, con
 bool ExitConfirmation::ShowExitRequest(QWidget*)
 {
     return true;
+}
+
+void ExitConfirmation::ReportRestartFailure(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 
 MainWindow::MainWindow(Brisolt& module)
@@ -173,9 +180,32 @@ void MainWindow::RestoreGeometry()
             state = Qt::WindowMaximized;
         }
     }
-    move(position);
-    resize(size);
+    const QRect placed = FitToScreen(position, size, minimumSize());
+    move(placed.topLeft());
+    resize(placed.size());
     setWindowState(Qt::WindowStates(state));
+}
+
+QRect MainWindow::FitToScreen(const QPoint& position, const QSize& stored, const QSize& minimum)
+{
+    // The file may hold anything: a window never opens larger than the screen it lands on, nor
+    // outside that screen's available area.
+    QScreen* screen = QGuiApplication::screenAt(position);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(position, QSize(0, 0));
+    const QRect area = screen->availableGeometry();
+    const QSize size = stored.expandedTo(QSize(0, 0)).boundedTo(area.size());
+    // The window's real extent: its minimum size holds even on a smaller screen.
+    const QSize extent = size.expandedTo(minimum);
+    auto place = [](int value, int start, int length, int room) {
+        const int last = start + std::max(0, room - length);
+        return std::clamp(value, start, std::max(start, last));
+    };
+    const int x = place(position.x(), area.x(), extent.width(), area.width());
+    const int y = place(position.y(), area.y(), extent.height(), area.height());
+    return QRect(QPoint(x, y), size);
 }
 
 void MainWindow::SaveGeometry()
@@ -234,8 +264,13 @@ bool MainWindow::ConfirmExit()
     m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
     if (canClose == 0)
         return false;
-    if (m_module.HasAccount() && m_module.GetRestriction())
-        return ShowExitRequest();
+    if (m_module.HasAccount() && m_module.GetRestriction()) {
+        if (!ShowExitRequest())
+            return false;
+        // The exit goes ahead: the account's desktop is kept as on any other exit.
+        m_module.SaveAccountDesktop();
+        return true;
+    }
     QString firstNote;
     QString secondNote;
     if (!m_module.IsGameMode() && m_module.HasAccount()) {
@@ -282,7 +317,14 @@ bool MainWindow::Restart(const LanguageRecord* language)
         return false;
     if (language)
         m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
-    PrepareRestart();
+    if (!PrepareRestart()) {
+        // Closing now would leave the user without a program: the window stays.
+        m_confirmation->ReportRestartFailure(
+            this, m_module.Text("ma0008"),
+            QStringLiteral("The program could not be started again. It keeps running; the new language "
+                           "applies from its next start."));
+        return false;
+    }
     m_skipExitConfirmation = true;
     close();
     return true;

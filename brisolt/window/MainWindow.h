@@ -41,6 +41,8 @@ public:
     virtual bool ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote, const QString& question);
     // The exit request of a restricted account; true when accepted.
     virtual bool ShowExitRequest(QWidget* parent);
+    // Tells the user that the program could not be started again (the window stays).
+    virtual void ReportRestartFailure(QWidget* parent, const QString& title, const QString& text);
 };
 
 // Starts a program detached with an environment of its own; tests replace it.
@@ -110,6 +112,9 @@ public:
     // "GST0", or "GST-5:30" for a zone five and a half hours east of UTC: the zone a restarted
     // program gets, so that it computes the same local offset.
     static QString RestartTimeZone(int offsetSeconds);
+    // Where a stored geometry opens: inside the available area of the screen holding its top-left
+    // corner (the primary screen when none does), never larger than that area.
+    static QRect FitToScreen(const QPoint& position, const QSize& stored, const QSize& minimum);
 
 signals:
     void AddingComponentMode(bool on);

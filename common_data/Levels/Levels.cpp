@@ -1,9 +1,11 @@
 #include "common_data/Levels/Levels.h"
 
+#include "common_data/AtomicWrite.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cxxabi.h>
@@ -271,36 +273,34 @@ QString accountFolderName(const QString& account, QString* why)
     return account;
 }
 
-QString getPropertiesFilePath(CModule& module, bool mainOnly)
+QString getPropertiesFilePath(CModule& module, bool mainOnly, const QString& account)
 {
     if (mainOnly)
         return CCoreModuleWrapper(module).GetFolderPath(FOLDER_MAIN_PROPERTIES) + QStringLiteral("/properties.rdd");
-    const QStringList accounts = IdsModuleWrapper(module).GetAccountNames();
-    if (accounts.isEmpty())
-        return QString();
-    const QString folder = accountFolderName(accounts.front());
+    const QString folder = accountFolderName(account);
     if (folder.isEmpty())
         return QString();
     return CCoreModuleWrapper(module).GetFolderPath(FOLDER_ACCOUNTS) + QLatin1Char('/') + folder + QStringLiteral("/properties.xml");
 }
 
-bool transferModuleProperties(CModule& module, bool mainOnly, bool save)
+bool transferModuleProperties(CModule& module, bool mainOnly, bool save, const QString& account)
 {
     QString path;
     if (mainOnly) {
         path = getPropertiesFilePath(module, true);
     } else {
-        const QStringList accounts = IdsModuleWrapper(module).GetAccountNames();
-        QString why = QStringLiteral("no account is known");
-        const QString folder = accounts.isEmpty() ? QString() : accountFolderName(accounts.front(), &why);
+        QString why = QStringLiteral("no account is logged in");
+        const QString folder = account.isEmpty() ? QString() : accountFolderName(account, &why);
         if (folder.isEmpty()) {
             logLine(module, QStringLiteral("Module properties not %1: %2").arg(save ? QStringLiteral("saved") : QStringLiteral("read"), why));
             return false;
         }
-        path = CCoreModuleWrapper(module).GetFolderPath(FOLDER_ACCOUNTS) + QLatin1Char('/') + folder + QStringLiteral("/properties.xml");
+        path = getPropertiesFilePath(module, false, account);
     }
-    if (save)
+    if (save) {
         QDir().mkpath(QFileInfo(path).absolutePath());
+        keepFileToOwner(path);
+    }
     CCoreModuleWrapper core(module);
     const intptr_t document = core.OpenXmlDocument(path);
     if (document == 0)
@@ -314,6 +314,25 @@ bool transferModuleProperties(CModule& module, bool mainOnly, bool save)
         core.Broadcast(MSG_SERIALIZE_PROPERTIES, reinterpret_cast<intptr_t>(&node), reinterpret_cast<intptr_t>(&flags));
     core.CloseXmlDocument(document);
     return true;
+}
+
+bool keepFileToOwner(const QString& path)
+{
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isDir() || info.isSymLink())
+        return false;
+    if (info.exists()) {
+        // A file of an older run open to others: the core's save keeps the mode it finds.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (!(info.permissions() & others))
+            return true;
+        return QFile::setPermissions(path, kOwnerOnly);
+    }
+    // An empty document the core fills in: the file is its owner's from its first byte.
+    return Common::writeFileAtomically(path, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File/>\n"),
+                                       nullptr, Common::FileAccess::OwnerOnly);
 }
 
 } // namespace levels

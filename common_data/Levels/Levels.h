@@ -154,13 +154,27 @@ QString propertyTypeName(const std::any& value);
 // "..". Empty when the name is not fit (why is set to the reason).
 QString accountFolderName(const QString& account, QString* why = nullptr);
 
-// "properties.rdd" in folder 150 (main only), else "properties.xml" in the first account's folder
-// of folder 161; empty when no account is known or its name is not a folder name.
-QString getPropertiesFilePath(CModule& module, bool mainOnly);
+// Files of account data are their owner's alone (0600): a missing file is created so (as an empty
+// "File" document), an existing one loses the group and other bits. False when that failed.
+bool keepFileToOwner(const QString& path);
+
+// "properties.rdd" in folder 150 (main only), else "properties.xml" in the folder of the given
+// account (the logged-in one) inside folder 161; empty when no account is given or its name is
+// not a folder name.
+QString getPropertiesFilePath(CModule& module, bool mainOnly, const QString& account = QString());
 // Opens the file through the core (3163), lets every module (3083 of 3222) or the main window
-// (3589) read or write its section, saves and closes (3164). False when no file was opened.
-bool transferModuleProperties(CModule& module, bool mainOnly, bool save);
-inline bool loadModuleProperties(CModule& module, bool mainOnly) { return transferModuleProperties(module, mainOnly, false); }
-inline bool saveModuleProperties(CModule& module, bool mainOnly) { return transferModuleProperties(module, mainOnly, true); }
+// (3589) read or write its section, saves and closes (3164). The per-account file is the given
+// account's: without an account no per-account file is opened, read or written. A file written
+// for the first time is created readable by its owner only (it holds account data), and an older
+// one open to others is closed to them before the save. False when no file was opened.
+bool transferModuleProperties(CModule& module, bool mainOnly, bool save, const QString& account = QString());
+inline bool loadModuleProperties(CModule& module, bool mainOnly, const QString& account = QString())
+{
+    return transferModuleProperties(module, mainOnly, false, account);
+}
+inline bool saveModuleProperties(CModule& module, bool mainOnly, const QString& account = QString())
+{
+    return transferModuleProperties(module, mainOnly, true, account);
+}
 
 } // namespace levels

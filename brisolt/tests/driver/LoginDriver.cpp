@@ -10,12 +10,22 @@
 //                          holds this password ("filled=1"), without writing the password anywhere
 //   QUILL_LOGIN_SHOT_FORM  PNG of the window with the form
 //   QUILL_LOGIN_SHOT_DESK  PNG of the window after the login
-//   QUILL_LOGIN_INFO       "key=value" lines: form, filled, login, gone, tabs
+//   QUILL_LOGIN_INFO       "key=value" lines: form, filled, login, gone, tabs, hints
 //   QUILL_LOGIN_TAB        after the login, the tab to open (its text); the driver notes the tab
 //                          texts ("tabs=Home|Academy") and whether Qt WebEngine is loaded
 //                          ("webengine=0"), opens the tab, waits up to 20 s for its
 //                          web views to show their pages, notes how many are visible with a
 //                          page ("views=2"), notes "webengine=" again and grabs the window into QUILL_LOGIN_SHOT_TAB
+//   QUILL_LOGIN_COPY       "from|to": once the form is there and the start-up's keyring work had
+//                          two seconds to end, copies the file from to to (a snapshot of it)
+//   QUILL_LOGIN_TOGGLE     "1": before logging in, clicks the remember-login box off and on again
+//   QUILL_LOGIN_HINTS_OFF  "1": after the login, sets the main window's module property "show
+//                          hints" (group 2, id 2) to false
+//   QUILL_LOGIN_SAVE       "1": after the login, asks the main window to save every property
+//                          (3590)
+//   QUILL_LOGIN_HINTS      "1": after the login, notes the "show hints" property the account's
+//                          settings gave ("hints=1" or "hints=0"), before the two above
+#include "common_data/Levels/Property.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -114,6 +124,19 @@ private:
             info(QByteArray("filled=") + (filled ? "1" : "0"));
             info("login=" + Item("loginBox")->property("text").toString().toUtf8());
         }
+        const QStringList copy = qEnvironmentVariable("QUILL_LOGIN_COPY").split(QLatin1Char('|'));
+        if (copy.size() == 2) {
+            waitFor([] { return false; }, 2000);
+            QFile::remove(copy[1]);
+            QFile::copy(copy[0], copy[1]);
+        }
+        if (qEnvironmentVariable("QUILL_LOGIN_TOGGLE") == QLatin1String("1")) {
+            // A click on the box flips it; the box reports the click.
+            for (bool checked : {false, true}) {
+                Item("rememberBox")->setProperty("checked", checked);
+                QMetaObject::invokeMethod(Item("rememberBox"), "clicked");
+            }
+        }
         const QString shot = qEnvironmentVariable("QUILL_LOGIN_SHOT_FORM");
         if (!shot.isEmpty())
             m_window->grab().save(shot, "PNG");
@@ -125,6 +148,16 @@ private:
                                   Q_ARG(QString, Item("passwordField")->property("text").toString()));
         const bool gone = waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
         info(QByteArray("gone=") + (gone ? "1" : "0"));
+        CMainWindowModuleWrapper window(*this);
+        if (qEnvironmentVariable("QUILL_LOGIN_HINTS") == QLatin1String("1"))
+            info(QByteArray("hints=") + (window.GetBoolProperty(2, 2, true, 0) ? "1" : "0"));
+        if (qEnvironmentVariable("QUILL_LOGIN_HINTS_OFF") == QLatin1String("1")) {
+            PropertyRequest request {2, 2, 0};
+            levels::Property value(2, 2, false);
+            window.SendToTarget(MSG_SET_PROPERTY, reinterpret_cast<intptr_t>(&request), reinterpret_cast<intptr_t>(&value));
+        }
+        if (qEnvironmentVariable("QUILL_LOGIN_SAVE") == QLatin1String("1"))
+            window.RequestSaveProperties();
         waitFor([] { return false; }, 300);
         const QString desk = qEnvironmentVariable("QUILL_LOGIN_SHOT_DESK");
         if (!desk.isEmpty())

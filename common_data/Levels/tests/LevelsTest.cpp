@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -199,6 +203,53 @@ TEST(PropertiesFile, AccountFolderNames)
     }
     for (const char* good : {"demo", "...", "a.b", "Иван"})
         EXPECT_EQ(levels::accountFolderName(QString::fromUtf8(good)), QString::fromUtf8(good));
+}
+
+TEST(PropertiesFile, AccountDataFilesAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions kOpen = kOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    struct Case {
+        const char* what;
+        const char* content; // nullptr: no file before
+        QFileDevice::Permissions before;
+        bool result;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, {}, true},
+        {"file open to others", "<File><Brisolt/></File>", kOpen, true},
+        {"file already private", "<File/>", kOwner, true},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_')));
+        if (c.content) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+            file.close();
+            ASSERT_TRUE(QFile::setPermissions(path, c.before));
+        }
+        EXPECT_EQ(levels::keepFileToOwner(path), c.result) << c.what;
+        // Owner, group and other bits (the "user" bits repeat the owner's).
+        EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, kOwner) << c.what;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+        const QByteArray bytes = file.readAll();
+        // An existing file keeps its content; a new one is an empty "File" document.
+        if (c.content)
+            EXPECT_EQ(bytes, QByteArray(c.content)) << c.what;
+        else
+            EXPECT_TRUE(bytes.contains("<File/>")) << c.what;
+    }
+    // A folder or a link in the file's place is left alone.
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    EXPECT_FALSE(levels::keepFileToOwner(dir.filePath(QStringLiteral("folder"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), dir.filePath(QStringLiteral("link"))));
+    EXPECT_FALSE(levels::keepFileToOwner(dir.filePath(QStringLiteral("link"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
+    EXPECT_FALSE(levels::keepFileToOwner(QString()));
 }
 
 TEST(ModuleGetters, TypedGettersCheckTheClass)

@@ -5,6 +5,7 @@
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
 
 #include <QString>
 
@@ -102,7 +103,8 @@ public:
         case PROBE_LIST_PROPERTIES:
             return ListProperties(reinterpret_cast<std::vector<std::string>*>(first));
         case PROBE_TRANSFER_PROPERTIES:
-            return levels::transferModuleProperties(*this, false, first != 0) ? 1 : 0;
+            // The probe follows no login: its account is the one the dealing stand-in names.
+            return levels::transferModuleProperties(*this, false, first != 0, IdsModuleWrapper(*this).GetAccountNames().value(0)) ? 1 : 0;
         case PROBE_SUBSCRIBE:
             if (storage)
                 storage->Subscribe();
