@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ModernApplication.h"
+#include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/FileReports.h"
 #include "terminal/util/CoreLog.h"
 #include "terminal/configdialog/ConfigDialogs.h"
@@ -276,6 +277,8 @@ int runTerminal(int argc, char** argv)
     }
 
     core->StopModules();
+    // The modules dropped their QML views with 3005; the engine goes before their code does.
+    Gui::ReleaseSharedQmlEngine();
     PinnedLibraries pinned;
     pinned.Load();
     core->UnloadModules();
