@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickWidget>
 #include <QUrl>
 
@@ -23,6 +24,28 @@ QQmlEngine* FindEngine(QCoreApplication* application)
 {
     return application->findChild<QQmlEngine*>(QString::fromLatin1(kEngineName), Qt::FindDirectChildrenOnly);
 }
+
+// A component that makes its objects in the view's own context even when asked for none: the view
+// makes its root object again by itself (create() without a context) when it moves to another
+// window with a hardware scene graph, and that object must see what the view published.
+class ViewComponent final : public QQmlComponent {
+public:
+    ViewComponent(QQmlEngine* engine, const QUrl& url, QQmlContext* context, QObject* parent)
+        : QQmlComponent(engine, url, QQmlComponent::PreferSynchronous, parent), m_context(context)
+    {
+    }
+    QObject* create(QQmlContext* context = nullptr) override
+    {
+        return QQmlComponent::create(context ? context : m_context.data());
+    }
+    QObject* beginCreate(QQmlContext* context) override
+    {
+        return QQmlComponent::beginCreate(context ? context : m_context.data());
+    }
+
+private:
+    QPointer<QQmlContext> m_context;
+};
 
 void CreateRoot(QQuickWidget& view, QQmlComponent* component, QQmlContext* context, const QUrl& source)
 {
@@ -75,7 +98,7 @@ void LoadIntoView(QQuickWidget& view, QQmlContext* context, const QString& url)
     const QUrl source = parsed.scheme().isEmpty() ? QUrl::fromLocalFile(url) : parsed;
     // An empty source drops the earlier root object and component.
     view.setSource(QUrl());
-    auto* component = new QQmlComponent(view.engine(), source, QQmlComponent::PreferSynchronous, &view);
+    auto* component = new ViewComponent(view.engine(), source, context, &view);
     if (!component->isLoading()) {
         CreateRoot(view, component, context, source);
         return;

@@ -4,6 +4,7 @@
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -43,6 +44,21 @@ TEST_F(SharedEngineTest, FormsShareTheEngineButNotWhatTheyPublish)
     QQmlContext* shared = Gui::SharedQmlEngine()->rootContext();
     for (const char* name : {"value", "form", "translate", "fontModel", "QmlCursor"})
         EXPECT_FALSE(shared->contextProperty(QString::fromLatin1(name)).isValid()) << name;
+}
+
+TEST_F(SharedEngineTest, ARootMadeAgainByTheViewSeesWhatTheFormPublished)
+{
+    // With a hardware scene graph the view makes its root object again by itself when it moves
+    // to another window, asking its component for an object without naming a context.
+    Gui::BaseQmlForm form;
+    form.RootContext()->setContextProperty(QStringLiteral("value"), 42);
+    form.SetSource(DataFile("ShowsValue.qml"), QStringLiteral("form"));
+    auto* component = form.findChild<QQmlComponent*>();
+    ASSERT_TRUE(component);
+    std::unique_ptr<QObject> again(component->create());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->property("shown").toInt(), 42);
+    EXPECT_TRUE(ExpectWarnings().isEmpty());
 }
 
 TEST_F(SharedEngineTest, LoadingAgainReplacesTheRootAndAFailedLoadLeavesNone)
