@@ -1,8 +1,10 @@
 // Start-up of the terminal to the main window's first paint (offscreen), beside an empty
 // QQuickWidget window started the same way: the program folder with the four modules of this
-// system, the main window module alone, and the empty window take turns in one run. Each start is a fresh
-// process; the time runs from just before exec to the first paint, the peak RSS is the child's
-// ru_maxrss; each figure is the median of QUILL_BENCH_STARTS starts (at least and by default 15).
+// system, the main window module alone, and the empty window take turns in one run. Each start is
+// a fresh process; the time runs from just before exec to the first paint, the peak RSS is the child's
+// ru_maxrss, the CPU time is the child's user and system time to its exit; each figure is the
+// median of QUILL_BENCH_STARTS starts (at least and by default 15). QUILL_BENCH_BIN_DIR takes the
+// program, modules and driver from another build's folder.
 // Goals: the terminal within 1.5x (and at worst 2x) of the empty window.
 //
 // The empty window is this program itself, started with --empty-quick-window.
@@ -83,6 +85,7 @@ int runEmptyQuickWindow(int argc, char** argv)
 struct Sample {
     double ms = 0;
     long rssKb = 0;
+    double cpuMs = 0; // user and system time of the whole process, start to exit
 };
 
 // Starts the program with the extra environment, waits for it, reads its paint time.
@@ -125,6 +128,8 @@ Sample runOnce(const std::string& program, const std::vector<std::string>& argum
     wait4(child, &status, 0, &usage);
     Sample sample;
     sample.rssKb = usage.ru_maxrss;
+    sample.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                   + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     QFile paint(QString::fromStdString(paintFile));
     if (paint.open(QIODevice::ReadOnly))
         sample.ms = paint.readAll().toLongLong() / 1e6;
@@ -149,13 +154,18 @@ struct ProgramFolder {
     std::string program;
     std::string path;
 
+    // QUILL_BENCH_BIN_DIR, when set, is a folder holding another build's program, modules and
+    // driver (to set two builds side by side); else this build's.
     explicit ProgramFolder(const std::vector<const char*>& modules)
     {
         const QString folder = dir.path();
-        QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), folder + QStringLiteral("/QuillmarTerminal"));
+        const QString other = qEnvironmentVariable("QUILL_BENCH_BIN_DIR");
+        const QString bin = other.isEmpty() ? QStringLiteral(QUILL_BIN_DIR) : other;
+        const QString driver = other.isEmpty() ? QStringLiteral(QUILL_TEST_MODULE_DIR) : other;
+        QFile::copy(bin + QStringLiteral("/QuillmarTerminal"), folder + QStringLiteral("/QuillmarTerminal"));
         for (const char* name : modules)
-            QFile::copy(QStringLiteral(QUILL_BIN_DIR "/") + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name));
-        QFile::copy(QStringLiteral(QUILL_TEST_MODULE_DIR "/libWindowShotDriver.so"), folder + QStringLiteral("/libWindowShotDriver.so"));
+            QFile::copy(bin + QLatin1Char('/') + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name));
+        QFile::copy(driver + QStringLiteral("/libWindowShotDriver.so"), folder + QStringLiteral("/libWindowShotDriver.so"));
         QFile::setPermissions(folder + QStringLiteral("/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
         QFile users(folder + QStringLiteral("/users.cfg"));
         if (users.open(QIODevice::WriteOnly))
@@ -169,10 +179,12 @@ struct ProgramFolder {
 struct Series {
     std::vector<double> ms;
     std::vector<long> rssKb;
+    std::vector<double> cpuMs;
     void Add(const Sample& sample)
     {
         ms.push_back(sample.ms);
         rssKb.push_back(sample.rssKb);
+        cpuMs.push_back(sample.cpuMs);
     }
 };
 
@@ -181,14 +193,20 @@ const char* verdict(double ratio)
     return ratio <= 1.5 ? "met" : ratio <= 2 ? "within limit" : "missed";
 }
 
-void printLine(const char* label, const Series& series, double emptyMs, long emptyRss)
+// Beside the first paint, the CPU time of the whole process (user and system, to its exit): not
+// what a user waits for, but far less moved by other work on the machine.
+void printLine(const char* label, const Series& series, const Series& empty)
 {
+    const double emptyMs = median(empty.ms);
+    const long emptyRss = median(empty.rssKb);
+    const double emptyCpu = median(empty.cpuMs);
     const double t = median(series.ms);
     const long r = median(series.rssKb);
+    const double c = median(series.cpuMs);
     const double timeRatio = emptyMs > 0 ? t / emptyMs : 0;
     const double rssRatio = emptyRss > 0 ? double(r) / double(emptyRss) : 0;
-    std::printf("  %-28s %8.1f ms   peak RSS %7ld kB   time %.2fx (%s)   RSS %.2fx (%s)\n", label, t, r, timeRatio,
-                verdict(timeRatio), rssRatio, verdict(rssRatio));
+    std::printf("  %-28s %8.1f ms   peak RSS %7ld kB   time %.2fx (%s)   RSS %.2fx (%s)   CPU %.1f ms %.2fx\n", label,
+                t, r, timeRatio, verdict(timeRatio), rssRatio, verdict(rssRatio), c, emptyCpu > 0 ? c / emptyCpu : 0);
 }
 
 // The whole program folder of this system's four modules, the main window module alone, and the
@@ -223,9 +241,10 @@ void BM_FirstPaintAgainstEmptyQuickWidget(benchmark::State& state)
     state.counters["rss_ratio"] = er > 0 ? double(tr) / double(er) : 0;
     std::printf("\nFirst paint, median of %zu alternating starts (goal 1.5x, limit 2x of the empty window):\n",
                 fullSeries.ms.size());
-    printLine("terminal, four modules", fullSeries, e, er);
-    printLine("terminal, Brisolt alone", aloneSeries, e, er);
-    std::printf("  %-28s %8.1f ms   peak RSS %7ld kB\n\n", "empty QQuickWidget", e, er);
+    printLine("terminal, four modules", fullSeries, emptySeries);
+    printLine("terminal, Brisolt alone", aloneSeries, emptySeries);
+    std::printf("  %-28s %8.1f ms   peak RSS %7ld kB%38sCPU %.1f ms\n\n", "empty QQuickWidget", e, er, "",
+                median(emptySeries.cpuMs));
 }
 
 int startsPerRun()
