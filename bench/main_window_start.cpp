@@ -1,7 +1,11 @@
 // Start-up of the terminal to the main window's first paint (offscreen), beside an empty
-// QQuickWidget window started the same way; the two alternate in one run. Each start is a fresh
-// process; the time runs from just before exec to the first paint, the peak RSS is the child's
-// ru_maxrss. Goals: the terminal within 1.5x (and at worst 2x) of the empty window.
+// QQuickWidget window started the same way: the program folder with the four modules of this
+// system, the main window module alone, and the empty window take turns in one run. Each start is
+// a fresh process; the time runs from just before exec to the first paint, the peak RSS is the child's
+// ru_maxrss, the CPU time is the child's user and system time to its exit; each figure is the
+// median of QUILL_BENCH_STARTS starts (at least and by default 15). QUILL_BENCH_BIN_DIR takes the
+// program, modules and driver from another build's folder.
+// Goals: the terminal within 1.5x (and at worst 2x) of the empty window.
 //
 // The empty window is this program itself, started with --empty-quick-window.
 #include <benchmark/benchmark.h>
@@ -81,6 +85,7 @@ int runEmptyQuickWindow(int argc, char** argv)
 struct Sample {
     double ms = 0;
     long rssKb = 0;
+    double cpuMs = 0; // user and system time of the whole process, start to exit
 };
 
 // Starts the program with the extra environment, waits for it, reads its paint time.
@@ -123,6 +128,8 @@ Sample runOnce(const std::string& program, const std::vector<std::string>& argum
     wait4(child, &status, 0, &usage);
     Sample sample;
     sample.rssKb = usage.ru_maxrss;
+    sample.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                   + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     QFile paint(QString::fromStdString(paintFile));
     if (paint.open(QIODevice::ReadOnly))
         sample.ms = paint.readAll().toLongLong() / 1e6;
@@ -140,50 +147,112 @@ T median(std::vector<T> values)
 
 std::string g_self;
 
+// A fresh program folder: the program, the given modules from the build, the test driver, and a
+// users.cfg for a single-user start.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    std::string program;
+    std::string path;
+
+    // QUILL_BENCH_BIN_DIR, when set, is a folder holding another build's program, modules and
+    // driver (to set two builds side by side); else this build's.
+    explicit ProgramFolder(const std::vector<const char*>& modules)
+    {
+        const QString folder = dir.path();
+        const QString other = qEnvironmentVariable("QUILL_BENCH_BIN_DIR");
+        const QString bin = other.isEmpty() ? QStringLiteral(QUILL_BIN_DIR) : other;
+        const QString driver = other.isEmpty() ? QStringLiteral(QUILL_TEST_MODULE_DIR) : other;
+        QFile::copy(bin + QStringLiteral("/QuillmarTerminal"), folder + QStringLiteral("/QuillmarTerminal"));
+        for (const char* name : modules)
+            QFile::copy(bin + QLatin1Char('/') + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name));
+        QFile::copy(driver + QStringLiteral("/libWindowShotDriver.so"), folder + QStringLiteral("/libWindowShotDriver.so"));
+        QFile::setPermissions(folder + QStringLiteral("/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        QFile users(folder + QStringLiteral("/users.cfg"));
+        if (users.open(QIODevice::WriteOnly))
+            users.write("[USERS]\nMultiUsers = 1\n");
+        users.close();
+        program = (folder + QStringLiteral("/QuillmarTerminal")).toStdString();
+        path = folder.toStdString();
+    }
+};
+
+struct Series {
+    std::vector<double> ms;
+    std::vector<long> rssKb;
+    std::vector<double> cpuMs;
+    void Add(const Sample& sample)
+    {
+        ms.push_back(sample.ms);
+        rssKb.push_back(sample.rssKb);
+        cpuMs.push_back(sample.cpuMs);
+    }
+};
+
+const char* verdict(double ratio)
+{
+    return ratio <= 1.5 ? "met" : ratio <= 2 ? "within limit" : "missed";
+}
+
+// Beside the first paint, the CPU time of the whole process (user and system, to its exit): not
+// what a user waits for, but far less moved by other work on the machine.
+void printLine(const char* label, const Series& series, const Series& empty)
+{
+    const double emptyMs = median(empty.ms);
+    const long emptyRss = median(empty.rssKb);
+    const double emptyCpu = median(empty.cpuMs);
+    const double t = median(series.ms);
+    const long r = median(series.rssKb);
+    const double c = median(series.cpuMs);
+    const double timeRatio = emptyMs > 0 ? t / emptyMs : 0;
+    const double rssRatio = emptyRss > 0 ? double(r) / double(emptyRss) : 0;
+    std::printf("  %-28s %8.1f ms   peak RSS %7ld kB   time %.2fx (%s)   RSS %.2fx (%s)   CPU %.1f ms %.2fx\n", label,
+                t, r, timeRatio, verdict(timeRatio), rssRatio, verdict(rssRatio), c, emptyCpu > 0 ? c / emptyCpu : 0);
+}
+
+// The whole program folder of this system's four modules, the main window module alone, and the
+// empty window, one start of each in turn: all three see the same machine load.
 void BM_FirstPaintAgainstEmptyQuickWidget(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    for (const char* name : {"QuillmarTerminal", "libBrisolt.so"})
-        QFile::copy(QStringLiteral(QUILL_BIN_DIR "/") + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name));
-    QFile::copy(QStringLiteral(QUILL_TEST_MODULE_DIR "/libWindowShotDriver.so"), folder + QStringLiteral("/libWindowShotDriver.so"));
-    QFile::setPermissions(folder + QStringLiteral("/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-    QFile users(folder + QStringLiteral("/users.cfg"));
-    if (users.open(QIODevice::WriteOnly))
-        users.write("[USERS]\nMultiUsers = 1\n");
-    users.close();
-    const std::string program = (folder + QStringLiteral("/QuillmarTerminal")).toStdString();
-    const std::string where = folder.toStdString();
+    ProgramFolder full({"libBrisolt.so", "libTamveld.so", "libQuorvex.so", "libLindbrae.so"});
+    ProgramFolder alone({"libBrisolt.so"});
+    QTemporaryDir emptyDir;
+    const std::string emptyFolder = emptyDir.path().toStdString();
 
-    std::vector<double> terminalMs, emptyMs;
-    std::vector<long> terminalRss, emptyRss;
+    Series fullSeries, aloneSeries, emptySeries;
     for (auto _ : state) {
-        // Alternate, so that both see the same machine load.
-        const Sample terminal = runOnce(program, {}, where);
-        const Sample empty = runOnce(g_self, {"--empty-quick-window"}, where);
-        terminalMs.push_back(terminal.ms);
-        terminalRss.push_back(terminal.rssKb);
-        emptyMs.push_back(empty.ms);
-        emptyRss.push_back(empty.rssKb);
-        state.SetIterationTime((terminal.ms + empty.ms) / 1000.0);
+        const Sample f = runOnce(full.program, {}, full.path);
+        const Sample a = runOnce(alone.program, {}, alone.path);
+        const Sample e = runOnce(g_self, {"--empty-quick-window"}, emptyFolder);
+        fullSeries.Add(f);
+        aloneSeries.Add(a);
+        emptySeries.Add(e);
+        state.SetIterationTime((f.ms + a.ms + e.ms) / 1000.0);
     }
-    const double t = median(terminalMs), e = median(emptyMs);
-    const long tr = median(terminalRss), er = median(emptyRss);
+    const double e = median(emptySeries.ms);
+    const long er = median(emptySeries.rssKb);
+    const double t = median(fullSeries.ms);
+    const long tr = median(fullSeries.rssKb);
     state.counters["terminal_ms"] = t;
+    state.counters["alone_ms"] = median(aloneSeries.ms);
     state.counters["empty_ms"] = e;
     state.counters["time_ratio"] = e > 0 ? t / e : 0;
     state.counters["terminal_rss_kb"] = double(tr);
     state.counters["empty_rss_kb"] = double(er);
     state.counters["rss_ratio"] = er > 0 ? double(tr) / double(er) : 0;
-    std::printf("\nFirst paint, median of %zu alternating starts:\n", terminalMs.size());
-    std::printf("  terminal (main window)   %8.1f ms   peak RSS %7ld kB\n", t, tr);
-    std::printf("  empty QQuickWidget       %8.1f ms   peak RSS %7ld kB\n", e, er);
-    std::printf("  ratio time %.2fx (goal 1.5x, limit 2x: %s), ratio RSS %.2fx (goal 1.5x, limit 2x: %s)\n\n",
-                e > 0 ? t / e : 0.0, e > 0 && t / e <= 1.5 ? "met" : e > 0 && t / e <= 2 ? "within limit" : "missed",
-                er > 0 ? double(tr) / er : 0.0,
-                er > 0 && double(tr) / er <= 1.5 ? "met" : er > 0 && double(tr) / er <= 2 ? "within limit" : "missed");
+    std::printf("\nFirst paint, median of %zu alternating starts (goal 1.5x, limit 2x of the empty window):\n",
+                fullSeries.ms.size());
+    printLine("terminal, four modules", fullSeries, emptySeries);
+    printLine("terminal, Brisolt alone", aloneSeries, emptySeries);
+    std::printf("  %-28s %8.1f ms   peak RSS %7ld kB%38sCPU %.1f ms\n\n", "empty QQuickWidget", e, er, "",
+                median(emptySeries.cpuMs));
 }
-BENCHMARK(BM_FirstPaintAgainstEmptyQuickWidget)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int startsPerRun()
+{
+    const char* text = std::getenv("QUILL_BENCH_STARTS");
+    const int starts = text ? std::atoi(text) : 0;
+    return starts >= 15 ? starts : 15;
+}
 
 } // namespace
 
@@ -196,6 +265,10 @@ int main(int argc, char** argv)
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
     g_self = length > 0 ? std::string(self, size_t(length)) : std::string(argv[0]);
+    benchmark::RegisterBenchmark("BM_FirstPaintAgainstEmptyQuickWidget", BM_FirstPaintAgainstEmptyQuickWidget)
+        ->Iterations(startsPerRun())
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

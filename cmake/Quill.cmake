@@ -8,6 +8,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fno-gnu-unique)
 endif()
 
+# Start-up: the relative relocations of the program and the modules are packed (DT_RELR, which
+# Debian 12's glibc reads), so the loader walks a short bitmap instead of one entry per pointer.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QUILL_HAS_PACK_RELATIVE_RELOCS)
+if(QUILL_HAS_PACK_RELATIVE_RELOCS)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
 if(QUILL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

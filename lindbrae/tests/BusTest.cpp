@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
@@ -200,11 +201,19 @@ public:
 
     static QQuickWidget* ViewerIn(QWidget* frame) { return frame ? frame->findChild<QQuickWidget*>() : nullptr; }
 
+    // What the viewer published to its QML, read from the context its root object was made in
+    // (the view's own, under the process's one engine).
+    static QVariant Published(QQuickWidget* viewer, const QString& name)
+    {
+        QQmlContext* context = viewer && viewer->rootObject() ? QQmlEngine::contextForObject(viewer->rootObject()) : nullptr;
+        return context ? context->contextProperty(name) : QVariant();
+    }
+
     static QAbstractItemModel* ModelOf(QQuickWidget* viewer)
     {
         if (!viewer)
             return nullptr;
-        return qobject_cast<QAbstractItemModel*>(viewer->rootContext()->contextProperty(QStringLiteral("viewModel")).value<QObject*>());
+        return qobject_cast<QAbstractItemModel*>(Published(viewer, QStringLiteral("viewModel")).value<QObject*>());
     }
 
     static QString TitleAt(QQuickWidget* viewer, int row)
@@ -301,7 +310,7 @@ TEST_F(BusTest, FrameProtocolAnswersByKey)
     EXPECT_EQ(To(MSG_COMPONENT_SET_INSTRUMENT, key, 0), 1);
     EXPECT_EQ(ViewerIn(frame)->size(), frame->size());
     // No instrument of that name is known: the header has no instrument text.
-    EXPECT_EQ(ViewerIn(frame)->rootContext()->contextProperty(QStringLiteral("newsTranslateHeader")).toString(),
+    EXPECT_EQ(Published(ViewerIn(frame), QStringLiteral("newsTranslateHeader")).toString(),
               QStringLiteral("News for "));
 
     for (int id : {Lindbrae::MSG_COMPONENT_QUERY_3216, Lindbrae::MSG_COMPONENT_QUERY_3217})
@@ -404,7 +413,7 @@ TEST_F(BusTest, TheLastViewerKeepsTheTableOnlyWhenTheChartSaysSo)
 TEST_F(BusTest, LevelChangesSwitchTheSpecialMessageAndLevelOneEmptiesTheTable)
 {
     QQuickWidget* viewer = BoundViewer();
-    auto special = [viewer] { return viewer->rootContext()->contextProperty(QStringLiteral("newsSpecialMessage")).toString(); };
+    auto special = [viewer] { return Published(viewer, QStringLiteral("newsSpecialMessage")).toString(); };
     const int32_t four = 4, three = 3, one = 1;
     ASSERT_EQ(To(MSG_LEVEL_CHANGED, reinterpret_cast<intptr_t>(&four)), 0);
     const QString fromFour = special();

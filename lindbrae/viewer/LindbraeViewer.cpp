@@ -3,6 +3,7 @@
 #include "common_data/Instruments.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
 #include "lindbrae/indicators/NewsIndicators.h"
 #include "lindbrae/module/LindbraeModule.h"
@@ -15,8 +16,9 @@
 namespace Components {
 
 Lindbrae::Lindbrae(CLindbraeModule& module, QWidget* parent)
-    : QQuickWidget(parent), m_module(module), m_model(new Model::List(this)), m_qmlCursor(nullptr)
+    : QQuickWidget(Gui::SharedQmlEngine(), parent), m_module(module), m_model(new Model::List(this)), m_qmlCursor(nullptr)
 {
+    m_context = Gui::CreateViewContext(*this);
     setObjectName(QStringLiteral("LindbraeViewer"));
     if (parent && parent->layout())
         parent->layout()->addWidget(this);
@@ -25,7 +27,7 @@ Lindbrae::Lindbrae(CLindbraeModule& module, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setResizeMode(QQuickWidget::SizeRootObjectToView);
-    QQmlContext* context = rootContext();
+    QQmlContext* context = m_context;
     context->setContextProperty(QStringLiteral("viewer"), this);
     context->setContextProperty(QStringLiteral("viewModel"), m_model);
     UpdateSpecialMessage();
@@ -33,7 +35,7 @@ Lindbrae::Lindbrae(CLindbraeModule& module, QWidget* parent)
     context->setContextProperty(QStringLiteral("QmlCursor"), m_qmlCursor);
     context->setContextProperty(QStringLiteral("fontModel"), m_module.GetFontModel().get());
     context->setContextProperty(QStringLiteral("newsTranslateHeader"), QString());
-    setSource(QUrl(QStringLiteral("qrc:/Lindbrae.qml")));
+    Gui::LoadIntoView(*this, m_context, QStringLiteral("qrc:/Lindbrae.qml"));
     connect(m_model, &Model::List::ShowNewsBodyClicked, this, &Lindbrae::OnShowNewsBodyClicked);
     connect(m_model, &Model::List::ItemNewsClicked, this, &Lindbrae::OnItemNewsClicked);
 }
@@ -106,12 +108,12 @@ void Lindbrae::UpdateHeader()
     QString text;
     if (auto instrument = m_module.FindInstrument(m_instrument))
         text = instrument->GetDescription();
-    rootContext()->setContextProperty(QStringLiteral("newsTranslateHeader"), m_module.Text("nf0001").arg(text, 0, QLatin1Char(' ')));
+    m_context->setContextProperty(QStringLiteral("newsTranslateHeader"), m_module.Text("nf0001").arg(text, 0, QLatin1Char(' ')));
 }
 
 void Lindbrae::UpdateSpecialMessage()
 {
-    if (QQmlContext* context = rootContext())
+    if (QQmlContext* context = m_context)
         context->setContextProperty(QStringLiteral("newsSpecialMessage"), m_module.SpecialMessage());
 }
 

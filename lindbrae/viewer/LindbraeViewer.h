@@ -16,6 +16,7 @@
 
 class CLindbraeModule;
 class QmlCursor;
+class QQmlContext;
 
 namespace Components {
 
@@ -55,6 +56,7 @@ private:
     QString m_instrument;
     Model::List* m_model;
     QmlCursor* m_qmlCursor;
+    QQmlContext* m_context = nullptr; // the viewer's own, on the process's one QML engine
 };
 
 } // namespace Components

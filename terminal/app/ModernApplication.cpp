@@ -1,5 +1,7 @@
 #include "ModernApplication.h"
 
+#include "common_data/QmlControls/SharedQmlEngine.h"
+
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -57,14 +59,16 @@ SplashScreen::SplashScreen(const QUrl& qml)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* view = new QQuickWidget(this);
+    // The process's one QML engine: the forms of the modules find it built, with QtQuick imported.
+    auto* view = new QQuickWidget(SharedQmlEngine(), this);
     view->setAttribute(Qt::WA_OpaquePaintEvent);
     view->setAttribute(Qt::WA_NoSystemBackground);
     view->setAttribute(Qt::WA_TranslucentBackground);
     view->setClearColor(Qt::transparent);
-    view->rootContext()->setContextProperty(QStringLiteral("programmVersion"), QStringLiteral("2.5.5"));
-    view->rootContext()->setContextProperty(QStringLiteral("programmName"), QStringLiteral("Velmora"));
-    view->setSource(qml);
+    QQmlContext* context = CreateViewContext(*view);
+    context->setContextProperty(QStringLiteral("programmVersion"), QStringLiteral("2.5.5"));
+    context->setContextProperty(QStringLiteral("programmName"), QStringLiteral("Velmora"));
+    LoadIntoView(*view, context, qml.toString());
 
     QSize size = this->size();
     if (QQuickItem* root = view->rootObject()) {

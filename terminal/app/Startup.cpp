@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ModernApplication.h"
+#include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/FileReports.h"
 #include "terminal/util/CoreLog.h"
 #include "terminal/configdialog/ConfigDialogs.h"
@@ -24,6 +25,8 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -37,6 +40,44 @@ void initAppResources()
 }
 
 namespace {
+
+// Developer aid for start-up timing: with QUILL_STARTUP_TRACE naming a file, each step below
+// appends "<ms> <step>" to it, counted from QUILL_DRIVER_T0 (CLOCK_MONOTONIC nanoseconds, set by
+// whoever started the program) or else from the first step. Costs nothing when unset.
+class StartupTrace {
+public:
+    StartupTrace()
+    {
+        const char* path = std::getenv("QUILL_STARTUP_TRACE");
+        if (!path || !*path)
+            return;
+        m_file = std::fopen(path, "a");
+        const char* start = std::getenv("QUILL_DRIVER_T0");
+        m_start = start ? std::atoll(start) : Now();
+    }
+    ~StartupTrace()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    void Step(const char* name)
+    {
+        if (!m_file)
+            return;
+        std::fprintf(m_file, "%.1f %s\n", double(Now() - m_start) / 1e6, name);
+        std::fflush(m_file);
+    }
+
+private:
+    static long long Now()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    }
+    std::FILE* m_file = nullptr;
+    long long m_start = 0;
+};
 
 int localUtcOffsetSeconds()
 {
@@ -139,6 +180,8 @@ QString placeLogAndDump(CCore& core)
 
 int runTerminal(int argc, char** argv)
 {
+    StartupTrace trace;
+    trace.Step("main");
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
     installDocumentServices(*core);
@@ -174,6 +217,7 @@ int runTerminal(int argc, char** argv)
         xercesc::XMLString::release(&message);
         return 1;
     }
+    trace.Step("xml parser");
 
     // Without a display of its own the window system is offscreen, drawn in software.
     const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
@@ -185,8 +229,10 @@ int runTerminal(int argc, char** argv)
     // contexts: the attribute must be set before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<ModernApplication>(argc, argv);
+    trace.Step("application");
     auto splash = std::make_unique<Gui::SplashScreen>(QUrl(QStringLiteral("qrc:/Splash.qml")));
     splash->show();
+    trace.Step("splash shown");
     QApplication::addLibraryPath(QStringLiteral("./Plugins"));
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
     setLinkPalette();
@@ -206,17 +252,25 @@ int runTerminal(int argc, char** argv)
     core->CreateUserFolders();
     core->SelectConfiguration();
     language.InitLanguage(); // no module is loaded yet: its 3115 reaches nobody
+    trace.Step("folders, configuration, language");
     core->LoadModules();
+    trace.Step("modules loaded");
     core->InitializeModules(coreModuleCallback);
+    trace.Step("modules initialised");
     core->RegisterModuleComponents(argc, argv);
+    trace.Step("components registered");
     language.RegisterCoreTexts();
     core->ApplyLanguage();
     setUtcTimeZone();
     core->StartModules(argc, argv);
+    trace.Step("modules started");
     splash->finish(nullptr);
     splash.reset();
+    trace.Step("splash finished");
 
-    if (core->CreateMainWindow(argc, argv) != 1) {
+    const int mainWindowResult = core->CreateMainWindow(argc, argv);
+    trace.Step("main window created");
+    if (mainWindowResult != 1) {
         QObject::connect(application.get(), &QGuiApplication::lastWindowClosed, application.get(), &QCoreApplication::quit);
         try {
             application->exec();
@@ -226,6 +280,8 @@ int runTerminal(int argc, char** argv)
     }
 
     core->StopModules();
+    // The modules dropped their QML views with 3005; the engine goes before their code does.
+    Gui::ReleaseSharedQmlEngine();
     PinnedLibraries pinned;
     pinned.Load();
     core->UnloadModules();

@@ -3,6 +3,7 @@
 #include "common_data/GuiControls/CoreQueries.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QCloseEvent>
@@ -15,8 +16,8 @@
 namespace Gui {
 
 BaseQmlForm::BaseQmlForm(QWidget* parent)
-    : QQuickWidget(parent)
-    , m_rootContext(rootContext())
+    : QQuickWidget(SharedQmlEngine(), parent)
+    , m_rootContext(CreateViewContext(*this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -31,8 +32,7 @@ void BaseQmlForm::SetSource(const QString& url, const QString& contextName)
 {
     if (!contextName.isNull())
         m_rootContext->setContextProperty(contextName, this);
-    const QUrl parsed(url);
-    setSource(parsed.scheme().isEmpty() ? QUrl::fromLocalFile(url) : parsed);
+    LoadIntoView(*this, m_rootContext, url);
 }
 
 void BaseQmlForm::WatchRootSize()

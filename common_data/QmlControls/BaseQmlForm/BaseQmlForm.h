@@ -1,5 +1,5 @@
 // Bases of the QML forms of every module: a QQuickWidget that loads one QML file and publishes
-// itself to it (Gui::BaseQmlForm), the same with the standard context objects (Gui::BaseForm),
+// itself to it (Gui::BaseQmlForm; on the process's one QML engine, in a context of its own), the same with the standard context objects (Gui::BaseForm),
 // modal dialogs around a form (Gui::BaseQmlFormDialog, Gui::ResizableQmlFormDialog) and the
 // ready-made two-button question form (Gui::QmlBaseFormDialog).
 #pragma once
@@ -30,6 +30,8 @@ public:
     // May a hosting dialog close now.
     virtual bool CanClose();
 
+    // The form's own context: publish to the form's QML here, not in rootContext() (the engine's
+    // root context, which every view of the process shares).
     QQmlContext* RootContext() const { return m_rootContext; }
 
 signals:

@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common_data/QmlControls/SharedQmlEngine.h"
+
 #include <QMainWindow>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QFile>
@@ -59,6 +65,18 @@ TEST_F(AppTest, SplashTakesTheSizeOfItsQmlAndIgnoresClicks)
         QTest::mouseClick(&splash, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_TRUE(splash.isVisible());
+
+        // The splash builds the process's one QML engine, which the forms of the modules take
+        // after it; its texts stay in a context of its own.
+        auto* view = splash.findChild<QQuickWidget*>();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->engine(), Gui::SharedQmlEngine());
+        ASSERT_TRUE(view->rootObject());
+        const QQmlContext* context = QQmlEngine::contextForObject(view->rootObject());
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->contextProperty(QStringLiteral("programmName")).toString(), QStringLiteral("Velmora"));
+        EXPECT_EQ(context->contextProperty(QStringLiteral("programmVersion")).toString(), QStringLiteral("2.5.5"));
+        EXPECT_FALSE(Gui::SharedQmlEngine()->rootContext()->contextProperty(QStringLiteral("programmName")).isValid());
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
