@@ -113,14 +113,20 @@ void CModule::ConnectFileReports()
 {
     // Each deliverable has its own copy of the report hook. A module's copy sends its lines to the
     // core log; one that something else of the process installed first is left alone.
-    if (!m_callback || !m_coreHandle || (Common::fileReportSlot() && !m_fileReportTarget))
+    if (!m_callback || !m_coreHandle)
         return;
     if (m_fileReportTarget) {
         m_fileReportTarget->callback = m_callback;
         m_fileReportTarget->core = m_coreHandle;
         return;
     }
+    // The hook of a module that is gone is taken over; any other installed hook stays.
+    static std::weak_ptr<FileReportTarget> installed;
+    const std::shared_ptr<FileReportTarget> previous = installed.lock();
+    if (Common::fileReportSlot() && !(previous && !previous->callback))
+        return;
     auto target = std::make_shared<FileReportTarget>(FileReportTarget {m_callback, m_coreHandle, {}});
+    installed = target;
     Common::setFileReport([target](const QString& path, const QString& text) {
         const QString line = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + text;
         if (!target->callback) {

@@ -256,6 +256,15 @@ TEST(ModuleBase, FileReportsOfTheLibraryReachTheCoreLog)
     };
     EXPECT_EQ(coreLogLines(), expected);
 
+    // The next module of the process takes the hook over from the one that is gone.
+    coreLogLines().clear();
+    {
+        TestModule next;
+        next.Attach(&recordCoreLog, 0x10, 0x22);
+        Common::reportFile(QStringLiteral("/data/next.rdd"), QStringLiteral("unreadable"));
+    }
+    EXPECT_EQ(coreLogLines(), (std::vector<std::pair<std::string, std::string>> {{"/data/next.rdd: unreadable", "files"}}));
+
     QStringList own;
     Common::setFileReport([&](const QString& path, const QString&) { own << path; });
     coreLogLines().clear();
