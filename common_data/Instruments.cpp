@@ -333,9 +333,10 @@ std::vector<int64_t> makeVolumeList(int64_t minimum, int64_t maximum, int64_t st
     int64_t base = minimum;
     int64_t s = step;
     int64_t last = 0;
-    for (int d = 0; d < decades; ++d) {
+    // A small step over a wide range stops early: the maximum always takes the last place.
+    for (int d = 0; d < decades && list.size() < MAX_VOLUME_ENTRIES - 1; ++d) {
         const int64_t end = timesTen(base);
-        for (int64_t v = base; v < end && v <= maximum;) {
+        for (int64_t v = base; v < end && v <= maximum && list.size() < MAX_VOLUME_ENTRIES - 1;) {
             list.push_back(v);
             last = v;
             if (v > maximum - s)

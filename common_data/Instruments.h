@@ -307,7 +307,9 @@ Q_DECLARE_METATYPE(coreCalcDpa)
 
 // The tradable volumes from minimum to maximum, the step growing tenfold at every power of ten of
 // the minimum. Empty for a minimum or step of 0 or below, or a maximum below the minimum; the
-// maximum is listed once.
+// maximum is listed once. The list holds at most MAX_VOLUME_ENTRIES volumes: when the steps would
+// give more, the first MAX_VOLUME_ENTRIES - 1 of them are followed by the maximum.
+inline constexpr size_t MAX_VOLUME_ENTRIES = 1000;
 std::vector<int64_t> makeVolumeList(int64_t minimum, int64_t maximum, int64_t step);
 
 // Opens an http, https or mailto link with the desktop's handler; anything else is not opened.

@@ -1,6 +1,11 @@
 #include "common_data/Module.h"
 
+#include "common_data/FileReports.h"
 #include "common_data/SharedHelpers.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSet>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -32,7 +37,13 @@ CModule::CModule()
     m_info.m_build = MODULE_DEFAULT_BUILD;
 }
 
-CModule::~CModule() = default;
+CModule::~CModule()
+{
+    // The hook may outlive the module (and, in a library being unloaded, the hook's own storage
+    // may already be gone): it is only told that the module is gone.
+    if (m_fileReportTarget)
+        m_fileReportTarget->callback = nullptr;
+}
 
 int CModule::GetModuleInfo(void* buffer)
 {
@@ -95,6 +106,41 @@ void CModule::Attach(ModuleCallback callback, intptr_t coreHandle, intptr_t modu
     m_callback = callback;
     m_coreHandle = coreHandle;
     m_moduleRef = moduleRef;
+    ConnectFileReports();
+}
+
+void CModule::ConnectFileReports()
+{
+    // Each deliverable has its own copy of the report hook. A module's copy sends its lines to the
+    // core log; one that something else of the process installed first is left alone.
+    if (!m_callback || !m_coreHandle)
+        return;
+    if (m_fileReportTarget) {
+        m_fileReportTarget->callback = m_callback;
+        m_fileReportTarget->core = m_coreHandle;
+        return;
+    }
+    // The hook of a module that is gone is taken over; any other installed hook stays.
+    static std::weak_ptr<FileReportTarget> installed;
+    const std::shared_ptr<FileReportTarget> previous = installed.lock();
+    if (Common::fileReportSlot() && !(previous && !previous->callback))
+        return;
+    auto target = std::make_shared<FileReportTarget>(FileReportTarget {m_callback, m_coreHandle, {}});
+    installed = target;
+    Common::setFileReport([target](const QString& path, const QString& text) {
+        const QString line = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + text;
+        if (!target->callback) {
+            qWarning().noquote() << line; // the module is gone: as without a core
+            return;
+        }
+        if (target->written.contains(line))
+            return;
+        target->written.insert(line);
+        const QByteArray message = line.toLocal8Bit();
+        CoreLogRecord record {message.constData(), "files"};
+        target->callback(target->core, MSG_WRITE_CORE_LOG, reinterpret_cast<intptr_t>(&record), 0);
+    });
+    m_fileReportTarget = std::move(target);
 }
 
 int CModule::SendBusMessage(intptr_t target, int id, FX_WPARAM first, FX_LPARAM second)

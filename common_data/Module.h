@@ -3,8 +3,8 @@
 // Life cycle, in the order the core drives it:
 //   1. the library is loaded; GetModuleInfo creates the module object (getModuleInstance) and
 //      FillModuleInfo fills the information block;
-//   2. Initialize stores the bus callback, the core handle and the module reference, then calls
-//      CreateServices(true);
+//   2. Initialize stores the bus callback, the core handle and the module reference, connects the
+//      library's file reports to the core log, then calls CreateServices(true);
 //   3. broadcast 3007: the module registers its components (3000) and hands in its default texts;
 //   4. broadcast 3115: language applied; 3004: OnStart (formatter, UTC offset, log);
 //   5. 3006/3502 to the main window only, then broadcast 3066 (main window exists);
@@ -17,6 +17,7 @@
 #include "common_data/Log.h"
 #include "common_data/ModuleInterface.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -143,6 +144,9 @@ protected:
 
 private:
     int HandleCommon(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second, bool& handled);
+    // Files the module reads itself and finds damaged are named in the core log (3129, category
+    // "files"), once per thing said about them.
+    void ConnectFileReports();
 
     ModuleCallback m_callback = nullptr;
     intptr_t m_coreHandle = 0;
@@ -155,6 +159,13 @@ private:
     std::map<int, std::shared_ptr<BaseModuleProvider>> m_services;
     int m_utcOffset = 0;
     bool m_mainWindowExists = false;
+    // Where the library's file reports go while the module lives (callback null once it is gone).
+    struct FileReportTarget {
+        ModuleCallback callback;
+        intptr_t core;
+        QSet<QString> written; // lines sent already
+    };
+    std::shared_ptr<FileReportTarget> m_fileReportTarget;
 };
 
 // The one module object of the library (defined by QUILL_DECLARE_MODULE).

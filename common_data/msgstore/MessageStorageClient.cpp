@@ -136,11 +136,17 @@ std::shared_ptr<MessageListViewModel> MessageStorageClient::LoadMessages()
     m_module->SendBusMessage(StoreHandle(), MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
     if (count <= 0 || count > MAX_NOTICE_COUNT)
         return list;
+    // The count takes in messages the account cannot read (those filed under "common"): the
+    // slots the store leaves unfilled are no messages.
     std::vector<MsgStoreMessage> records(static_cast<size_t>(count));
+    for (MsgStoreMessage& record : records)
+        record.bodyLength = NOT_FILLED;
     MessageBatch batch {reinterpret_cast<intptr_t>(records.data()), count};
     m_module->SendBusMessage(StoreHandle(), MSG_STORE_READ_ALL, reinterpret_cast<intptr_t>(&batch),
                              MESSAGE_PART_HEADER);
     for (MsgStoreMessage& record : records) {
+        if (record.bodyLength == NOT_FILLED)
+            continue;
         MessageViewModel model(this);
         FillViewModel(record, model);
         list->AddMessage(model);
@@ -180,22 +186,29 @@ void MessageStorageClient::OnMessageEvent(const FXEvent* event)
         return;
     std::vector<MsgStoreMessage> records(static_cast<size_t>(count));
     const char* ids = reinterpret_cast<const char*>(notice->items);
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
         std::memcpy(&records[size_t(i)].id, ids + size_t(i) * sizeof(int32_t), sizeof(int32_t));
+        records[size_t(i)].bodyLength = NOT_FILLED;
+    }
     MessageBatch batch {reinterpret_cast<intptr_t>(records.data()), count};
     m_module->SendBusMessage(StoreHandle(), MSG_STORE_READ_MESSAGES, reinterpret_cast<intptr_t>(&batch),
                              MESSAGE_PART_HEADER);
     MessageList messages;
     for (MsgStoreMessage& record : records) {
+        // An id the account cannot read (another account's, or one filed under "common").
+        if (record.bodyLength == NOT_FILLED)
+            continue;
         // Held by the receivers' shared pointers only: no QObject parent may delete them first.
         auto model = std::make_shared<MessageViewModel>();
         FillViewModel(record, *model);
         messages.push_back(model);
     }
-    if (kind == MESSAGE_NOTICE_STORED)
-        emit messageAdded(messages);
-    else
-        emit messageStatusChanged(messages);
+    if (!messages.empty()) {
+        if (kind == MESSAGE_NOTICE_STORED)
+            emit messageAdded(messages);
+        else
+            emit messageStatusChanged(messages);
+    }
     emit unreadMessagesCountChanged();
 }
 

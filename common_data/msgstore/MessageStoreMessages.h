@@ -110,6 +110,11 @@ static_assert(offsetof(MsgStoreMessage, bodyLength) == 4660);
 static_assert(offsetof(MsgStoreMessage, body) == 4664);
 static_assert(sizeof(MsgStoreMessage) == 4672);
 
+// A reader hands 7503 and 7504 records whose bodyLength is NOT_FILLED: every record the store
+// fills gets the message's fields and a body length of 0 or more, so a record still marked was
+// not filled (an id of another account, or a slot beyond the messages the account has).
+inline constexpr int32_t NOT_FILLED = -1;
+
 // 7503 and 7504: an array of records (or of int32 ids for the state requests) and its length.
 struct MessageBatch {
     intptr_t items;

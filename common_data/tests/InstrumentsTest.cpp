@@ -201,6 +201,27 @@ TEST(VolumeList, HugeMaximumEndsAtOnceWithoutOverflow)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+TEST(VolumeList, ALongListEndsAtTheCapWithTheMaximumLast)
+{
+    struct Row {
+        int64_t minimum, maximum, step;
+        size_t size;
+    };
+    // Nine million steps of one; steps that fill exactly the cap; thirteen decades well under it.
+    for (const Row& row : {Row {1000000, 10000000, 1, MAX_VOLUME_ENTRIES}, Row {1000, 1999, 1, MAX_VOLUME_ENTRIES},
+                           Row {1, 1000000000000LL, 1, 109}}) {
+        SCOPED_TRACE(std::to_string(row.minimum) + " " + std::to_string(row.maximum) + " " + std::to_string(row.step));
+        const std::vector<int64_t> list = makeVolumeList(row.minimum, row.maximum, row.step);
+        ASSERT_EQ(list.size(), row.size);
+        EXPECT_EQ(list.front(), row.minimum);
+        EXPECT_EQ(list.back(), row.maximum);
+        EXPECT_EQ(std::count(list.begin(), list.end(), row.maximum), 1);
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+        if (row.size == MAX_VOLUME_ENTRIES)
+            EXPECT_EQ(list[MAX_VOLUME_ENTRIES - 2], row.minimum + int64_t(MAX_VOLUME_ENTRIES) - 2);
+    }
+}
+
 TEST(OpenLink, OnlyWebAndMailLinksAreOpened)
 {
     std::vector<QUrl> opened;

@@ -1,9 +1,12 @@
 // The module base: which messages it answers itself, which reach the module's own dispatcher,
 // events, properties, services and the information block.
 #include "common_data/Module.h"
+#include "common_data/FileReports.h"
 #include "common_data/SharedHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <cstring>
 #include <stdexcept>
@@ -212,3 +215,65 @@ TEST(ModuleBase, StartTakesTheOffsetAndAFormatterFromTheCore)
 }
 
 } // namespace
+
+namespace {
+std::vector<std::pair<std::string, std::string>>& coreLogLines()
+{
+    static std::vector<std::pair<std::string, std::string>> lines;
+    return lines;
+}
+int recordCoreLog(intptr_t target, int id, intptr_t first, intptr_t)
+{
+    if (target == 0x10 && id == MSG_WRITE_CORE_LOG && first) {
+        const auto* record = reinterpret_cast<const CoreLogRecord*>(first);
+        coreLogLines().emplace_back(record->message, record->category);
+    }
+    return 0;
+}
+} // namespace
+
+// A file the module reads itself and finds damaged is named in the core log (3129), once per
+// thing said about it; the report goes nowhere once the module is gone, and a report that the
+// process installed before the module is left in place.
+TEST(ModuleBase, FileReportsOfTheLibraryReachTheCoreLog)
+{
+    Common::setFileReport({});
+    coreLogLines().clear();
+    {
+        TestModule module;
+        module.Attach(&recordCoreLog, 0x10, 0x20);
+        Common::reportFile(QStringLiteral("/data/ACC/logins.rdd"), QStringLiteral("unreadable, left as it is: line 3"));
+        Common::reportFile(QStringLiteral("/data/ACC/logins.rdd"), QStringLiteral("unreadable, left as it is: line 3"));
+        Common::reportFile(QStringLiteral("/data/HighlightProperties.rdd"), QStringLiteral("unreadable: binary"));
+        // A second Initialize takes the new core.
+        module.Attach(&recordCoreLog, 0x10, 0x21);
+        Common::reportFile(QStringLiteral("/data/HighlightProperties.rdd"), QStringLiteral("unreadable: binary"));
+    }
+    Common::reportFile(QStringLiteral("/data/after.rdd"), QStringLiteral("unreadable"));
+    const std::vector<std::pair<std::string, std::string>> expected {
+        {"/data/ACC/logins.rdd: unreadable, left as it is: line 3", "files"},
+        {"/data/HighlightProperties.rdd: unreadable: binary", "files"},
+    };
+    EXPECT_EQ(coreLogLines(), expected);
+
+    // The next module of the process takes the hook over from the one that is gone.
+    coreLogLines().clear();
+    {
+        TestModule next;
+        next.Attach(&recordCoreLog, 0x10, 0x22);
+        Common::reportFile(QStringLiteral("/data/next.rdd"), QStringLiteral("unreadable"));
+    }
+    EXPECT_EQ(coreLogLines(), (std::vector<std::pair<std::string, std::string>> {{"/data/next.rdd: unreadable", "files"}}));
+
+    QStringList own;
+    Common::setFileReport([&](const QString& path, const QString&) { own << path; });
+    coreLogLines().clear();
+    {
+        TestModule module;
+        module.Attach(&recordCoreLog, 0x10, 0x20);
+        Common::reportFile(QStringLiteral("/data/x.rdd"), QStringLiteral("unreadable"));
+    }
+    EXPECT_EQ(own, QStringList {QStringLiteral("/data/x.rdd")});
+    EXPECT_TRUE(coreLogLines().empty());
+    Common::setFileReport({});
+}

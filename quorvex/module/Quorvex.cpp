@@ -54,10 +54,11 @@ void AccountHolder::OnSystemEvent(const FXEvent& event)
 
 void AccountHolder::SetAccount(const QString& account)
 {
-    if (levels::accountFolderName(account).isEmpty())
-        return;
+    // The previous account ends whatever comes: a name that cannot be a folder leaves none.
     if (!m_account.isEmpty() && m_account != account)
         ResetAccount();
+    if (levels::accountFolderName(account).isEmpty())
+        return;
     m_account = account;
     for (IAccountCallback* listener : m_listeners)
         listener->OnAccountSet(account);
@@ -266,6 +267,10 @@ int CQuorvex::OnEvent(const FXEvent* event)
         return 0;
     switch (event->code) {
     case Quorvex::EVT_NEW_MESSAGE:
+        // The payload is read as a whole record: none, or one that says it is shorter, is ignored.
+        if (!event->data || event->dataSize < 0
+            || (event->dataSize > 0 && size_t(event->dataSize) < sizeof(MsgStoreMessage)))
+            break;
         if (MessageStore* store = GetMessageStore())
             store->StoreNewMessage(reinterpret_cast<MsgStoreMessage*>(event->data));
         break;

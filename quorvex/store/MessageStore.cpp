@@ -14,16 +14,18 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <set>
 #include <vector>
 
 namespace MessageStorageModule {
 
 namespace {
 
-// The id a file name gives: decimal digits only, within int32; nullopt for any other name.
+// The id a file name gives: the canonical decimal form of an int32 (digits only, no leading zero:
+// "012" is no id); nullopt for any other name.
 std::optional<int32_t> idFromName(const QString& name)
 {
-    if (name.isEmpty() || name.size() > 10)
+    if (name.isEmpty() || name.size() > 10 || (name.size() > 1 && name.front() == QLatin1Char('0')))
         return std::nullopt;
     for (const QChar c : name)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -99,6 +101,27 @@ std::optional<QString> MessageStore::PathOf(int32_t id) const
     return found->second.path;
 }
 
+namespace {
+
+// Calls visit(name, path) for every plain file two folder levels below root.
+template <class Visit>
+void walkMessageFiles(const QString& root, Visit visit)
+{
+    const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
+    for (const QString& first : QDir(root).entryList(dirs, QDir::Name)) {
+        const QString firstPath = root + QLatin1Char('/') + first;
+        for (const QString& second : QDir(firstPath).entryList(dirs, QDir::Name)) {
+            QDirIterator files(firstPath + QLatin1Char('/') + second, QDir::Files | QDir::Hidden);
+            while (files.hasNext()) {
+                files.next();
+                visit(files.fileName(), files.filePath());
+            }
+        }
+    }
+}
+
+} // namespace
+
 void MessageStore::Rescan()
 {
     m_paths.clear();
@@ -107,23 +130,56 @@ void MessageStore::Rescan()
     if (folderName.isEmpty() || m_base.isEmpty())
         return;
     const QString root = m_base + QLatin1Char('/') + folderName;
-    QDir rootDir(root);
-    if (!rootDir.exists())
+    if (!QDir(root).exists())
         return;
-    const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
-    for (const QString& first : rootDir.entryList(dirs, QDir::Name)) {
-        const QString firstPath = root + QLatin1Char('/') + first;
-        for (const QString& second : QDir(firstPath).entryList(dirs, QDir::Name)) {
-            const QString folder = firstPath + QLatin1Char('/') + second;
-            QDirIterator files(folder, QDir::Files | QDir::Hidden);
-            while (files.hasNext()) {
-                files.next();
-                IndexFile(files.fileName(), files.filePath(), folderName, m_account);
-            }
-        }
-    }
+    walkMessageFiles(root, [&](const QString& name, const QString& path) {
+        IndexFile(name, path, folderName, m_account);
+    });
     MessageStateNotice notice {3, 0, 0, 1};
     m_host.FireStateEvent(3013, notice);
+}
+
+bool MessageStore::IsOwnAccount(const QString& recordAccount) const
+{
+    if (recordAccount.isEmpty() || m_account.isEmpty())
+        return false;
+    if (recordAccount.compare(m_account, Qt::CaseInsensitive) == 0)
+        return true;
+    // The record's field holds 19 bytes of a longer name.
+    char field[sizeof(MsgStoreMessage::account)] = {};
+    Common::copyUtf8Field(field, sizeof(field), m_account);
+    const QString cut = Common::utf8Field(field, sizeof(field));
+    return cut != m_account && recordAccount.compare(cut, Qt::CaseInsensitive) == 0;
+}
+
+int32_t MessageStore::NextId(const QString& folder) const
+{
+    std::set<int32_t> used;
+    for (const auto& entry : m_paths)
+        used.insert(entry.first);
+    int32_t highest = m_highestId;
+    // Another account's folder (or "common") was not scanned: its own files count too.
+    if (folder != levels::accountFolderName(m_account))
+        walkMessageFiles(m_base + QLatin1Char('/') + folder, [&](const QString& name, const QString&) {
+            if (const std::optional<int32_t> id = idFromName(name)) {
+                used.insert(*id);
+                highest = std::max(highest, *id);
+            }
+        });
+    if (highest < INT_MAX)
+        return highest + 1;
+    // The highest number is taken: the lowest one free.
+    int32_t candidate = 1;
+    for (const int32_t id : used) {
+        if (id < candidate)
+            continue;
+        if (id > candidate)
+            break;
+        if (candidate == INT_MAX)
+            return 0;
+        ++candidate;
+    }
+    return candidate;
 }
 
 void MessageStore::IndexFile(const QString& name, const QString& path, const QString& folder, const QString& account)
@@ -170,6 +226,9 @@ bool MessageStore::ReadFields(int32_t id, MsgStoreMessage& record) const
     const MsgStoreMessage& source = fields.valid ? fields.record : fresh;
     std::memcpy(static_cast<void*>(&record), &source, size_t(MessageFile::RECORD_BYTES));
     record.body = body;
+    // A filled record names its message and never carries the readers' "not filled" mark.
+    record.id = id;
+    record.bodyLength = std::max<int32_t>(record.bodyLength, 0);
     return fields.valid;
 }
 
@@ -349,10 +408,20 @@ bool MessageStore::StoreNewMessage(MsgStoreMessage* record)
         return false;
     if (record->bodyLength < 0 || (record->bodyLength > 0 && !record->body))
         return false;
-    const QString folder = AccountFolderOf(record->account, sizeof(record->account));
-    if (folder.isEmpty() || m_highestId == INT_MAX)
+    // The logged-in account however its name is written (letter case, or cut to the field).
+    QString account = Common::utf8Field(record->account, sizeof(record->account));
+    QString folder;
+    if (IsOwnAccount(account)) {
+        account = m_account;
+        folder = levels::accountFolderName(m_account);
+    } else {
+        folder = AccountFolderOf(record->account, sizeof(record->account));
+    }
+    if (folder.isEmpty() || m_base.isEmpty())
         return false;
-    const int32_t id = m_highestId + 1;
+    const int32_t id = NextId(folder);
+    if (id <= 0)
+        return false;
     const QString path = BuildPath(folder, record->state, id);
     if (path.isEmpty())
         return false;
@@ -361,8 +430,7 @@ bool MessageStore::StoreNewMessage(MsgStoreMessage* record)
         record->id = -1;
         return false;
     }
-    m_highestId = id;
-    const QString account = Common::utf8Field(record->account, sizeof(record->account));
+    m_highestId = std::max(m_highestId, id);
     m_paths[id] = Entry {path, folder};
     m_accounts[id] = account;
     MessageStateNotice notice {0, reinterpret_cast<intptr_t>(record), 1, record->showPopup};

@@ -77,6 +77,13 @@ private:
     };
 
     void IndexFile(const QString& name, const QString& path, const QString& folder, const QString& account);
+    // True when a record's account text names the store's account: equal without regard to case,
+    // or the 19-byte cut of a longer name that the record's field holds.
+    bool IsOwnAccount(const QString& recordAccount) const;
+    // The id of the next message filed in the account folder: one above the highest id of the
+    // store and of that folder's files; when that highest is INT_MAX, the lowest id free in both.
+    // 0 when none is free.
+    int32_t NextId(const QString& folder) const;
     // Reads the file's fields into record (all but the body pointer); false leaves a fresh record.
     bool ReadFields(int32_t id, MsgStoreMessage& record) const;
     // Reads at most record.bodyLength bytes into record.body.

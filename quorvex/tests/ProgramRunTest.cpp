@@ -29,9 +29,11 @@ protected:
     QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
     void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << name; }
 
-    int Run()
+    int Run(const QStringList& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& pair : extra)
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
@@ -91,4 +93,50 @@ TEST_F(QuorvexProgram, AnAccountsPoliciesComeBackInUpperCase)
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(XPath(documents[0], QStringLiteral("count(//Policy[@Account='ACC' and @Type='2' and @Ignore='1'])")), "1");
     EXPECT_EQ(XPath(documents[0], QStringLiteral("count(//Policy[@Account='acc'])")), "0");
+}
+
+// A damaged policy document and a state document cut short are opened empty, named once in the
+// log, and kept byte for byte beside the new files their first save writes.
+TEST_F(QuorvexProgram, DamagedDocumentsAreKeptAndNamedOnce)
+{
+    const QStringList withState {QStringLiteral("QUILL_STANDIN_STATE_MODULE=Charts")};
+    ASSERT_EQ(Run(withState), 0);
+    const QStringList policies = Find(QStringLiteral("Quorvex.xml"));
+    const QStringList states = Find(QStringLiteral("state.rdd"));
+    ASSERT_EQ(policies.size(), 1);
+    ASSERT_EQ(states.size(), 1);
+    EXPECT_TRUE(states[0].endsWith(QLatin1String("/Charts/state.rdd"))) << states[0].toStdString();
+
+    QFile state(states[0]);
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray truncated = state.readAll().left(40);
+    state.close();
+    const QByteArray damaged("<GraphModuleDesktop><CQuorvex><ShowMessagePolicy><Policy Account=\"ACC\" Type=");
+    for (const auto& [path, bytes] : {std::pair {policies[0], damaged}, std::pair {states[0], truncated}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    ASSERT_EQ(Run(withState), 0);
+    const QString log = [this] {
+        QFile file(Path("temp/terminal1.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    for (const auto& [path, bytes] : {std::pair {policies[0], damaged}, std::pair {states[0], truncated}}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile kept(path + QStringLiteral(".damaged"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+        // The new document stands in its place and reads.
+        EXPECT_EQ(XPath(path, QStringLiteral("count(/*)")), "1");
+        QStringList naming;
+        for (const QString& line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.section(QLatin1Char('\t'), 4).startsWith(path + QStringLiteral(": ")))
+                naming << line;
+        ASSERT_EQ(naming.size(), 1) << log.toStdString();
+        EXPECT_TRUE(naming[0].startsWith(QLatin1String("5\t")));
+        EXPECT_EQ(naming[0].section(QLatin1Char('\t'), 3, 3), "files");
+        EXPECT_TRUE(naming[0].contains(QLatin1String(".damaged"))) << naming[0].toStdString();
+    }
 }

@@ -8,6 +8,9 @@
 
 #include <QQuickWindow>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 // Qt Quick stays loaded for the whole process: the module (which links it) is loaded and unloaded
@@ -110,6 +113,65 @@ TEST_F(QuorvexBus, ANewMessageThatCannotBeWrittenIsDropped)
     Offer(record);
     EXPECT_TRUE(heardNotices().empty());
     EXPECT_EQ(FilesBelow(base), QStringList {QStringLiteral("ACC/Messages/new")});
+}
+
+TEST_F(QuorvexBus, AMissingOrShortNewMessagePayloadIsIgnored)
+{
+    ASSERT_EQ(LogIn("ACC"), 0);
+    heardNotices().clear();
+    // A short payload ends at a page that cannot be read: reading a whole record from it faults.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t readable = (sizeof(MsgStoreMessage) / page + 1) * page;
+    void* pages = mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + readable, page, PROT_NONE), 0);
+    char* shortEnd = static_cast<char*>(pages) + readable;
+    struct Case {
+        const char* label;
+        int32_t bytes; // payload bytes before the unreadable page; -1: no payload
+        int32_t size;  // the size the event states
+    };
+    for (const Case c : {Case {"null payload", -1, 0}, Case {"null payload with a size", -1, int32_t(sizeof(MsgStoreMessage))},
+                         Case {"16 bytes", 16, 16}, Case {"one byte short", int32_t(sizeof(MsgStoreMessage)) - 1,
+                                                         int32_t(sizeof(MsgStoreMessage)) - 1},
+                         Case {"negative size", 16, -16}}) {
+        SCOPED_TRACE(c.label);
+        intptr_t data = 0;
+        if (c.bytes >= 0) {
+            std::memset(shortEnd - c.bytes, 0, size_t(c.bytes));
+            data = reinterpret_cast<intptr_t>(shortEnd - c.bytes);
+        }
+        OfferPayload(data, c.size);
+        EXPECT_TRUE(heardNotices().empty());
+        EXPECT_TRUE(FilesBelow(base).isEmpty()) << FilesBelow(base).join(QLatin1Char(' ')).toStdString();
+    }
+    munmap(pages, readable + page);
+    // A whole record with its size stated is stored.
+    MsgStoreMessage record = makeMessage("ACC", "whole");
+    OfferPayload(reinterpret_cast<intptr_t>(&record), int32_t(sizeof(record)));
+    EXPECT_EQ(+record.id, 1);
+    EXPECT_TRUE(QFileInfo::exists(At("ACC/Messages/new/1")));
+}
+
+TEST_F(QuorvexBus, AnAccountNameThatCannotBeAFolderEndsThePreviousAccount)
+{
+    for (const char* refused : {"../x", "a/b", ""}) {
+        SCOPED_TRACE(refused);
+        ASSERT_EQ(LogIn("ACC"), 0);
+        int32_t count = -7;
+        EXPECT_EQ(To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count)), 0);
+        EXPECT_EQ(count, 0);
+        QFile::remove(At("ACC/Quorvex.xml"));
+        LogIn(refused);
+        // ACC was logged out (its policies saved) and no account is set now.
+        EXPECT_TRUE(QFileInfo::exists(At("ACC/Quorvex.xml")));
+        count = -7;
+        EXPECT_EQ(To(store, MSG_STORE_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count)), 0);
+        EXPECT_EQ(count, -7);
+        MsgStoreMessage record = makeMessage("ACC", "after the refused name");
+        Offer(record);
+        EXPECT_FALSE(QFileInfo::exists(At("ACC/Messages")));
+    }
 }
 
 TEST_F(QuorvexBus, AccountAndModuleNamesNeverLeaveFolder161)
@@ -328,6 +390,9 @@ TEST_F(QuorvexBus, AMessageAddedByAClientIsFiledUnderCommonInUtf8)
     MsgStoreMessage read;
     read.id = 1;
     EXPECT_EQ(ToStore(MSG_STORE_READ_MESSAGE, &read, 0), 1);
+    // The account's list holds no row for it, and nothing unread.
+    EXPECT_EQ(storage.LoadMessages()->rowCount(), 0);
+    EXPECT_EQ(storage.GetUnreadCount(), 0);
 }
 
 TEST_F(QuorvexBus, ANewAccountGetsAnEmptySilentStore)

@@ -123,7 +123,9 @@ public:
     int LogOut() { return To(dealing, STANDIN_DEALING_LOG_IN, 0); }
 
     // Fires "New message event" 3012 with the record, as the provider or a client does.
-    void Offer(MsgStoreMessage& record)
+    void Offer(MsgStoreMessage& record) { OfferPayload(reinterpret_cast<intptr_t>(&record), 0); }
+    // The same event with any payload and payload size.
+    void OfferPayload(intptr_t data, int32_t size)
     {
         EventHandleRecord handle {};
         copyCString(handle.name, sizeof(handle.name), NEW_MESSAGE_EVENT_NAME);
@@ -132,7 +134,8 @@ public:
         event.eventHandle = handle.handle;
         copyCString(event.name, sizeof(event.name), NEW_MESSAGE_EVENT_NAME);
         event.code = Quorvex::EVT_NEW_MESSAGE;
-        event.data = reinterpret_cast<intptr_t>(&record);
+        event.dataSize = size;
+        event.data = data;
         Send(MSG_FIRE_EVENT, handle.handle, reinterpret_cast<intptr_t>(&event));
     }
 

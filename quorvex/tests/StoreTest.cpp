@@ -106,6 +106,71 @@ TEST_F(StoreTest, TheNextIdFollowsTheHighestFileNumberFound)
     EXPECT_TRUE(QFileInfo::exists(At("ACC/Messages/new/13")));
 }
 
+// Which folder a new message's file lands in and under which id, for file names already on disk.
+TEST_F(StoreTest, NewIdsStayFreeInTheFolderTheMessageIsFiledIn)
+{
+    struct Case {
+        const char* label;
+        std::vector<const char*> files; // relative to folder 161, written before the store opens
+        const char* storeAccount;
+        const char* recordAccount;
+        const char* expectedFile;       // relative to folder 161
+        bool visible;
+    };
+    const std::vector<Case> cases {
+        {"only canonical names are ids", {"ACC/Messages/new/012", "ACC/Messages/new/0099", "ACC/Messages/new/5"}, "ACC",
+         "ACC", "ACC/Messages/new/6", true},
+        {"the top id leaves the lowest free one", {"ACC/Messages/new/1", "ACC/Messages/archive/2147483647",
+                                                   "ACC/Messages/new/3"}, "ACC", "ACC", "ACC/Messages/new/2", true},
+        {"common counts its own files", {"common/Messages/new/1", "common/Messages/archive/4", "ACC/Messages/new/2"},
+         "ACC", "", "common/Messages/new/5", false},
+        {"another account's folder too", {"OTHER/Messages/new/9", "ACC/Messages/new/2"}, "ACC", "OTHER",
+         "OTHER/Messages/new/10", false},
+        {"the account in other letters", {"Alpha/Messages/new/3"}, "Alpha", "ALPHA", "Alpha/Messages/new/4", true},
+        {"the account cut to the field", {}, "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrs",
+         "abcdefghijklmnopqrstuvwxyz/Messages/new/1", true},
+        {"a longer name's cut in other letters", {}, "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRS",
+         "abcdefghijklmnopqrstuvwxyz/Messages/new/1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(Base()).removeRecursively();
+        std::map<QString, QByteArray> before;
+        for (const char* file : c.files) {
+            const QByteArray bytes = messageFileBytes(1, 0, c.storeAccount, QByteArray(file));
+            ASSERT_TRUE(writeAll(At(QString::fromUtf8(file)), bytes));
+            before[QString::fromUtf8(file)] = bytes;
+        }
+        host.account = QString::fromUtf8(c.storeAccount);
+        auto store = Open(host.account);
+        MsgStoreMessage record = makeMessage(c.recordAccount, "new one");
+        ASSERT_TRUE(store->StoreNewMessage(&record));
+        const QString expected = QString::fromUtf8(c.expectedFile);
+        EXPECT_EQ(+record.id, QFileInfo(expected).fileName().toInt());
+        EXPECT_EQ(readAll(At(expected)).mid(260 + 52, 7), QByteArray("new one"));
+        for (const auto& [file, bytes] : before)
+            EXPECT_EQ(readAll(At(file)), bytes) << file.toStdString();
+        EXPECT_EQ(store->IsVisible(record.id), c.visible);
+        // A second message never takes the first one's file.
+        MsgStoreMessage second = makeMessage(c.recordAccount, "second");
+        ASSERT_TRUE(store->StoreNewMessage(&second));
+        EXPECT_NE(+second.id, +record.id);
+        EXPECT_EQ(readAll(At(expected)).mid(260 + 52, 7), QByteArray("new one"));
+    }
+}
+
+TEST_F(StoreTest, TwoCommonMessagesOfTwoSessionsKeepTwoFiles)
+{
+    for (const char* title : {"first session", "second session"}) {
+        auto store = Open();
+        MsgStoreMessage common = makeMessage("", title);
+        ASSERT_TRUE(store->StoreNewMessage(&common));
+    }
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("161/common/Messages/new/1"), QStringLiteral("161/common/Messages/new/2")}));
+    EXPECT_TRUE(readAll(At("common/Messages/new/1")).contains("first session"));
+    EXPECT_TRUE(readAll(At("common/Messages/new/2")).contains("second session"));
+}
+
 TEST_F(StoreTest, AStoreForAnAccountWithoutFolderIsEmptyAndSilent)
 {
     auto store = Open(QStringLiteral("NOBODY"));

@@ -181,6 +181,9 @@ private:
             return 1;
         m_window = new StandInWindow(this);
         m_window->show();
+        const QString stateModule = qEnvironmentVariable("QUILL_STANDIN_STATE_MODULE");
+        if (!stateModule.isEmpty())
+            OpenStateNode(stateModule);
         const QString hosted = qEnvironmentVariable("QUILL_STANDIN_HOST");
         if (!hosted.isEmpty())
             HostComponent(hosted);
@@ -236,6 +239,28 @@ private:
         instrument->handle = reinterpret_cast<intptr_t>(m_frame);
         ToComponent(MSG_COMPONENT_SET_INSTRUMENT, m_key, reinterpret_cast<intptr_t>(instrument.get()));
         ToComponent(MSG_COMPONENT_RESIZE, m_key, 0);
+    }
+
+    // 7523 to the message store: the named module's "Grid" element in its state document.
+    void OpenStateNode(const QString& module)
+    {
+#pragma pack(push, 1)
+        struct StateNodeRequest {
+            char moduleName[255];
+            char child[255];
+            char path[255];
+            intptr_t document;
+            intptr_t node;
+        };
+#pragma pack(pop)
+        static_assert(sizeof(StateNodeRequest) == 781);
+        CCoreModuleWrapper core(*this);
+        const intptr_t store = core.FindModule("MessageStoreComponent", QUILLMAR_PROVIDER, "MessageStore");
+        StateNodeRequest request {};
+        copyCString(request.moduleName, sizeof(request.moduleName), module.toLatin1().constData());
+        copyCString(request.child, sizeof(request.child), "Grid");
+        const int result = store ? SendBusMessage(store, 7523, reinterpret_cast<intptr_t>(&request), 0) : -1;
+        TraceLine(QByteArrayLiteral("7523 ") + QByteArray::number(result));
     }
 
     // The frame's picture, then 5004 before the frame goes.

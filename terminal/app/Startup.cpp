@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <QLibrary>
+#include <QMessageBox>
 #include <QPalette>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -129,6 +130,23 @@ struct PinnedLibraries {
         libraries.clear();
     }
 };
+
+// Without its main window the program has nothing to show: the user learns why on standard error,
+// in the log and, where a screen can show one, in a message box.
+void reportMissingMainWindow(FxTerminalLog& log, const QString& path, const QString& reason)
+{
+    const QString text = QStringLiteral("The main window module %1 cannot be used: %2. The program ends.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    log.Log(text, QStringLiteral("main"), 0, 5);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("QuillmarTerminal"), text, QMessageBox::Ok);
+    box.setAccessibleName(QStringLiteral("Main window module missing"));
+    box.exec();
+}
 
 } // namespace
 
@@ -270,7 +288,11 @@ int runTerminal(int argc, char** argv)
 
     const int mainWindowResult = core->CreateMainWindow(argc, argv);
     trace.Step("main window created");
-    if (mainWindowResult != 1) {
+    if (mainWindowResult == 1) {
+        const CCore::ModuleProblem problem = core->MainWindowProblem();
+        if (!problem.path.isEmpty())
+            reportMissingMainWindow(*log, problem.path, problem.reason);
+    } else {
         QObject::connect(application.get(), &QGuiApplication::lastWindowClosed, application.get(), &QCoreApplication::quit);
         try {
             application->exec();

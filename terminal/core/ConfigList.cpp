@@ -718,6 +718,7 @@ std::unique_ptr<CListConfigItem> CConfigList::CreateDefaultConfiguration(const Q
 {
     try {
         auto config = std::make_unique<CListConfigItem>(m_env, filePath, name, QStringLiteral("Velmora"), 1);
+        m_checkedModuleFiles.clear();
         AddModuleFiles(Folder(FOLDER_PROGRAM), ModuleAllowlist(), *config);
         return config;
     } catch (...) {
@@ -740,9 +741,12 @@ QStringList CConfigList::ListModuleFiles(const QString& folder)
 }
 
 // Checks one module file and, when it passes, appends its entry with the loaded library.
-void CConfigList::AppendCheckedModule(const QString& folder, const QString& name, CListConfigItem& config) const
+void CConfigList::AppendCheckedModule(const QString& folder, const QString& name, CListConfigItem& config)
 {
     const QString path = folder + QLatin1Char('/') + name;
+    if (m_checkedModuleFiles.contains(path))
+        return;
+    m_checkedModuleFiles.insert(path);
     ModuleInfo info {};
     auto library = CheckModuleFile(path, &info);
     if (!library)
@@ -774,16 +778,20 @@ std::unique_ptr<ModuleLibrary> CConfigList::CheckModuleFile(const QString& path,
     const QString refusal = moduleFileRefusal(path);
     if (!refusal.isEmpty()) {
         m_env->Log(QStringLiteral("Module file %1 not loaded: %2").arg(path, refusal), 3);
+        m_refusals[path] = refusal;
         return nullptr;
     }
     try {
         auto library = std::make_unique<ModuleLibrary>(path);
-        if (!library->Load())
+        if (!library->Load()) {
+            m_refusals[path] = library->ErrorString();
             return nullptr;
-        auto refuse = [&library](const char* reason) -> std::unique_ptr<ModuleLibrary> {
+        }
+        auto refuse = [this, &library, &path](const char* reason) -> std::unique_ptr<ModuleLibrary> {
             // Below the log threshold by default: refused modules are expected in a program folder.
             qDebug().noquote() << QStringLiteral("Module file %1 refused: %2").arg(library->FileName(),
                                                                                       QLatin1String(reason));
+            m_refusals[path] = QLatin1String(reason);
             library->Unload();
             return nullptr;
         };
@@ -798,10 +806,18 @@ std::unique_ptr<ModuleLibrary> CConfigList::CheckModuleFile(const QString& path,
             return refuse("no Initialize or ReceiveMessage");
         if (block->m_interfaceVersion != MODULE_INTERFACE_VERSION)
             return refuse("interface version not 2");
+        m_refusals.erase(path);
         return library;
     } catch (...) {
+        m_refusals[path] = QStringLiteral("the check failed");
         return nullptr;
     }
+}
+
+QString CConfigList::RefusalOf(const QString& path) const
+{
+    const auto found = m_refusals.find(path);
+    return found == m_refusals.end() ? QString() : found->second;
 }
 
 QStringList CConfigList::ModuleAllowlist()
@@ -842,6 +858,10 @@ int CConfigList::ImportConfigFile(const QString& path)
     } catch (const CoreException&) {
         return 1;
     }
+    // The file of another configuration is never taken over: that one would lose its file.
+    for (const auto& other : m_configs)
+        if (other->Name() != config->Name() && QFileInfo(other->FilePath()).fileName() == fileName)
+            return 1;
     config->SetFolder(Folder(FOLDER_PROGRAM));
     if (CListConfigItem* existing = FindConfig(config->Name()))
         existing->Merge(*config);

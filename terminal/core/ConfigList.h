@@ -13,10 +13,12 @@
 #include "common_data/ModuleInterface.h"
 #include "terminal/core/ModuleLoader.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -212,6 +214,8 @@ public:
     // null. A refused file is unloaded at once; a file that fails the ownership and permission
     // check is never loaded and gives one line in the log.
     std::unique_ptr<ModuleLibrary> CheckModuleFile(const QString& path, ModuleInfo* info) const;
+    // Why the last check of that module file refused it; empty when it passed or was never checked.
+    QString RefusalOf(const QString& path) const;
     static QStringList ModuleAllowlist();
     // Module files of a folder, sorted by name without regard to case.
     static QStringList ListModuleFiles(const QString& folder);
@@ -221,13 +225,17 @@ public:
 
 private:
     QString Folder(int id) const { return m_env->Folder(id); }
-    void AppendCheckedModule(const QString& folder, const QString& name, CListConfigItem& config) const;
+    // Checks the file once per scan: a file refused (or taken) before is not checked again.
+    void AppendCheckedModule(const QString& folder, const QString& name, CListConfigItem& config);
 
     ConfigEnvironmentPtr m_env;
     std::vector<std::unique_ptr<CListConfigItem>> m_configs;
     CListConfigItem* m_active = nullptr;
     QString m_defaultName;
     bool m_savingEnabled = true;
+    // Module files checked since the scan of the program folder began (full paths).
+    QSet<QString> m_checkedModuleFiles;
+    mutable std::map<QString, QString> m_refusals; // module file path -> reason of its refusal
 };
 
 // Why a module file may not be loaded: a file, or the folder that holds it, that group or others

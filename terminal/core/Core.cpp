@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QWidget>
 
@@ -16,6 +17,11 @@
 namespace {
 
 std::atomic<CCore*> g_core {nullptr};
+
+// The program folder (folder 1), where the main window module lies.
+constexpr int FOLDER_PROGRAM_ID = 1;
+// The module file that gives the main window component.
+constexpr const char* MAIN_WINDOW_MODULE_FILE = "libBrisolt.so";
 
 // Messages whose bus result is 0 whatever their handler answered.
 bool answersZero(int id)
@@ -371,11 +377,36 @@ int CCore::LoadModuleFile(const QString& path, CConfigItem* entry)
         const QString refusal = moduleFileRefusal(path);
         if (!refusal.isEmpty()) {
             m_log->Log(QStringLiteral("Module file %1 not loaded: %2").arg(path, refusal), QStringLiteral("Config"), 0, 3);
+            m_loadFailures[path] = refusal;
             return 1;
         }
     }
-    m_modules.LoadModule(path, entry);
+    const int result = m_modules.LoadModule(path, entry);
+    if (result != MODULE_LOADED)
+        m_loadFailures[path] = QStringLiteral("it could not be loaded as a module (result %1)").arg(result);
     return 0;
+}
+
+CCore::ModuleProblem CCore::MainWindowProblem() const
+{
+    if (m_mainWindowComponent)
+        return {};
+    const QString name = QString::fromLatin1(MAIN_WINDOW_MODULE_FILE);
+    QString path = GetFolder(FOLDER_PROGRAM_ID) + QLatin1Char('/') + name;
+    if (CListConfigItem* active = m_configurations.Active())
+        if (CConfigItem* entry = active->Find(name))
+            path = entry->ModulePath();
+    if (!QFileInfo::exists(path))
+        return {path, QStringLiteral("the file does not exist")};
+    if (const auto failed = m_loadFailures.find(path); failed != m_loadFailures.end())
+        return {path, failed->second};
+    const QString refusal = m_configurations.RefusalOf(path);
+    if (!refusal.isEmpty())
+        return {path, refusal};
+    for (int i = 0; i < m_modules.Count(); ++i)
+        if (m_modules.At(i)->Path() == path)
+            return {path, QStringLiteral("it registered no main window")};
+    return {path, QStringLiteral("it is not a module of the active configuration")};
 }
 
 void CCore::InitializeModules(ModuleCallback callback)
@@ -464,4 +495,8 @@ void CCore::InitFolders()
 void CCore::CreateUserFolders()
 {
     m_folders->CreateUserFolders();
+    // Temporary files of writes that a kill cut short, from earlier runs.
+    if (const int removed = m_folders->RemoveWriteLeftovers(); removed > 0)
+        m_log->Log(QStringLiteral("Removed %1 temporary files left by interrupted writes").arg(removed),
+                   QStringLiteral("files"), 0, 3);
 }

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -95,6 +96,14 @@ public:
     const QString& LanguageName() const { return m_languageName; }
     void SetLanguageName(const QString& name) { m_languageName = name; }
     intptr_t MainWindowComponent() const { return m_mainWindowComponent; }
+    // Without a main window component: the module file that should have given it and why it did
+    // not (missing, refused by the module check, not loaded, or loaded without one). Empty texts
+    // when there is a main window component.
+    struct ModuleProblem {
+        QString path;
+        QString reason;
+    };
+    ModuleProblem MainWindowProblem() const;
     QWidget* MainWindowWidget() const { return m_mainWindow; }
 
     // Folders and configuration.
@@ -140,6 +149,7 @@ private:
     std::shared_ptr<FxTerminalLog> m_log;
     CEList m_components;
     ModuleList m_modules;
+    std::map<QString, QString> m_loadFailures; // module file path -> why LoadModuleFile did not load it
     HandleTable<CInterfaceModule> m_liveHandles;
     intptr_t m_mainWindowComponent = 0;
     CEventRegistry m_events;

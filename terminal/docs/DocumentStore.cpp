@@ -1,6 +1,9 @@
 #include "terminal/docs/DocumentStore.h"
 
+#include "common_data/FileReports.h"
 #include "common_data/Utf8Field.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -70,11 +73,18 @@ std::unique_ptr<xml::Document> DocumentStore::Take(intptr_t document)
 
 intptr_t DocumentStore::Open(const QString& path, int mode)
 {
+    std::unique_ptr<xml::Document> document;
     try {
-        return Adopt(std::make_unique<xml::Document>(path, mode));
+        document = std::make_unique<xml::Document>(path, mode);
     } catch (...) {
         return 0;
     }
+    // The module gets an empty document; the file itself is kept when that is first saved.
+    if (document->IsDamaged())
+        Common::reportFile(path, QStringLiteral("unreadable, opened as an empty document; the file is kept as \"%1\" "
+                                                "when the document is first saved: %2")
+                                     .arg(QFileInfo(document->DamagedCopy()).fileName(), document->LastError()));
+    return Adopt(std::move(document));
 }
 
 intptr_t DocumentStore::Parse(const char* data, int64_t length)

@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstring>
 
@@ -272,6 +273,57 @@ int CCoreFolders::FolderToRecord(FolderRequest* record) const
     const int32_t id = record->folderId;
     copyToUtf16Field(record->path, std::size(record->path), GetFolder(id));
     return 0;
+}
+
+int removeWriteLeftovers(const QString& folder, int depth)
+{
+    if (folder.isEmpty() || depth < 0)
+        return 0;
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        const QString name = info.fileName();
+        if (name.size() < 8 || name.at(name.size() - 7) != QLatin1Char('.'))
+            continue;
+        const QString base = name.left(name.size() - 7);
+        bool pattern = true;
+        bool marked = false;
+        for (const QChar c : name.right(6)) {
+            const char16_t u = c.unicode();
+            const bool lower = u >= 'a' && u <= 'z';
+            const bool upperOrDigit = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+            pattern = pattern && (lower || upperOrDigit);
+            marked = marked || upperOrDigit;
+        }
+        if (!pattern || (!marked && !QFileInfo(dir.filePath(base)).isFile()))
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    if (depth > 0)
+        for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (!sub.isSymLink())
+                removed += removeWriteLeftovers(sub.filePath(), depth - 1);
+    return removed;
+}
+
+int CCoreFolders::RemoveWriteLeftovers() const
+{
+    int removed = 0;
+    QSet<QString> done;
+    // Folder and how many levels below it hold files the program writes: the user folders, the
+    // desktops and configurations, and {account}/Messages/{state}/{id} below folder 161.
+    for (const auto& [id, depth] : {std::pair {2, 0}, std::pair {152, 0}, std::pair {5, 1}, std::pair {50, 0},
+                                    std::pair {100, 0}, std::pair {161, 3}}) {
+        const QString folder = QDir::cleanPath(GetFolder(id));
+        if (folder.isEmpty() || done.contains(folder + QLatin1Char('#') + QString::number(depth)))
+            continue;
+        done.insert(folder + QLatin1Char('#') + QString::number(depth));
+        removed += removeWriteLeftovers(folder, depth);
+    }
+    return removed;
 }
 
 void CCoreFolders::CreateUserFolders()

@@ -60,6 +60,10 @@ public:
     // 3128: 1 for a null record; else the path (at most 1,023 units, zero-filled) and 0.
     int FolderToRecord(FolderRequest* record) const;
     void CreateUserFolders();
+    // Removes what writes cut short left in the folders the program writes (see
+    // removeWriteLeftovers): the user data, desktops, configurations and per-account folders.
+    // Returns the number of files removed.
+    int RemoveWriteLeftovers() const;
 
     // User directories: "userDirs.cfg" (3194) and the folder record (3195).
     int SaveUserDirs();
@@ -127,3 +131,11 @@ private:
     int32_t m_transportState = 0; // 0 not probed, 1 present, 2 missing
     bool m_branch = false;
 };
+
+// A write that was killed between creating its temporary file "<name>.XXXXXX" (six letters or
+// digits, beside the file it replaces) and renaming it leaves that file behind. Removes such files
+// from the folder and, depth levels down, its subfolders: a regular file whose name is a dot and
+// six letters or digits after a non-empty name, when the file it was written for ("<name>")
+// exists or the six characters hold an upper-case letter or a digit (so that an ordinary
+// extension such as ".backup" is never taken for one). Returns the number removed.
+int removeWriteLeftovers(const QString& folder, int depth);

@@ -80,13 +80,40 @@ Document::~Document()
 
 // Reading -----------------------------------------------------------------------------------
 
+QString damagedNameFor(const QString& path)
+{
+    const QString first = path + QStringLiteral(".damaged");
+    if (!QFileInfo::exists(first))
+        return first;
+    for (int n = 2; n < 1000; ++n) {
+        const QString next = first + QLatin1Char('.') + QString::number(n);
+        if (!QFileInfo::exists(next))
+            return next;
+    }
+    return QString();
+}
+
 void Document::Load()
 {
     m_root = nullptr;
     m_lastError.clear();
+    m_damagedCopy.clear();
+    m_damaged = false;
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || !info.exists())
         return;
+    LoadFile();
+    // A file that gave no document is kept: its first save moves it aside.
+    if (!m_root && info.isFile()) {
+        m_damaged = true;
+        m_damagedCopy = damagedNameFor(m_path);
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("not readable as an XML document");
+    }
+}
+
+void Document::LoadFile()
+{
     bool oldFormat = false;
     const std::shared_ptr<Encoder> decoder = DetectFormat(m_path, oldFormat);
     if (oldFormat) {
@@ -104,11 +131,17 @@ void Document::Load()
     } catch (const XercescXmlHandler::XercescXmlHandlerError& e) {
         m_root = nullptr;
         m_lastError = e.Message();
-        if (!RepairFile())
+        // The repair is tried in memory: the file is rewritten only when the repaired text reads.
+        QByteArray repaired;
+        if (!RepairedText(repaired))
             return;
         try {
-            ParseFile(decoder);
+            ParseBytes(repaired, decoder, m_path.toUtf8().constData());
+            if (!m_root)
+                return;
             m_modified = true;
+            QString error;
+            writeDocumentFile(m_path, repaired, false, Common::FileAccess::Default, &error);
         } catch (const DepthError& second) {
             m_root = nullptr;
             m_lastError = QStringLiteral("%1: %2").arg(m_path, QString::fromLatin1(second.what()));
@@ -257,14 +290,14 @@ void Document::ParseMemory(const char* data, int64_t length)
     }
 }
 
-bool Document::RepairFile()
+bool Document::RepairedText(QByteArray& bytes) const
 {
     if (m_path.isEmpty())
         return false;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     file.close();
     bool changed = false;
     for (char& c : bytes) {
@@ -274,7 +307,13 @@ bool Document::RepairFile()
             changed = true;
         }
     }
-    if (!changed)
+    return changed;
+}
+
+bool Document::RepairFile()
+{
+    QByteArray bytes;
+    if (!RepairedText(bytes))
         return false;
     QString error;
     if (!writeDocumentFile(m_path, bytes, false, Common::FileAccess::Default, &error)) {
@@ -379,6 +418,8 @@ bool Document::Save(const QString& header)
     if (!m_modified || !m_root || m_path.isEmpty())
         return true;
     m_lastError.clear();
+    if (m_damaged && !KeepDamagedFile())
+        return false;
     try {
         QString text;
         Writer writer(text, 6, "utf8", header.isEmpty() ? QString::fromLatin1(kDefaultHeader) : header);
@@ -519,6 +560,26 @@ bool Document::SaveProtected(XmlKeyRecord* key)
 }
 
 // Files ---------------------------------------------------------------------------------------
+
+bool Document::KeepDamagedFile()
+{
+    const QFileInfo info(m_path);
+    if (!info.isFile()) {
+        m_damaged = false; // gone since it was read: nothing to keep
+        return true;
+    }
+    QString target = m_damagedCopy;
+    if (target.isEmpty() || QFileInfo::exists(target))
+        target = damagedNameFor(m_path);
+    if (target.isEmpty() || !QFile::rename(m_path, target)) {
+        m_lastError = QStringLiteral("the unreadable file could not be kept as %1; it stays and is not overwritten")
+                          .arg(target.isEmpty() ? m_path + QStringLiteral(".damaged") : target);
+        return false;
+    }
+    m_damaged = false;
+    m_damagedCopy = target;
+    return true;
+}
 
 QString backupNameFor(const QString& fileName)
 {

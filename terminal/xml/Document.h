@@ -75,6 +75,15 @@ public:
     // return replaced by a space. False (file untouched) when there was nothing to repair or the
     // file could not be read or replaced.
     bool RepairFile();
+    // The file's bytes with those control characters replaced; false when there were none or the
+    // file could not be read.
+    bool RepairedText(QByteArray& bytes) const;
+
+    // A file that exists but gave no document (damaged, cut short, nested too deep) is damaged:
+    // its bytes are never written over. The first save renames it to DamagedCopy() (normally
+    // "<name>.damaged") before the new file is written; a rename that fails fails the save.
+    bool IsDamaged() const { return m_damaged; }
+    const QString& DamagedCopy() const { return m_damagedCopy; }
 
     // Lookup and change -----------------------------------------------------------------------
     // The child lookup of the bus: the name is encoded with the document's protector first.
@@ -136,6 +145,8 @@ public:
 
 private:
     void ParseFile(const std::shared_ptr<Encoder>& decoder);
+    void LoadFile();
+    bool KeepDamagedFile();
 
     Node* m_root = nullptr;
     boost::object_pool<Node> m_nodePool{128};
@@ -146,8 +157,13 @@ private:
     bool m_modified = false;
     Common::FileAccess m_fileAccess = Common::FileAccess::Default;
     QString m_lastError;
-
+    bool m_damaged = false;
+    QString m_damagedCopy;
 };
+
+// The first of "<path>.damaged", "<path>.damaged.2", ... that does not exist yet; empty when
+// none of the first thousand is free.
+QString damagedNameFor(const QString& path);
 
 // Backup name of a file: its name with the last 3 characters replaced by "bak" (a shorter name
 // gets "bak" appended): MainCfg.mxm -> MainCfg.bak, config -> conbak.

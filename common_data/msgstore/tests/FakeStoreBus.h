@@ -86,6 +86,7 @@ struct Bus {
     std::map<int, StoredMessage> messages;
     bool storePresent = true;
     bool accountOpen = true;
+    int32_t unreadable = 0;    // counted by 7505 but read by no request (filed under "common")
     int32_t storeAnswer = 0;   // what the store writes into the answer slot of 7510/7515/7518/7521
     int offerResult = 0;       // result of 7522
     int fireResult = 0;        // result of 3113
@@ -135,7 +136,7 @@ struct Bus {
         case MSG_STORE_GET_COUNT:
             if (!s.second)
                 return 1;
-            *reinterpret_cast<int32_t*>(s.second) = int32_t(messages.size());
+            *reinterpret_cast<int32_t*>(s.second) = int32_t(messages.size()) + unreadable;
             return 0;
         case MSG_STORE_READ_ALL: {
             auto* batch = reinterpret_cast<MessageBatch*>(s.first);

@@ -66,6 +66,7 @@ TEST_F(MessageClientsTest, LoadMessagesTable)
         std::vector<int> expectedRows;
         std::vector<int32_t> expectedBodyBuffers; // one 7502 per entry, with this buffer length
         int unread;
+        int32_t unreadable = 0; // messages the count takes in that no read returns
     };
     StoredMessage plain {"Title", "Preview", {}, 0, 0, 2, 0};
     StoredMessage withBody {"Bodied", "p", "hello", 1, 0, 0, 4}; // 5 bytes, no terminator
@@ -74,12 +75,16 @@ TEST_F(MessageClientsTest, LoadMessagesTable)
         {"no store component", false, {{1, plain}}, false, {}, {}, 0},
         {"empty store", true, {}, false, {}, {}, 0},
         {"three messages, one body", true, {{5, plain}, {9, withBody}, {2, read}}, true, {9, 5, 2}, {5}, 1},
+        // Slots the store leaves as they were are no rows, and no unread messages.
+        {"two unreadable beside two", true, {{5, plain}, {2, read}}, true, {5, 2}, {}, 1, 2},
+        {"only unreadable ones", true, {}, true, {}, {}, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bus.sent.clear();
         bus.storePresent = c.storePresent;
         bus.messages = c.messages;
+        bus.unreadable = c.unreadable;
         Msg::MessageStorageClient client(&module);
         auto model = client.LoadMessages();
         ASSERT_TRUE(model);
@@ -94,6 +99,7 @@ TEST_F(MessageClientsTest, LoadMessagesTable)
             EXPECT_NE(at<intptr_t>(bodies[i].record, 4664), 0);
         }
         EXPECT_EQ(model->GetUnreadCount(), c.unread);
+        EXPECT_EQ(client.GetUnreadCount(), c.unread);
     }
 }
 
@@ -150,6 +156,7 @@ TEST_F(MessageClientsTest, MessageEventsTable)
     MsgStoreMessage stored;
     stored.id = 2;
     const int32_t ids[] = {3, 1, 2};
+    const int32_t someUnknown[] = {7, 3, 0}; // 7 and 0: ids no read of this account fills
     struct Case {
         const char* name;
         int code;
@@ -167,6 +174,10 @@ TEST_F(MessageClientsTest, MessageEventsTable)
         {"kind 1, three ids", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(ids), 3, false, false,
          {"status", "unread"}, {3, 1, 2}},
         {"kind 0, stored", EVT_MESSAGE_STORED, 0, intptr_t(&stored), 1, false, false, {"added", "unread"}, {2}},
+        {"kind 1, two of three unknown", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(someUnknown), 3, false, false,
+         {"status", "unread"}, {3}},
+        {"kind 1, all unknown", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(someUnknown), 1, false, false, {"unread"}, {}},
+        {"kind 0, stored elsewhere", EVT_MESSAGE_STORED, 0, intptr_t(someUnknown), 1, false, false, {"unread"}, {}},
         {"another identity", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(ids), 3, true, false, {}, {}},
         {"another module", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(ids), 3, false, true, {}, {}},
         {"window code", EVT_SHOW_MESSAGE_WINDOW, 1, intptr_t(ids), 3, false, false, {}, {}},

@@ -405,18 +405,26 @@ TEST_F(ModuleFixture, ScramblerKeyComesFromTheSettingsDocumentAndABadOneIsRefuse
         ASSERT_NE(module->GetServer(), nullptr) << c.name;
         const auto expected = c.expected.isEmpty() ? defaultKey : *Packet::ScramblerKey::fromText(c.expected);
         EXPECT_TRUE(module->GetServer()->GetScramblerKey() == expected) << c.name;
+        const bool damaged = std::string(c.name) == "damaged file";
         if (c.secret) {
-            ASSERT_EQ(core.logLines.size(), 1) << c.name;
-            EXPECT_TRUE(core.logLines.front().contains(QStringLiteral("Tamveld.cfg"))) << c.name;
-            if (*c.secret) {
-                EXPECT_FALSE(core.logLines.front().contains(QLatin1String(c.secret))) << c.name;
+            // A damaged file is named by the settings library too (its report reaches the core log).
+            ASSERT_EQ(core.logLines.size(), damaged ? 2 : 1) << c.name;
+            for (const QString& line : core.logLines) {
+                EXPECT_TRUE(line.contains(QStringLiteral("Tamveld.cfg"))) << c.name;
+                if (*c.secret) {
+                    EXPECT_FALSE(line.contains(QLatin1String(c.secret))) << c.name;
+                }
+            }
+            if (damaged) {
+                EXPECT_TRUE(core.logLines.front().contains(QLatin1String("unreadable")))
+                    << core.logLines.front().toStdString();
             }
         } else {
             EXPECT_TRUE(core.logLines.isEmpty()) << c.name << " " << core.logLines.join(QLatin1Char('|')).toStdString();
         }
         EXPECT_EQ(Fire(Tamveld::GAME_MODE_OFF, nullptr), 0);
-        // The settings library warns about the damaged file only.
-        EXPECT_EQ(takeWarnings().isEmpty(), std::string(c.name) != "damaged file") << c.name;
+        // The settings library's report went to the core log, not to the warning output.
+        EXPECT_TRUE(takeWarnings().isEmpty()) << c.name;
         // The document is only read.
         EXPECT_EQ(QFile::exists(path), !c.file.isEmpty()) << c.name;
     }

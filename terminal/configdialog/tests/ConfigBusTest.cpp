@@ -296,6 +296,38 @@ TEST_F(ConfigBus, ImportMergesIntoTheConfigurationOfTheSameName)
     EXPECT_EQ(Send(MSG_IMPORT_CONFIG_FILE, 0), 1);
 }
 
+TEST_F(ConfigBus, AnImportNeverTakesAnotherConfigurationsFile)
+{
+    QDir().mkpath(Path(QStringLiteral("import")));
+    List().At(2)->WriteToXML();
+    const QByteArray before = readFile(ConfigPath(QStringLiteral("C.xml")));
+    ASSERT_FALSE(before.isEmpty());
+    struct Case {
+        const char* label;
+        const char* file; // below "import", named as a configuration's file
+        const char* name; // the configuration it holds
+        int result;
+    };
+    for (const Case c : {Case {"another name in C's file name", "C.xml", "Z", 1},
+                         Case {"A's name in C's file name", "C.xml", "A", 1},
+                         Case {"C's own file name and name", "C.xml", "C", 0}}) {
+        SCOPED_TRACE(c.label);
+        const QString source = Path(QStringLiteral("import/")) + QLatin1String(c.file);
+        writeBytes(source, QByteArray("<ConfigDlls><ListDlls InternalName=\"") + c.name
+                               + "\"><ConfigItem NameFile=\"libz.so\" Path=\"/x\" Desc=\"Z\"/></ListDlls></ConfigDlls>");
+        const QByteArray path = source.toLocal8Bit();
+        EXPECT_EQ(Send(MSG_IMPORT_CONFIG_FILE, reinterpret_cast<intptr_t>(path.constData())), c.result);
+        EXPECT_EQ(List().FindConfig(QStringLiteral("Z")), nullptr);
+        if (c.result == 1) {
+            EXPECT_EQ(readFile(ConfigPath(QStringLiteral("C.xml"))), before);
+            EXPECT_FALSE(List().FindConfig(QStringLiteral("A"))->Contains(QStringLiteral("libz.so")));
+        } else {
+            EXPECT_TRUE(List().FindConfig(QStringLiteral("C"))->Contains(QStringLiteral("libz.so")));
+        }
+        EXPECT_EQ(List().Count(), 3);
+    }
+}
+
 TEST_F(ConfigBus, FileVersionOfAModuleBlock)
 {
     const QString module = copyModule(markerFixture(), Path(QStringLiteral("libversioned.so")));

@@ -75,6 +75,23 @@ TEST_F(ConfigScan, AFileOthersCouldChangeIsNeverLoaded)
     }
 }
 
+TEST_F(ConfigScan, ARefusedModuleOfTheKnownNamesIsCheckedOnce)
+{
+    // Named as one of the modules the default configuration takes first, and refused twice over:
+    // by its permissions (logged), and by its interface version (never logged).
+    const QString writable = copyModule(markerFixture(), File(QStringLiteral("libTamveld.so")));
+    ASSERT_EQ(::chmod(QFile::encodeName(writable).constData(), 0720), 0);
+    const QString version7 = copyModule(fixture("FixtureVersion7"), File(QStringLiteral("libLindbrae.so")));
+    CListConfigItem* active = list.SelectActive();
+    ASSERT_TRUE(active);
+    EXPECT_FALSE(active->Contains(QStringLiteral("libTamveld.so")));
+    EXPECT_FALSE(active->Contains(QStringLiteral("libLindbrae.so")));
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_FALSE(mappedInProcess(version7));
+    ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logLines[0].contains(writable));
+}
+
 TEST_F(ConfigScan, RefusedModulesAreUnloadedAndGoodOnesStay)
 {
     const QString version7 = copyModule(fixture("FixtureVersion7"), File(QStringLiteral("libscanversion7.so")));

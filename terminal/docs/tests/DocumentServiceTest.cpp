@@ -1,6 +1,8 @@
 // The XML document service at the bus: 3163 to 3173, 3177, 3178 and 3183 sent to the core.
 #include "TestCore.h"
 
+#include "common_data/FileReports.h"
+
 #include <QFileInfo>
 #include <array>
 
@@ -32,6 +34,34 @@ TEST_F(DocumentService, RootWithOneAttributeIsWrittenOnClose)
     const intptr_t root2 = Child(again, 0, "Root");
     EXPECT_EQ(Count(again, root2), 1);
     Close(again);
+}
+
+TEST_F(DocumentService, AnUnreadableFileIsReportedAtOpenAndKeptAtItsFirstSave)
+{
+    QStringList reports;
+    const Common::FileReport previous = Common::setFileReport(
+        [&](const QString& path, const QString& text) { reports << path + QStringLiteral(": ") + text; });
+    const QByteArray damaged("<Root Colour=\"bl");
+    {
+        QFile file(Path("Quorvex.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    const intptr_t doc = Open(Path("Quorvex.xml"));
+    ASSERT_NE(doc, 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(Path("Quorvex.xml") + QStringLiteral(": unreadable"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QLatin1String("\"Quorvex.xml.damaged\""))) << reports[0].toStdString();
+    const intptr_t root = Child(doc, 0, "Root");
+    Set(doc, root, {{"Colour", QStringLiteral("blue")}});
+    Close(doc);
+    Common::setFileReport(previous);
+    EXPECT_EQ(readFile(Path("Quorvex.xml.damaged")), damaged);
+    EXPECT_TRUE(readFile(Path("Quorvex.xml")).contains("Colour=\"blue\""));
+    // The new file reads: nothing more is reported.
+    reports.clear();
+    Close(Open(Path("Quorvex.xml")));
+    EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(DocumentService, FindChildAddNewAppendsAndZeroFinds)

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <cstring>
 #include <memory>
@@ -375,3 +377,69 @@ TEST_F(CoreFoldersTest, DamagedUserDirsFileIsReported)
 }
 
 } // namespace
+
+// Temporary files of cut-short writes go; files that only look alike, folders and anything deeper
+// than asked stay.
+TEST(WriteLeftovers, OnlyTheTemporaryFilesOfCutShortWritesAreRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path();
+    struct Case {
+        const char* file;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"properties.xml", false},
+        {"properties.xml.aBcDeF", true},     // the write of properties.xml, killed before its rename
+        {"logins.rdd.Q7xk2P", true},         // its file never existed: upper case and digits mark it
+        {"notes.backup", false},             // an ordinary extension, no "notes" beside it
+        {"MainCfg.config", false},
+        {"state.rdd.damaged", false},        // seven characters: a kept damaged file
+        {"state.rdd.XYZ12", false},          // five
+        {".AbCdEf", false},                  // no name before the dot
+        {"ACC/Messages/new/12", false},
+        {"ACC/Messages/new/12.KqWzRt", true},
+        {"ACC/Messages/new/7.abcdef", false}, // lower case only, and no file 7
+        {"ACC/Messages/new/12.abcdef", true},  // lower case only, beside file 12
+        {"ACC/Messages/new/deep/3.AbCdEf", false}, // below the depth asked for
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(writeTestFile(base + "/" + c.file, "x")) << c.file;
+    ASSERT_TRUE(QDir().mkpath(base + "/Desktops.AbCdEf"));
+    ASSERT_TRUE(QFile::link(base + "/properties.xml", base + "/link.xml.AbCdEf"));
+
+    EXPECT_EQ(removeWriteLeftovers(base, 3), 4);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(base + "/" + c.file), !c.removed) << c.file;
+    EXPECT_TRUE(QFileInfo(base + "/Desktops.AbCdEf").isDir());
+    EXPECT_TRUE(QFileInfo(base + "/link.xml.AbCdEf").isSymLink());
+    EXPECT_EQ(removeWriteLeftovers(base, 3), 0);
+    EXPECT_EQ(removeWriteLeftovers(base + "/missing", 3), 0);
+}
+
+// A killed atomic write leaves its temporary file under the atomic write's own name pattern: the
+// folders' start-up cleaning takes it.
+TEST(WriteLeftovers, TheAtomicWritesOwnLeftoverIsRecognised)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("state.rdd");
+    ASSERT_TRUE(writeTestFile(target, "old"));
+    {
+        QSaveFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("new");
+        // What the kill leaves: the temporary file under its own name (QSaveFile links or names it
+        // "<name>.XXXXXX" before the rename).
+        QTemporaryFile leftover(target + ".XXXXXX");
+        leftover.setAutoRemove(false);
+        ASSERT_TRUE(leftover.open());
+        ASSERT_TRUE(leftover.fileName().startsWith(target + ".")) << leftover.fileName().toStdString();
+        file.cancelWriting();
+    }
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(removeWriteLeftovers(dir.path(), 0), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"state.rdd"});
+    EXPECT_EQ(readTestFile(target), "old");
+}

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,7 @@ protected:
             process.waitForFinished();
             return -1;
         }
+        errors = process.readAllStandardError();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
 
@@ -88,6 +91,7 @@ protected:
 
     QTemporaryDir dir;
     QString P;
+    QByteArray errors; // standard error of the last run
 };
 
 TEST_F(FolderProgramTest, FreshFolderGetsTheMultiUserLayout)
@@ -164,6 +168,66 @@ TEST_F(FolderProgramTest, UserEditedCopiesSurviveTheNextStart)
     EXPECT_EQ(readTestFile(P + "/.Velmora/etc/layout.xml"), "mine");
     EXPECT_EQ(readTestFile(P + "/.Velmora/desktops/main.dsk"), "mine");
     EXPECT_EQ(readTestFile(U + "/Config/settings.xml"), "mine");
+}
+
+TEST_F(FolderProgramTest, LeftoversOfCutShortWritesGoAtStart)
+{
+    ASSERT_EQ(Run("5,50,161"), 0);
+    std::map<int, QString> folders;
+    for (const QString& line : Trace())
+        if (line.startsWith("folder "))
+            folders[line.section(' ', 1, 1).toInt()] = line.section(' ', 2);
+    ASSERT_EQ(folders.size(), 3u);
+    const QString U = UserFolder();
+    const QStringList leftovers {U + "/userDirs.cfg.AbCdEf", folders[50] + "/QuillmarTerminal.xml.x7Yq2Z",
+                                 folders[5] + "/main.dsk.QwErTy", folders[161] + "/ACC/properties.xml.KpLmNo",
+                                 folders[161] + "/ACC/Messages/new/12.ZzYyXx"};
+    const QStringList kept {U + "/notes.backup", folders[161] + "/ACC/Messages/new/12"};
+    for (const QString& file : leftovers + kept)
+        ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
+
+    ASSERT_EQ(Run(), 0);
+    for (const QString& file : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(readTestFile(P + "/temp/terminal1.log").contains("Removed 5 temporary files left by interrupted writes"));
+}
+
+// Without its main window module the program names the module file and the reason on standard
+// error and in the log before it ends (offscreen there is no screen for the message box).
+TEST_F(FolderProgramTest, AMissingOrRefusedMainWindowModuleIsNamedWithItsReason)
+{
+    const QString module = P + "/libBrisolt.so";
+    struct Case {
+        const char* label;
+        std::function<void()> prepare;
+        const char* reason;
+    };
+    const std::vector<Case> cases {
+        {"missing", [] {}, "the file does not exist"},
+        {"writable by the group",
+         [&] {
+             ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_PROBE_DIR "/libFolderProbe.so"), module));
+             QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+         },
+         "can be written by group or others"},
+        {"not a library", [&] { ASSERT_TRUE(writeTestFile(module, "not a shared object")); }, "libBrisolt.so"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(module);
+        QDir(P + "/Documents").removeRecursively();
+        c.prepare();
+        ASSERT_EQ(Run(), 0);
+        const QString expected = "The main window module " + module + " cannot be used: ";
+        const QString error = QString::fromLocal8Bit(errors);
+        const qsizetype at = error.indexOf(expected);
+        ASSERT_GE(at, 0) << error.toStdString();
+        const QString line = error.mid(at).section('\n', 0, 0);
+        EXPECT_TRUE(line.contains(QLatin1String(c.reason))) << line.toStdString();
+        EXPECT_TRUE(readTestFile(P + "/temp/terminal1.log").contains(line.toUtf8())) << line.toStdString();
+    }
 }
 
 } // namespace

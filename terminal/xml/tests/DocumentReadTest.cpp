@@ -318,3 +318,74 @@ TEST_F(DocumentRead, DocumentsNestedTooDeepAreUnreadableAndLeftAlone)
         QFile::remove(file);
     }
 }
+
+// A file that gives no document is never written over: the first save of the document that took
+// its place keeps it, byte for byte, as "<name>.damaged" (or the next free "<name>.damaged.N").
+TEST_F(DocumentRead, TheFirstSaveKeepsAnUnreadableFileAsDamaged)
+{
+    const QByteArray current = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?quillmar subst=\"1.0\"?>\n";
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919) % 251);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"current format cut short", kCurrent.left(kCurrent.size() - 20)},
+        {"old format cut short", "<GraphModuleDesktop><CQuorvex><ShowMessagePolicy><Policy Account=\"A\" Type="},
+        {"binary, its repair unreadable too", garbage},
+        {"current format, 20,000 levels", nested(20000, current)},
+        {"empty", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("Quorvex.xml");
+        writeBytes(file, c.bytes);
+        {
+            Document doc(file);
+            ASSERT_EQ(doc.Root(), nullptr);
+            EXPECT_TRUE(doc.IsDamaged());
+            EXPECT_EQ(doc.DamagedCopy(), file + ".damaged");
+            EXPECT_FALSE(doc.LastError().isEmpty());
+            EXPECT_EQ(readBytes(file), c.bytes); // reading changed nothing
+            ASSERT_NE(doc.FindChild(nullptr, "GraphModuleDesktop", 0), nullptr);
+            doc.SetModified();
+            ASSERT_TRUE(doc.Save()) << doc.LastError().toStdString();
+            EXPECT_FALSE(doc.IsDamaged());
+            // Later saves of the same document write in place.
+            doc.SetModified();
+            ASSERT_TRUE(doc.Save());
+            doc.DetachRoot();
+        }
+        EXPECT_EQ(readBytes(file + ".damaged"), c.bytes);
+        EXPECT_TRUE(readBytes(file).contains("<GraphModuleDesktop")) << readBytes(file).left(200).toStdString();
+        EXPECT_EQ(otherFiles(dir.path(), {"Quorvex.xml", "Quorvex.xml.damaged"}), QStringList());
+        QFile::remove(file + ".damaged");
+    }
+
+    // A name already taken by an earlier damaged file is left to it.
+    const QString file = path("state.rdd");
+    writeBytes(file, "<ModuleState><Grid");
+    writeBytes(file + ".damaged", "earlier");
+    {
+        Document doc(file);
+        EXPECT_EQ(doc.DamagedCopy(), file + ".damaged.2");
+        doc.FindChild(nullptr, "ModuleState", 0);
+        doc.SetModified();
+        ASSERT_TRUE(doc.Save());
+        doc.DetachRoot();
+    }
+    EXPECT_EQ(readBytes(file + ".damaged"), "earlier");
+    EXPECT_EQ(readBytes(file + ".damaged.2"), "<ModuleState><Grid");
+
+    // Closing without a change keeps the file where it is.
+    const QString untouched = path("userdesktop.xml");
+    writeBytes(untouched, "<Desktop");
+    {
+        Document doc(untouched);
+        EXPECT_TRUE(doc.IsDamaged());
+    }
+    EXPECT_EQ(readBytes(untouched), "<Desktop");
+    EXPECT_FALSE(QFileInfo::exists(untouched + ".damaged"));
+}
