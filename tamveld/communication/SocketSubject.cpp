@@ -501,6 +501,8 @@ void SocketManager::ParseSelectResult(const std::vector<pollfd>& fds, const std:
                 subject->CloseSocket();
                 continue;
             }
+            if (subject->HasDeferredWork())
+                subject->DoDeferredWork();
             if (entry.index < 0)
                 continue;
             const short revents = fds[static_cast<size_t>(entry.index)].revents;
@@ -577,6 +579,8 @@ bool SocketManager::WaitForActivity(int timeoutMs)
             const int paused = subject->ReadingPausedFor();
             if (paused > 0 && paused < timeoutMs)
                 timeoutMs = paused;
+            if (subject->HasDeferredWork() && timeoutMs > 1)
+                timeoutMs = 1;
             const short events = subject->PollEvents();
             if (events != 0)
                 fds.push_back(pollfd {subject->GetSocket()->GetHandle(), events, 0});
