@@ -221,7 +221,8 @@ short SocketSubject::PollEvents() const
     if (!m_socket)
         return 0;
     short events = m_socket->PollEvents(HasPendingSend());
-    if (ReadingPausedFor() > 0)
+    // Nothing more is read while reading is paused or earlier bytes still wait to be handled.
+    if (ReadingPausedFor() > 0 || HasDeferredWork())
         events = static_cast<short>(events & ~POLLIN);
     return events;
 }

@@ -222,6 +222,15 @@ CGameOperationList::~CGameOperationList() = default;
 COperation* CGameOperationList::AddLocked(CClientSession* session, const std::array<uint8_t, 21>& request,
                                           int requestType, int state)
 {
+    // A session that keeps asking holds its newest offers only: the oldest gives way.
+    size_t held = 0;
+    for (const auto& operation : m_operations)
+        held += operation->Session() == session ? 1 : 0;
+    if (held >= kMaxPerSession) {
+        const auto oldest = std::find_if(m_operations.begin(), m_operations.end(),
+                                         [session](const auto& operation) { return operation->Session() == session; });
+        m_operations.erase(oldest);
+    }
     m_operations.push_back(
         std::make_unique<COperation>(session, request, COperation::kLifetimeSeconds, requestType, state, Now()));
     return m_operations.back().get();

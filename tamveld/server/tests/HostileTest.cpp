@@ -231,7 +231,7 @@ TEST_F(HostileFixture, AFloodingConnectionWaitsForItsShareOfTheQueue)
 {
     engine.SetPrice(1, 1.3);
     Start();
-    auto flood = Login();
+    auto flood = Login(QStringLiteral("flood"));
     auto other = Login();
     const int share = Communication::DealingClient::kMaxWaitingRequests;
     const int count = share + 200;
@@ -256,6 +256,9 @@ TEST_F(HostileFixture, AFloodingConnectionWaitsForItsShareOfTheQueue)
         answered += m.type == 151 ? 1 : 0;
     EXPECT_EQ(answered, count);
     EXPECT_FALSE(flood->PeerClosed());
+    // The session holds its newest price offers only.
+    CClientSession* session = engine.engine->FindSessionByLogin(QStringLiteral("flood"), QStringLiteral("pw"));
+    EXPECT_EQ(engine.engine->Operations().States(session).size(), dl_operation::CGameOperationList::kMaxPerSession);
     EXPECT_EQ(NoticesWith(QStringLiteral("requests wait for an answer")), 1);
 }
 
