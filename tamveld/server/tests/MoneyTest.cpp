@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -331,7 +332,11 @@ TEST_F(MoneyFixture, ExtremeRequestsLeaveAFiniteDepositWithinWhatTheRunPutIn)
                                 "9223372036854775808", "0", "-0", "1000", "1.3", "1e308", "-1e308", "abc", "256", "-1"};
     double largestSet = 5000;
     double commissions = 0;
+    int answers = 0;
+    int deals = 0;
     auto note = [&](const Message& m) {
+        ++answers;
+        deals += m.type == 191 ? 1 : 0;
         if (m.type != 191)
             return;
         const double commission = at<double>(m.body, 35);
@@ -404,11 +409,16 @@ TEST_F(MoneyFixture, ExtremeRequestsLeaveAFiniteDepositWithinWhatTheRunPutIn)
             harness::waitUntil([&] { return engine.server->Queries().Size() < 64; }, 10000);
     }
     drain(1500);
-    ASSERT_TRUE(client->IsConnected());
+    ASSERT_FALSE(client->PeerClosed());
+    // The run did trade: the requests were answered, some of them with deals.
+    EXPECT_GT(answers, count / 4);
+    EXPECT_GT(deals, 0);
     const double deposit = session->GetDeposit();
     EXPECT_TRUE(std::isfinite(deposit));
     EXPECT_GE(deposit, 0.0);
     EXPECT_LE(deposit, largestSet + commissions + 0.01) << "largest set " << largestSet << ", commissions " << commissions;
+    std::printf("[ money fuzz ] %d requests, %d answers, %d deals, deposit %.2f (bound %.2f)\n", count, answers, deals,
+                deposit, largestSet + commissions);
 }
 
 } // namespace
