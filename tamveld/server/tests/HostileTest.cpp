@@ -140,7 +140,12 @@ TEST_F(HostileFixture, AnOversizedXmlRequestCostsTheWorkerNothingAndStallsNoOne)
     // The refusal: nothing is answered, one line reaches the log, the connection stays usable.
     EXPECT_TRUE(attacker->ReadFor(300).empty());
     const double worker = double(threadCpuNanoseconds(QStringLiteral("Th_gmdWork")) - before) / 1e6;
-    EXPECT_LT(worker, 50.0) << worker << " ms of worker time";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    const double slower = 10; // instrumented code: the figure is the same work, ten times slower
+#else
+    const double slower = 1;
+#endif
+    EXPECT_LT(worker, 50.0 * slower) << worker << " ms of worker time";
     EXPECT_EQ(NoticesWith(QString::fromLatin1(CTerminalXmlReceived::kParseError)), 1) << Notices().join('\n').toStdString();
     EXPECT_GT(DepositRoundTrip(*attacker), 0.0);
 }
