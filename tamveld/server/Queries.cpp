@@ -381,11 +381,8 @@ bool truncatedInto(double value, T& out)
     if (!std::isfinite(value) || value <= double(std::numeric_limits<T>::min()) - 1.0
         || value >= double(std::numeric_limits<T>::max()) + 1.0)
         return false;
-    const double t = std::trunc(value);
-    // 2^63 itself rounds to the bound above and is refused.
-    if (t >= 9223372036854775807.0 && sizeof(T) == 8)
-        return false;
-    out = static_cast<T>(t);
+    // (For int64 both bounds are +-2^63 exactly as doubles: the ends themselves are refused.)
+    out = static_cast<T>(std::trunc(value));
     return true;
 }
 
