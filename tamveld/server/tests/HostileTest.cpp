@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -146,6 +147,7 @@ TEST_F(HostileFixture, AnOversizedXmlRequestCostsTheWorkerNothingAndStallsNoOne)
     const double slower = 1;
 #endif
     EXPECT_LT(worker, 50.0 * slower) << worker << " ms of worker time";
+    std::printf("[ hostile ] 1 MiB kind-12 request: %.1f ms of worker time; a 162 meanwhile: %.2f ms\n", worker, best);
     EXPECT_EQ(NoticesWith(QString::fromLatin1(CTerminalXmlReceived::kParseError)), 1) << Notices().join('\n').toStdString();
     EXPECT_GT(DepositRoundTrip(*attacker), 0.0);
 }
