@@ -1,5 +1,7 @@
 #include "tamveld/communication/ServerEndpoint.h"
 
+#include <atomic>
+
 namespace Communication {
 
 ServerFactory::ServerFactory(JobManager* jobs, SocketManager* sockets)
@@ -104,8 +106,14 @@ Ref<SocketSubject> RealServerFactory::CreateClient(std::unique_ptr<Socket> holde
     return createDealingClient<RealClient>(GetJobManager(), GetSocketManager(), std::move(holder), GetHost());
 }
 
+static uint64_t nextConnectionNumber()
+{
+    static std::atomic<uint64_t> last {0};
+    return ++last;
+}
+
 DealingClient::DealingClient(JobManager* jobs, SocketManager* sockets, std::unique_ptr<Socket> holder, DealingHost* host)
-    : Server(jobs, sockets, std::move(holder)), m_host(host)
+    : Server(jobs, sockets, std::move(holder)), m_host(host), m_number(nextConnectionNumber())
 {
     SetConnected(1);
 }
@@ -115,15 +123,42 @@ void DealingClient::OnRead()
     std::vector<char> bytes;
     if (TakeReceived(bytes))
         m_reader.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (!m_heldBack)
+        DispatchHeld();
+}
+
+void DealingClient::DoDeferredWork()
+{
+    m_heldBack = false;
+    DispatchHeld();
+}
+
+void DealingClient::DispatchHeld()
+{
     CIdsPacket packet;
     for (;;) {
-        const auto result = m_reader.next(packet);
-        if (result == Packet::IdsFrameReader::Result::Incomplete)
+        if (m_queued->load() >= kMaxWaitingRequests) {
+            // Read no more until the query thread has answered some; then go on from here.
+            if (!m_heldBack)
+                TellOnce(QStringLiteral("flood"),
+                         QStringLiteral("more than %1 requests wait for an answer; reading waits for them")
+                             .arg(kMaxWaitingRequests));
+            m_heldBack = true;
+            PauseReading(1);
             return;
+        }
+        const auto result = m_reader.next(packet);
+        if (result == Packet::IdsFrameReader::Result::Incomplete) {
+            if (m_host && !m_host->HoldPartialBytes(this, m_reader.buffered())) {
+                TellOnce(QStringLiteral("partial"),
+                         QStringLiteral("the partial requests of all connections passed their budget; closed"));
+                CloseSocket();
+            }
+            return;
+        }
         if (result == Packet::IdsFrameReader::Result::Error) {
-            if (GetJobManager())
-                GetJobManager()->Report(1, 4, QStringLiteral("Error read packet: ")
-                                                  + QString::fromStdString(m_reader.errorText()));
+            TellOnce(QStringLiteral("frame"),
+                     QStringLiteral("Error read packet: ") + QString::fromStdString(m_reader.errorText()));
             CloseSocket();
             return;
         }
@@ -133,11 +168,30 @@ void DealingClient::OnRead()
         } catch (const char*) {
             // A refusal of the dispatcher: the packet is dropped, the next one is read.
         } catch (const std::exception& error) {
-            if (GetJobManager())
-                GetJobManager()->Report(1, 4, QString::fromLocal8Bit(error.what()));
+            const QString text = QString::fromLocal8Bit(error.what());
+            TellOnce(text, text);
         }
         packet.Reset();
+        if (IsCloseRequested())
+            return; // the dispatcher gave up on this connection: read nothing more from it
     }
+}
+
+void DealingClient::TellOnce(const QString& kind, const QString& text)
+{
+    if (GetJobManager())
+        GetJobManager()->Report(1, 4, text);
+    if (m_told.contains(kind))
+        return;
+    m_told.append(kind);
+    if (m_host)
+        m_host->OnNotice(QStringLiteral("Game server connection %1: %2").arg(m_number).arg(text));
+}
+
+void DealingClient::OnConnected()
+{
+    if (m_host)
+        m_host->OnConnectionOpened(this);
 }
 
 void DealingClient::OnDisconnect()

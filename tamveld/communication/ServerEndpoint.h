@@ -3,6 +3,11 @@
 // packets and hands each complete one to the game server.
 #pragma once
 
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
 #include "tamveld/communication/SocketSubject.h"
 #include "tamveld/net/IdsFrameReader.h"
 
@@ -21,9 +26,16 @@ public:
     virtual void OnConnectionClosed(DealingClient* connection) = 0;
     // The listening port could not be opened.
     virtual void OnListenFailed(int port) = 0;
-    // A line about the endpoint's resources for the terminal log (descriptors ran out, the
-    // connection cap was reached); each situation is told once until it passes.
+    // A line for the terminal log: the endpoint's resources (descriptors ran out, the connection
+    // cap was reached; each situation told once until it passes) and a connection's bad input
+    // (once per connection and kind).
     virtual void OnNotice(const QString& text) {}
+    // A connection was accepted and starts reading.
+    virtual void OnConnectionOpened(DealingClient* connection) {}
+    // The bytes of partial requests the connection holds now (its unfinished packet; the host adds
+    // what it keeps of the connection's unfinished XML request). False when the bytes held across
+    // all connections pass the host's budget: the connection is then closed.
+    virtual bool HoldPartialBytes(DealingClient* connection, qsizetype frameBytes) { return true; }
 };
 
 // One accepted connection.
@@ -105,7 +117,11 @@ public:
     DealingHost* GetHost() const { return m_host; }
 
 private:
+    // Dispatches the complete packets held, up to the share of waiting requests.
+    void DispatchHeld();
+
     DealingHost* m_host;
+    bool m_heldBack = false; // worker thread only
 };
 
 class DealerServerFactory : public DealingServerFactory {
@@ -125,11 +141,27 @@ class DealingClient : public Server {
 public:
     DealingClient(JobManager* jobs, SocketManager* sockets, std::unique_ptr<Socket> holder, DealingHost* host);
 
+    // Most requests of one connection waiting for their answer: past it the connection's further
+    // packets stay in its buffer and its socket is not read until some are answered (the peer
+    // then waits in TCP's flow control), so a flooding client holds no more than this.
+    static constexpr int kMaxWaitingRequests = 256;
+
     // Cuts the received bytes into packets and dispatches each; a framing error closes the
     // connection (the stream cannot be resynchronised).
     void OnRead() override;
+    bool HasDeferredWork() const override { return m_heldBack; }
+    void DoDeferredWork() override;
+    void OnConnected() override;
     void OnDisconnect() override;
     void OnSendError(int, const std::string&) override {}
+    // One line in the terminal log per connection and kind (any later one of that kind is only
+    // reported to the job manager).
+    void TellOnce(const QString& kind, const QString& text);
+    // The number the log lines of this connection carry.
+    uint64_t Number() const { return m_number; }
+    // Requests of this connection waiting for the query thread: each query holds the counter
+    // while it lives.
+    const std::shared_ptr<std::atomic<int>>& QueuedQueries() const { return m_queued; }
     virtual void OnHook14() {}
     virtual void OnHook15() {}
     virtual int GetOwnerFlag() const { return 1; }
@@ -139,8 +171,15 @@ public:
     Packet::FrameError LastFrameError() const { return m_reader.error(); }
 
 private:
+    // Dispatches the complete packets held, up to the share of waiting requests.
+    void DispatchHeld();
+
     DealingHost* m_host;
+    bool m_heldBack = false; // worker thread only
     Packet::IdsFrameReader m_reader;
+    QStringList m_told; // kinds told already
+    uint64_t m_number;  // for the log: the connection's place in the order of accepts
+    std::shared_ptr<std::atomic<int>> m_queued = std::make_shared<std::atomic<int>>(0);
 };
 
 class DealerClient : public DealingClient {

@@ -221,7 +221,8 @@ short SocketSubject::PollEvents() const
     if (!m_socket)
         return 0;
     short events = m_socket->PollEvents(HasPendingSend());
-    if (ReadingPausedFor() > 0)
+    // Nothing more is read while reading is paused or earlier bytes still wait to be handled.
+    if (ReadingPausedFor() > 0 || HasDeferredWork())
         events = static_cast<short>(events & ~POLLIN);
     return events;
 }
@@ -501,6 +502,8 @@ void SocketManager::ParseSelectResult(const std::vector<pollfd>& fds, const std:
                 subject->CloseSocket();
                 continue;
             }
+            if (subject->HasDeferredWork())
+                subject->DoDeferredWork();
             if (entry.index < 0)
                 continue;
             const short revents = fds[static_cast<size_t>(entry.index)].revents;
@@ -577,6 +580,8 @@ bool SocketManager::WaitForActivity(int timeoutMs)
             const int paused = subject->ReadingPausedFor();
             if (paused > 0 && paused < timeoutMs)
                 timeoutMs = paused;
+            if (subject->HasDeferredWork() && timeoutMs > 1)
+                timeoutMs = 1;
             const short events = subject->PollEvents();
             if (events != 0)
                 fds.push_back(pollfd {subject->GetSocket()->GetHandle(), events, 0});

@@ -102,6 +102,10 @@ public:
     virtual void OnDisconnect() = 0;
     virtual void OnSendError(int code, const std::string& text) = 0;
     virtual void SetConnected(int connected) { m_connected.store(connected); }
+    // Work the subject put off (bytes read but not handled yet): the worker calls DoDeferredWork
+    // at each turn while HasDeferredWork, readable or not, and wakes at least every millisecond.
+    virtual bool HasDeferredWork() const { return false; }
+    virtual void DoDeferredWork() {}
     virtual void SetAuxState(int state) { m_auxState = state; }
 
     Socket* GetSocket() const { return m_socket.get(); }

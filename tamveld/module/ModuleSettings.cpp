@@ -23,6 +23,13 @@ Packet::ScramblerKey readScramblerKey(const QString& settingsPath, QString* prob
             *problem = QStringLiteral("%1 cannot be read; the default scrambler key is used").arg(settingsPath);
         return Packet::ScramblerKey::defaultKey();
     }
+    // The key lives on the root element "Tamveld"; a file with another root holds no key of ours.
+    if (document.Name() != QLatin1String(MODULE_SETTINGS_ROOT)) {
+        if (problem)
+            *problem = QStringLiteral("the root element of %1 is \"%2\", not \"%3\"; the default scrambler key is used")
+                           .arg(settingsPath, document.Name(), QLatin1String(MODULE_SETTINGS_ROOT));
+        return Packet::ScramblerKey::defaultKey();
+    }
     const QString name = QLatin1String(Packet::kScramblerKeySetting);
     if (!document.HasAttribute(name))
         return Packet::ScramblerKey::defaultKey();

@@ -59,6 +59,47 @@ QString fromUtf16Le(const QByteArray& bytes, bool stopAtZero)
 
 } // namespace
 
+int MostAttributesPerElement(const QString& text)
+{
+    int most = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text[i] != QLatin1Char('<')) {
+            ++i;
+            continue;
+        }
+        // Comments, declarations, processing instructions and end tags hold no attributes.
+        if (i + 1 < n && (text[i + 1] == QLatin1Char('!') || text[i + 1] == QLatin1Char('?')
+                          || text[i + 1] == QLatin1Char('/'))) {
+            const bool comment = text.mid(i, 4) == QLatin1String("<!--");
+            const qsizetype end = comment ? text.indexOf(QLatin1String("-->"), i + 4) : text.indexOf(QLatin1Char('>'), i + 1);
+            if (end < 0)
+                break;
+            i = end + 1;
+            continue;
+        }
+        int count = 0;
+        QChar quote;
+        for (++i; i < n; ++i) {
+            const QChar c = text[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('=')) {
+                ++count;
+            } else if (c == QLatin1Char('>')) {
+                ++i;
+                break;
+            }
+        }
+        most = std::max(most, count);
+    }
+    return most;
+}
+
 IdsXml::IdsXml(const ScramblerKey& key, CTerminalXmlReceived first) : m_key(key)
 {
     Append(std::move(first));

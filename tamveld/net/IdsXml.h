@@ -65,6 +65,10 @@ inline constexpr int kXmlMaxPiecePayload = 64981;
 // cut between two chunks (a reader may decode each chunk on its own).
 inline constexpr int kXmlPieceSize = kXmlMaxPiecePayload & ~1;
 
+// The most attributes any one element of an XML text carries, counted without parsing it (a
+// linear scan: quoted values, comments, processing instructions and declarations are skipped).
+int MostAttributesPerElement(const QString& text);
+
 // A document being reassembled from its chunks.
 class IdsXml {
 public:
@@ -128,6 +132,12 @@ public:
     void ConnectionClosed(ConnectionKey connection);
 
     bool HasPartial(ConnectionKey connection) const { return m_slots.count(connection) != 0; }
+    // Payload bytes kept of the connection's unfinished request.
+    qsizetype HeldBytes(ConnectionKey connection) const
+    {
+        const auto it = m_slots.find(connection);
+        return it != m_slots.end() && it->second.request ? it->second.request->GetPayloadSize() : 0;
+    }
     size_t PartialCount() const { return m_slots.size(); }
     qsizetype MaxRequestSize() const { return m_maxRequestSize; }
 

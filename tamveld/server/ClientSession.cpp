@@ -22,6 +22,12 @@ bool below(double a, double b)
     return a < b && !Tamveld::approxEqual(a, b, Tamveld::DoubleEpsilon);
 }
 
+// |lot| as a double: exact for every lot a deal may carry, and defined for INT64_MIN.
+double lotMagnitude(int64_t lot)
+{
+    return std::fabs(double(lot));
+}
+
 } // namespace
 
 double CClientAccount::AddToDeposit(double amount)
@@ -178,14 +184,22 @@ void CClientSession::OpenLocked(CPositionNlf& record, DealResult& result)
     if (record.Lot == 0)
         return; // nothing to open
     const double most = std::trunc(MaxVolume(record.InstrId) + 0.5);
-    if (double(std::llabs(record.Lot)) > most)
+    if (lotMagnitude(record.Lot) > most)
         throw ShortageDepoException();
     CheckPositionLimits(record);
     record.RateBaseVal = m_subscribers ? m_subscribers->GetConversionRate(record.InstrId) : 1.0;
     m_account->Positions.Add(record, result);
-    const CPositionNlf& added = m_account->Positions.Records().back();
+    CPositionNlf& added = m_account->Positions.Records().back();
+    const double before = m_account->Deposit;
+    const double charge = roundToDecimals(result.CommissionCharged, 2);
+    const double deposit = m_account->AddToDeposit(-charge);
+    // The deposit stops at 0: the position keeps only the commission it really paid, which is all
+    // a later payback may return.
+    if (before < charge) {
+        added.Comission = std::max(0.0, before);
+        result.CommissionCharged = added.Comission;
+    }
     record = added;
-    const double deposit = m_account->AddToDeposit(-roundToDecimals(result.CommissionCharged, 2));
     appendDealLine(m_history, m_subscribers, 1, Text("DDM001"), added, oleNow(), 0, result.CommissionCharged, deposit,
                    result.ProfitLoss);
 }
@@ -200,7 +214,10 @@ void CClientSession::ChangePosition(CPositionNlf& record, DealResult& result)
         OpenLocked(record, result);
         return;
     }
-    if (record.Lot == 0 || open->Lot + record.Lot == 0) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(open->Lot, record.Lot, &sum))
+        throw ShortageDepoException();
+    if (record.Lot == 0 || sum == 0) {
         ClosePositionLocked(record, result);
         return;
     }
@@ -211,25 +228,28 @@ void CClientSession::ChangeLocked(CPositionNlf& record, DealResult& result)
 {
     CPositionNlf position;
     m_account->Positions.FindOpen(record.InstrId, position);
-    if (record.Lot == 0 || position.Lot + record.Lot == 0) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(position.Lot, record.Lot, &sum))
+        throw ShortageDepoException();
+    if (record.Lot == 0 || sum == 0) {
         ClosePositionLocked(record, result);
         return;
     }
-    const int64_t requestLot = std::llabs(record.Lot);
-    const int64_t positionLot = std::llabs(position.Lot);
+    const double requestLot = lotMagnitude(record.Lot);
+    const double positionLot = lotMagnitude(position.Lot);
     const bool sameSign = (record.Lot > 0) == (position.Lot > 0);
     // Margin: an increase as an open of the request lot; a reversal compares the volume it adds
     // beyond the position with the volume the funds allow on top of the position.
     if (sameSign) {
-        if (double(requestLot) > std::trunc(MaxVolume(record.InstrId) + 0.5))
+        if (requestLot > std::trunc(MaxVolume(record.InstrId) + 0.5))
             throw ShortageDepoException();
     } else if (requestLot > positionLot) {
         const double v = MaxVolume(record.InstrId);
-        if (double(requestLot - positionLot) > v + double(positionLot))
+        if (requestLot - positionLot > v + positionLot)
             throw ShortageDepoException();
     }
     CPositionNlf combined = record;
-    combined.Lot = record.Lot + position.Lot;
+    combined.Lot = sum;
     CheckPositionLimits(combined);
 
     int kind = 0;
@@ -242,7 +262,16 @@ void CClientSession::ChangeLocked(CPositionNlf& record, DealResult& result)
     double booked = 0;
     if (kind != 1) {
         booked = std::fabs(record.Comission);
-        m_account->AddToDeposit(-roundToDecimals(booked, 2));
+        const double before = m_account->Deposit;
+        const double charge = roundToDecimals(booked, 2);
+        m_account->AddToDeposit(-charge);
+        // As on opening: the position keeps only the commission the deposit really paid.
+        if (before < charge) {
+            const double paid = std::max(0.0, before);
+            if (CPositionNlf* changed = m_account->Positions.FindOpenRecordForUpdate(record.InstrId))
+                changed->Comission = std::max(0.0, changed->Comission - (booked - paid));
+            booked = paid;
+        }
     }
     appendDealLine(m_history, m_subscribers, 1, Text(text), record, now, 0, booked, m_account->Deposit,
                    result.ProfitLoss);

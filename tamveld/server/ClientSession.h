@@ -72,6 +72,9 @@ public:
 
     // The bound connection: read with the session-list or the output mutex held, written with both.
     Communication::DealingClient* m_DealerSocket = nullptr;
+    // Steady-clock milliseconds since which the session has had no connection (session-list
+    // mutex); a session idle long enough without one is freed by the engine.
+    int64_t m_unboundSinceMs = 0;
 
     // Deposit change (requests 162 and XML kind 12): the caller checks the value first.
     void ChangeDeposit(double value);

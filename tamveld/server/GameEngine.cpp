@@ -9,8 +9,12 @@
 
 #include "common_data/settings/Settings.h"
 
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
 CGameEngine::CGameEngine(CGameServer& server, const Packet::ScramblerKey& key)
-    : m_server(server), m_key(key), m_assembler(key)
+    : m_server(server), m_key(key), m_assembler(key, kMaxXmlRequestBytes)
 {
     std::unique_ptr<dl_operation::COperationList> operations = std::make_unique<dl_operation::CGameOperationList>(*this);
     m_operations = static_cast<dl_operation::CGameOperationList*>(operations.get());
@@ -38,6 +42,16 @@ QString CGameEngine::Text(const char* id) const
 
 // ---- sessions ---------------------------------------------------------------------------------
 
+namespace {
+
+int64_t steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 CClientSession* CGameEngine::FindSession(const Communication::DealingClient* connection)
 {
     if (!connection)
@@ -58,6 +72,7 @@ CClientSession* CGameEngine::DetachSocket(const Communication::DealingClient* co
             if (!first)
                 first = session.get();
             session->m_DealerSocket = nullptr;
+            session->m_unboundSinceMs = steadyMilliseconds();
         }
     }
     return first;
@@ -98,14 +113,48 @@ CClientSession* CGameEngine::FindSessionByLogin(const QString& login, const QStr
 
 CClientSession* CGameEngine::FindOrCreateSession(const QString& login, const QString& password)
 {
+    // In the server's lock order: the operation list before the session list (freeing a session
+    // drops its pending operations).
+    std::lock_guard operations(m_operations->Mutex());
     std::lock_guard lock(m_server.SessionMutex());
     for (const auto& session : m_sessions)
         if (session->CheckLogin(login, password))
             return session.get();
-    if (m_sessions.size() >= kMaxSessions)
+    if (!MakeRoomLocked())
         return nullptr;
     m_sessions.push_back(std::make_unique<CClientSession>(this, login, password));
+    m_sessions.back()->m_unboundSinceMs = steadyMilliseconds();
     return m_sessions.back().get();
+}
+
+bool CGameEngine::MakeRoomLocked()
+{
+    const int64_t now = steadyMilliseconds();
+    auto idle = [this](const std::unique_ptr<CClientSession>& session) { return !session->m_DealerSocket; };
+    std::vector<CClientSession*> freed;
+    for (const auto& session : m_sessions)
+        if (idle(session) && now - session->m_unboundSinceMs >= m_sessionIdleMs)
+            freed.push_back(session.get());
+    if (m_sessions.size() - freed.size() >= m_maxSessions) {
+        CClientSession* longest = nullptr;
+        for (const auto& session : m_sessions)
+            if (idle(session) && std::find(freed.begin(), freed.end(), session.get()) == freed.end()
+                && (!longest || session->m_unboundSinceMs < longest->m_unboundSinceMs))
+                longest = session.get();
+        if (!longest)
+            return false; // every session has its connection
+        freed.push_back(longest);
+    }
+    for (CClientSession* session : freed) {
+        // Nothing may keep the session: its operations, queued queries and output go with it.
+        m_operations->RemoveSessionLocked(session);
+        m_server.Queries().RemoveOwner(COwnerClient {session, false});
+        m_server.Output().RemoveOwner(COwnerClient {session, false});
+    }
+    std::erase_if(m_sessions, [&freed](const std::unique_ptr<CClientSession>& session) {
+        return std::find(freed.begin(), freed.end(), session.get()) != freed.end();
+    });
+    return true;
 }
 
 size_t CGameEngine::SessionCount()
@@ -325,7 +374,19 @@ void CGameEngine::Dispatch(CGameServer& server, Communication::DealingClient* co
     }
     // Unknown types, and bodies shorter than their type's layout, are dropped unanswered.
     if (auto query = base_query::makeBinaryQuery(*this, owner, packet, connection))
-        server.Queries().Push(std::move(query));
+        Queue(connection, std::move(query));
+}
+
+void CGameEngine::Queue(Communication::DealingClient* connection, std::unique_ptr<base_query::CBaseQuery> query)
+{
+    // The connection reads no further while its share of the queue is full.
+    query->CountIn(connection->QueuedQueries());
+    m_server.Queries().Push(std::move(query));
+}
+
+qsizetype CGameEngine::PartialRequestBytes(const Communication::DealingClient* connection)
+{
+    return m_assembler.HeldBytes(reinterpret_cast<Packet::XmlRequestAssembler::ConnectionKey>(connection));
 }
 
 void CGameEngine::ConnectionClosed(const Communication::DealingClient* connection)
@@ -338,12 +399,22 @@ void CGameEngine::OnXmlChunk(Communication::DealingClient* connection, const COw
 {
     // An invalid chunk raises to the connection, which logs it and reads on.
     auto result = m_assembler.Feed(reinterpret_cast<Packet::XmlRequestAssembler::ConnectionKey>(connection), packet);
-    if (result.status == Packet::XmlRequestAssembler::Status::Complete && result.request)
-        DispatchXmlRequest(result.request, owner);
+    // A request past the size limit, or one whose elements carry more attributes than any request
+    // has values, is refused as unparseable before anything parses it; the rest of a too large
+    // request is skipped without another word.
+    if (result.status == Packet::XmlRequestAssembler::Status::TooLarge)
+        throw std::runtime_error(CTerminalXmlReceived::kParseError);
+    if (result.status != Packet::XmlRequestAssembler::Status::Complete || !result.request)
+        return;
+    if (Packet::MostAttributesPerElement(result.request->GetText()) > kMaxXmlAttributes)
+        throw std::runtime_error(CTerminalXmlReceived::kParseError);
+    // The document itself is parsed by its query, on the query thread.
+    DispatchXmlRequest(connection, result.request, owner);
 }
 
-void CGameEngine::DispatchXmlRequest(const std::shared_ptr<Packet::IdsXml>& request, const COwnerClient& owner)
+void CGameEngine::DispatchXmlRequest(Communication::DealingClient* connection,
+                                     const std::shared_ptr<Packet::IdsXml>& request, const COwnerClient& owner)
 {
     if (auto query = base_query::makeXmlQuery(*this, owner, request))
-        m_server.Queries().Push(std::move(query));
+        Queue(connection, std::move(query));
 }

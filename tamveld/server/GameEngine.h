@@ -25,6 +25,13 @@ class CGameEngine : public IGameSessions, public IPacketDispatcher {
 public:
     // Past this many sessions an authorisation is not answered and its connection closes.
     static constexpr size_t kMaxSessions = 10000;
+    // A session without a connection for this long is freed at the next login; at the cap the
+    // session that has been without one the longest makes room.
+    static constexpr int64_t kSessionIdleMs = 10 * 60 * 1000;
+    // An XML request larger than this (payload bytes), or with more attributes on one element, is
+    // refused as unparseable: the four request kinds carry at most 11 values.
+    static constexpr qsizetype kMaxXmlRequestBytes = 64 * 1024;
+    static constexpr int kMaxXmlAttributes = 64;
 
     CGameEngine(CGameServer& server, const Packet::ScramblerKey& key);
     ~CGameEngine() override;
@@ -46,12 +53,19 @@ public:
     void Dispatch(CGameServer& server, Communication::DealingClient* connection, const COwnerClient& owner,
                   const CIdsPacket& packet) override;
     void ConnectionClosed(const Communication::DealingClient* connection) override;
+    qsizetype PartialRequestBytes(const Communication::DealingClient* connection) override;
 
     // Session registry; each takes the session-list mutex.
     CClientSession* FindSessionByLogin(const QString& login, const QString& password);
     // Null when the registry is full.
     CClientSession* FindOrCreateSession(const QString& login, const QString& password);
     size_t SessionCount();
+    // Tests shorten these; set before the first login.
+    void SetSessionLimits(size_t maxSessions, int64_t idleMs)
+    {
+        m_maxSessions = maxSessions;
+        m_sessionIdleMs = idleMs;
+    }
     // The open position of a session on the instrument, copied out; false for a session that is
     // not in the registry or has none. Takes the session-list mutex, then the session's lock.
     bool FindOpenPosition(CClientSession* session, int instrId, CPositionNlf& out);
@@ -97,7 +111,10 @@ public:
 
 private:
     void OnXmlChunk(Communication::DealingClient* connection, const COwnerClient& owner, const CIdsPacket& packet);
-    void DispatchXmlRequest(const std::shared_ptr<Packet::IdsXml>& request, const COwnerClient& owner);
+    void DispatchXmlRequest(Communication::DealingClient* connection, const std::shared_ptr<Packet::IdsXml>& request,
+                            const COwnerClient& owner);
+    // Queues the query of the connection, counted in the connection's waiting requests.
+    void Queue(Communication::DealingClient* connection, std::unique_ptr<base_query::CBaseQuery> query);
 
     Common::XercesInit m_xerces;
     CGameServer& m_server;
@@ -106,6 +123,12 @@ private:
     Packet::ScramblerKey m_key;
     std::vector<std::unique_ptr<CClientSession>> m_sessions; // under the session-list mutex
     Packet::XmlRequestAssembler m_assembler;                 // worker thread only
+    // Frees sessions idle without a connection (caller holds the operation-list and session-list
+    // mutexes); with room, true.
+    bool MakeRoomLocked();
+
+    size_t m_maxSessions = kMaxSessions;
+    int64_t m_sessionIdleMs = kSessionIdleMs;
     mutable std::mutex m_textLock;
     std::map<QString, QString> m_texts;
 };

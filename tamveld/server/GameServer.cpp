@@ -2,6 +2,29 @@
 
 #include "tamveld/dealing/DealingExceptions.h"
 
+#include <chrono>
+
+namespace {
+
+int64_t steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The worker's cycle of the game server's own housekeeping.
+class ServerWatch : public Communication::WorkingThreadChildManager {
+public:
+    ServerWatch(Communication::WorkingThread* worker, CGameServer& server)
+        : WorkingThreadChildManager(worker), m_server(server) {}
+    void DoCycle() override { m_server.CloseLateLogins(); }
+
+private:
+    CGameServer& m_server;
+};
+
+} // namespace
+
 CGameServer::CGameServer(const Tamveld::ServerAddressRecord& record, const QString& instrumentsFolder)
     : m_output([this](const COwnerClient& owner, const char* bytes, int length) { return OutData(owner, bytes, length); }),
       m_port(Tamveld::listenPortOf(&record))
@@ -46,6 +69,7 @@ void CGameServer::CreateManagers()
     m_worker->AddManager(m_jobManager);
     m_socketManager = new Communication::SocketManager(m_worker.get());
     m_worker->AddManager(m_socketManager);
+    m_worker->AddManager(new ServerWatch(m_worker.get(), *this));
 }
 
 void CGameServer::CreateSubscribers()
@@ -159,8 +183,70 @@ void CGameServer::OnConnectionClosed(Communication::DealingClient* connection)
         m_output.RemoveOwner(owner);
     if (m_dispatcher)
         m_dispatcher->ConnectionClosed(connection);
+    m_awaitingLogin.erase(connection);
+    if (auto held = m_partialBytes.find(connection); held != m_partialBytes.end()) {
+        m_partialTotal.store(m_partialTotal.load() - held->second);
+        m_partialBytes.erase(held);
+    }
     connection->Deactivate();
     m_closedConnections.fetch_add(1); // counted once everything above is done
+}
+
+void CGameServer::OnConnectionOpened(Communication::DealingClient* connection)
+{
+    if (connection)
+        m_awaitingLogin[connection] = steadyMilliseconds();
+}
+
+bool CGameServer::HoldPartialBytes(Communication::DealingClient* connection, qsizetype frameBytes)
+{
+    if (!connection)
+        return true;
+    const qsizetype held = frameBytes + (m_dispatcher ? m_dispatcher->PartialRequestBytes(connection) : 0);
+    qsizetype& own = m_partialBytes[connection];
+    const qsizetype total = m_partialTotal.load() + held - own;
+    if (total > kPartialBytesBudget) {
+        // The connection closes: what it holds counts no more from now on.
+        m_partialTotal.store(m_partialTotal.load() - own);
+        m_partialBytes.erase(connection);
+        return false;
+    }
+    m_partialTotal.store(total);
+    own = held;
+    if (held == 0)
+        m_partialBytes.erase(connection);
+    return true;
+}
+
+void CGameServer::CloseLateLogins()
+{
+    if (m_awaitingLogin.empty())
+        return;
+    const int64_t now = steadyMilliseconds();
+    int closed = 0;
+    for (auto it = m_awaitingLogin.begin(); it != m_awaitingLogin.end();) {
+        auto* connection = const_cast<Communication::DealingClient*>(it->first);
+        bool loggedIn = false;
+        {
+            std::lock_guard lock(m_sessionLock);
+            loggedIn = m_sessions && m_sessions->FindSession(connection);
+        }
+        if (loggedIn) {
+            it = m_awaitingLogin.erase(it);
+            continue;
+        }
+        if (now - it->second >= m_loginTimeoutMs) {
+            connection->RequestClose();
+            ++closed;
+            it = m_awaitingLogin.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    if (closed > 0)
+        OnNotice(QStringLiteral("Game server: closed %1 connection(s) that did not log in within %2 s")
+                     .arg(closed)
+                     .arg(m_loginTimeoutMs / 1000.0));
 }
 
 void CGameServer::OnListenFailed(int port)

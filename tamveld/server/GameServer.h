@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -48,12 +49,19 @@ public:
                           const CIdsPacket& packet) = 0;
     // The connection closed (worker thread): whatever was kept for it goes.
     virtual void ConnectionClosed(const Communication::DealingClient* connection) {}
+    // Bytes kept of the connection's unfinished XML request (worker thread).
+    virtual qsizetype PartialRequestBytes(const Communication::DealingClient* connection) { return 0; }
 };
 
 class CGameServer : public Communication::DealingHost {
 public:
     // Size of the buffer every answer is serialised into.
     static constexpr int kAnswerBufferSize = 65000;
+    // A connection that has not logged in within this time is closed.
+    static constexpr int kLoginTimeoutMs = 30000;
+    // Bytes of partial requests (unfinished packets and XML requests) held across all connections;
+    // the connection whose bytes pass it is closed.
+    static constexpr qsizetype kPartialBytesBudget = 16 * 1024 * 1024;
 
     // Builds everything (nothing runs yet): queues, threads, the worker with its job and socket
     // managers, the listening factory on the record's port, the instrument catalogue from the
@@ -75,6 +83,8 @@ public:
     const Packet::ScramblerKey& GetScramblerKey() const { return m_scramblerKey; }
     // Lines for the terminal log, told on the worker thread.
     void SetNoticeHandler(std::function<void(const QString& text)> handler) { m_notice = std::move(handler); }
+    // The login time-out (tests shorten it); set before Start.
+    void SetLoginTimeout(int milliseconds) { m_loginTimeoutMs = milliseconds; }
     // Told once, on the worker thread, when the port cannot be opened.
     void SetListenFailureHandler(std::function<void(int port)> handler) { m_listenFailed = std::move(handler); }
 
@@ -100,6 +110,12 @@ public:
     void OnConnectionClosed(Communication::DealingClient* connection) override;
     void OnListenFailed(int port) override;
     void OnNotice(const QString& text) override;
+    void OnConnectionOpened(Communication::DealingClient* connection) override;
+    bool HoldPartialBytes(Communication::DealingClient* connection, qsizetype frameBytes) override;
+    // Worker cycle: closes the connections that did not log in on time.
+    void CloseLateLogins();
+    // Bytes of partial requests held across all connections.
+    qsizetype PartialBytesHeld() const { return m_partialTotal.load(); }
 
     // Output: the packet's wire form into buffer (size in: capacity, out: written); 0 written,
     // 1 nothing to write, 2 too small.
@@ -156,4 +172,11 @@ private:
     std::atomic<bool> m_listenFailureReported {false};
     std::mutex m_stopLock;
     bool m_subscribed = false; // GUI thread only
+
+    // Worker thread only: connections not logged in yet, by the steady-clock milliseconds of
+    // their accept, and the partial-request bytes each holds with their sum.
+    std::map<const Communication::DealingClient*, int64_t> m_awaitingLogin;
+    std::map<const Communication::DealingClient*, qsizetype> m_partialBytes;
+    std::atomic<qsizetype> m_partialTotal {0}; // written by the worker only
+    int m_loginTimeoutMs = kLoginTimeoutMs;
 };

@@ -36,6 +36,17 @@ Packet::ReportLine recordLine(const CListSubscruber* subscribers, int code, cons
 
 } // namespace
 
+namespace {
+
+void keepNewest(ReportHistory& history, CReportLine entry)
+{
+    history.push_back(std::move(entry));
+    while (history.size() > kMaxHistoryLines)
+        history.pop_front();
+}
+
+} // namespace
+
 void appendDealLine(ReportHistory& history, const CListSubscruber* subscribers, int code, const QString& text,
                     const CPositionNlf& record, double date, double amount, double commission, double deposit,
                     double value)
@@ -48,7 +59,7 @@ void appendDealLine(ReportHistory& history, const CListSubscruber* subscribers, 
     entry.line.commission = commission;
     entry.line.deposit = deposit;
     entry.line.value = value;
-    history.push_back(std::move(entry));
+    keepNewest(history, std::move(entry));
 }
 
 void appendClosedLine(ReportHistory& history, const CListSubscruber* subscribers, int code, const QString& text,
@@ -75,7 +86,7 @@ void appendClosedLine(ReportHistory& history, const CListSubscruber* subscribers
     }
     entry.line.deposit = deposit;
     entry.line.value = value;
-    history.push_back(std::move(entry));
+    keepNewest(history, std::move(entry));
 }
 
 void appendBalanceLine(ReportHistory& history, const QString& text, double date, double difference, double deposit)
@@ -88,7 +99,7 @@ void appendBalanceLine(ReportHistory& history, const QString& text, double date,
     entry.line.lot = difference;
     entry.line.deposit = deposit;
     entry.line.text = text;
-    history.push_back(std::move(entry));
+    keepNewest(history, std::move(entry));
 }
 
 bool ReportRequest::Parse(const uint8_t* body, int length, ReportRequest& out)

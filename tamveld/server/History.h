@@ -5,6 +5,7 @@
 #include "tamveld/net/AnswerPackets.h"
 #include "tamveld/server/Positions.h"
 
+#include <deque>
 #include <vector>
 
 // One history line: the instrument id (-1 for a balance line) and the line as packet 203 carries it.
@@ -13,7 +14,11 @@ struct CReportLine {
     Packet::ReportLine line;
 };
 
-using ReportHistory = std::vector<CReportLine>;
+using ReportHistory = std::deque<CReportLine>;
+
+// A history keeps its newest lines only: appending past this many drops the oldest (the report
+// shows what is kept).
+inline constexpr size_t kMaxHistoryLines = 10000;
 
 // Lot, price (Price / 10^decimals), take-profit, stop-loss and currency codes from the record;
 // the four amounts from the arguments.

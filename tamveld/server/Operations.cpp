@@ -45,6 +45,17 @@ Packet::DealRecord dealRecordOf(const CPositionNlf& record, int32_t requestWord)
     return deal;
 }
 
+// A lot a deal may carry: its magnitude at most the instrument's largest lot, and not 0 where the
+// deal needs a volume (an open or a change; a close takes the whole position whatever it names).
+// Checked before anything else, so no later rule sees a lot whose magnitude overflows.
+void checkLot(CGameEngine& engine, int instrId, int64_t lot, bool zeroAllowed)
+{
+    const auto instrument = engine.Server().FindInstrument(instrId);
+    const int64_t largest = instrument && instrument->GetMaxLot() > 0 ? instrument->GetMaxLot() : 50000000;
+    if (lot == 0 ? !zeroAllowed : (lot < -largest || lot > largest))
+        throw ShortageDepoException();
+}
+
 } // namespace
 
 COperation::COperation(CClientSession* session, const std::array<uint8_t, 21>& request, int lifetime, int requestType,
@@ -97,7 +108,11 @@ void COperation::Deal(CGameEngine& engine, const PositionRequest& request, int r
     }
     m_state = Done;
     try {
-        CPositionNlf record = CListPositionNlf(&engine.Subscribers()).FromRequest(request);
+        checkLot(engine, request.InstrId, request.Lot, kind == 2);
+        // The deal books at the price this operation offered, whatever the request rounds it to.
+        PositionRequest offered = request;
+        offered.Price = double(m_offeredPoints);
+        CPositionNlf record = CListPositionNlf(&engine.Subscribers()).FromRequest(offered);
         DealResult result;
         if (kind == 0)
             m_session->OpenPosition(record, result);
@@ -142,10 +157,25 @@ void COperation::ExecuteInstant(CGameEngine& engine, const InstantRequest& reque
         return;
     }
     try {
+        checkLot(engine, request.InstrumentId, request.Lot, request.OperationType == 2);
+        // An instant execution runs at the instrument's current price. Without one it is refused;
+        // a requested rate farther from it than the request's market range (half a point when the
+        // range is -1 or 0) is refused as a requote, as a deal off its offered price is.
+        double plain = 0;
+        int points = 0;
+        if (!engine.Server().GetPrice(request.InstrumentId, plain, points)) {
+            engine.SendMessageText(owner, word, 0, engine.Text("DDM014"));
+            return;
+        }
+        const double range = request.MarketRange > 0 ? double(request.MarketRange) : 0.5;
+        if (std::fabs(double(request.RatePoints) - double(points)) > range) {
+            engine.SendMessageText(owner, word, 0, engine.Text("DDM014"));
+            return;
+        }
         PositionRequest asDeal;
         asDeal.InstrId = request.InstrumentId;
         asDeal.Lot = request.Lot;
-        asDeal.Price = request.RatePoints;
+        asDeal.Price = points;
         asDeal.IsSetTP = request.IsSetTP;
         asDeal.LimitTP = request.LimitTP;
         asDeal.IsSetSL = request.IsSetSL;
@@ -192,6 +222,15 @@ CGameOperationList::~CGameOperationList() = default;
 COperation* CGameOperationList::AddLocked(CClientSession* session, const std::array<uint8_t, 21>& request,
                                           int requestType, int state)
 {
+    // A session that keeps asking holds its newest offers only: the oldest gives way.
+    size_t held = 0;
+    for (const auto& operation : m_operations)
+        held += operation->Session() == session ? 1 : 0;
+    if (held >= kMaxPerSession) {
+        const auto oldest = std::find_if(m_operations.begin(), m_operations.end(),
+                                         [session](const auto& operation) { return operation->Session() == session; });
+        m_operations.erase(oldest);
+    }
     m_operations.push_back(
         std::make_unique<COperation>(session, request, COperation::kLifetimeSeconds, requestType, state, Now()));
     return m_operations.back().get();

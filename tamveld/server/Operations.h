@@ -65,6 +65,9 @@ private:
 // The engine's list of pending operations, served by the operation thread.
 class CGameOperationList : public COperationList {
 public:
+    // Most operations one session holds; a new one past it replaces the session's oldest.
+    static constexpr size_t kMaxPerSession = 64;
+
     explicit CGameOperationList(CGameEngine& engine);
     ~CGameOperationList() override;
 

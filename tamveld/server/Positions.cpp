@@ -200,6 +200,14 @@ const CPositionNlf* CListPositionNlf::FindOpenRecord(int instrId) const
     return nullptr;
 }
 
+CPositionNlf* CListPositionNlf::FindOpenRecordForUpdate(int instrId)
+{
+    for (auto& record : m_records)
+        if (record.IsOpen() && record.InstrId == instrId)
+            return &record;
+    return nullptr;
+}
+
 bool CListPositionNlf::FindOpen(int instrId, CPositionNlf& out) const
 {
     const CPositionNlf* record = FindOpenRecord(instrId);
@@ -293,7 +301,7 @@ void CListPositionNlf::Change(CPositionNlf& request, int& kind, DealResult& resu
     result = DealResult();
     if (exists && ((request.Lot > 0 && position.Lot > 0) || (request.Lot < 0 && position.Lot < 0)))
         kind = 0;
-    else if (exists && std::llabs(request.Lot) <= std::llabs(position.Lot))
+    else if (exists && std::fabs(double(request.Lot)) <= std::fabs(double(position.Lot)))
         kind = 1;
     else
         kind = 2;
@@ -309,6 +317,9 @@ void CListPositionNlf::Change(CPositionNlf& request, int& kind, DealResult& resu
         request.Comission = position.Comission != 0 && position.Lot != 0
             ? -std::fabs(Tamveld::roundToDecimals(double(request.Lot) * position.Comission / double(position.Lot), 2))
             : 0.0;
+        // Rounding never pays back more than the position was charged.
+        if (std::fabs(request.Comission) > std::fabs(position.Comission))
+            request.Comission = -std::fabs(position.Comission);
         if (loss) {
             result.CommissionPaidBack = std::fabs(request.Comission);
         } else {

@@ -11,10 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <vector>
 
 struct CReportLine;
-using ReportHistory = std::vector<CReportLine>;
+using ReportHistory = std::deque<CReportLine>;
 // The translated text of an answer or history text id.
 using TextLookup = std::function<QString(const char*)>;
 
@@ -117,6 +118,7 @@ public:
     CPositionNlf FromLimitsRequest(const LimitsRequest& request) const;
 
     const CPositionNlf* FindOpenRecord(int instrId) const;
+    CPositionNlf* FindOpenRecordForUpdate(int instrId);
     bool FindOpen(int instrId, CPositionNlf& out) const;
     // Charges the instrument's commission on the record and appends it.
     void Add(CPositionNlf record, DealResult& answer);

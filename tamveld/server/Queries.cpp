@@ -9,6 +9,7 @@
 
 #include "common_data/settings/Settings.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,16 +22,6 @@ T readAt(const uint8_t* body, int offset)
     T value;
     std::memcpy(&value, body + offset, sizeof(T));
     return value;
-}
-
-// Truncates toward zero into T; 0 for a value that is not a number within T's range.
-template <typename T>
-T truncated(double value)
-{
-    if (!std::isfinite(value) || value <= double(std::numeric_limits<T>::min()) - 1.0
-        || value >= double(std::numeric_limits<T>::max()) + 1.0)
-        return 0;
-    return static_cast<T>(std::trunc(value));
 }
 
 } // namespace
@@ -236,7 +227,18 @@ void CInstantExecute::Run()
 
 void XmlMakeDealInstantRequest::Run()
 {
-    runInstant(m_engine, Session(), m_instant);
+    CClientSession* session = Session();
+    if (!session)
+        return;
+    Read();
+    if (!m_knownInstrument)
+        return; // as any request for an instrument the server does not know: no answer
+    if (m_refusal) {
+        m_engine.SendMessageText(session->Owner(), static_cast<uint32_t>(m_instant.RequestWord), 0,
+                                 m_engine.Text(m_refusal));
+        return;
+    }
+    runInstant(m_engine, session, m_instant);
 }
 
 CInstantExecuteProcessed::CInstantExecuteProcessed(CGameEngine& engine, const COwnerClient& owner,
@@ -275,7 +277,7 @@ void CChangeDepo::Run()
     CClientSession* session = Session();
     if (!session)
         return;
-    if (!std::isfinite(m_value) || m_value < 0.0f)
+    if (!std::isfinite(m_value) || !(m_value > 0.0f))
         session->SendDepositInvalidError();
     else if (m_value > static_cast<float>(CClientSession::kMaxDeposit))
         session->SendDepositLimitError();
@@ -333,10 +335,64 @@ Tamveld::SettingsAdapter rootOf(Packet::IdsXml& request)
 
 } // namespace
 
-XmlChangeDemoDepositRequest::XmlChangeDemoDepositRequest(CGameEngine& engine, const COwnerClient& owner,
-                                                         std::shared_ptr<Packet::IdsXml> request)
-    : XmlQuery(engine, owner, std::move(request))
+namespace {
+
+// The text of an attribute of the request's root; null when it is absent.
+QString attributeText(const Tamveld::SettingsAdapter& root, const QString& name)
 {
+    if (!root.HasAttribute(name))
+        return QString();
+    return root.Element().GetAttribute(name).trimmed();
+}
+
+// An integer attribute: the default when absent; false when present but not an integer within
+// [low, high].
+bool readInteger(const Tamveld::SettingsAdapter& root, const char* name, qint64 low, qint64 high, qint64& out)
+{
+    const QString text = attributeText(root, QString::fromLatin1(name));
+    if (text.isNull())
+        return true;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+// A number attribute: the default when absent; false when present but not a finite number.
+bool readNumber(const Tamveld::SettingsAdapter& root, const char* name, double& out)
+{
+    const QString text = attributeText(root, QString::fromLatin1(name));
+    if (text.isNull())
+        return true;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+// value truncated toward zero into T; false when it does not fit.
+template <typename T>
+bool truncatedInto(double value, T& out)
+{
+    if (!std::isfinite(value) || value <= double(std::numeric_limits<T>::min()) - 1.0
+        || value >= double(std::numeric_limits<T>::max()) + 1.0)
+        return false;
+    // (For int64 both bounds are +-2^63 exactly as doubles: the ends themselves are refused.)
+    out = static_cast<T>(std::trunc(value));
+    return true;
+}
+
+} // namespace
+
+void XmlChangeDemoDepositRequest::Read()
+{
+    if (m_read)
+        return;
+    m_read = true;
     const auto root = rootOf(*m_request);
     if (!root.HasAttribute(QStringLiteral("DepositValue")))
         return;
@@ -350,7 +406,8 @@ void XmlChangeDemoDepositRequest::Run()
     CClientSession* session = Session();
     if (!session)
         return;
-    if (!m_numeric || m_value < 0)
+    Read();
+    if (!m_numeric || !(m_value > 0))
         session->SendDepositInvalidError();
     else if (m_value > CClientSession::kMaxDeposit)
         session->SendDepositLimitError();
@@ -358,50 +415,90 @@ void XmlChangeDemoDepositRequest::Run()
         session->ChangeDeposit(m_value);
 }
 
-XmlDealQuoteRequest::XmlDealQuoteRequest(CGameEngine& engine, const COwnerClient& owner,
-                                         std::shared_ptr<Packet::IdsXml> request)
-    : XmlQuery(engine, owner, std::move(request))
+void XmlDealQuoteRequest::Read()
 {
+    if (m_read)
+        return;
+    m_read = true;
     const auto root = rootOf(*m_request);
-    m_limits.InstrumentId = root.GetValue(QStringLiteral("InstrumentId"), 0).toInt();
-    m_limits.Lot = root.GetValue(QStringLiteral("Lot"), qlonglong(0)).toLongLong();
-    m_limits.Price = root.GetValue(QStringLiteral("Price"), 0.0).toDouble();
+    qint64 instrument = 0;
+    qint64 lot = 0;
+    qint64 subCode = 0;
+    m_valid = readInteger(root, "InstrumentId", 0, 255, instrument)
+        && readInteger(root, "Lot", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), lot)
+        && readNumber(root, "Price", m_limits.Price) && readNumber(root, "LimitTP", m_limits.LimitTP)
+        && readNumber(root, "LimitSL", m_limits.LimitSL) && readNumber(root, "Commission", m_limits.Commission)
+        && readInteger(root, "SubCode", INT_MIN, INT_MAX, subCode);
+    m_limits.InstrumentId = static_cast<int>(instrument);
+    m_limits.Lot = lot;
+    // Flags: "true", "1" and the like as the settings reader takes them.
     m_limits.IsSetTP = root.GetValue(QStringLiteral("IsSetTP"), false).toBool();
-    m_limits.LimitTP = root.GetValue(QStringLiteral("LimitTP"), 0.0).toDouble();
     m_limits.IsSetSL = root.GetValue(QStringLiteral("IsSetSL"), false).toBool();
-    m_limits.LimitSL = root.GetValue(QStringLiteral("LimitSL"), 0.0).toDouble();
-    m_limits.Commission = root.GetValue(QStringLiteral("Commission"), 0.0).toDouble();
-    m_limits.SubCode = root.GetValue(QStringLiteral("SubCode"), 0).toInt();
+    m_limits.SubCode = static_cast<int>(subCode);
 }
 
 void XmlDealQuoteRequest::Run()
 {
-    if (!Session() || m_limits.SubCode != 3)
+    if (!Session())
         return;
+    Read();
+    if (m_limits.SubCode != 3)
+        return;
+    if (!m_valid) {
+        m_engine.SendErrorText(Session()->Owner(), 177, m_engine.Text("DDM015"), 102);
+        return;
+    }
     m_engine.ChangeLimits(*Session(), m_limits, m_request->GetMessageId());
 }
 
-XmlMakeDealInstantRequest::XmlMakeDealInstantRequest(CGameEngine& engine, const COwnerClient& owner,
-                                                     std::shared_ptr<Packet::IdsXml> request)
-    : XmlQuery(engine, owner, std::move(request))
+void XmlMakeDealInstantRequest::Read()
 {
+    if (m_read)
+        return;
+    m_read = true;
     const auto root = rootOf(*m_request);
     m_instant.RequestWord = static_cast<int32_t>(m_request->GetMessageId());
-    m_instant.OperationType = static_cast<uint8_t>(root.GetValue(QStringLiteral("OperationType"), 0).toInt());
-    const int instrument = root.GetValue(QStringLiteral("InstrumentId"), 0).toInt();
+    qint64 operation = 0;
+    qint64 instrument = 0;
+    qint64 lot = 0;
+    double rate = 0;
+    qint64 range = 0;
+    qint64 isSetTP = 0;
+    double limitTP = 0;
+    qint64 isSetSL = 0;
+    double limitSL = 0;
+    qint64 requotes = 0;
+    double date = 0;
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    const qint64 highest = std::numeric_limits<qint64>::max();
+    // Each refused value gets the refusal of the rule it would have met.
+    m_knownInstrument = readInteger(root, "InstrumentId", 0, 255, instrument)
+        && m_engine.Server().FindSubscriber(int32_t(instrument)) != nullptr;
+    if (!readInteger(root, "OperationType", 0, 255, operation))
+        m_refusal = "DDM023";
+    else if (!readInteger(root, "Lot", lowest, highest, lot))
+        m_refusal = "DDM016";
+    else if (!readNumber(root, "Rate", rate) || !readInteger(root, "MarketRange", INT16_MIN, INT16_MAX, range)
+             || !readInteger(root, "RequoteCount", INT16_MIN, INT16_MAX, requotes))
+        m_refusal = "DDM014";
+    else if (!readInteger(root, "IsSetTP", INT_MIN, INT_MAX, isSetTP) || !readNumber(root, "LimitTP", limitTP)
+             || !readInteger(root, "IsSetSL", INT_MIN, INT_MAX, isSetSL) || !readNumber(root, "LimitSL", limitSL)
+             || !truncatedInto<int64_t>(limitTP * 100.0, m_instant.LimitTP)
+             || !truncatedInto<int64_t>(limitSL * 100.0, m_instant.LimitSL))
+        m_refusal = "DDM015";
+    else if (!readNumber(root, "OperationDateTime", date))
+        m_refusal = "DDM023";
+    m_instant.OperationType = static_cast<uint8_t>(operation);
     m_instant.InstrumentId = static_cast<uint8_t>(instrument);
-    m_instant.Lot = root.GetValue(QStringLiteral("Lot"), qlonglong(0)).toLongLong();
-    const double rate = root.GetValue(QStringLiteral("Rate"), 0.0).toDouble();
-    const auto known = engine.Subscribers().FindInstrument(instrument);
-    m_instant.RatePoints = truncated<int32_t>(known ? rate * known->GetDivider() : rate);
-    m_instant.MarketRange = static_cast<int16_t>(root.GetValue(QStringLiteral("MarketRange"), 0).toInt());
-    m_instant.IsSetTP = root.GetValue(QStringLiteral("IsSetTP"), 0).toInt() != 0 ? 1 : 0;
-    m_instant.LimitTP = truncated<int64_t>(root.GetValue(QStringLiteral("LimitTP"), 0.0).toDouble() * 100.0);
-    m_instant.IsSetSL = root.GetValue(QStringLiteral("IsSetSL"), 0).toInt() != 0 ? 1 : 0;
-    m_instant.LimitSL = truncated<int64_t>(root.GetValue(QStringLiteral("LimitSL"), 0.0).toDouble() * 100.0);
-    m_instant.RequoteCount = static_cast<int16_t>(root.GetValue(QStringLiteral("RequoteCount"), 0).toInt());
-    const double date = root.GetValue(QStringLiteral("OperationDateTime"), 0.0).toDouble();
-    m_instant.OperationDateTime = std::isfinite(date) ? date : 0.0;
+    m_instant.Lot = lot;
+    const auto known = m_engine.Subscribers().FindInstrument(int32_t(instrument));
+    if (!m_refusal && !truncatedInto<int32_t>(known ? rate * known->GetDivider() : rate, m_instant.RatePoints))
+        m_refusal = "DDM014";
+    m_instant.MarketRange = static_cast<int16_t>(range);
+    m_instant.IsSetTP = isSetTP != 0 ? 1 : 0;
+    m_instant.IsSetSL = isSetSL != 0 ? 1 : 0;
+    m_instant.RequoteCount = static_cast<int16_t>(requotes);
+    m_instant.OperationDateTime = date;
 }
 
 std::unique_ptr<CBaseQuery> makeBinaryQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet,

@@ -177,7 +177,8 @@ private:
     ReportRequest m_request;
 };
 
-// XML requests: the values are read from the document's root when the query is made.
+// XML requests: the document is parsed and its values read on the query thread, when the query
+// runs (or when a caller first asks for them), never on the socket thread that assembled it.
 class XmlQuery : public EngineQuery {
 public:
     XmlQuery(CGameEngine& engine, const COwnerClient& owner, std::shared_ptr<Packet::IdsXml> request)
@@ -185,15 +186,17 @@ public:
 
 protected:
     std::shared_ptr<Packet::IdsXml> m_request;
+    bool m_read = false;
 };
 
 // Kind 12: "DepositValue".
 class XmlChangeDemoDepositRequest : public XmlQuery {
 public:
-    XmlChangeDemoDepositRequest(CGameEngine& engine, const COwnerClient& owner, std::shared_ptr<Packet::IdsXml> request);
+    using XmlQuery::XmlQuery;
     void Run() override;
 
 private:
+    void Read();
     bool m_numeric = false;
     double m_value = 0;
 };
@@ -201,23 +204,42 @@ private:
 // Kind 14: a deal quote; only SubCode 3 (a limits change) does anything.
 class XmlDealQuoteRequest : public XmlQuery {
 public:
-    XmlDealQuoteRequest(CGameEngine& engine, const COwnerClient& owner, std::shared_ptr<Packet::IdsXml> request);
+    using XmlQuery::XmlQuery;
     void Run() override;
-    const LimitsRequest& Request() const { return m_limits; }
+    const LimitsRequest& Request()
+    {
+        Read();
+        return m_limits;
+    }
 
 private:
+    void Read();
+    bool m_valid = true;
     LimitsRequest m_limits;
 };
 
-// Kind 16: converted into the 48-byte instant request.
+// Kind 16: converted into the 48-byte instant request. A value outside its field's range is not
+// narrowed into it: the request is refused (Refusal names the text, null when none).
 class XmlMakeDealInstantRequest : public XmlQuery {
 public:
-    XmlMakeDealInstantRequest(CGameEngine& engine, const COwnerClient& owner, std::shared_ptr<Packet::IdsXml> request);
+    using XmlQuery::XmlQuery;
     void Run() override;
-    const InstantRequest& Request() const { return m_instant; }
+    const InstantRequest& Request()
+    {
+        Read();
+        return m_instant;
+    }
+    const char* Refusal()
+    {
+        Read();
+        return m_refusal;
+    }
 
 private:
+    void Read();
     InstantRequest m_instant;
+    bool m_knownInstrument = true;
+    const char* m_refusal = nullptr;
 };
 
 // Kind 25: read and dropped.

@@ -37,7 +37,19 @@ namespace base_query {
 class CBaseQuery {
 public:
     explicit CBaseQuery(const COwnerClient& owner) : m_owner(owner) {}
-    virtual ~CBaseQuery() = default;
+    virtual ~CBaseQuery()
+    {
+        if (m_count)
+            m_count->fetch_sub(1);
+    }
+    // Counts this query in counter for as long as it lives (its connection's waiting queries).
+    void CountIn(std::shared_ptr<std::atomic<int>> counter)
+    {
+        if (m_count || !counter)
+            return;
+        m_count = std::move(counter);
+        m_count->fetch_add(1);
+    }
     virtual void Run() = 0;
     // Whether the query came from this connection (only the authorisation knows its connection).
     virtual bool CameFrom(const Communication::DealingClient*) const { return false; }
@@ -45,6 +57,7 @@ public:
 
 private:
     COwnerClient m_owner;
+    std::shared_ptr<std::atomic<int>> m_count;
 };
 
 } // namespace base_query

@@ -73,6 +73,52 @@ const CommandShape kCommands[] = {
     {"deposit", 1, 1}, {"deposit-xml", 1, 2}, {"quotetype", 3, 3}, {"report", 3, 5},
 };
 
+// Whether argument i of the command must be a whole number (the others: any number; the value of
+// deposit-xml goes out as written, so that a bad value can be sent on purpose).
+bool integerArgument(const QString& name, int i)
+{
+    if (name == QLatin1String("price") || name == QLatin1String("open") || name == QLatin1String("change")
+        || name == QLatin1String("close"))
+        return i == 0;
+    if (name == QLatin1String("limits"))
+        return i == 0 || i == 4;
+    if (name == QLatin1String("deposit-xml"))
+        return i == 1;
+    if (name == QLatin1String("quotetype"))
+        return true;
+    if (name == QLatin1String("report"))
+        return i == 0 || i == 3 || i == 4;
+    return false;
+}
+
+// Empty when every argument of the command is a number of its kind; otherwise what is wrong.
+QString checkArguments(const QString& name, const QStringList& a)
+{
+    for (int i = 0; i < a.size(); ++i) {
+        if (name == QLatin1String("deposit-xml") && i == 0)
+            continue;
+        bool ok = false;
+        if (integerArgument(name, i))
+            a[i].toInt(&ok);
+        else
+            a[i].toDouble(&ok);
+        if (!ok)
+            return QStringLiteral("%1: argument %2 (\"%3\") is not %4")
+                .arg(name)
+                .arg(i + 1)
+                .arg(a[i], integerArgument(name, i) ? QStringLiteral("a whole number") : QStringLiteral("a number"));
+    }
+    return QString();
+}
+
+// A whole-number option value; false when it is not one.
+bool optionNumber(const QString& value, qint64& out)
+{
+    bool ok = false;
+    out = value.toLongLong(&ok);
+    return ok;
+}
+
 const CommandShape* shapeOf(const QString& name)
 {
     for (const auto& shape : kCommands)
@@ -140,6 +186,11 @@ int main(int argc, char** argv)
         if (args.isEmpty())
             return usage(QStringLiteral("%1 needs a value").arg(option));
         const QString value = args.takeFirst();
+        const bool numeric = option != QLatin1String("--host") && option != QLatin1String("--settings")
+            && option != QLatin1String("--login") && option != QLatin1String("--password");
+        qint64 number = 0;
+        if (numeric && !optionNumber(value, number))
+            return usage(QStringLiteral("%1 needs a whole number, not \"%2\"").arg(option, value));
         if (option == QLatin1String("--host"))
             host = value;
         else if (option == QLatin1String("--port"))
@@ -183,6 +234,9 @@ int main(int argc, char** argv)
             commandArgs.append(args.takeFirst());
         if (commandArgs.size() < shape->least)
             return usage(QStringLiteral("%1 needs %2 arguments").arg(name).arg(shape->least));
+        const QString wrong = checkArguments(name, commandArgs);
+        if (!wrong.isEmpty())
+            return usage(wrong);
         commands.emplace_back(name, commandArgs);
     }
 

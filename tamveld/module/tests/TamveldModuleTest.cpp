@@ -387,6 +387,8 @@ TEST_F(ModuleFixture, ScramblerKeyComesFromTheSettingsDocumentAndABadOneIsRefuse
         {"not ASCII", "<Tamveld ScramblerKey=\"SECRETabcdefghijklmnop\xc3\xa9q\"/>", {}, "SECRETabcdefghijklmnop"},
         {"empty", "<Tamveld ScramblerKey=\"\"/>", {}, ""},
         {"damaged file", "<Tamveld ScramblerKey=\"SECRETabc", {}, "SECRETabc"},
+        // Another root: the file is not ours to read a key from, and the log says so.
+        {"other root", "<Settings ScramblerKey=\"" + good + "\"/>", {}, good.constData()},
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;

@@ -199,7 +199,9 @@ TEST_F(LoginFixture, DepositRequests)
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {50000.0f, {163, 214}, {}},
-        {0.0f, {163, 214}, {}},
+        {0.0f, {160}, "DDM022"}, // a deposit must be above 0
+        {-0.0f, {160}, "DDM022"},
+        {1e-3f, {163, 214}, {}},
         {50000.5f, {160}, "DDM020"},
         {-100.0f, {160}, "DDM022"},
         {nan, {160}, "DDM022"},
@@ -231,6 +233,8 @@ TEST_F(LoginFixture, DepositRequests)
         {R"(<P DepositValue="abc"/>)", {160}, "DDM022"},
         {R"(<P/>)", {160}, "DDM022"},
         {R"(<P DepositValue="-1"/>)", {160}, "DDM022"},
+        {R"(<P DepositValue="-0"/>)", {160}, "DDM022"},
+        {R"(<P DepositValue="0"/>)", {160}, "DDM022"},
     };
     for (const XmlCase& c : xmlCases) {
         client->SendXml(XmlKind::ChangeDemoDeposit, 9, c.document);
@@ -380,17 +384,19 @@ TEST_F(LoginFixture, GarbageOnManyConnectionsLeavesMemoryFlat)
     EXPECT_EQ(engine.engine->SessionCount(), 1u);
 }
 
-TEST_F(LoginFixture, AFullRegistryClosesTheConnectionUnanswered)
+TEST_F(LoginFixture, AFullRegistryMakesRoomWithTheLongestIdleSession)
 {
+    // 10,000 sessions without a connection, "0" the oldest.
     for (size_t i = engine.engine->SessionCount(); i < CGameEngine::kMaxSessions; ++i)
         ASSERT_NE(engine.engine->FindOrCreateSession(QString::number(i), QStringLiteral("pw")), nullptr);
     auto client = Connect();
-    client->Authorize(QStringLiteral("one"), QStringLiteral("more"));
-    EXPECT_TRUE(client->WaitClosed());
+    EXPECT_EQ(DepositOf(*client, QStringLiteral("one"), QStringLiteral("more")), QStringLiteral("5000"));
     EXPECT_EQ(engine.engine->SessionCount(), CGameEngine::kMaxSessions);
-    // A known pair still logs in.
+    EXPECT_EQ(engine.engine->FindSessionByLogin(QStringLiteral("0"), QStringLiteral("pw")), nullptr);
+    // A known pair still logs in, without taking anyone's place.
     auto known = Connect();
     EXPECT_EQ(DepositOf(*known, QStringLiteral("7"), QStringLiteral("pw")), QStringLiteral("5000"));
+    EXPECT_NE(engine.engine->FindSessionByLogin(QStringLiteral("1"), QStringLiteral("pw")), nullptr);
 }
 
 } // namespace

@@ -641,6 +641,7 @@ TEST_F(DealFixture, TradingWhileQuotesArriveAtOneKilohertz)
             r.InstrumentId = EURUSD;
             r.Lot = 1000;
             r.RatePoints = offered;
+            r.MarketRange = 100; // the quotes move by up to 60 points meanwhile
             client->SendPacket(190, r.Encode());
             client->ReadUntil(214);
             r.OperationType = 2;

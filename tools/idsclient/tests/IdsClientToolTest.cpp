@@ -126,4 +126,38 @@ TEST(IdsClientTool, RunsCommandsWithTheKeyOfTheSettings)
     EXPECT_TRUE(bad.errors.contains(QStringLiteral("open needs 3 arguments")));
 }
 
+TEST(IdsClientTool, RefusesArgumentsThatAreNotNumbers)
+{
+    harness::Engine engine(true);
+    const QString port = QString::number(engine.Port());
+    struct Case {
+        QStringList arguments;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {{"deposit", "abc"}, "deposit: argument 1 (\"abc\") is not a number"},
+        {{"deposit", "12x"}, "is not a number"},
+        {{"price", "1.5"}, "price: argument 1 (\"1.5\") is not a whole number"},
+        {{"open", "1", "lots", "13000"}, "open: argument 2"},
+        {{"report", "1", "0", "tomorrow"}, "report: argument 3"},
+        {{"quotetype", "1", "x", "0"}, "quotetype: argument 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = runTool(QStringList {QStringLiteral("--port"), port} + c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.complaint))) << run.errors.toStdString();
+    }
+    // Nothing was sent: not even a login.
+    EXPECT_EQ(engine.engine->SessionCount(), 0u);
+    // An option that takes a number is checked the same way.
+    const ToolRun wait = runTool({QStringLiteral("--port"), port, QStringLiteral("--wait"), QStringLiteral("soon")});
+    EXPECT_EQ(wait.exitCode, 2);
+    EXPECT_TRUE(wait.errors.contains(QStringLiteral("--wait needs a whole number")));
+    // deposit-xml sends its value as written, a bad one included: the server refuses it.
+    const ToolRun xml = runTool({QStringLiteral("--port"), port, QStringLiteral("deposit-xml"), QStringLiteral("abc")});
+    EXPECT_EQ(xml.exitCode, 0) << xml.errors.toStdString();
+    EXPECT_TRUE(lineWith(xml.lines, QStringLiteral("160 error")).contains(QStringLiteral("DDM022"))) << xml.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
