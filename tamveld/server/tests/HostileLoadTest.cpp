@@ -95,6 +95,10 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
         silent.push_back(std::make_unique<IdsClient::Client>(Packet::ScramblerKey::defaultKey()));
         ASSERT_TRUE(silent.back()->Connect(QStringLiteral("127.0.0.1"), port)) << i;
     }
+    // The burst itself may fill the listen backlog; what counts is a login while they are held.
+    const auto acceptStart = Clock::now();
+    while (engine.server->Factory()->ConnectionCount() < 1000 && Clock::now() - acceptStart < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     measure("1,000 silent");
 
     // 1,000 more, each holding an unfinished XML request of 60,000 bytes and an unfinished packet.
