@@ -4,7 +4,7 @@
 // Ids::AuthorizationCustomer callbacks. The pages are "qrc:/FormAuthorization.qml".
 #pragma once
 
-#include "brisolt/dealing/AuthorizationSession.h"
+#include "common_data/AuthorizationSession.h"
 #include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // answers from its accounts file, and the window component it registers.
 #include "FakeBus.h"
 
-#include "brisolt/dealing/AuthorizationSession.h"
+#include "common_data/AuthorizationSession.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
 
-#include "brisolt/dealing/AuthorizationSession.h"
+#include "common_data/AuthorizationSession.h"
 #include "common_data/Levels/Property.h"
 
 #include <QByteArray>
