@@ -294,15 +294,20 @@ void MainWindow::ShowLoginForm()
 
 void MainWindow::ShowDesktop()
 {
-    if (m_mainTabPage)
-        m_mainTabPage->RemoveLoginForm();
+    if (!m_mainTabPage)
+        return;
+    m_mainTabPage->RemoveLoginForm();
+    m_mainTabPage->ShowDesktop();
 }
 
 void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level)
 {
     if (m_closeState == CLOSED || wasLoggedIn == isLoggedIn)
         return;
-    if (!isLoggedIn)
+    if (!isLoggedIn && m_mainTabPage)
+        m_mainTabPage->ResetToLoginForm();
+    // A window on its way out gets no new login form.
+    if (!isLoggedIn && m_closeState == OPEN)
         ShowLoginForm();
     if (isLoggedIn)
         ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);

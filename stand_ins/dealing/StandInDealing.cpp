@@ -25,6 +25,7 @@
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
+#include "stand_ins/frames/FrameResponder.h"
 
 #include "brisolt/dealing/AuthorizationSession.h"
 #include "common_data/Levels/Property.h"
@@ -221,12 +222,15 @@ public:
         return 0;
     }
 
-    int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second) override
+    int ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second) override
     {
+        int answer = 0;
+        if (m_frames.Handle(handle, id, first, second, answer))
+            return answer;
         switch (id) {
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
-            RegisterComponent(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
+            m_frames.Register("DealingModern");
             return 0;
         case MSG_QUERY_CAN_CLOSE: {
             // The flag comes in either parameter.
@@ -440,6 +444,7 @@ private:
     QByteArray m_currentRecord = QByteArray(int(bus::ACCOUNT_RECORD_SIZE), '\0');
     QByteArray m_logoutRecord;
     QObject m_context;
+    standin::FrameResponder m_frames {*this};
 };
 
 bool StandInSession::Login(const QString& login, const QString& password)
