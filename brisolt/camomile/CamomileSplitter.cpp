@@ -233,10 +233,11 @@ void CamomileSplitter::UpdateEmptyHints(int depth)
 
 void CamomileSplitter::AddPair(QWidget* first, QWidget* second, int orientation)
 {
+    // Filled before it joins this splitter: an empty splitter would bound this one's size to 0.
     CamomileSplitter* pair = Create(orientation, nullptr);
-    addWidget(pair);
     pair->addWidget(first);
     pair->addWidget(second);
+    addWidget(pair);
 }
 
 void CamomileSplitter::SetTabName(const QString& name)
@@ -270,17 +271,25 @@ void CamomileSplitter::Load(CXMLWorkData* node)
 {
     if (!node)
         return;
-    LoadChildren(node);
-    LoadSizes(node);
-    LoadOrientation(node);
-    if (RootCamomileSplitter* root = GetRoot())
+    RootCamomileSplitter* root = GetRoot();
+    LoadTree(node, root, 0);
+    if (root)
         root->UpdateEmptyHints(0);
 }
 
-void CamomileSplitter::LoadChildren(CXMLWorkData* node)
+void CamomileSplitter::LoadTree(CXMLWorkData* node, RootCamomileSplitter* root, int depth)
+{
+    // A damaged document cannot nest splitters deeper than any layout needs.
+    if (depth > 32)
+        return;
+    LoadChildren(node, root, depth);
+    LoadSizes(node);
+    LoadOrientation(node);
+}
+
+void CamomileSplitter::LoadChildren(CXMLWorkData* node, RootCamomileSplitter* root, int depth)
 {
     node->Load();
-    RootCamomileSplitter* root = GetRoot();
     for (auto it = node->ChildrenBegin(); it != node->ChildrenEnd(); ++it) {
         auto [child, name] = node->ChildAt(it);
         if (!child)
@@ -289,9 +298,10 @@ void CamomileSplitter::LoadChildren(CXMLWorkData* node)
         const int index = child->GetIntAttribute("Index", -1);
         if (name == QLatin1String("CamomileSplitter")) {
             const bool vertical = child->GetAttribute("orientation", QStringLiteral("vertical")) == QLatin1String("vertical");
+            // Loaded before it joins this splitter: an empty one would bound this one's size to 0.
             CamomileSplitter* splitter = Create(vertical ? Qt::Vertical : Qt::Horizontal, nullptr);
+            splitter->LoadTree(child.get(), root, depth + 1);
             insertWidget(index, splitter);
-            splitter->Load(child.get());
         } else if (name == QLatin1String("CamomileWidget")) {
             std::unique_ptr<CXMLWorkData> component(child->FindFirstChild("Component"));
             if (!component)

@@ -55,7 +55,8 @@ public:
 
 protected:
     CamomileSplitter(const QPixmap& background, const QPixmap& separator, Qt::Orientation orientation, QWidget* parent);
-    void LoadChildren(CXMLWorkData* node);
+    void LoadTree(CXMLWorkData* node, RootCamomileSplitter* root, int depth);
+    void LoadChildren(CXMLWorkData* node, RootCamomileSplitter* root, int depth);
 
 private:
     QString m_tabName;

@@ -225,13 +225,15 @@ void CamomileWidget::OnMinimizeWindow()
         page->RestoreFrame(this);
     if (m_root)
         m_root->show();
-    if (QWidget* stub = splitter->widget(m_maximizedIndex))
-        delete stub;
+    // The frame goes in before the stub goes, so the splitter never holds the other child alone
+    // (which would bound its size to that child's).
+    QWidget* stub = splitter->widget(m_maximizedIndex);
     splitter->insertWidget(m_maximizedIndex, this);
+    show();
+    delete stub;
     splitter->setSizes(m_maximizedSizes);
     if (!splitter->GetSizes().isEmpty())
         splitter->SetSizes(m_maximizedSizes);
-    show();
     m_maximizedIn = nullptr;
     m_maximizedIndex = -1;
     m_maximizedSizes.clear();
@@ -361,10 +363,10 @@ CamomileToolBar::CamomileToolBar(QWidget* header, QWidget* parent)
     m_selectCloseStyle.reset(CreateButtonStyle({QStringLiteral(":/SelectCloseButtonNormalIcon.png"),
                                                 QStringLiteral(":/SelectCloseButtonHoverIcon.png"),
                                                 QStringLiteral(":/SelectCloseButtonPressedIcon.png")}));
-    auto* close = new CWidgetAction(this);
-    addAction(close);
-    if (m_closeButton)
-        m_closeButton->setFixedSize(18, 25);
+    m_closeAction = new CWidgetAction(this);
+    addAction(m_closeAction);
+    if (QPushButton* button = CloseButton())
+        button->setFixedSize(18, 25);
     SetFocus(false);
     connect(m_maximizeButton, &QPushButton::toggled, this, &CamomileToolBar::OnMaximizeWindowButtonToggled);
     if (Brisolt* module = Brisolt::Instance())
@@ -406,10 +408,15 @@ void CamomileToolBar::SetMaximizeChecked(bool checked)
         m_maximizeButton->setChecked(checked);
 }
 
+QPushButton* CamomileToolBar::CloseButton() const
+{
+    return qobject_cast<QPushButton*>(widgetForAction(m_closeAction));
+}
+
 void CamomileToolBar::SetFocus(bool focused)
 {
-    if (m_closeButton)
-        m_closeButton->setStyle(focused ? m_selectCloseStyle.get() : m_closeStyle.get());
+    if (QPushButton* button = CloseButton())
+        button->setStyle(focused ? m_selectCloseStyle.get() : m_closeStyle.get());
 }
 
 void CamomileToolBar::OnMaximizeWindowButtonToggled(bool checked)
@@ -499,12 +506,14 @@ EmptyCamomileWidget::EmptyCamomileWidget(RootCamomileSplitter* root)
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#556578")));
     m_text->setPalette(palette);
+    // Centred by the items' alignment, so the fixed widths do not bound the frame's size.
     auto* layout = new QVBoxLayout(content);
-    layout->setAlignment(Qt::AlignCenter);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(22);
-    layout->addWidget(m_bulb);
-    layout->addWidget(m_text);
+    layout->addStretch(1);
+    layout->addWidget(m_bulb, 0, Qt::AlignHCenter);
+    layout->addWidget(m_text, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
     const QRect wrapped = QFontMetrics(font).boundingRect(QRect(0, 0, m_text->width(), 10000), Qt::TextWordWrap,
                                                           m_text->text());
     m_minimumHint = QSize(m_text->width(), m_bulb->height() + wrapped.height() + 22);

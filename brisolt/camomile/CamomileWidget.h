@@ -99,7 +99,8 @@ public:
     QString Title() const;
     void SetMaximizeChecked(bool checked);
     QPushButton* MaximizeButton() const { return m_maximizeButton; }
-    QPushButton* CloseButton() const { return m_closeButton; }
+    // The close action's button (the tool bar may create it again).
+    QPushButton* CloseButton() const;
 
 signals:
     void MaximizeWindow();
@@ -120,7 +121,8 @@ private:
     static QStyle* CreateButtonStyle(const QStringList& images);
 
     QPushButton* m_maximizeButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
+    QPointer<QPushButton> m_closeButton;
+    QWidgetAction* m_closeAction = nullptr;
     QWidget* m_spacer = nullptr;
     QLabel* m_title = nullptr;
     QPointer<QWidget> m_header;

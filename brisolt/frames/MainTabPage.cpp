@@ -173,6 +173,7 @@ void MainTabPage::MaximizeFrame(Camomile::CamomileWidget* frame)
 {
     if (!frame || !m_container)
         return;
+    // Below the sheet's root, which the frame hid.
     m_container->layout()->addWidget(frame);
     frame->show();
     m_maximizedFrame = frame;
@@ -185,9 +186,10 @@ void MainTabPage::RestoreFrame(Camomile::CamomileWidget* frame)
     frame->hide();
     if (m_container)
         m_container->layout()->removeWidget(frame);
-    if (m_root && m_container) {
-        m_container->layout()->addWidget(m_root);
-        m_root->show();
+    if (Camomile::RootCamomileSplitter* root = frame->Root(); root && m_container) {
+        if (m_container->layout()->indexOf(root) < 0)
+            m_container->layout()->addWidget(root);
+        root->show();
     }
     m_maximizedFrame = nullptr;
 }

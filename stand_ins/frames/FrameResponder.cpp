@@ -121,7 +121,7 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
         const auto* ref = reinterpret_cast<const DataNodeRef*>(second);
         CXMLWorkData element(m_module.GetOwnHandle(), ref->node.document, ref->node.node, m_module.GetCallback());
         if (id == MSG_ITEM_SAVE_REQUEST) {
-            element.SetAttribute("StandIn", QStringLiteral("%1 %2").arg(name).arg(key));
+            element.SetAttribute("StandIn", name);
             element.Save();
         } else {
             element.Load();
