@@ -2,7 +2,8 @@
 // window component ("Windowcomponent", "QUILLMAR", "DealingModern"), for running the program and
 // its tests without the real dealing module. It serves the account names (16000/16001), the
 // instrument list (16026/16027) and groups (16067/16068), answers the main window's requests
-// (16004 to 16064, 3175, 3210, 3223 to 3225, 5003, 5022), hands out a login session (16062) and
+// (16004 to 16064, 3175, 3210, 3223 to 3225), answers the frame protocol for "DealingModern"
+// (stand_ins/frames: a label in the frame, QUILL_STANDIN_FRAMES_LOG), hands out a login session (16062) and
 // fires "DealingEvent" when a test asks (StandInMessages.h). Closing the session (16024) fires
 // 16003 with the account's record from the event loop, as a logout does. Its built-in list has three currency
 // pairs and one account, "demo".
