@@ -134,20 +134,15 @@ void CamomileSplitter::RemoveFrame(CamomileWidget* frame, bool confirm)
         return;
     }
     if (!sibling) {
-        // Alone in a splitter below the root: the splitter goes with it.
+        // Alone in a splitter below the root: the splitter goes with it, and a root left without
+        // a child gets an empty frame.
         CamomileSplitter* holder = parent;
-        const int at = holder->indexOf(this);
-        if (holder->count() == 1 && !holder->GetParentSplitter()) {
-            hide();
-            setParent(nullptr);
-            deleteLater();
-            holder->addWidget(new EmptyCamomileWidget(holder->GetRoot()));
-            return;
-        }
+        const bool lastOnSheet = holder->count() == 1 && !holder->GetParentSplitter();
         hide();
         setParent(nullptr);
         deleteLater();
-        Q_UNUSED(at);
+        if (lastOnSheet)
+            holder->addWidget(new EmptyCamomileWidget(holder->GetRoot()));
         return;
     }
     // The sibling takes this splitter's place. The frame may be inside its own close signal:

@@ -360,6 +360,19 @@ TEST_F(DesktopTest, ClosingAFrameCollapsesItsSplitterOrLeavesAnEmptyFrame)
     EXPECT_EQ(empty->objectName(), QStringLiteral("emptyCamomileWidget"));
     EXPECT_EQ(root->FindWidget(QStringLiteral("emptyCamomileWidget")), empty);
     EXPECT_EQ(responder->WindowCount(), 0);
+
+    // A frame alone in a splitter below the root (a stored document can hold one): the splitter
+    // collapses with it and the sheet keeps an empty frame.
+    auto other = ShownRoot();
+    CamomileSplitter* lone = CamomileSplitter::Create(Qt::Vertical, nullptr);
+    CamomileWidget* only = Frame(kQuoteTable, other.get(), QStringLiteral("only"));
+    lone->addWidget(only);
+    other->addWidget(lone);
+    lone->RemoveFrame(only, false);
+    flushDeletes();
+    ASSERT_EQ(other->count(), 1);
+    EXPECT_NE(dynamic_cast<EmptyCamomileWidget*>(other->widget(0)), nullptr);
+    EXPECT_EQ(responder->WindowCount(), 0);
 }
 
 TEST_F(DesktopTest, SheetSavedLoadedAndSavedAgainGivesTheSameDocument)
