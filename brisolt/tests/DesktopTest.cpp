@@ -496,6 +496,75 @@ TEST_F(DesktopTest, MaximizingAndRestoringKeepsTheSizesAndTheIndex)
     EXPECT_EQ(row->sizes(), (QList<int> {300, 500}));
 }
 
+TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRestoresIt)
+{
+    const char* xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MainWindow><RootCamomile TabName=\"Max\">"
+                      "<CamomileSplitter orientation=\"horizontal\" sizes=\"300 500\">"
+                      "<CamomileWidget Index=\"0\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"QuoteModernTable\"/></CamomileWidget>"
+                      "<CamomileWidget Index=\"1\" Maximized=\"1\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"DealingModern\"/></CamomileWidget>"
+                      "</CamomileSplitter></RootCamomile></MainWindow>";
+    QFile file(tmp.filePath(QStringLiteral("max.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    SetLevel(5);
+    Gui::MainTabPage page;
+    page.resize(900, 600);
+    page.show();
+    page.ShowDesktop();
+    Settle(&page);
+    const intptr_t document = Open(QStringLiteral("max.xml"));
+    auto node = Root(document);
+    std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*node, "RootCamomile"));
+    ASSERT_TRUE(sheet);
+    // A sheet loaded but never shown: its stored sizes are the ones to restore.
+    auto* root = new RootCamomileSplitter(&page);
+    root->hide();
+    root->Load(sheet.get());
+    CamomileWidget* dealing = root->FindWidget(QStringLiteral("DealingModern"));
+    ASSERT_NE(dealing, nullptr);
+    root->ApplyMaximized();
+    EXPECT_TRUE(dealing->IsMaximized());
+    EXPECT_TRUE(dealing->ToolBar()->MaximizeButton()->isChecked());
+    CloseAndRead(document, QStringLiteral("max.xml"));
+
+    // Entering the adding-component mode unchecks the button: the frame is back at its index
+    // with the stored sizes.
+    module.GetMainWindow()->StartAddingComponent(kTradeTable);
+    module.GetMainWindow()->CancelAddingComponent();
+    EXPECT_FALSE(dealing->IsMaximized());
+    CamomileSplitter* row = dealing->GetParentSplitter();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->indexOf(dealing), 1);
+    // Shown again, the sheet's splitter has the stored proportions (still pending or applied).
+    Settle(&page);
+    const QList<int> sizes = row->GetSizes().isEmpty() ? row->sizes() : row->GetSizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(sizes[0] * 500.0 / sizes[1], 300.0, 6.0) << sizes[0] << " " << sizes[1];
+    delete root;
+}
+
+TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
+{
+    struct Case {
+        int depth;
+        bool large;
+        bool hint;
+    };
+    const Case cases[] = {{0, true, true}, {2, true, true}, {3, true, false}, {0, false, false}};
+    for (const Case& test : cases) {
+        auto root = ShownRoot(test.large ? 1200 : 150, test.large ? 900 : 120);
+        auto* empty = new EmptyCamomileWidget(root.get());
+        root->addWidget(empty);
+        // The hint rule for an empty frame that many splitter levels below the root.
+        Settle(root.get());
+        root->UpdateEmptyHints(test.depth);
+        EXPECT_EQ(empty->HintVisible(), test.hint)
+            << test.depth << " " << test.large << " " << empty->width() << "x" << empty->height() << " of "
+            << empty->MinimumHintSize().width() << "x" << empty->MinimumHintSize().height();
+    }
+}
+
 TEST_F(DesktopTest, AnsweringNoToTheCloseQuestionChangesNothing)
 {
     SetLevel(5);
