@@ -399,6 +399,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma1501", "Cancel"},
     // Texts of this module's own beyond the 392 above.
     {"ma0172", "This software is provided as is, without warranty of any kind."},
+    // The close button of a frame's title bar.
+    {"M0219", "Close"},
 };
 } // namespace
 

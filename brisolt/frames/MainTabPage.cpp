@@ -1,6 +1,13 @@
 #include "brisolt/frames/MainTabPage.h"
 
-#include <QPainter>
+#include "brisolt/Brisolt.h"
+#include "brisolt/camomile/CamomileSplitter.h"
+#include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/frames/ModuleWidget.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/workdata/XMLWorkData.h"
+
+#include <QVBoxLayout>
 
 namespace Gui {
 
@@ -8,7 +15,9 @@ MainTabPage::MainTabPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainTabPage"));
-    setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 }
 
 void MainTabPage::SetLoginForm(QWidget* form)
@@ -34,24 +43,225 @@ void MainTabPage::RemoveLoginForm()
     update();
 }
 
-void MainTabPage::resizeEvent(QResizeEvent*)
+void MainTabPage::resizeEvent(QResizeEvent* event)
 {
+    QWidget::resizeEvent(event);
     if (m_loginForm)
         m_loginForm->setGeometry(rect());
 }
 
-void MainTabPage::paintEvent(QPaintEvent*)
+void MainTabPage::ShowDesktop()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(QStringLiteral("#F2F2F2")));
-    // A band across the top of the page, in the colours of the tab bar.
-    painter.fillRect(QRect(0, 0, width(), 4), QColor(QStringLiteral("#2A528C")));
-    QFont font = painter.font();
-    font.setPixelSize(48);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(QStringLiteral("#C8CED8")));
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Velmora"));
+    EnsureComponentsPage();
+    if (m_container)
+        m_container->show();
+    if (m_root && !m_maximizedFrame)
+        m_root->show();
+}
+
+void MainTabPage::Discard(QWidget* widget)
+{
+    if (!widget)
+        return;
+    layout()->removeWidget(widget);
+    widget->hide();
+    widget->deleteLater();
+}
+
+void MainTabPage::ResetToLoginForm()
+{
+    if (m_loginForm && !m_root)
+        return;
+    Discard(m_container);
+    m_container = nullptr;
+    Discard(m_root);
+    m_root = nullptr;
+    Discard(m_maximizedFrame);
+    m_maximizedFrame = nullptr;
+}
+
+void MainTabPage::SetDesktopWidget(QWidget* widget)
+{
+    if (!m_container) {
+        m_container = new QWidget;
+        m_container->setObjectName(QStringLiteral("desktopContainer"));
+        auto* containerLayout = new QVBoxLayout(m_container);
+        containerLayout->setContentsMargins(0, 0, 0, 0);
+        containerLayout->setSpacing(0);
+    }
+    m_container->layout()->addWidget(widget);
+    layout()->removeWidget(m_container);
+    layout()->addWidget(m_container);
+    m_container->show();
+}
+
+void MainTabPage::BuildComponentsPage()
+{
+    Brisolt* module = Brisolt::Instance();
+    if (!module)
+        return;
+    if (m_root)
+        delete m_root.data();
+    m_root = new Camomile::RootCamomileSplitter(this);
+    m_root->setObjectName(QStringLiteral("RootCamomile"));
+
+    auto* tablesHost = new SimpleModuleWidget(module->GetQuoteTableModuleHandle());
+    tablesHost->setMinimumWidth(200);
+    auto* tables = new Camomile::CamomileWidget(tablesHost, m_root, QStringLiteral("QuoteModernTable"));
+    tables->setMaximumWidth(440);
+
+    auto* bottomHost = new SimpleModuleWidget(module->GetGraphicsModuleHandle());
+    bottomHost->setMinimumHeight(200);
+    auto* bottom = new Camomile::CamomileWidget(bottomHost, m_root, QStringLiteral("bottomFrameElement"));
+
+    m_root->AddPair(tables, bottom, Qt::Vertical);
+    if (Camomile::CamomileSplitter* pair = bottom->GetParentSplitter()) {
+        pair->setMinimumHeight(258);
+        const int top = pair->minimumHeight();
+        const int whole = parentWidget() ? parentWidget()->height() : height();
+        pair->SetSizes({top, qMax(0, whole - top)});
+    }
+
+    auto* dealingHost = new SimpleModuleWidget(module->GetDealingComponentModuleHandle(), this);
+    dealingHost->hide();
+    auto* dealing = new Camomile::CamomileWidget(dealingHost, m_root, QStringLiteral("DealingModern"));
+    Camomile::insertBeside(tables, dealing, Qt::Horizontal, 1);
+    if (Camomile::CamomileSplitter* row = tables->GetParentSplitter())
+        row->SetSizes({200, 10000});
+    SetDesktopWidget(m_root);
+}
+
+void MainTabPage::EnsureComponentsPage()
+{
+    if (!m_root)
+        BuildComponentsPage();
+}
+
+void MainTabPage::SaveDesktop(CXMLWorkData& node)
+{
+    if (m_root) {
+        std::unique_ptr<CXMLWorkData> page(getOrCreateChildNodeRaw(node, "ComponentsPage"));
+        if (page) {
+            page->Clear();
+            // While a frame is shown maximized it is out of the tree: its stub writes it.
+            m_root->Save(page.get());
+            page->Save();
+        }
+    }
+    node.Save();
+}
+
+void MainTabPage::LoadDesktop(CXMLWorkData& node)
+{
+    // The level-5 work sheets are not built yet: every level gets the components page.
+    EnsureComponentsPage();
+    LoadComponentsPage(node);
+}
+
+void MainTabPage::LoadComponentsPage(CXMLWorkData& node)
+{
+    std::unique_ptr<CXMLWorkData> page(findChildNode(node, "ComponentsPage"));
+    if (!page || !m_root)
+        return;
+    const auto elements = findDescendantNodes(*page, QStringLiteral("Component"));
+    const QList<SimpleModuleWidget*> hosts = m_root->findChildren<SimpleModuleWidget*>();
+    for (SimpleModuleWidget* host : hosts)
+        loadMatchingComponent(elements, host);
+}
+
+void MainTabPage::MaximizeFrame(Camomile::CamomileWidget* frame)
+{
+    if (!frame || !m_container)
+        return;
+    // Below the sheet's root, which the frame hid.
+    m_container->layout()->addWidget(frame);
+    frame->show();
+    m_maximizedFrame = frame;
+}
+
+void MainTabPage::RestoreFrame(Camomile::CamomileWidget* frame)
+{
+    if (!frame)
+        return;
+    frame->hide();
+    if (m_container)
+        m_container->layout()->removeWidget(frame);
+    if (Camomile::RootCamomileSplitter* root = frame->Root(); root && m_container) {
+        if (m_container->layout()->indexOf(root) < 0)
+            m_container->layout()->addWidget(root);
+        root->show();
+    }
+    m_maximizedFrame = nullptr;
+}
+
+CXMLWorkData* getOrCreateChildNodeRaw(CXMLWorkData& node, const char* name)
+{
+    node.Load();
+    if (CXMLWorkData* found = node.FindFirstChild(name))
+        return found;
+    return node.GetChild(name, 1);
+}
+
+CXMLWorkData* findChildNode(CXMLWorkData& node, const char* name)
+{
+    node.Load();
+    return node.FindFirstChild(name);
+}
+
+bool hasChildNode(CXMLWorkData& node, const char* name)
+{
+    return std::unique_ptr<CXMLWorkData>(findChildNode(node, name)) != nullptr;
+}
+
+namespace {
+
+void collectDescendants(const std::shared_ptr<CXMLWorkData>& node, const QString& name,
+                        std::vector<std::pair<std::shared_ptr<CXMLWorkData>, std::shared_ptr<CXMLWorkData>>>& out,
+                        int depth)
+{
+    // A damaged document cannot take the walk deeper than any layout needs.
+    if (depth > 64)
+        return;
+    node->Load();
+    for (auto it = node->ChildrenBegin(); it != node->ChildrenEnd(); ++it) {
+        auto [child, childName] = node->ChildAt(it);
+        if (!child)
+            continue;
+        child->Load();
+        if (childName == name)
+            out.emplace_back(child, node);
+        else
+            collectDescendants(child, name, out, depth + 1);
+    }
+}
+
+} // namespace
+
+std::vector<std::pair<std::shared_ptr<CXMLWorkData>, std::shared_ptr<CXMLWorkData>>>
+findDescendantNodes(CXMLWorkData& node, const QString& name)
+{
+    std::vector<std::pair<std::shared_ptr<CXMLWorkData>, std::shared_ptr<CXMLWorkData>>> found;
+    auto start = std::make_shared<CXMLWorkData>(node.BusHandle(), node.Document(), node.Node(), node.Callback());
+    collectDescendants(start, name, found, 0);
+    return found;
+}
+
+void loadMatchingComponent(
+    const std::vector<std::pair<std::shared_ptr<CXMLWorkData>, std::shared_ptr<CXMLWorkData>>>& elements,
+    IModuleWidget* widget)
+{
+    if (!widget)
+        return;
+    Brisolt* module = Brisolt::Instance();
+    // The chart restores its instruments on its own.
+    if (module && module->GetGraphicsModuleHandle() && widget->IsModule(module->GetGraphicsModuleHandle()))
+        return;
+    for (const auto& [element, parent] : elements) {
+        if (widget->MatchesNode(*element)) {
+            widget->Load(parent.get());
+            return;
+        }
+    }
 }
 
 } // namespace Gui

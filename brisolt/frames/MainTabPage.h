@@ -1,15 +1,25 @@
 // The main tab page ("Home"): tab 0 of the main window. While no account is logged in it holds
-// the login form; afterwards, until the component desktop moves in, it shows the product name on
-// the window's background.
+// the login form; afterwards it holds the component desktop: a Camomile layout with the quote
+// table and the dealing frame side by side above the bottom frame. The desktop is saved into the
+// account's desktop document ("ComponentsPage") and its components restore their state from it.
 #pragma once
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "brisolt/camomile/CamomileSplitter.h"
+#include "brisolt/camomile/CamomileWidget.h"
+
 class CXMLWorkData;
 
 namespace Gui {
+
+class IModuleWidget;
 
 class MainTabPage : public QWidget {
     Q_OBJECT
@@ -22,21 +32,56 @@ public:
     void RemoveLoginForm();
     QWidget* LoginForm() const { return m_loginForm; }
 
+    // Builds the components page when there is none and shows it.
+    void ShowDesktop();
+    // After a logout: the desktop goes (the caller puts the login form back unless it closes).
+    void ResetToLoginForm();
+
     void SetCurrentInstrument(const QString& name) { m_currentInstrument = name; }
     const QString& CurrentInstrument() const { return m_currentInstrument; }
-    // No component frames yet: nothing to show or to answer.
+    // No chart frame yet: nothing to show or to answer.
     bool ShowNewsOnGraph(bool) { return false; }
     bool GetBottomFrameCornerWinId(intptr_t*) { return false; }
-    void SaveDesktop(CXMLWorkData&) {}
-    void LoadDesktop(CXMLWorkData&) {}
+
+    void SaveDesktop(CXMLWorkData& node);
+    void LoadDesktop(CXMLWorkData& node);
+
+    // A frame's maximize button: the frame takes the desktop's place, and back.
+    void MaximizeFrame(Camomile::CamomileWidget* frame);
+    void RestoreFrame(Camomile::CamomileWidget* frame);
+
+    Camomile::RootCamomileSplitter* RootSplitter() const { return m_root; }
+    Camomile::CamomileWidget* MaximizedFrame() const { return m_maximizedFrame; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BuildComponentsPage();
+    void EnsureComponentsPage();
+    void LoadComponentsPage(CXMLWorkData& node);
+    void SetDesktopWidget(QWidget* widget);
+    void Discard(QWidget* widget);
+
     QString m_currentInstrument;
     QPointer<QWidget> m_loginForm;
+    QPointer<QWidget> m_container;
+    QPointer<Camomile::RootCamomileSplitter> m_root;
+    QPointer<Camomile::CamomileWidget> m_maximizedFrame;
 };
+
+// Layout-node helpers on elements of a core-kept document. The caller owns the returned nodes.
+CXMLWorkData* getOrCreateChildNodeRaw(CXMLWorkData& node, const char* name);
+CXMLWorkData* findChildNode(CXMLWorkData& node, const char* name);
+bool hasChildNode(CXMLWorkData& node, const char* name);
+// Every element of that name below the node in document order, each with its parent; a match is
+// not searched further.
+std::vector<std::pair<std::shared_ptr<CXMLWorkData>, std::shared_ptr<CXMLWorkData>>>
+findDescendantNodes(CXMLWorkData& node, const QString& name);
+// The first element of the list naming the widget's component loads the widget (through its
+// parent element); a chart host is left alone.
+void loadMatchingComponent(
+    const std::vector<std::pair<std::shared_ptr<CXMLWorkData>, std::shared_ptr<CXMLWorkData>>>& elements,
+    IModuleWidget* widget);
 
 } // namespace Gui

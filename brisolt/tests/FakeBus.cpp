@@ -85,7 +85,7 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         return it == dealing.end() ? 0 : it->second(first, second);
     }
     if (target != kCore)
-        return -1;
+        return others ? others(target, id, first, second) : -1;
     if (auto answer = core.find(id); answer != core.end())
         return answer->second(first, second);
     switch (id) {

@@ -75,6 +75,8 @@ public:
     std::vector<ConfigEntryRecord> configurations;
     // Answers of the core that a test gives by message id, before the built-in ones.
     std::map<int, std::function<int(intptr_t, intptr_t)>> core;
+    // Answers of any other target (absent: -1, as for an unknown handle).
+    std::function<int(intptr_t, int, intptr_t, intptr_t)> others;
     // Answers of the dealing module by message id (absent: -1, as for an unknown handle).
     std::map<int, std::function<int(intptr_t, intptr_t)>> dealing;
     bool dealingFound = false;

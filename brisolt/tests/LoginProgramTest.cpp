@@ -171,7 +171,9 @@ TEST_F(LoginProgramTest, ScriptedLoginRemembersTheLoginAndKeepsThePasswordInTheK
     ASSERT_FALSE(desktop.isNull());
     EXPECT_GT(CountColour(form, QColor(QStringLiteral("#eff8fa"))), 5000);
     EXPECT_EQ(CountColour(desktop, QColor(QStringLiteral("#eff8fa"))), 0);
-    EXPECT_EQ(desktop.pixelColor(40, desktop.height() - 40), QColor(QStringLiteral("#F2F2F2")));
+    // The Home page now holds the component desktop: its bottom frame, not the page's own
+    // background, lies in the lower left corner.
+    EXPECT_NE(desktop.pixelColor(40, desktop.height() - 40), QColor(QStringLiteral("#F2F2F2")));
 
     // The saved logins: the trimmed login, the flag, no password.
     ASSERT_TRUE(QFile::exists(LoginsFile())) << LoginsFile().toStdString();

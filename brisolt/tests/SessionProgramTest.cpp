@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -21,6 +22,7 @@ protected:
             {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
             {QStringLiteral(QUILL_SESSION_DRIVER_LIBRARY), "libSessionDriver.so"},
             {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInTables.so"), "libStandInTables.so"},
         };
         for (const auto& [from, name] : files)
             ASSERT_TRUE(QFile::copy(from, Path(name))) << name;
@@ -55,6 +57,7 @@ TEST_F(SessionProgramTest, CloseSessionBringsTheLoginBackAndExitEndsTheProgram)
     env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("any"));
     env.insert(QStringLiteral("QUILL_SESSION_INFO"), Path("info.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Path("dealing.txt"));
+    env.insert(QStringLiteral("QUILL_STANDIN_FRAMES_LOG"), Path("frames.txt"));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
@@ -86,6 +89,26 @@ TEST_F(SessionProgramTest, CloseSessionBringsTheLoginBackAndExitEndsTheProgram)
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("name(/*)"), desktops[0]});
     xmllint.waitForFinished(10000);
     EXPECT_EQ(QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed(), QStringLiteral("MainWindow"));
+
+    // The Home desktop was saved with the session and restored at the next login: one sheet with
+    // the dealing window's own element, which the dealing window read back.
+    const auto count = [&](const QString& path) {
+        QProcess query;
+        query.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), path, desktops[0]});
+        query.waitForFinished(10000);
+        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(count(QStringLiteral("count(/MainWindow/ComponentsPage/RootCamomile)")), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("count(//Component[@FName='DealingModern'])")), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("count(//Component[@FName='QuoteModernTable'])")), QStringLiteral("1"));
+    const QStringList frames = Lines("frames.txt");
+    const qsizetype saved = frames.indexOf(QRegularExpression(QStringLiteral("DealingModern 3021 .*")));
+    const qsizetype restored = frames.indexOf(QRegularExpression(QStringLiteral("DealingModern 3020 .* DealingModern")));
+    EXPECT_GE(saved, 0) << frames.join('|').toStdString();
+    EXPECT_GT(restored, saved) << frames.join('|').toStdString();
+    // Every window the frames asked for was given back.
+    EXPECT_EQ(frames.filter(QRegularExpression(QStringLiteral(" 5003 "))).size(),
+              frames.filter(QRegularExpression(QStringLiteral(" 5004 "))).size()) << frames.join('|').toStdString();
 }
 
 } // namespace

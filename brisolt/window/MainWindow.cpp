@@ -341,8 +341,10 @@ void MainWindow::ShowLoginForm()
 
 void MainWindow::ShowDesktop()
 {
-    if (m_mainTabPage)
-        m_mainTabPage->RemoveLoginForm();
+    if (!m_mainTabPage)
+        return;
+    m_mainTabPage->RemoveLoginForm();
+    m_mainTabPage->ShowDesktop();
 }
 
 void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level)
@@ -350,7 +352,11 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
     if (m_closeState == CLOSED || wasLoggedIn == isLoggedIn)
         return;
     if (!isLoggedIn) {
-        ShowLoginForm();
+        if (m_mainTabPage)
+            m_mainTabPage->ResetToLoginForm();
+        // A window on its way out gets no new login form.
+        if (m_closeState == OPEN)
+            ShowLoginForm();
         RemoveLevelTabs();
     }
     if (isLoggedIn) {

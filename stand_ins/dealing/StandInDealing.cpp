@@ -2,7 +2,8 @@
 // window component ("Windowcomponent", "QUILLMAR", "DealingModern"), for running the program and
 // its tests without the real dealing module. It serves the account names (16000/16001), the
 // instrument list (16026/16027) and groups (16067/16068), answers the main window's requests
-// (16004 to 16064, 3175, 3210, 3223 to 3225, 5003, 5022), hands out a login session (16062) and
+// (16004 to 16064, 3175, 3210, 3223 to 3225), answers the frame protocol for "DealingModern"
+// (stand_ins/frames: a label in the frame, QUILL_STANDIN_FRAMES_LOG), hands out a login session (16062) and
 // fires "DealingEvent" when a test asks (StandInMessages.h). Closing the session (16024) fires
 // 16003 with the account's record from the event loop, as a logout does. Its built-in list has three currency
 // pairs and one account, "demo".
@@ -26,6 +27,7 @@
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
+#include "stand_ins/frames/FrameResponder.h"
 
 #include "common_data/AuthorizationSession.h"
 #include "common_data/Levels/Property.h"
@@ -231,12 +233,15 @@ public:
         return 0;
     }
 
-    int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second) override
+    int ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second) override
     {
+        int answer = 0;
+        if (m_frames.Handle(handle, id, first, second, answer))
+            return answer;
         switch (id) {
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
-            RegisterComponent(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
+            m_frames.Register("DealingModern");
             return 0;
         case MSG_QUERY_CAN_CLOSE: {
             // The flag comes in either parameter.
@@ -450,6 +455,7 @@ private:
     QByteArray m_currentRecord = QByteArray(int(bus::ACCOUNT_RECORD_SIZE), '\0');
     QByteArray m_logoutRecord;
     QObject m_context;
+    standin::FrameResponder m_frames {*this};
 };
 
 bool StandInSession::Login(const QString& login, const QString& password)

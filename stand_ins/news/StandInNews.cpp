@@ -21,6 +21,7 @@
 #include "common_data/SharedHelpers.h"
 #include "lindbrae/LindbraeMessages.h"
 #include "stand_ins/StandInMessages.h"
+#include "stand_ins/frames/FrameResponder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -100,14 +101,16 @@ public:
         return 0;
     }
 
-    int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second) override
+    int ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX_LPARAM second) override
     {
+        int answer = 0;
+        if (m_frames.Handle(handle, id, first, second, answer))
+            return answer;
         switch (id) {
         case MSG_REGISTER_COMPONENTS: {
             RegisterComponent(COMPONENT_INTERFACE, COMPONENT_PROVIDER, NEWS_COMPONENT_NAME);
-            CCoreModuleWrapper core(*this);
-            core.RegisterComponent(COMPONENT_INTERFACE, COMPONENT_PROVIDER, "Graphics Modern", GetModuleRef(),
-                                   reinterpret_cast<intptr_t>(this));
+            m_frames.Add(QString::fromLatin1(NEWS_COMPONENT_NAME), reinterpret_cast<intptr_t>(this));
+            m_frames.Register("Graphics Modern");
             return 0;
         }
         case MSG_MAIN_WINDOW_CREATED:
@@ -369,6 +372,7 @@ private:
     NewsDataBlock m_block;
     std::vector<NewsBar> m_bars;
     std::deque<std::unique_ptr<OwnedItem>> m_owned;
+    standin::FrameResponder m_frames {*this};
     intptr_t m_newsItem = 0;
     intptr_t m_priceItem = 0;
     int m_showBodyAnswer = 0;

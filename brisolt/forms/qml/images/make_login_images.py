@@ -144,3 +144,95 @@ def support(pressed):
 
 write_png("supportButton.png", 24, 22, support(False))
 write_png("supportButtonPressed.png", 24, 22, support(True))
+
+
+# Camomile frames: the title bar's background, its maximize, restore and close buttons (the
+# focused frame's close button in orange), the empty frame's bulb and its rounded background.
+write_png("BackgroundCamomileToolBar.png", 10, 26,
+          lambda x, y: rgb(0xC9CED6) if y == 25 else mix(rgb(0xFFFFFF), rgb(0xE6E9EE), y / 25))
+
+
+def frame_button(kind, state):
+    face = {"Normal": 0x6B7785, "Hover": 0x3F6EAE, "Pressed": 0x1E3C68}[state]
+
+    def pixel(x, y):
+        if not (0 <= x <= 11 and 1 <= y <= 12):
+            return (0, 0, 0, 0)
+        if kind == "Maximize":
+            ring = x in (1, 10) or y in (2, 11) or y == 3
+            return rgb(face) if ring and 1 <= x <= 10 and 2 <= y <= 11 else (0, 0, 0, 0)
+        # Restore: two overlapping windows.
+        back = (x in (4, 10) and 2 <= y <= 8) or (y in (2, 3, 8) and 4 <= x <= 10)
+        front = (x in (1, 7) and 5 <= y <= 11) or (y in (5, 6, 11) and 1 <= x <= 7)
+        return rgb(face) if back or front else (0, 0, 0, 0)
+    return pixel
+
+
+for kind in ("Maximize", "Minimize"):
+    for state in ("Normal", "Hover", "Pressed"):
+        write_png("%sButton%sIcon.png" % (kind, state), 12, 13, frame_button(kind, state))
+
+
+def close_button(selected, state):
+    cross = {"Normal": 0x6B7785, "Hover": 0xFFFFFF, "Pressed": 0xFFFFFF}[state]
+    back = {"Normal": None, "Hover": 0xE8642C if selected else 0x8C96A3,
+            "Pressed": 0xB84A1C if selected else 0x5B6470}[state]
+    if selected and state == "Normal":
+        cross = 0xF88D0D
+
+    def pixel(x, y):
+        inside = 2 <= x <= 15 and 6 <= y <= 19
+        d1, d2 = abs((x - 8.5) - (y - 12.5)), abs((x - 8.5) + (y - 12.5))
+        if inside and abs(x - 8.5) <= 4 and abs(y - 12.5) <= 4 and (d1 < 1.2 or d2 < 1.2):
+            return rgb(cross)
+        if inside and back is not None:
+            return rgb(back)
+        return (0, 0, 0, 0)
+    return pixel
+
+
+for selected, prefix in ((False, "Close"), (True, "SelectClose")):
+    for state in ("Normal", "Hover", "Pressed"):
+        write_png("%sButton%sIcon.png" % (prefix, state), 18, 25, close_button(selected, state))
+
+
+def bulb(x, y):
+    cx, cy = 22, 24
+    r = math.hypot(x - cx, y - cy)
+    if r <= 18:
+        return mix(rgb(0xFFE9A8), rgb(0xF8C13A), r / 18)
+    if 14 <= y <= 60 and 15 <= x <= 29 and y > 38:
+        if y >= 48:
+            return rgb(0x8A93A0) if (y - 48) % 4 < 3 else rgb(0x6B7785)
+        return mix(rgb(0xF8C13A), rgb(0xE0A020), (y - 38) / 10)
+    if 61 <= y <= 66 and 18 <= x <= 26:
+        return rgb(0x556578)
+    return (0, 0, 0, 0)
+
+
+write_png("EmptyCamomileBulb.png", 45, 73, bulb)
+
+
+def empty_piece(name):
+    # A 20-pixel band: white at the frame's edge fading into the grey inside, corners rounded.
+    def pixel(x, y):
+        dx = {"Left": x, "Right": 19 - x}.get(name, None)
+        dy = {"Top": y, "Bottom": 19 - y}.get(name, None)
+        for part, value in (("Left", x), ("Right", 19 - x)):
+            if name.endswith(part):
+                dx = value
+        for part, value in (("Top", y), ("Bottom", 19 - y)):
+            if name.startswith(part):
+                dy = value
+        if dx is not None and dy is not None:
+            d = 20 - math.hypot(20 - dx, 20 - dy)
+        else:
+            d = dx if dx is not None else dy
+        if d < 0:
+            return rgb(0xFFFFFF)
+        return mix(rgb(0xFFFFFF), rgb(0xA6AEB8), d / 12)
+    return pixel
+
+
+for piece in ("TopLeft", "TopRight", "BottomLeft", "BottomRight", "Top", "Left", "Right", "Bottom"):
+    write_png("EmptyCamomileBackground%s.png" % piece, 20, 20, empty_piece(piece))

@@ -1,0 +1,399 @@
+#include "brisolt/camomile/CamomileSplitter.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/camomile/CamomileWidget.h"
+#include "common_data/Instruments.h"
+#include "common_data/workdata/XMLWorkData.h"
+
+#include <QLayout>
+
+#include <memory>
+
+namespace Camomile {
+
+namespace {
+
+QPixmap splitterImage(const char* name)
+{
+    return QPixmap(QStringLiteral(":/FxCommon/images/%1.png").arg(QLatin1String(name)));
+}
+
+} // namespace
+
+CamomileSplitter::CamomileSplitter(const QPixmap& background, const QPixmap& separator, Qt::Orientation orientation,
+                                   QWidget* parent)
+    : Gui::Splitter(background, separator, orientation, parent)
+{
+    setChildrenCollapsible(false);
+    setOpaqueResize(false);
+    setContentsMargins(0, 0, 0, 0);
+    if (layout())
+        layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+CamomileSplitter* CamomileSplitter::Create(int orientation, QWidget* parent)
+{
+    if (orientation == Qt::Horizontal)
+        return new CamomileSplitter(splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"),
+                                    Qt::Horizontal, parent);
+    return new CamomileSplitter(splitterImage("VMainSplitterBackground"), splitterImage("VMainSplitterSeparator"),
+                                Qt::Vertical, parent);
+}
+
+QList<int> CamomileSplitter::HalfSizes(const QWidget* widget, int orientation)
+{
+    const int whole = widget ? (orientation == Qt::Horizontal ? widget->width() : widget->height()) : 0;
+    return {whole / 2, whole / 2};
+}
+
+CamomileSplitter* CamomileSplitter::GetParentSplitter() const
+{
+    return dynamic_cast<CamomileSplitter*>(parentWidget());
+}
+
+RootCamomileSplitter* CamomileSplitter::GetRoot() const
+{
+    const CamomileSplitter* top = this;
+    while (CamomileSplitter* up = top->GetParentSplitter())
+        top = up;
+    return dynamic_cast<RootCamomileSplitter*>(const_cast<CamomileSplitter*>(top));
+}
+
+int CamomileSplitter::CountFrames() const
+{
+    int count = 0;
+    for (int i = 0; i < this->count(); ++i) {
+        if (auto* splitter = dynamic_cast<CamomileSplitter*>(widget(i)))
+            count += splitter->CountFrames();
+        else
+            ++count;
+    }
+    return count;
+}
+
+bool CamomileSplitter::Split(QWidget* frame, QWidget* newWidget, int orientation, int index)
+{
+    const int at = indexOf(frame);
+    if (at < 0 || !newWidget)
+        return false;
+    const QList<int> outer = sizes();
+    const QList<int> halves = HalfSizes(frame, orientation);
+    CamomileSplitter* pair = Create(orientation, nullptr);
+    pair->addWidget(frame);
+    pair->insertWidget(index <= 0 ? 0 : 1, newWidget);
+    pair->setSizes(halves);
+    pair->SetSizes(halves);
+    insertWidget(at, pair);
+    setSizes(outer);
+    frame->show();
+    newWidget->show();
+    return true;
+}
+
+void CamomileSplitter::ReplaceChild(QWidget* oldChild, QWidget* newWidget)
+{
+    const int at = indexOf(oldChild);
+    if (at < 0 || !newWidget)
+        return;
+    const QList<int> kept = sizes();
+    oldChild->hide();
+    insertWidget(at, newWidget);
+    newWidget->show();
+    delete oldChild;
+    setSizes(kept);
+    if (RootCamomileSplitter* root = GetRoot())
+        root->UpdateEmptyHints(0);
+}
+
+void CamomileSplitter::RemoveFrame(CamomileWidget* frame, bool confirm)
+{
+    if (!frame || indexOf(frame) < 0)
+        return;
+    if (confirm && !ConfirmClose(frame))
+        return;
+    CamomileSplitter* parent = GetParentSplitter();
+    if (!parent && count() == 1) {
+        // The sheet's only frame: an empty frame keeps the sheet's place.
+        frame->hide();
+        frame->setParent(nullptr);
+        frame->deleteLater();
+        addWidget(new EmptyCamomileWidget(GetRoot()));
+        return;
+    }
+    QWidget* sibling = nullptr;
+    for (int i = 0; i < count() && !sibling; ++i)
+        if (widget(i) != frame)
+            sibling = widget(i);
+    if (frame->IsFocused() && sibling)
+        FocusFirst(sibling);
+    if (!parent) {
+        // A root with more children (only a stored document makes one): the frame just goes.
+        frame->hide();
+        frame->setParent(nullptr);
+        frame->deleteLater();
+        return;
+    }
+    if (!sibling) {
+        // Alone in a splitter below the root: the splitter goes with it, and a root left without
+        // a child gets an empty frame.
+        CamomileSplitter* holder = parent;
+        const bool lastOnSheet = holder->count() == 1 && !holder->GetParentSplitter();
+        hide();
+        setParent(nullptr);
+        deleteLater();
+        if (lastOnSheet)
+            holder->addWidget(new EmptyCamomileWidget(holder->GetRoot()));
+        return;
+    }
+    // The sibling takes this splitter's place. The frame may be inside its own close signal:
+    // the splitter and the frame go when the event loop returns.
+    const int at = parent->indexOf(this);
+    const QList<int> kept = parent->sizes();
+    hide();
+    parent->insertWidget(at, sibling);
+    sibling->show();
+    setParent(nullptr);
+    deleteLater();
+    parent->setSizes(kept);
+    if (RootCamomileSplitter* root = parent->GetRoot())
+        root->UpdateEmptyHints(0);
+}
+
+CamomileWidget* CamomileSplitter::FindWidget(const QString& name) const
+{
+    for (int i = 0; i < count(); ++i) {
+        QWidget* child = widget(i);
+        if (child->objectName() == name) {
+            if (auto* frame = dynamic_cast<CamomileWidget*>(child))
+                return frame;
+            if (auto* stub = dynamic_cast<MaximizedWidgetStub*>(child))
+                return stub->Frame();
+        }
+        if (auto* splitter = dynamic_cast<CamomileSplitter*>(child))
+            if (CamomileWidget* found = splitter->FindWidget(name))
+                return found;
+    }
+    return nullptr;
+}
+
+void CamomileSplitter::ClearFocus()
+{
+    for (int i = 0; i < count(); ++i) {
+        if (auto* frame = dynamic_cast<CamomileWidget*>(widget(i)))
+            frame->SetFocused(false);
+        else if (auto* splitter = dynamic_cast<CamomileSplitter*>(widget(i)))
+            splitter->ClearFocus();
+        else if (auto* stub = dynamic_cast<MaximizedWidgetStub*>(widget(i)); stub && stub->Frame())
+            stub->Frame()->SetFocused(false);
+    }
+}
+
+void CamomileSplitter::FocusFirst(QWidget* widget)
+{
+    while (widget) {
+        if (auto* frame = dynamic_cast<CamomileWidget*>(widget)) {
+            frame->SetFocused(true);
+            return;
+        }
+        auto* splitter = dynamic_cast<CamomileSplitter*>(widget);
+        widget = splitter && splitter->count() ? splitter->widget(0) : nullptr;
+    }
+}
+
+CamomileWidget* CamomileSplitter::FrameAt(const QPoint& globalPoint) const
+{
+    if (!rect().contains(mapFromGlobal(globalPoint)) || count() == 0)
+        return nullptr;
+    for (int i = 0; i < count(); ++i) {
+        if (auto* frame = dynamic_cast<CamomileWidget*>(widget(i))) {
+            if (frame->IsNear(globalPoint))
+                return frame;
+        } else if (auto* splitter = dynamic_cast<CamomileSplitter*>(widget(i))) {
+            if (CamomileWidget* found = splitter->FrameAt(globalPoint))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+void CamomileSplitter::UpdateEmptyHints(int depth)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (auto* empty = dynamic_cast<EmptyCamomileWidget*>(widget(i)))
+            empty->SetShowHint(depth <= 2);
+        else if (auto* splitter = dynamic_cast<CamomileSplitter*>(widget(i)))
+            splitter->UpdateEmptyHints(depth + 1);
+    }
+}
+
+void CamomileSplitter::AddPair(QWidget* first, QWidget* second, int orientation)
+{
+    // Filled before it joins this splitter: an empty splitter would bound this one's size to 0.
+    CamomileSplitter* pair = Create(orientation, nullptr);
+    pair->addWidget(first);
+    pair->addWidget(second);
+    addWidget(pair);
+}
+
+void CamomileSplitter::SetTabName(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    m_tabName = name;
+    Brisolt* module = Brisolt::Instance();
+    setWindowTitle(module ? module->Translate(name) : name);
+}
+
+void CamomileSplitter::Save(CXMLWorkData* node)
+{
+    // Each splitter of a sheet gets an element of its own: the caller emptied the sheet's element.
+    if (!node)
+        return;
+    std::unique_ptr<CXMLWorkData> element(node->GetChild("CamomileSplitter", 1));
+    if (!element)
+        return;
+    SaveSizes(element.get());
+    SaveOrientation(element.get());
+    for (int i = 0; i < count(); ++i)
+        Gui::saveComponent(dynamic_cast<Gui::ISerializableComponent*>(widget(i)), element.get());
+    CamomileSplitter* parent = GetParentSplitter();
+    element->SetIntAttribute("Index", parent ? parent->indexOf(this) : 0);
+    element->Save();
+    node->Save();
+}
+
+void CamomileSplitter::Load(CXMLWorkData* node)
+{
+    if (!node)
+        return;
+    RootCamomileSplitter* root = GetRoot();
+    LoadTree(node, root, 0);
+    if (root)
+        root->UpdateEmptyHints(0);
+}
+
+void CamomileSplitter::LoadTree(CXMLWorkData* node, RootCamomileSplitter* root, int depth)
+{
+    // A damaged document cannot nest splitters deeper than any layout needs.
+    if (depth > 32)
+        return;
+    LoadChildren(node, root, depth);
+    LoadSizes(node);
+    LoadOrientation(node);
+}
+
+void CamomileSplitter::LoadChildren(CXMLWorkData* node, RootCamomileSplitter* root, int depth)
+{
+    node->Load();
+    for (auto it = node->ChildrenBegin(); it != node->ChildrenEnd(); ++it) {
+        auto [child, name] = node->ChildAt(it);
+        if (!child)
+            continue;
+        child->Load();
+        const int index = child->GetIntAttribute("Index", -1);
+        if (name == QLatin1String("CamomileSplitter")) {
+            const bool vertical = child->GetAttribute("orientation", QStringLiteral("vertical")) == QLatin1String("vertical");
+            // Loaded before it joins this splitter: an empty one would bound this one's size to 0.
+            CamomileSplitter* splitter = Create(vertical ? Qt::Vertical : Qt::Horizontal, nullptr);
+            splitter->LoadTree(child.get(), root, depth + 1);
+            insertWidget(index, splitter);
+        } else if (name == QLatin1String("CamomileWidget")) {
+            std::unique_ptr<CXMLWorkData> component(child->FindFirstChild("Component"));
+            if (!component)
+                continue;
+            const QString componentName = component->GetAttribute("FName");
+            const QString instrument = component->GetAttribute("Instrument");
+            QWidget* window = CreateComponentWidget(child.get(), component.get(), componentName);
+            if (!window)
+                continue;
+            auto* host = dynamic_cast<Gui::SimpleModuleWidget*>(window);
+            CamomileWidget* frame = host ? new CamomileWidget(host, root, componentName == QLatin1String("DealingModern") ? componentName : instrument)
+                                         : new CamomileWidget(window, root, instrument, true);
+            insertWidget(index, frame);
+            if (root && child->GetBoolAttribute("Maximized", false))
+                root->SetMaximizedFrame(frame);
+        } else if (name == QLatin1String("EmptyCamomileWidget")) {
+            insertWidget(index, new EmptyCamomileWidget(root));
+        }
+    }
+}
+
+RootCamomileSplitter::RootCamomileSplitter(QWidget* parent)
+    : CamomileSplitter(splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"), Qt::Horizontal,
+                       parent)
+{
+}
+
+void RootCamomileSplitter::ApplyMaximized()
+{
+    if (CamomileWidget* frame = m_maximized) {
+        m_maximized = nullptr;
+        frame->SetMaximizeChecked(true);
+    }
+}
+
+void RootCamomileSplitter::Save(CXMLWorkData* node)
+{
+    if (!node)
+        return;
+    std::unique_ptr<CXMLWorkData> element(node->GetChild(NodeName(), 1));
+    if (!element)
+        return;
+    SaveSizes(element.get());
+    SaveOrientation(element.get());
+    element->SetAttribute("TabName", windowTitle());
+    element->Save();
+    for (int i = 0; i < count(); ++i)
+        Gui::saveComponent(dynamic_cast<Gui::ISerializableComponent*>(widget(i)), element.get());
+    element->Save();
+    node->Save();
+}
+
+void RootCamomileSplitter::Load(CXMLWorkData* node)
+{
+    if (!node)
+        return;
+    node->Load();
+    setWindowTitle(node->GetAttribute("TabName", QStringLiteral("WorkSheet")));
+    CamomileSplitter::Load(node);
+    // A sheet with nothing stored still offers a place for a component.
+    if (count() == 0)
+        addWidget(new EmptyCamomileWidget(this));
+}
+
+void insertBeside(CamomileWidget* frame, QWidget* widget, int orientation, int index)
+{
+    CamomileSplitter* holder = frame ? frame->GetParentSplitter() : nullptr;
+    if (holder && (orientation == Qt::Horizontal || orientation == Qt::Vertical))
+        holder->Split(frame, widget, orientation, index);
+}
+
+QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* componentElement, const QString& name)
+{
+    Brisolt* module = Brisolt::Instance();
+    if (!module || !componentElement)
+        return nullptr;
+    intptr_t handle = 0;
+    if (name == QLatin1String("Graphics Modern"))
+        handle = module->GetGraphicsModuleHandle();
+    else if (name == QLatin1String("deDozeZazari"))
+        handle = module->GetNewsModuleHandle();
+    else if (name == QLatin1String("QuoteModernTable"))
+        handle = module->GetQuoteTableModuleHandle();
+    else if (name == QLatin1String("DealingModern"))
+        handle = module->GetDealingComponentModuleHandle();
+    if (!handle)
+        return nullptr;
+    if (name == QLatin1String("Graphics Modern")) {
+        // A chart stays only while its instrument is known.
+        const QString instrument = componentElement->GetAttribute("Instrument");
+        std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(*module);
+        if (!storage || instrument.isEmpty() || !storage->FindByName(instrument))
+            return nullptr;
+    }
+    auto* window = new Gui::SimpleModuleWidget(handle);
+    window->Load(frameElement);
+    return window;
+}
+
+} // namespace Camomile

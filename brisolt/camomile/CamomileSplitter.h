@@ -1,0 +1,89 @@
+// The Camomile layout: each work sheet is a tree of splitters. A root splitter per sheet holds one
+// child; inner splitters divide a place into two; the leaves are frames (CamomileWidget), empty
+// frames and the stubs that keep the place of a maximized frame. The tree saves itself as
+// "RootCamomile", "CamomileSplitter", "CamomileWidget" and "EmptyCamomileWidget" elements.
+#pragma once
+
+#include "brisolt/frames/ModuleWidget.h"
+#include "common_data/GuiControls/Splitter.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+class CXMLWorkData;
+
+namespace Camomile {
+
+class CamomileWidget;
+class RootCamomileSplitter;
+
+class CamomileSplitter : public Gui::Splitter, public Gui::ISerializableComponent {
+public:
+    // Orientation as Qt's value: 1 horizontal, anything else vertical.
+    static CamomileSplitter* Create(int orientation, QWidget* parent);
+    // Two equal halves of the widget's width (orientation 1) or height.
+    static QList<int> HalfSizes(const QWidget* widget, int orientation);
+
+    CamomileSplitter* GetParentSplitter() const;
+    RootCamomileSplitter* GetRoot() const;
+    int CountFrames() const;
+
+    // Puts the frame and the new widget into a new splitter at the frame's place: index 0 puts
+    // the new widget before the frame, 1 after it; the pair keeps the frame's space in halves.
+    bool Split(QWidget* frame, QWidget* widget, int orientation, int index);
+    // The new widget takes the old child's place; the old child goes at once.
+    void ReplaceChild(QWidget* oldChild, QWidget* widget);
+    // Closes the frame (asking first when confirm is set) and collapses this splitter.
+    void RemoveFrame(CamomileWidget* frame, bool confirm);
+    // Asks the user whether to close the frame's component; frames around plain widgets: false.
+    bool ConfirmClose(CamomileWidget* frame);
+    // The frame of that object name below, a maximized one found through its stub; else null.
+    CamomileWidget* FindWidget(const QString& name) const;
+    void ClearFocus();
+    static void FocusFirst(QWidget* widget);
+    CamomileWidget* FrameAt(const QPoint& globalPoint) const;
+    void UpdateEmptyHints(int depth);
+    void AddPair(QWidget* first, QWidget* second, int orientation);
+
+    void SetTabName(const QString& name);
+    const QString& TabName() const { return m_tabName; }
+
+    void Save(CXMLWorkData* node) override;
+    void Load(CXMLWorkData* node) override;
+
+protected:
+    CamomileSplitter(const QPixmap& background, const QPixmap& separator, Qt::Orientation orientation, QWidget* parent);
+    void LoadTree(CXMLWorkData* node, RootCamomileSplitter* root, int depth);
+    void LoadChildren(CXMLWorkData* node, RootCamomileSplitter* root, int depth);
+
+private:
+    QString m_tabName;
+};
+
+class RootCamomileSplitter : public CamomileSplitter {
+    Q_OBJECT
+public:
+    explicit RootCamomileSplitter(QWidget* parent);
+
+    static const char* NodeName() { return "RootCamomile"; }
+    int GetFrameCount() const { return CountFrames(); }
+    void SetMaximizedFrame(CamomileWidget* frame) { m_maximized = frame; }
+    // Maximizes the frame remembered while loading, then forgets it.
+    void ApplyMaximized();
+
+    void Save(CXMLWorkData* node) override;
+    void Load(CXMLWorkData* node) override;
+
+private:
+    QPointer<CamomileWidget> m_maximized;
+};
+
+// Splits the frame's place between the frame and the new widget (orientation 1 or 2).
+void insertBeside(CamomileWidget* frame, QWidget* widget, int orientation, int index);
+// The component window a stored frame element asks for, loaded from it; null when the component,
+// the instruments storage or the instrument is missing.
+QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* componentElement, const QString& name);
+
+} // namespace Camomile

@@ -1,0 +1,697 @@
+// The component desktop: frame hosts against the stand-in components' frame responder, the
+// Camomile tree with its document kept by the core's document service, the frames and the main
+// tab page. The stand-in log ("<name> <id> <key>") shows what each component received.
+#include "FakeBus.h"
+
+#include "brisolt/camomile/CamomileSplitter.h"
+#include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/forms/FormDialogs.h"
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/CoreDataMessages.h"
+#include "common_data/CoreMessages.h"
+#include "common_data/FrameMessages.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/SharedHelpers.h"
+#include "common_data/workdata/XMLWorkData.h"
+#include "stand_ins/frames/FrameResponder.h"
+#include "terminal/core/Core.h"
+#include "terminal/docs/CoreServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QDebug>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <memory>
+
+namespace {
+
+using Camomile::CamomileSplitter;
+using Camomile::CamomileWidget;
+using Camomile::EmptyCamomileWidget;
+using Camomile::RootCamomileSplitter;
+
+// The component side of the bus: a module whose frame responder answers the window components.
+class ComponentsModule : public CModule {
+public:
+    void FillModuleInfo() override { SetModuleName(QStringLiteral("DesktopTestComponents")); }
+    void CreateServices(bool) override {}
+    int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
+};
+
+struct Component {
+    intptr_t handle;
+    const char* name;
+};
+constexpr Component kComponents[] = {
+    {0x7101, "QuoteModernTable"}, {0x7102, "Graphics Modern"}, {0x7103, "deDozeZazari"}, {0x7104, "DealingModern"},
+    {0x7105, "TradeTable"},
+};
+constexpr intptr_t kQuoteTable = 0x7101;
+constexpr intptr_t kDealingWindow = 0x7104;
+constexpr intptr_t kTradeTable = 0x7105;
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(tmp.isValid());
+        qputenv("QUILL_STANDIN_FRAMES_LOG", LogPath().toLocal8Bit());
+        core = std::make_unique<CCore>();
+        QFile users(tmp.filePath(QStringLiteral("users.cfg")));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+        users.close();
+        core->Folders().SetStartFolders(tmp.path(), tmp.path(), tmp.path());
+        core->InitFolders();
+        services = installDocumentServices(*core);
+        // The documents live in the core's document service.
+        for (int id = MSG_OPEN_XML_DOCUMENT; id <= MSG_XML_COPY_AND_FREE; ++id)
+            bus.core[id] = [this, id](intptr_t first, intptr_t second) {
+                return coreModuleCallback(core->Handle(), id, first, second);
+            };
+        bus.core[MSG_FIND_COMPONENTS] = [this](intptr_t first, intptr_t) {
+            auto* query = reinterpret_cast<ComponentQuery*>(first);
+            query->count = 0;
+            for (const Component& component : kComponents)
+                if (std::strcmp(query->id.name, component.name) == 0 && !missing.count(component.handle) && query->handles) {
+                    query->handles[0] = component.handle;
+                    query->count = 1;
+                }
+            return 0;
+        };
+        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) {
+            auto* id = reinterpret_cast<ComponentId*>(second);
+            for (const Component& component : kComponents)
+                if (component.handle == handle) {
+                    copyCString(id->interfaceName, sizeof(id->interfaceName), "Windowcomponent");
+                    copyCString(id->provider, sizeof(id->provider), "QUILLMAR");
+                    copyCString(id->name, sizeof(id->name), component.name);
+                    return 0;
+                }
+            return -1;
+        };
+        bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
+            int answer = -1;
+            return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
+        };
+        module.FillModuleInfo();
+        bus.dealingFound = true;
+        bus.Attach(module);
+        components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
+        responder = std::make_unique<standin::FrameResponder>(components);
+        for (const Component& component : kComponents)
+            responder->Add(QString::fromLatin1(component.name), component.handle);
+        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        module.ReceiveMessage(0, MSG_START, 0, 0);
+        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        SetLevel(4);
+    }
+
+    void TearDown() override
+    {
+        Gui::setModalHook({});
+        flushDeletes();
+        module.ReceiveMessage(0, MSG_STOP, 0, 0);
+        flushDeletes();
+        responder.reset();
+        services.reset();
+        core.reset();
+    }
+
+    void SetLevel(int level)
+    {
+        if (auto levels = module.GetLevelsManager())
+            levels->SetLevel(level);
+    }
+
+    QString LogPath() const { return tmp.filePath(QStringLiteral("frames.log")); }
+    QStringList Log() const
+    {
+        QFile file(LogPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void ClearLog() const { QFile::remove(LogPath()); }
+
+    intptr_t Open(const QString& name)
+    {
+        XmlOpenRequest request {};
+        copyQStringToUtf16Bounded(request.path, 255, tmp.filePath(name));
+        request.document = -1;
+        EXPECT_EQ(coreModuleCallback(core->Handle(), MSG_OPEN_XML_DOCUMENT, reinterpret_cast<intptr_t>(&request), 0), 0);
+        return request.document;
+    }
+    std::unique_ptr<CXMLWorkData> Root(intptr_t document)
+    {
+        return std::make_unique<CXMLWorkData>(FakeBus::kCore, document, "MainWindow", module.GetCallback());
+    }
+    QByteArray CloseAndRead(intptr_t document, const QString& name)
+    {
+        coreModuleCallback(core->Handle(), MSG_CLOSE_XML_DOCUMENT, document, 0);
+        QFile file(tmp.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A frame around a plain host of the component, for the root.
+    CamomileWidget* Frame(intptr_t handle, RootCamomileSplitter* root, const QString& name = QString())
+    {
+        return new CamomileWidget(new Gui::SimpleModuleWidget(handle), root, name);
+    }
+    std::unique_ptr<RootCamomileSplitter> ShownRoot(int width = 800, int height = 600)
+    {
+        auto root = std::make_unique<RootCamomileSplitter>(nullptr);
+        root->resize(width, height);
+        root->show();
+        return root;
+    }
+    static void Settle(QWidget* widget)
+    {
+        widget->show();
+        QCoreApplication::processEvents();
+        if (auto* splitter = dynamic_cast<Gui::Splitter*>(widget))
+            splitter->UpdateSizes();
+        for (auto* child : widget->findChildren<Gui::Splitter*>())
+            child->UpdateSizes();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<CCore> core;
+    std::shared_ptr<CoreDocumentServices> services;
+    FakeBus bus;
+    Brisolt module;
+    ComponentsModule components;
+    std::unique_ptr<standin::FrameResponder> responder;
+    std::set<intptr_t> missing;
+};
+
+// ---- hosts ----------------------------------------------------------------------------------------
+
+TEST_F(DesktopTest, HostAsksForItsWindowNamesItAndGivesItBackBeforeItsChildrenGo)
+{
+    auto* host = new Gui::SimpleModuleWidget(kQuoteTable);
+    const intptr_t key = host->WindowKey();
+    ASSERT_NE(key, 0);
+    EXPECT_EQ(host->windowTitle(), QStringLiteral("QuoteModernTable"));
+    // The component's label sits inside the host until 5004.
+    QPointer<QWidget> label = host->findChild<QWidget*>(QStringLiteral("QuoteModernTable"));
+    ASSERT_TRUE(label);
+    host->resize(300, 200);
+    host->show();
+    QCoreApplication::processEvents();
+    const qsizetype resizesBefore = Log().filter(QStringLiteral(" 5005 ")).size();
+    host->resize(320, 210);
+    QCoreApplication::processEvents();
+    host->resize(330, 220);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log().filter(QStringLiteral(" 5005 ")).size(), resizesBefore + 2);
+    delete host;
+    EXPECT_FALSE(label);
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log[0], QStringLiteral("QuoteModernTable 5003 %1").arg(key));
+    EXPECT_EQ(log[1], QStringLiteral("QuoteModernTable 5022 0"));
+    EXPECT_EQ(log.last(), QStringLiteral("QuoteModernTable 5004 %1").arg(key));
+    EXPECT_EQ(log.filter(QStringLiteral(" 5004 ")).size(), 1);
+    EXPECT_EQ(responder->WindowCount(), 0);
+}
+
+TEST_F(DesktopTest, HostOfAnAbsentComponentStaysEmptyAndAsksNoName)
+{
+    bus.sent.clear();
+    {
+        Gui::SimpleModuleWidget host(0);
+        EXPECT_EQ(host.WindowKey(), 0);
+        EXPECT_TRUE(host.windowTitle().isEmpty());
+        host.resize(100, 100);
+    }
+    EXPECT_TRUE(bus.WithId(MSG_COMPONENT_GET_INFO).empty());
+    ASSERT_EQ(bus.WithId(MSG_COMPONENT_CREATE_WINDOW).size(), 1u);
+    ASSERT_EQ(bus.WithId(MSG_COMPONENT_DESTROY_WINDOW).size(), 1u);
+    EXPECT_EQ(bus.WithId(MSG_COMPONENT_DESTROY_WINDOW)[0]->target, 0);
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(DesktopTest, SavingTwiceReusesTheComponentElementAndLeavesOthersAlone)
+{
+    const intptr_t document = Open(QStringLiteral("save.xml"));
+    auto root = Root(document);
+    std::unique_ptr<CXMLWorkData> other(root->GetChild("Component", 1));
+    other->SetModuleIdentity(kTradeTable);
+    other->SetAttribute("Kept", "yes");
+    other->Save();
+    Gui::SimpleModuleWidget host(kQuoteTable);
+    host.Save(root.get());
+    host.Save(root.get());
+    root->Load();
+    int components = 0;
+    for (const auto& entry : root->ChildEntries())
+        components += entry.name == QLatin1String("Component");
+    EXPECT_EQ(components, 2);
+    std::unique_ptr<CXMLWorkData> first(root->FindFirstChild("Component"));
+    EXPECT_EQ(first->GetAttribute("FName"), QStringLiteral("TradeTable"));
+    EXPECT_EQ(first->GetAttribute("Kept"), QStringLiteral("yes"));
+    std::unique_ptr<CXMLWorkData> second(root->FindNextChild());
+    EXPECT_EQ(second->GetAttribute("FName"), QStringLiteral("QuoteModernTable"));
+    EXPECT_EQ(second->GetAttribute("StandIn"), QStringLiteral("QuoteModernTable"));
+    EXPECT_EQ(Log().filter(QStringLiteral(" 3021 ")).size(), 2);
+
+    // Loading from a node with no element of this component asks nothing.
+    ClearLog();
+    std::unique_ptr<CXMLWorkData> empty(root->GetChild("Elsewhere", 1));
+    host.Load(empty.get());
+    EXPECT_TRUE(Log().filter(QStringLiteral(" 3020 ")).isEmpty());
+    host.Load(root.get());
+    EXPECT_EQ(Log().filter(QStringLiteral("QuoteModernTable 3020 %1 QuoteModernTable").arg(host.WindowKey())).size(), 1);
+    CloseAndRead(document, QStringLiteral("save.xml"));
+}
+
+// ---- tree -----------------------------------------------------------------------------------------
+
+TEST_F(DesktopTest, SplittingVerticallyBeforeAFrameHalvesItsPlaceAndKeepsTheOuterSizes)
+{
+    auto root = ShownRoot();
+    CamomileWidget* left = Frame(kQuoteTable, root.get(), QStringLiteral("left"));
+    CamomileWidget* right = Frame(kDealingWindow, root.get(), QStringLiteral("right"));
+    root->AddPair(left, right, Qt::Horizontal);
+    auto* row = dynamic_cast<CamomileSplitter*>(root->widget(0));
+    ASSERT_NE(row, nullptr);
+    row->setSizes({300, 500});
+    Settle(root.get());
+    const QList<int> outer = row->sizes();
+    const int height = right->height();
+
+    CamomileWidget* added = Frame(kTradeTable, root.get(), QStringLiteral("added"));
+    Camomile::insertBeside(right, added, Qt::Vertical, 0);
+    Settle(root.get());
+    EXPECT_EQ(row->sizes(), outer);
+    auto* column = dynamic_cast<CamomileSplitter*>(row->widget(1));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->orientation(), Qt::Vertical);
+    EXPECT_EQ(column->widget(0), added);
+    EXPECT_EQ(column->widget(1), right);
+    // Two equal halves of the frame's old height (less the handle between them).
+    const QList<int> halves = column->sizes();
+    ASSERT_EQ(halves.size(), 2);
+    EXPECT_EQ(halves[0], halves[1]);
+    EXPECT_EQ(halves[0] + halves[1] + column->handle(1)->height(), height);
+    EXPECT_EQ(root->GetFrameCount(), 3);
+    // Not a child of the splitter, or an orientation other than 1 or 2: nothing changes.
+    EXPECT_FALSE(row->Split(added, new QWidget, Qt::Horizontal, 1));
+    Camomile::insertBeside(left, Frame(kTradeTable, root.get()), 0, 1);
+    flushDeletes();
+    EXPECT_EQ(root->GetFrameCount(), 3);
+}
+
+TEST_F(DesktopTest, ClosingAFrameCollapsesItsSplitterOrLeavesAnEmptyFrame)
+{
+    auto root = ShownRoot();
+    CamomileWidget* tables = Frame(kQuoteTable, root.get(), QStringLiteral("tables"));
+    CamomileWidget* dealing = Frame(kDealingWindow, root.get(), QStringLiteral("dealing"));
+    CamomileWidget* trade = Frame(kTradeTable, root.get(), QStringLiteral("trade"));
+    root->AddPair(tables, dealing, Qt::Vertical);
+    Camomile::insertBeside(dealing, trade, Qt::Horizontal, 1);
+    auto* column = dynamic_cast<CamomileSplitter*>(root->widget(0));
+    ASSERT_NE(column, nullptr);
+    Settle(root.get());
+    const QList<int> sizes = column->sizes();
+    trade->Activate();
+    ASSERT_TRUE(trade->IsFocused());
+
+    // The closed frame had the mark: the survivor takes the pair's place and the mark.
+    auto* pair = trade->GetParentSplitter();
+    pair->RemoveFrame(trade, false);
+    flushDeletes();
+    EXPECT_EQ(column->widget(1), dealing);
+    EXPECT_EQ(column->sizes(), sizes);
+    EXPECT_TRUE(dealing->IsFocused());
+    EXPECT_FALSE(tables->IsFocused());
+    EXPECT_EQ(Log().filter(QStringLiteral("TradeTable 5004")).size(), 1);
+
+    column->RemoveFrame(tables, false);
+    flushDeletes();
+    ASSERT_EQ(root->count(), 1);
+    EXPECT_EQ(root->widget(0), dealing);
+    root->RemoveFrame(dealing, false);
+    flushDeletes();
+    ASSERT_EQ(root->count(), 1);
+    auto* empty = dynamic_cast<EmptyCamomileWidget*>(root->widget(0));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->objectName(), QStringLiteral("emptyCamomileWidget"));
+    EXPECT_EQ(root->FindWidget(QStringLiteral("emptyCamomileWidget")), empty);
+    EXPECT_EQ(responder->WindowCount(), 0);
+
+    // A frame alone in a splitter below the root (a stored document can hold one): the splitter
+    // collapses with it and the sheet keeps an empty frame.
+    auto other = ShownRoot();
+    CamomileSplitter* lone = CamomileSplitter::Create(Qt::Vertical, nullptr);
+    CamomileWidget* only = Frame(kQuoteTable, other.get(), QStringLiteral("only"));
+    lone->addWidget(only);
+    other->addWidget(lone);
+    lone->RemoveFrame(only, false);
+    flushDeletes();
+    ASSERT_EQ(other->count(), 1);
+    EXPECT_NE(dynamic_cast<EmptyCamomileWidget*>(other->widget(0)), nullptr);
+    EXPECT_EQ(responder->WindowCount(), 0);
+}
+
+TEST_F(DesktopTest, SheetSavedLoadedAndSavedAgainGivesTheSameDocument)
+{
+    auto first = ShownRoot();
+    first->setWindowTitle(QStringLiteral("Desk"));
+    CamomileWidget* tables = Frame(kQuoteTable, first.get(), QStringLiteral("QuoteModernTable"));
+    CamomileWidget* dealing = Frame(kDealingWindow, first.get(), QStringLiteral("DealingModern"));
+    first->AddPair(tables, dealing, Qt::Horizontal);
+    Camomile::insertBeside(dealing, new EmptyCamomileWidget(first.get()), Qt::Vertical, 1);
+    Settle(first.get());
+
+    std::map<int, QByteArray> saved;
+    std::unique_ptr<RootCamomileSplitter> current = std::move(first);
+    for (int round = 0; round < 3; ++round) {
+        const QString name = QStringLiteral("sheet%1.xml").arg(round);
+        const intptr_t document = Open(name);
+        auto node = Root(document);
+        current->Save(node.get());
+        saved[round] = CloseAndRead(document, name);
+        ASSERT_FALSE(saved[round].isEmpty());
+
+        const intptr_t again = Open(name);
+        auto readNode = Root(again);
+        std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*readNode, "RootCamomile"));
+        ASSERT_TRUE(sheet);
+        current = ShownRoot();
+        current->Load(sheet.get());
+        Settle(current.get());
+        CloseAndRead(again, name);
+        EXPECT_EQ(current->windowTitle(), QStringLiteral("Desk"));
+    }
+    EXPECT_EQ(saved[0], saved[1]) << saved[0].constData() << "\n" << saved[1].constData();
+    EXPECT_EQ(saved[1], saved[2]);
+    EXPECT_TRUE(saved[2].contains("FName=\"DealingModern\"")) << saved[2].constData();
+    CamomileWidget* dealingAgain = current->FindWidget(QStringLiteral("DealingModern"));
+    ASSERT_NE(dealingAgain, nullptr);
+    EXPECT_NE(dynamic_cast<Gui::SimpleModuleWidget*>(dealingAgain->Content()), nullptr);
+    // The dealing window restored its state from its element.
+    EXPECT_FALSE(Log().filter(QStringLiteral("DealingModern 3020")).isEmpty());
+}
+
+TEST_F(DesktopTest, StoredSheetsLoadWithTheirDefaultsAndDropWhatCannotBeHosted)
+{
+    struct Case {
+        const char* how;
+        const char* xml;
+        QString title;
+        int frames;
+        Qt::Orientation inner;
+    };
+    const Case cases[] = {
+        {"no orientation loads vertical, no TabName is WorkSheet",
+         "<RootCamomile><CamomileSplitter>"
+         "<CamomileWidget Index=\"0\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"QuoteModernTable\"/></CamomileWidget>"
+         "<EmptyCamomileWidget Index=\"1\"/></CamomileSplitter></RootCamomile>",
+         QStringLiteral("WorkSheet"), 2, Qt::Vertical},
+        {"a chart of an unknown instrument is dropped, its sibling stays",
+         "<RootCamomile TabName=\"Charts\"><CamomileSplitter orientation=\"horizontal\">"
+         "<CamomileWidget><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"Graphics Modern\" Instrument=\"NOPE\"/></CamomileWidget>"
+         "<CamomileWidget><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"QuoteModernTable\"/></CamomileWidget>"
+         "<CamomileWidget Index=\"0\"/><Unknown/></CamomileSplitter></RootCamomile>",
+         QStringLiteral("Charts"), 1, Qt::Horizontal},
+        {"a root without children gets an empty frame", "<RootCamomile TabName=\"Empty\"/>", QStringLiteral("Empty"), 1,
+         Qt::Horizontal},
+    };
+    int n = 0;
+    for (const Case& test : cases) {
+        const QString name = QStringLiteral("stored%1.xml").arg(n++);
+        QFile file(tmp.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><MainWindow>") + test.xml + "</MainWindow>");
+        file.close();
+        const intptr_t document = Open(name);
+        auto node = Root(document);
+        std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*node, "RootCamomile"));
+        ASSERT_TRUE(sheet) << test.how;
+        auto root = ShownRoot();
+        root->Load(sheet.get());
+        EXPECT_EQ(root->windowTitle(), test.title) << test.how;
+        EXPECT_EQ(root->GetFrameCount(), test.frames) << test.how;
+        if (auto* inner = dynamic_cast<CamomileSplitter*>(root->widget(0)))
+            EXPECT_EQ(inner->orientation(), test.inner) << test.how;
+        CloseAndRead(document, name);
+    }
+}
+
+// ---- frames ---------------------------------------------------------------------------------------
+
+TEST_F(DesktopTest, MaximizingAndRestoringKeepsTheSizesAndTheIndex)
+{
+    Gui::MainTabPage page;
+    page.resize(900, 600);
+    page.show();
+    page.ShowDesktop();
+    Settle(&page);
+    RootCamomileSplitter* root = page.RootSplitter();
+    ASSERT_NE(root, nullptr);
+    CamomileWidget* dealing = root->FindWidget(QStringLiteral("DealingModern"));
+    ASSERT_NE(dealing, nullptr);
+    CamomileSplitter* row = dealing->GetParentSplitter();
+    page.resize(page.width() - row->width() + 800 + row->handle(1)->width(), 600);
+    Settle(&page);
+    row->setSizes({300, 500});
+    Settle(&page);
+    ASSERT_EQ(row->sizes(), (QList<int> {300, 500}));
+
+    dealing->OnMaximizeWindow();
+    Settle(&page);
+    EXPECT_TRUE(dealing->IsMaximized());
+    EXPECT_EQ(page.MaximizedFrame(), dealing);
+    EXPECT_TRUE(root->isHidden());
+    EXPECT_EQ(root->FindWidget(QStringLiteral("DealingModern")), dealing); // through its stub
+    dealing->OnMinimizeWindow();
+    Settle(&page);
+    EXPECT_FALSE(dealing->IsMaximized());
+    EXPECT_EQ(page.MaximizedFrame(), nullptr);
+    EXPECT_FALSE(root->isHidden());
+    EXPECT_EQ(row->indexOf(dealing), 1);
+    EXPECT_EQ(row->count(), 2);
+    EXPECT_EQ(row->sizes(), (QList<int> {300, 500}));
+}
+
+TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRestoresIt)
+{
+    const char* xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MainWindow><RootCamomile TabName=\"Max\">"
+                      "<CamomileSplitter orientation=\"horizontal\" sizes=\"300 500\">"
+                      "<CamomileWidget Index=\"0\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"QuoteModernTable\"/></CamomileWidget>"
+                      "<CamomileWidget Index=\"1\" Maximized=\"1\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"DealingModern\"/></CamomileWidget>"
+                      "</CamomileSplitter></RootCamomile></MainWindow>";
+    QFile file(tmp.filePath(QStringLiteral("max.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    SetLevel(5);
+    Gui::MainTabPage page;
+    page.resize(900, 600);
+    page.show();
+    page.ShowDesktop();
+    Settle(&page);
+    const intptr_t document = Open(QStringLiteral("max.xml"));
+    auto node = Root(document);
+    std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*node, "RootCamomile"));
+    ASSERT_TRUE(sheet);
+    // A sheet loaded but never shown: its stored sizes are the ones to restore.
+    auto* root = new RootCamomileSplitter(&page);
+    root->hide();
+    root->Load(sheet.get());
+    CamomileWidget* dealing = root->FindWidget(QStringLiteral("DealingModern"));
+    ASSERT_NE(dealing, nullptr);
+    root->ApplyMaximized();
+    EXPECT_TRUE(dealing->IsMaximized());
+    EXPECT_TRUE(dealing->ToolBar()->MaximizeButton()->isChecked());
+    CloseAndRead(document, QStringLiteral("max.xml"));
+
+    // Entering the adding-component mode unchecks the button: the frame is back at its index
+    // with the stored sizes.
+    module.GetMainWindow()->StartAddingComponent(kTradeTable);
+    module.GetMainWindow()->CancelAddingComponent();
+    EXPECT_FALSE(dealing->IsMaximized());
+    CamomileSplitter* row = dealing->GetParentSplitter();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->indexOf(dealing), 1);
+    // Shown again, the sheet's splitter has the stored proportions (still pending or applied).
+    Settle(&page);
+    const QList<int> sizes = row->GetSizes().isEmpty() ? row->sizes() : row->GetSizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(sizes[0] * 500.0 / sizes[1], 300.0, 6.0) << sizes[0] << " " << sizes[1];
+    delete root;
+}
+
+TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
+{
+    struct Case {
+        int depth;
+        bool large;
+        bool hint;
+    };
+    const Case cases[] = {{0, true, true}, {2, true, true}, {3, true, false}, {0, false, false}};
+    for (const Case& test : cases) {
+        auto root = ShownRoot(test.large ? 1200 : 150, test.large ? 900 : 120);
+        auto* empty = new EmptyCamomileWidget(root.get());
+        root->addWidget(empty);
+        // The hint rule for an empty frame that many splitter levels below the root.
+        Settle(root.get());
+        root->UpdateEmptyHints(test.depth);
+        EXPECT_EQ(empty->HintVisible(), test.hint)
+            << test.depth << " " << test.large << " " << empty->width() << "x" << empty->height() << " of "
+            << empty->MinimumHintSize().width() << "x" << empty->MinimumHintSize().height();
+    }
+}
+
+TEST_F(DesktopTest, AnsweringNoToTheCloseQuestionChangesNothing)
+{
+    SetLevel(5);
+    auto root = ShownRoot();
+    CamomileWidget* left = Frame(kQuoteTable, root.get(), QStringLiteral("left"));
+    CamomileWidget* right = Frame(kDealingWindow, root.get(), QStringLiteral("right"));
+    root->AddPair(left, right, Qt::Horizontal);
+    Settle(root.get());
+    int asked = 0;
+    for (const char* answer : {"CloseForm", "Apply"}) {
+        Gui::setModalHook([&asked, answer](Gui::QmlFormDialog& dialog) {
+            ++asked;
+            QMetaObject::invokeMethod(dialog.Form(), answer);
+        });
+        ASSERT_NE(right->ToolBar(), nullptr);
+        right->ToolBar()->CloseButton()->click();
+        flushDeletes();
+        if (QByteArray(answer) == "CloseForm") {
+            EXPECT_EQ(root->GetFrameCount(), 2);
+            EXPECT_EQ(right->GetParentSplitter()->indexOf(right), 1);
+        }
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(root->GetFrameCount(), 1);
+    EXPECT_EQ(root->widget(0), left);
+}
+
+TEST_F(DesktopTest, AtLevelFiveFramesHaveMarginsAndAFocusBorder)
+{
+    auto root = ShownRoot(600, 300);
+    CamomileWidget* left = Frame(kQuoteTable, root.get(), QStringLiteral("left"));
+    CamomileWidget* right = Frame(kDealingWindow, root.get(), QStringLiteral("right"));
+    root->AddPair(left, right, Qt::Horizontal);
+    Settle(root.get());
+    EXPECT_EQ(left->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_TRUE(left->ToolBar()->isHidden());
+
+    SetLevel(5);
+    Settle(root.get());
+    EXPECT_EQ(left->contentsMargins(), QMargins(2, 2, 1, 1));
+    EXPECT_FALSE(left->ToolBar()->isHidden());
+    EXPECT_EQ(left->ToolBar()->Title(), QStringLiteral("QuoteModernTable"));
+    QTest::mouseClick(left->ToolBar(), Qt::LeftButton);
+    ASSERT_TRUE(left->IsFocused());
+    ASSERT_FALSE(right->IsFocused());
+    const QImage focused = left->grab().toImage();
+    const QImage other = right->grab().toImage();
+    EXPECT_EQ(QColor(focused.pixel(1, focused.height() / 2)), QColor(QStringLiteral("#f88d0d")));
+    EXPECT_EQ(QColor(other.pixel(1, other.height() / 2)), QColor(QStringLiteral("#a5a5a5")));
+}
+
+// ---- main tab page --------------------------------------------------------------------------------
+
+TEST_F(DesktopTest, HomePageHoldsTheTablesAndDealingAboveTheBottomFrame)
+{
+    auto* page = module.GetMainWindow()->GetMainTabPage();
+    const intptr_t document = Open(QStringLiteral("level5.xml"));
+    auto node = Root(document);
+    std::unique_ptr<CXMLWorkData> sheets(node->GetChild("Level5Desktop", 1));
+    sheets->Save();
+    page->LoadDesktop(*node);
+    RootCamomileSplitter* root = page->RootSplitter();
+    ASSERT_NE(root, nullptr);
+    CamomileWidget* tables = root->FindWidget(QStringLiteral("QuoteModernTable"));
+    CamomileWidget* bottom = root->FindWidget(QStringLiteral("bottomFrameElement"));
+    CamomileWidget* dealing = root->FindWidget(QStringLiteral("DealingModern"));
+    ASSERT_TRUE(tables && bottom && dealing);
+    auto* column = dynamic_cast<CamomileSplitter*>(root->widget(0));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->orientation(), Qt::Vertical);
+    EXPECT_EQ(column->widget(1), bottom);
+    auto* row = tables->GetParentSplitter();
+    EXPECT_EQ(row->orientation(), Qt::Horizontal);
+    EXPECT_EQ(row->widget(1), dealing);
+    // Nothing of "Level5Desktop" reached the components.
+    EXPECT_TRUE(Log().filter(QStringLiteral(" 3020 ")).isEmpty());
+
+    // Saved, the page is one "RootCamomile" under "ComponentsPage" with the dealing component's
+    // element; loaded into a new page, the dealing window restores its state.
+    page->SaveDesktop(*node);
+    const QByteArray xml = CloseAndRead(document, QStringLiteral("level5.xml"));
+    EXPECT_EQ(xml.count("<RootCamomile"), 1);
+    EXPECT_EQ(xml.count("FName=\"DealingModern\""), 1);
+    ClearLog();
+    Gui::MainTabPage second;
+    const intptr_t again = Open(QStringLiteral("level5.xml"));
+    auto read = Root(again);
+    second.LoadDesktop(*read);
+    const QStringList log = Log();
+    EXPECT_EQ(log.filter(QStringLiteral("DealingModern 3020")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("QuoteModernTable 3020")).size(), 1);
+    EXPECT_TRUE(log.filter(QStringLiteral("Graphics Modern 3020")).isEmpty());
+    CloseAndRead(again, QStringLiteral("level5.xml"));
+}
+
+TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
+{
+    Gui::MainWindow* window = module.GetMainWindow();
+    auto* page = window->GetMainTabPage();
+    // Logged in, then out while the window is open: the desktop goes and the login form returns.
+    window->OnLoginStateChanged(false, true, false, 4);
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    ASSERT_NE(page->RootSplitter(), nullptr);
+    window->OnLoginStateChanged(true, false, false, -1);
+    flushDeletes();
+    EXPECT_EQ(page->RootSplitter(), nullptr);
+    EXPECT_NE(page->LoginForm(), nullptr);
+
+    // Logged in again, then out from within the window's closing.
+    window->OnLoginStateChanged(false, true, false, 4);
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    flushDeletes();
+    ASSERT_NE(page->RootSplitter(), nullptr);
+    ASSERT_EQ(page->LoginForm(), nullptr);
+    bool formDuringClose = true;
+    bus.core[MSG_MAIN_WINDOW_CLOSING] = [&](intptr_t, intptr_t) {
+        window->OnLoginStateChanged(true, false, false, -1);
+        formDuringClose = page->LoginForm() != nullptr;
+        return 0;
+    };
+    EXPECT_TRUE(window->close());
+    flushDeletes();
+    EXPECT_FALSE(formDuringClose);
+    EXPECT_EQ(page->LoginForm(), nullptr);
+    EXPECT_EQ(page->RootSplitter(), nullptr);
+}
+
+} // namespace

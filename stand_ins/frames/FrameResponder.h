@@ -1,0 +1,49 @@
+// The frame protocol as the stand-in window components answer it. Each component gets, on 5003,
+// a label with its name inside the host's widget and a key from a counter; 5004 removes that
+// label, 5005 fits it to the host, 5022 gives the name; 3021 writes the attribute "StandIn" into
+// the element the host names and 3020 reads it back. Every message is logged as
+// "<name> <id> <key>" (3020 adds what it read) to the file named by QUILL_STANDIN_FRAMES_LOG.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+
+class CModule;
+
+namespace standin {
+
+class FrameResponder {
+public:
+    explicit FrameResponder(CModule& module) : m_module(module) {}
+    ~FrameResponder();
+
+    // A component whose messages reach the module with this handle.
+    void Add(const QString& name, intptr_t handle);
+    // Registers a window component of its own ("Windowcomponent", "QUILLMAR", name) through the
+    // core, with a handle from a small counter; false when the core refused.
+    bool Register(const char* name);
+
+    // Answers a frame-protocol message addressed to one of its components; false for any other.
+    bool Handle(intptr_t handle, int id, intptr_t first, intptr_t second, int& result);
+
+    int WindowCount() const { return int(m_windows.size()); }
+
+private:
+    void Log(const QString& line) const;
+
+    CModule& m_module;
+    std::map<intptr_t, QString> m_components;
+    struct Window {
+        QString name;
+        QPointer<QWidget> label;
+    };
+    std::map<intptr_t, Window> m_windows;
+    intptr_t m_nextKey = 1;
+    intptr_t m_nextHandle = 0x7a00;
+};
+
+} // namespace standin
