@@ -15,11 +15,13 @@
 //   QUILL_STANDIN_NEWS_JSON  feed file read at start
 //   QUILL_STANDIN_NEWS_LOG   log file, one line per message or event received
 //   QUILL_STANDIN_NEWS_AUTO  when "1", fires 3214 (add) once the main window exists (3066)
+#include "common_data/CoreMessages.h"
 #include "common_data/DataStoreMessages.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/NewsMessages.h"
 #include "common_data/SharedHelpers.h"
-#include "lindbrae/LindbraeMessages.h"
+#include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
 
@@ -35,7 +37,7 @@
 
 namespace {
 
-using namespace Lindbrae;
+using namespace News;
 
 constexpr int32_t FIRST_USER_WORD = 0x7E000001;
 constexpr int MSG_GRAPH_QUERY_19001 = 19001;
@@ -108,7 +110,7 @@ public:
             return answer;
         switch (id) {
         case MSG_REGISTER_COMPONENTS: {
-            RegisterComponent(COMPONENT_INTERFACE, COMPONENT_PROVIDER, NEWS_COMPONENT_NAME);
+            RegisterComponent(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, NEWS_COMPONENT_NAME);
             m_frames.Add(QString::fromLatin1(NEWS_COMPONENT_NAME), reinterpret_cast<intptr_t>(this));
             m_frames.Register("Graphics Modern");
             return 0;
