@@ -274,6 +274,8 @@ export XDG_RUNTIME_DIR=$HOME/run LANG=ru_RU.UTF-8
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # Chromium's sandbox refuses root.
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+# Chromium frees some objects through a base of another size: not ours, and fatal under ASan.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:new_delete_type_mismatch=0"
 cd "$P"
 QUILL_LOGIN_TAB=Academy QUILL_LOGIN_SHOT_TAB=$O/academy.png QUILL_LOGIN_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
 echo "first=$?"

@@ -330,7 +330,7 @@ TEST_F(MenuBarTest, CloseSessionAsksARestrictedAccountThenEndsTheSession)
     bus.core[MSG_FIRE_EVENT] = [&fired](intptr_t, intptr_t second) {
         auto* event = reinterpret_cast<const FXEvent*>(second);
         if (event && std::strcmp(event->name, "Tips window event") == 0)
-            fired.push_back(event->code);
+            fired.push_back(int {event->code}); // a copy: the packed field may be misaligned
         return 0;
     };
     for (const Case& c : cases) {

@@ -17,6 +17,14 @@
 #include <string>
 #include <thread>
 
+// Under the sanitizers memory and time say nothing (shadow memory, quarantine, instrumented
+// code): the run still goes through every phase, but its figures are not judged.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFiguresCount = false;
+#else
+constexpr bool kFiguresCount = true;
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -80,8 +88,10 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
         const double ms = realLogin();
         const long mb = residentMegabytes();
         peak = std::max(peak, mb);
-        EXPECT_LT(ms, 1000.0) << phase;
-        EXPECT_LT(mb, 200) << phase;
+        if (kFiguresCount) {
+            EXPECT_LT(ms, 1000.0) << phase;
+            EXPECT_LT(mb, 200) << phase;
+        }
         std::printf("[ hostile ] %-28s login %7.1f ms, %4ld MB resident\n", phase, ms, mb);
     };
 
@@ -166,9 +176,11 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
     const long end = residentMegabytes();
     std::printf("[ hostile ] start %ld MB, peak %ld MB, end %ld MB, %ld requests flooded, %lld s\n", start, peak, end,
                 sent.load(), static_cast<long long>(elapsed()));
-    EXPECT_LT(end - start, 20);
+    if (kFiguresCount)
+        EXPECT_LT(end - start, 20);
     measure("after");
-    EXPECT_LT(elapsed(), 50);
+    if (kFiguresCount)
+        EXPECT_LT(elapsed(), 50);
 }
 
 } // namespace
