@@ -2,6 +2,7 @@
 // that must reach the terminal log once, connections that never log in, clients that flood the
 // query queue, partial requests held open, and a session registry filled by logins.
 #include "EngineHarness.h"
+#include "WireReading.h"
 #include "tamveld/net/IdsPacketTypes.h"
 #include "tools/idsclient/IdsClient.h"
 
@@ -19,16 +20,10 @@
 
 namespace {
 
+using harness::typesOf;
+
 using IdsClient::Message;
 using Clock = std::chrono::steady_clock;
-
-std::vector<int> typesOf(const std::vector<Message>& messages)
-{
-    std::vector<int> types;
-    for (const auto& m : messages)
-        types.push_back(m.type);
-    return types;
-}
 
 // Nanoseconds the named thread of this process has run on a CPU (-1 when there is none).
 int64_t threadCpuNanoseconds(const QString& name)

@@ -4,6 +4,7 @@
 #include "tamveld/net/IdsPacketTypes.h"
 
 #include "EngineHarness.h"
+#include "WireReading.h"
 #include "tools/idsclient/IdsClient.h"
 
 #include "common_data/settings/Settings.h"
@@ -18,15 +19,9 @@
 
 namespace {
 
-using IdsClient::Message;
+using harness::typesOf;
 
-std::vector<int> typesOf(const std::vector<Message>& messages)
-{
-    std::vector<int> types;
-    for (const auto& m : messages)
-        types.push_back(m.type);
-    return types;
-}
+using IdsClient::Message;
 
 // The document of an XML answer, read back by the settings document.
 struct Document {

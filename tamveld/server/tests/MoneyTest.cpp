@@ -4,6 +4,7 @@
 // instrument's current price for an instant execution), and no lot, rate or XML value a client
 // chooses turns into deposit.
 #include "EngineHarness.h"
+#include "WireReading.h"
 #include "tools/idsclient/IdsClient.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 #include <random>
 
 namespace {
+
+using harness::at;
+using harness::typesOf;
 
 using IdsClient::Message;
 
@@ -92,23 +96,6 @@ QByteArray dealBody(uint8_t instrument, float lot, float price)
 QByteArray priceBody(uint8_t instrument)
 {
     return Bytes().put<uint8_t>(instrument).zeros(20).data();
-}
-
-template <typename T>
-T at(const QByteArray& bytes, int offset)
-{
-    T value {};
-    if (offset + int(sizeof(T)) <= bytes.size())
-        std::memcpy(&value, bytes.constData() + offset, sizeof(T));
-    return value;
-}
-
-std::vector<int> typesOf(const std::vector<Message>& messages)
-{
-    std::vector<int> types;
-    for (const auto& m : messages)
-        types.push_back(m.type);
-    return types;
 }
 
 // The UTF-16 text of an answer from the given offset up to its first 0 unit.

@@ -3,6 +3,7 @@
 #include "tamveld/server/Queries.h"
 
 #include "EngineHarness.h"
+#include "WireReading.h"
 
 #include "common_data/settings/XercesInit.h"
 
@@ -14,18 +15,12 @@
 
 namespace {
 
+using harness::at;
+
 template <typename T>
 void put(QByteArray& bytes, int offset, T value)
 {
     std::memcpy(bytes.data() + offset, &value, sizeof(T));
-}
-
-template <typename T>
-T at(const QByteArray& bytes, int offset)
-{
-    T value;
-    std::memcpy(&value, bytes.constData() + offset, sizeof(T));
-    return value;
 }
 
 QByteArray positionBody(float lot, double tp, double sl = 0)

@@ -5,6 +5,7 @@
 #include "tamveld/server/Operations.h"
 
 #include "EngineHarness.h"
+#include "WireReading.h"
 #include "tools/idsclient/IdsClient.h"
 
 #include "common_data/settings/Settings.h"
@@ -19,26 +20,12 @@
 
 namespace {
 
+using harness::at;
+using harness::typesOf;
+
 using IdsClient::Message;
 
 enum Instrument : uint8_t { EURUSD = 1, GBPUSD = 2, AUDUSD = 11 };
-
-template <typename T>
-T at(const QByteArray& bytes, int offset)
-{
-    T value {};
-    if (offset + int(sizeof(T)) <= bytes.size())
-        std::memcpy(&value, bytes.constData() + offset, sizeof(T));
-    return value;
-}
-
-std::vector<int> typesOf(const std::vector<Message>& messages)
-{
-    std::vector<int> types;
-    for (const auto& m : messages)
-        types.push_back(m.type);
-    return types;
-}
 
 QString errorText(const Message& m)
 {
