@@ -25,6 +25,7 @@
 //                          (3590)
 //   QUILL_LOGIN_HINTS      "1": after the login, notes the "show hints" property the account's
 //                          settings gave ("hints=1" or "hints=0"), before the two above
+#include "DriverSupport.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
@@ -44,25 +45,10 @@ namespace {
 
 void info(const QByteArray& line)
 {
-    const QString path = qEnvironmentVariable("QUILL_LOGIN_INFO");
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(line + '\n');
+    driver::appendInfo("QUILL_LOGIN_INFO", line);
 }
 
-// Runs the event loop until the condition holds, at most for milliseconds.
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return condition();
-}
+using driver::waitFor;
 
 // Whether Qt WebEngine's core library is mapped into this process.
 bool webEngineLoaded()

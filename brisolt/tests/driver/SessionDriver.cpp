@@ -6,6 +6,7 @@
 // Environment:
 //   QUILL_LOGIN_USER, QUILL_LOGIN_PASSWORD   what to type into the login form
 //   QUILL_SESSION_INFO                       "key=value" lines: entries, in, back, again
+#include "DriverSupport.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -26,24 +27,10 @@ namespace {
 
 void info(const QByteArray& line)
 {
-    const QString path = qEnvironmentVariable("QUILL_SESSION_INFO");
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(line + '\n');
+    driver::appendInfo("QUILL_SESSION_INFO", line);
 }
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return condition();
-}
+using driver::waitFor;
 
 } // namespace
 
