@@ -117,6 +117,7 @@ CQuorvex::CQuorvex()
 
 CQuorvex::~CQuorvex()
 {
+    m_provider.reset();
     m_store.reset();
     m_states.reset();
 }
@@ -199,13 +200,19 @@ int CQuorvex::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second
     case MSG_TIP_CREATE:
     case MSG_TIP_CREATE_MANY:
     case MSG_TIP_GET_COUNT:
-    case MSG_MESSAGE_OFFER:
-    case MSG_MESSAGE_PRUNE_LOADED:
         return 1;
     case MSG_STATE_OPEN_NODE:
         return m_states ? m_states->OpenNode(reinterpret_cast<Quorvex::StateNodeRequest*>(first)) : 1;
     case MSG_STATE_FIND_NODE:
         return m_states ? m_states->FindNode(reinterpret_cast<Quorvex::StateNodeRequest*>(first)) : 1;
+    case MSG_MESSAGE_OFFER:
+        if (m_account.Account().isEmpty())
+            return 1;
+        return GetMessageProvider()->Offer(reinterpret_cast<const MessageOffer*>(first));
+    case MSG_MESSAGE_PRUNE_LOADED:
+        if (m_account.Account().isEmpty())
+            return 1;
+        return GetMessageProvider()->PruneLoaded(reinterpret_cast<const PruneLoadedRequest*>(first));
     default:
         return 0;
     }
@@ -247,6 +254,8 @@ int CQuorvex::OnMainWindowCreated()
 int CQuorvex::OnClearSession()
 {
     m_account.ResetAccount();
+    // No download goes on into the next session.
+    GetMessageProvider()->Stop();
     m_policy->Clear();
     return 0;
 }
@@ -255,7 +264,18 @@ int CQuorvex::OnStop()
 {
     // Saves and closes the state documents.
     m_states.reset();
+    m_provider.reset();
     return 0;
+}
+
+MessageProvider* CQuorvex::GetMessageProvider()
+{
+    if (!m_provider) {
+        m_providerHost = std::make_unique<BusProviderHost>(
+            *this, [this] { return m_account.Account(); }, [this](int kind) { return m_policy->IsIgnored(kind); });
+        m_provider = std::make_unique<MessageProvider>(*m_providerHost);
+    }
+    return m_provider.get();
 }
 
 int CQuorvex::OnEvent(const FXEvent* event)
@@ -318,6 +338,9 @@ void CQuorvex::OnAccountSet(const QString& account)
 void CQuorvex::OnAccountReset(const QString& account)
 {
     SaveShowPolicies(account);
+    // The account's downloads and its list of loaded messages end with it.
+    if (m_provider)
+        m_provider->Stop();
     m_store.reset();
     m_stateEvent = 0;
     UnregisterService(SERVICE_PROPERTIES);
