@@ -584,3 +584,26 @@ TEST(ProviderDelay, EachKindWaitsItsDelayPlusARandomExtra)
         EXPECT_EQ(seen.size() > 1, c.high > c.low);
     }
 }
+
+// The sample of the trial run (stand_ins/messages): message 151 reads from its local parts in
+// both shipped languages.
+TEST_F(ProviderTest, TheTrialSampleGivesMessage151)
+{
+    for (const char* language : {"English", "Russian"}) {
+        SCOPED_TRACE(language);
+        host->folders[162] = QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/messages");
+        host->folders[163] = QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/messages/ASM");
+        host->languages = {{QString::fromLatin1(language), true}};
+        host->fired.clear();
+        host->banners.clear();
+        provider = std::make_unique<MessageProvider>(*host);
+        EXPECT_EQ(Offer(151, 4, false, true), 0);
+        ASSERT_EQ(host->fired.size(), 1u);
+        EXPECT_EQ(host->fired[0].title, QByteArray("Horizontal lines"));
+        EXPECT_TRUE(host->fired[0].body.contains("horizontal line"));
+        ASSERT_EQ(host->banners.size(), 1u);
+        EXPECT_TRUE(host->banners[0].second.endsWith(QLatin1String("/msg151/banner.svg")));
+    }
+    // Its files are still there.
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/messages/ASM/msg151/header.html")));
+}
