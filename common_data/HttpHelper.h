@@ -14,7 +14,8 @@
 // failure with the reason phrase and deletes the target. A body larger than the size limit, or a
 // transfer that outlasts the time-out, fails and deletes the target. A network failure keeps what
 // had arrived, so a later continued download can resume. Targets are written through the
-// atomic-write helper when their request ends.
+// atomic-write helper when their request ends, so a body is held in memory until then: users set
+// a size limit.
 //
 // Done (failed, text) comes when a request fails or answers 416 (at once) and once more when the
 // last running request has ended: a user reacting to the first Done must detach before the second.
