@@ -283,7 +283,8 @@ TEST_F(TablesTest, ShownHostCoversItsPlaceholderAndTheSidesTurnOnTheToggles)
     SetLevel(3);
     auto view = Shown();
     ASSERT_TRUE(view->QuoteHost() && view->TradeHost());
-    const QSize sizes[] = {{320, 240}, {440, 600}, {201, 80}};
+    // A change of the width alone, of both, and down to the minimum width.
+    const QSize sizes[] = {{440, 240}, {440, 600}, {201, 80}};
     for (const QSize& size : sizes) {
         view->resize(size);
         QCoreApplication::processEvents();
