@@ -8,6 +8,7 @@
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
 
+#include <QAccessibleWidget>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -26,6 +27,57 @@ bool tradeTableAllowed()
     return provider && provider->Container().GetBool(0, TRADE_TABLE_PROPERTY, false);
 }
 
+// A Qt Quick view offers only its scene to assistive tools. This one also offers the component
+// windows over the scene (the one of the side not shown is there but invisible), so that a screen
+// reader or a test finds a table by its name.
+class TablesAccessible : public QAccessibleWidget {
+public:
+    explicit TablesAccessible(TablesController* view) : QAccessibleWidget(view, QAccessible::Client) {}
+
+    int childCount() const override { return int(Children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAccessibleInterface*> children = Children();
+        return index >= 0 && index < children.size() ? children[index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return int(Children().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        // The windows lie over the scene: they come first.
+        const QList<QAccessibleInterface*> children = Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (!(*it)->state().invisible && (*it)->rect().contains(x, y))
+                return *it;
+        return nullptr;
+    }
+
+private:
+    QList<QAccessibleInterface*> Children() const
+    {
+        QList<QAccessibleInterface*> children;
+        auto* view = static_cast<TablesController*>(widget());
+        if (QQuickItem* root = view->rootObject())
+            if (QAccessibleInterface* scene = QAccessible::queryAccessibleInterface(root))
+                children << scene;
+        for (QWidget* host : {static_cast<QWidget*>(view->QuoteHost()), static_cast<QWidget*>(view->TradeHost())})
+            if (host)
+                if (QAccessibleInterface* window = QAccessible::queryAccessibleInterface(host))
+                    children << window;
+        return children;
+    }
+};
+
+QAccessibleInterface* tablesAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TablesController::staticMetaObject.className()))
+        if (auto* view = qobject_cast<TablesController*>(object))
+            return new TablesAccessible(view);
+    return nullptr;
+}
+
 SimpleModuleWidget* newHost(intptr_t handle, QWidget* parent, const QString& name)
 {
     auto* host = new SimpleModuleWidget(handle, parent);
@@ -40,6 +92,13 @@ TablesController::TablesController(QWidget* parent)
     : QQuickWidget(SharedQmlEngine(), parent)
     , m_context(CreateViewContext(*this))
 {
+    // Installed with the first view, before anything here makes the view's accessible interface
+    // (a name change does); taken out again when the module is unloaded.
+    static const struct AccessibleFactory {
+        AccessibleFactory() { QAccessible::installFactory(tablesAccessibleFactory); }
+        ~AccessibleFactory() { QAccessible::removeFactory(tablesAccessibleFactory); }
+    } accessibleFactory;
+    Q_UNUSED(accessibleFactory);
     setObjectName(QStringLiteral("tablesController"));
     setAccessibleName(QStringLiteral("Tables"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -120,6 +179,9 @@ void TablesController::OnTradeTableExistChanged()
             Brisolt* module = Brisolt::Instance();
             m_tradeHost = newHost(module ? module->GetTradeTableModuleHandle() : 0, this, QStringLiteral("tradeTableHost"));
             m_tradeHost->hide();
+            // Assistive tools learn of the new child of the view.
+            QAccessibleEvent created(m_tradeHost.data(), QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&created);
         }
         UpdateHosts();
         return;

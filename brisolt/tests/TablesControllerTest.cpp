@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
 #include <QQuickItem>
@@ -366,6 +367,56 @@ TEST_F(TablesTest, DroppingBelowLevelThreeWhileTheTradesShowTurnsBackBeforeTheir
     EXPECT_FALSE(view->IsBackShown());
     EXPECT_TRUE(view->QuoteHost()->isVisible());
     EXPECT_FALSE(view->TradeHost()->isVisible());
+}
+
+// Every accessible name below the interface.
+QStringList accessibleNames(QAccessibleInterface* node, int depth = 0)
+{
+    QStringList names;
+    if (!node || depth > 30)
+        return names;
+    if (!node->text(QAccessible::Name).isEmpty())
+        names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        names << accessibleNames(node->child(i), depth + 1);
+    return names;
+}
+
+TEST_F(TablesTest, AssistiveToolsFindTheHeaderTheTogglesAndTheShownWindowByName)
+{
+    // As with a screen reader running: the interfaces are made while the views are built.
+    QAccessible::setActive(true);
+    struct Inactive {
+        ~Inactive() { QAccessible::setActive(false); }
+    } inactive;
+    Gui::TablesController levelOne;
+    QStringList names = accessibleNames(QAccessible::queryAccessibleInterface(&levelOne));
+    EXPECT_TRUE(names.contains(QStringLiteral("QuoteModernTable"))) << names.join('|').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("TradeTable")));
+
+    SetLevel(3);
+    auto view = Shown();
+    QAccessibleInterface* tables = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_TRUE(tables);
+    names = accessibleNames(tables);
+    for (const char* name : {"Quotes", "Show Quote List", "Show Quote Grid", "QuoteModernTable", "TradeTable"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " in " << names.join('|').toStdString();
+    const QPoint inside = view->mapToGlobal(TableArea(*view).center());
+    QAccessibleInterface* quotes = QAccessible::queryAccessibleInterface(view->QuoteHost());
+    QAccessibleInterface* trades = QAccessible::queryAccessibleInterface(view->TradeHost());
+    ASSERT_TRUE(quotes && trades);
+    EXPECT_EQ(tables->indexOfChild(quotes), 1);
+    EXPECT_EQ(tables->indexOfChild(trades), 2);
+    EXPECT_EQ(quotes->parent(), tables);
+    EXPECT_FALSE(quotes->state().invisible);
+    EXPECT_TRUE(trades->state().invisible);
+    EXPECT_EQ(tables->childAt(inside.x(), inside.y()), quotes);
+
+    Click(*view, "buttonTrade");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsBackShown(); }, 3000));
+    EXPECT_TRUE(quotes->state().invisible);
+    EXPECT_FALSE(trades->state().invisible);
+    EXPECT_EQ(tables->childAt(inside.x(), inside.y()), trades);
 }
 
 TEST_F(TablesTest, HomePageTablesFrameHoldsTheController)
