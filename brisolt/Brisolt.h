@@ -98,6 +98,7 @@ public:
     intptr_t GetDealingModuleHandle() const { return m_dealingModule; }
     intptr_t GetDealingComponentModuleHandle() const { return m_dealingWindow; }
     intptr_t GetQuoteTableModuleHandle() const { return m_quoteTable; }
+    intptr_t GetTradeTableModuleHandle() const { return m_tradeTable; }
     intptr_t GetGraphicsModuleHandle() const { return m_chart; }
     intptr_t GetNewsModuleHandle() const { return m_news; }
     intptr_t GetProxySettingsEventHandle() const { return m_proxyEvent; }

@@ -4,6 +4,7 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/frames/TablesController.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -105,9 +106,9 @@ void MainTabPage::BuildComponentsPage()
     m_root = new Camomile::RootCamomileSplitter(this);
     m_root->setObjectName(QStringLiteral("RootCamomile"));
 
-    auto* tablesHost = new SimpleModuleWidget(module->GetQuoteTableModuleHandle());
-    tablesHost->setMinimumWidth(200);
-    auto* tables = new Camomile::CamomileWidget(tablesHost, m_root, QStringLiteral("QuoteModernTable"));
+    auto* tablesController = new TablesController;
+    tablesController->setMinimumWidth(200);
+    auto* tables = new Camomile::CamomileWidget(tablesController, m_root, QStringLiteral("QuoteModernTable"), true);
     tables->setMaximumWidth(440);
 
     auto* bottomHost = new SimpleModuleWidget(module->GetGraphicsModuleHandle());
@@ -129,6 +130,12 @@ void MainTabPage::BuildComponentsPage()
     if (Camomile::CamomileSplitter* row = tables->GetParentSplitter())
         row->SetSizes({200, 10000});
     SetDesktopWidget(m_root);
+}
+
+TablesController* MainTabPage::GetTablesController() const
+{
+    Camomile::CamomileWidget* frame = m_root ? m_root->FindWidget(QStringLiteral("QuoteModernTable")) : nullptr;
+    return frame ? qobject_cast<TablesController*>(frame->Content()) : nullptr;
 }
 
 void MainTabPage::EnsureComponentsPage()

@@ -20,6 +20,7 @@ class CXMLWorkData;
 namespace Gui {
 
 class IModuleWidget;
+class TablesController;
 
 class MainTabPage : public QWidget {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     void RestoreFrame(Camomile::CamomileWidget* frame);
 
     Camomile::RootCamomileSplitter* RootSplitter() const { return m_root; }
+    // The content of the tables frame ("QuoteModernTable"); null without a components page.
+    TablesController* GetTablesController() const;
     Camomile::CamomileWidget* MaximizedFrame() const { return m_maximizedFrame; }
 
 protected:
