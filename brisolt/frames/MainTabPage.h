@@ -17,6 +17,10 @@
 
 class CXMLWorkData;
 
+namespace MainGui {
+class MainToolBar;
+}
+
 namespace Gui {
 
 class IModuleWidget;
@@ -50,6 +54,10 @@ public:
     void MaximizeFrame(Camomile::CamomileWidget* frame);
     void RestoreFrame(Camomile::CamomileWidget* frame);
 
+    // The toolbar above the desktop, made on first request (hidden until the desktop shows).
+    MainGui::MainToolBar* GetToolBar();
+    MainGui::MainToolBar* ExistingToolBar() const;
+
     Camomile::RootCamomileSplitter* RootSplitter() const { return m_root; }
     Camomile::CamomileWidget* MaximizedFrame() const { return m_maximizedFrame; }
 
@@ -68,6 +76,7 @@ private:
     QPointer<QWidget> m_container;
     QPointer<Camomile::RootCamomileSplitter> m_root;
     QPointer<Camomile::CamomileWidget> m_maximizedFrame;
+    QPointer<MainGui::MainToolBar> m_toolBar;
 };
 
 // Layout-node helpers on elements of a core-kept document. The caller owns the returned nodes.

@@ -6,6 +6,8 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/tabs/AcademyTabPage.h"
+#include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -415,7 +417,27 @@ void MainWindow::SetAddingComponentKind(intptr_t kind)
 {
     m_addingKind = kind;
     m_addingFlag = kind != 0;
+    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
+        toolBar->SetAddingComponentMode(m_addingFlag);
     emit AddingComponentMode(kind != 0);
+}
+
+MainGui::MainToolBar* MainWindow::GetToolBar() const
+{
+    return m_mainTabPage ? m_mainTabPage->GetToolBar() : nullptr;
+}
+
+void MainWindow::SetDealButtonsEnabled(bool enabled)
+{
+    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
+        toolBar->SetTradeButtonsEnabled(enabled);
+}
+
+bool MainWindow::HasNoDealSelection() const
+{
+    MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr;
+    auto handler = toolBar ? toolBar->GetActionHandler() : nullptr;
+    return !handler || handler->GetSelectedItem() == 0;
 }
 
 void MainWindow::OnCancelAddComponent()

@@ -23,6 +23,7 @@ class CXMLWorkData;
 struct LanguageRecord;
 
 namespace MainGui {
+class MainToolBar;
 class MainWindowMenuBar;
 }
 
@@ -78,7 +79,8 @@ public:
 
     // Forwarders to the main tab page (nothing when it is absent).
     void SelectInstrument(const QString& name);
-    bool HasNoDealSelection() const { return true; }
+    // True without a toolbar or action handler, or while the remembered deal item is 0.
+    bool HasNoDealSelection() const;
     bool ShowNewsOnGraph(bool show);
     bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
     void SaveDesktop(CXMLWorkData& node);
@@ -97,6 +99,10 @@ public:
     MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
     MainGui::MainWindowMenuBar* GetMenuBar() const;
+    // The Home page's toolbar, made on first request (null before the page exists).
+    MainGui::MainToolBar* GetToolBar() const;
+    // The toolbar's limit, close and change-position buttons.
+    void SetDealButtonsEnabled(bool enabled);
 
     // Adding-component mode: the kind is the bus handle of the module whose component is being
     // placed; 0 ends the mode.
