@@ -2,6 +2,7 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
@@ -224,7 +225,29 @@ void MainToolBar::BuildMt4Button()
 
 void MainToolBar::BuildLevelMenu()
 {
-    // The level menu comes with the level-change procedure; the button shows the level until then.
+    struct Row {
+        const char* icon;
+        const char* description;
+    };
+    static const Row rows[] = {
+        {":/LevelOneIconSmall.png", "ma0123"},   {":/LevelTwoIconSmall.png", "ma0124"},
+        {":/LevelThreeIconSmall.png", "ma0125"}, {":/LevelFourIconSmall.png", "ma0126"},
+        {":/LevelFiveIconSmall.png", "max0131"},
+    };
+    m_levelMenu = new MainLevelMenu;
+    m_levelMenu->setAccessibleName(m_module.Text("ma0102"));
+    m_levelButton->setMenu(m_levelMenu);
+    m_levelGroup = new QActionGroup(m_levelButton);
+    m_levelGroup->setExclusive(true);
+    const QString label = m_module.Text("ma0101");
+    for (int level = 1; level <= 5; ++level) {
+        const Row& row = rows[level - 1];
+        AddLevelMenuItem(level, QString::fromLatin1(row.icon), QString::number(level), label,
+                         QStringLiteral(":/ChangeLevelHint.png"), m_module.Text(row.description), m_levelGroup,
+                         m_levelMenu);
+    }
+    connect(m_levelButton, &QToolButton::triggered, this, &MainToolBar::OnLevelActionTriggered);
+    connect(m_levelMenu, &QMenu::aboutToShow, this, &MainToolBar::OnShowLevelMenu);
 }
 
 QWidget* MainToolBar::FindButton(int kind) const
@@ -480,6 +503,13 @@ void MainToolBar::OnMt4Clicked()
 
 void MainToolBar::OnShowLevelMenu()
 {
+    const int level = CurrentLevel();
+    int id = 0;
+    for (QAction* action : m_levelMenu->actions())
+        if (actionId(action, id) && id == level) {
+            m_levelMenu->setActiveAction(action);
+            return;
+        }
 }
 
 } // namespace MainGui

@@ -3,6 +3,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/forms/LevelForms.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"
@@ -148,8 +149,8 @@ void MainWindowActionHandler::OnLevelSelected(int level)
 
 bool MainWindowActionHandler::ConfirmLevelFive()
 {
-    // The level-5 form is not there yet: the change goes ahead.
-    return true;
+    QmlFormDialog dialog(m_module.GetMainWindow(), new FormConfirmLevel5Alpha);
+    return execFormDialog(dialog) == 1;
 }
 
 } // namespace Gui

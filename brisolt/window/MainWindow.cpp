@@ -97,6 +97,8 @@ MainWindow::MainWindow(Brisolt& module)
     connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
+    if (auto levels = m_module.GetLevelsManager())
+        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindow::GlobalLevelChanged);
     m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProgram(program);
@@ -403,14 +405,6 @@ void MainWindow::UpdateAcademyServiceLevels()
 {
     if (m_academyPage)
         m_academyPage->UpdateServiceLevels(m_module.GetAccounts()->Record());
-}
-
-void MainWindow::ChangeLevel(int level, bool)
-{
-    if (level < 1 || level > 5)
-        return;
-    if (auto levels = m_module.GetLevelsManager())
-        levels->SetLevel(level);
 }
 
 void MainWindow::SetAddingComponentKind(intptr_t kind)
