@@ -76,6 +76,8 @@ FormConfirmLevel5Alpha::FormConfirmLevel5Alpha()
     context->setContextProperty(QStringLiteral("warning"), text("ma0004"));
     // The message is a QmlTextEdit.
     RegisterQmlTypes();
+    // QML reads a capitalised name as a type: the QML file reaches the form by this one.
+    context->setContextProperty(QStringLiteral("formConfirmLevel5AlphaModel"), this);
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("FormConfirmLevel5Alpha"));
 }
 

@@ -11,10 +11,10 @@ Rectangle {
     color: "#f4f4f4"
     focus: true
 
-    Keys.onReturnPressed: FormConfirmLevel5Alpha.ContinueSwitch()
-    Keys.onEnterPressed: FormConfirmLevel5Alpha.ContinueSwitch()
-    Keys.onEscapePressed: FormConfirmLevel5Alpha.Close()
-    Keys.onCancelPressed: FormConfirmLevel5Alpha.Close()
+    Keys.onReturnPressed: formConfirmLevel5AlphaModel.ContinueSwitch()
+    Keys.onEnterPressed: formConfirmLevel5AlphaModel.ContinueSwitch()
+    Keys.onEscapePressed: formConfirmLevel5AlphaModel.Close()
+    Keys.onCancelPressed: formConfirmLevel5AlphaModel.Close()
     Keys.onTabPressed: buttonCancel.activeFocus ? buttonApprove.forceActiveFocus() : buttonCancel.forceActiveFocus()
     Keys.onBacktabPressed: buttonApprove.activeFocus ? buttonCancel.forceActiveFocus() : buttonApprove.forceActiveFocus()
 
@@ -87,7 +87,7 @@ Rectangle {
             height: 32
             anchors.verticalCenter: parent.verticalCenter
             text: approveText
-            onClicked: FormConfirmLevel5Alpha.ContinueSwitch()
+            onClicked: formConfirmLevel5AlphaModel.ContinueSwitch()
         }
         IconTextButton {
             id: buttonCancel
@@ -98,7 +98,7 @@ Rectangle {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             text: cancelText
-            onClicked: FormConfirmLevel5Alpha.Close()
+            onClicked: formConfirmLevel5AlphaModel.Close()
         }
     }
 }
