@@ -46,6 +46,9 @@ void MainLevelMenu::paintEvent(QPaintEvent*)
         QStyleOptionMenuItem option;
         initStyleOption(&option, action);
         option.rect = actionGeometry(action);
+        // The row's widget shows the texts: only the highlight is the style's.
+        option.text.clear();
+        option.icon = QIcon();
         style()->drawControl(QStyle::CE_MenuItem, &option, &painter, this);
     }
 }
