@@ -1,6 +1,8 @@
 #include "brisolt/Brisolt.h"
 
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/ComponentActions.h"
+#include "brisolt/EventHandler.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/HighlightManager.h"
 #include "brisolt/TipsManager.h"
@@ -55,13 +57,15 @@ QString blockText(const std::vector<char>& block, int offset)
 
 Brisolt::Brisolt()
     : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
-      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>())
+      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>()),
+      m_componentActions(std::make_unique<ComponentActions>(*this)), m_eventHandler(std::make_unique<BrisoltEventHandler>())
 {
     s_instance = this;
 }
 
 Brisolt::~Brisolt()
 {
+    m_eventHandler->Disconnect();
     m_highlightManager.reset();
     m_tipsManager.reset();
     m_messageWindowClient.reset();
@@ -462,6 +466,19 @@ void Brisolt::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int t
 {
     if (m_mainWindow)
         m_mainWindow->OnLoginStateChanged(wasLoggedIn, isLoggedIn, force, traderLevel);
+    if (wasLoggedIn == isLoggedIn)
+        return;
+    if (isLoggedIn)
+        m_eventHandler->Connect(*this);
+    else
+        m_eventHandler->Disconnect();
+}
+
+void Brisolt::SetDealButtonsEnabled(bool enabled)
+{
+    m_dealButtonsEnabled = enabled;
+    if (m_mainWindow)
+        m_mainWindow->SetDealButtonsEnabled(enabled);
 }
 
 void Brisolt::OnAccountLoggedIn()
@@ -558,6 +575,9 @@ void Brisolt::ShowDesktop()
 {
     if (m_mainWindow)
         m_mainWindow->ShowDesktop();
+    // The desktop's buttons exist only now: a logged-in session takes them as its sources.
+    if (m_eventHandler->IsConnected() || m_accounts->HasAccount())
+        m_eventHandler->Connect(*this);
 }
 
 // ---- events ------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@ class QWidget;
 #include <utility>
 #include <vector>
 
+class BrisoltEventHandler;
 class CTranslateManager;
 namespace main {
 class CredentialStore;
@@ -60,6 +61,9 @@ public:
         WaitCursorGuard(const WaitCursorGuard&) = delete;
         WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
     };
+
+    // The dealing window component's view of user steps (ComponentActions.h).
+    class ComponentActions;
 
     Brisolt();
     ~Brisolt() override;
@@ -152,7 +156,8 @@ public:
     void ShowDesktop();
     // Every property holder validates (3224); when none objects, every one applies (3225).
     void ValidateAndApplyProperties();
-    void SetDealButtonsEnabled(bool enabled) { m_dealButtonsEnabled = enabled; }
+    // Remembered, and passed to the main window's toolbar when there is one.
+    void SetDealButtonsEnabled(bool enabled);
     bool DealButtonsEnabled() const { return m_dealButtonsEnabled; }
     // The saved logins file and the login passwords in the keyring.
     MainGui::LoginStore* GetLoginStore() const { return m_loginStore.get(); }
@@ -191,6 +196,9 @@ public:
 
     // The object word of the accounts client's "DealingEvent" deliveries.
     intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(m_accounts.get()); }
+
+    ComponentActions* GetComponentActions() const { return m_componentActions.get(); }
+    BrisoltEventHandler* GetEventHandler() const { return m_eventHandler.get(); }
 
     // Fixes the handle the core gave the component (tests drive the module without a core).
     void SetPartnerHandlesForTest(intptr_t dealing);
@@ -242,4 +250,6 @@ private:
     std::vector<char> m_customizationLinks;
     int m_customizationFlag = 0;
     std::unique_ptr<main::CredentialStore> m_credentials;
+    std::unique_ptr<ComponentActions> m_componentActions;
+    std::unique_ptr<BrisoltEventHandler> m_eventHandler;
 };

@@ -48,7 +48,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0127", "Add Component"},
     {"ma0128", "Add Component"},
     {"ma0129", "Quit Add Component mode"},
-    {"ma0130", "Exit"},
+    {"ma0130", "Quit Add Component mode"},
     {"max0131", "You get the opportunity to use customizable multicomponent interface.<br/>5th level is working in the test mode."},
     {"ma0131", "Exit the program"},
     {"ma0132", "All open positions and outstanding orders remain active even after you exit the platform."},

@@ -3,6 +3,8 @@
 #include "FakeBus.h"
 
 #include "common_data/AuthorizationSession.h"
+#include "common_data/Levels/Property.h"
+#include "common_data/WrapperMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -57,7 +60,7 @@ protected:
         s_recorded = &recorded;
         QFile file(dir.filePath(QStringLiteral("accounts.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"accounts": [{"name": "trader", "password": "pw", "id": 42, "level": 3}], "refuseClose": 1})");
+        file.write(R"({"accounts": [{"name": "trader", "password": "pw", "id": 42, "level": 3}], "refuseClose": 1, "levelProperties": {"0": false, "2": true}})");
         file.close();
         qputenv("QUILL_STANDIN_DEALING_ACCOUNTS", file.fileName().toLocal8Bit());
         // A fresh copy of the library: its module object reads the file when it is made.
@@ -177,6 +180,44 @@ TEST_F(DealingStandInTest, DialogRequestsAreLoggedWithTheirCode)
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("16050 2\n16050 9\n16050 10\n16050 none\n"));
+}
+
+TEST_F(DealingStandInTest, WindowComponentAnswersLevelPropertiesAddabilityAndLogsUserSteps)
+{
+    constexpr intptr_t window = 0x7a00; // the first handle the frame responder gives
+    const QString log = dir.filePath(QStringLiteral("requests.txt"));
+    qputenv("QUILL_STANDIN_DEALING_REQUESTS", log.toLocal8Bit());
+    struct Case {
+        int32_t group, id, kind;
+        std::optional<bool> value; // none: the invalid property
+    };
+    const Case cases[] = {
+        {0, 0, 1, false}, {0, 2, 1, true}, {0, 1, 1, std::nullopt},
+        // The same ids among the module properties, or in another group, are not known.
+        {0, 0, 0, std::nullopt}, {1, 0, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PropertyRequest request {c.group, c.id, c.kind};
+        levels::Property reply(c.group, c.id);
+        EXPECT_EQ(receive(window, MSG_GET_PROPERTY, reinterpret_cast<intptr_t>(&request), reinterpret_cast<intptr_t>(&reply)), 0);
+        if (!c.value) {
+            EXPECT_EQ(reply.GetGroup(), -1) << c.group << "/" << c.id << "/" << c.kind;
+            continue;
+        }
+        const bool* value = std::any_cast<bool>(&reply.Value());
+        ASSERT_NE(value, nullptr) << c.id;
+        EXPECT_EQ(*value, *c.value) << c.id;
+    }
+    int32_t addable = 0;
+    EXPECT_EQ(receive(window, bus::MSG_IS_COMPONENT_ADDABLE, reinterpret_cast<intptr_t>(&addable), 0), 0);
+    EXPECT_EQ(addable, 1);
+    EXPECT_EQ(receive(window, bus::MSG_DEALING_WINDOW_USER_ACTION, 22, 0), 0);
+    EXPECT_EQ(receive(window, bus::MSG_DEALING_WINDOW_USER_ACTION, 12, 0), 0);
+    qunsetenv("QUILL_STANDIN_DEALING_REQUESTS");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray lines = file.readAll();
+    EXPECT_TRUE(lines.endsWith("3581 22\n3581 12\n")) << lines.constData();
 }
 
 TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEventLoop)

@@ -92,7 +92,12 @@ public:
 
     std::vector<const SentMessage*> WithId(int id) const;
 
+    // Inner messages of the relay (3083) that come back to the attached module, as the core
+    // delivers them to every module, the sender included.
+    std::vector<int> relayedToModule {MSG_LEVEL_CHANGED};
+
 private:
+    Brisolt* m_module = nullptr;
     static int Callback(intptr_t target, int id, intptr_t first, intptr_t second);
     int Handle(intptr_t target, int id, intptr_t first, intptr_t second);
 };

@@ -16,10 +16,14 @@
 //                                   "serviceLevel", "nextServiceLevel", "kind"}],
 //                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
 //                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
-//                                   "savePassword": bool (module property 0, 3)}
+//                                   "savePassword": bool (module property 0, 3),
+//                                   "levelProperties": {"0": bool, "2": bool} (the window
+//                                   component's level properties of group 0; absent ones are
+//                                   not known)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
-//                                   "<id> <detail>" (16050: the dialog's code; 7525 from the
-//                                   message store: the message id and the banner's path)
+//                                   "<id> <detail>" (16050: the dialog's code; 3581: its first
+//                                   parameter; 7525 from the message store: the message id and
+//                                   the banner's path)
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
@@ -43,6 +47,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -111,9 +116,13 @@ class StandInDealingModule;
 
 // "savePassword" (module property 0, 3) as the accounts file sets it.
 bool s_savePassword = false;
+// "levelProperties": the level properties of group 0 the accounts file gives.
+std::map<int, bool> s_levelProperties;
 
 class PropertyNotes : public BaseModuleProvider {
 public:
+    explicit PropertyNotes(bool levels) : m_levels(levels) {}
+
     int ReceiveMessage(int id, FX_WPARAM first, FX_LPARAM second) override
     {
         logRequest(id, "");
@@ -122,7 +131,10 @@ public:
             auto* property = reinterpret_cast<levels::Property*>(second);
             const int32_t group = request ? request->group : -1;
             const int32_t propertyId = request ? request->id : -1;
-            if (property && group == 0 && propertyId == 3 && s_savePassword)
+            const auto level = s_levelProperties.find(propertyId);
+            if (property && m_levels && group == 0 && level != s_levelProperties.end())
+                *property = levels::Property(0, propertyId, level->second);
+            else if (property && !m_levels && group == 0 && propertyId == 3 && s_savePassword)
                 *property = levels::Property(0, 3, true);
             else if (property)
                 *property = levels::Property::Invalid();
@@ -132,6 +144,9 @@ public:
         }
         return 0;
     }
+
+private:
+    bool m_levels;
 };
 
 // The login session of 16062: Login checks the name (and the password when one is set), then
@@ -199,6 +214,14 @@ public:
         m_vetoClose = root.value(QStringLiteral("vetoClose")).toInt(0);
         m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
         s_savePassword = root.value(QStringLiteral("savePassword")).toBool(false);
+        s_levelProperties.clear();
+        const QJsonObject levelProperties = root.value(QStringLiteral("levelProperties")).toObject();
+        for (auto it = levelProperties.begin(); it != levelProperties.end(); ++it) {
+            bool ok = false;
+            const int propertyId = it.key().toInt(&ok);
+            if (ok && it.value().isBool())
+                s_levelProperties[propertyId] = it.value().toBool();
+        }
     }
 
     // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
@@ -239,8 +262,8 @@ public:
         // A new account (3588 through the core's relay).
         if (!first)
             logRequest(MSG_RECREATE_SERVICES, "services");
-        RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>());
-        RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>());
+        RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>(true));
+        RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>(false));
     }
     int ValidateProperties(FX_WPARAM, FX_LPARAM) override
     {
@@ -332,6 +355,9 @@ public:
             return 0;
         case 7525:
             logBanner(first);
+            return 0;
+        case bus::MSG_DEALING_WINDOW_USER_ACTION:
+            logRequest(id, QByteArray::number(qint64(first)));
             return 0;
         case 5022:
             logRequest(id, "");
