@@ -161,8 +161,7 @@ public:
     // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
     // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
     bool OpenDealingDialog(int code);
-    // The settings window over the parent, window-modal, run until it closes. The module has no
-    // settings window yet: nothing opens.
+    // The settings window over the parent, window-modal, run until it closes.
     void ShowSettingsWindow(QWidget* parent);
     // Applies the sizes every splitter of the main window has pending.
     void ApplyPendingSplitterSizes();

@@ -16,7 +16,8 @@
 //                                   "serviceLevel", "nextServiceLevel", "kind"}],
 //                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
 //                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
-//                                   "savePassword": bool (module property 0, 3)}
+//                                   "savePassword": bool (module property 0, 3), "objection":
+//                                   text (every 3224 answers 1 and writes the text)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>" (16050: the dialog's code)
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
@@ -91,9 +92,52 @@ class StandInDealingModule;
 
 // "savePassword" (module property 0, 3) as the accounts file sets it.
 bool s_savePassword = false;
+// The accounts file's "objection": when set, every 3224 answers 1 with it.
+QByteArray s_objection;
 
+// The module properties of the stand-in, as a settings window sees them: group 0 (deposit and
+// account number shown, "savePassword"), group 2 (banners, sounds on) and group 7 (the sound
+// files, none until a window stores them). 3223 hands out its address, 3225 replaces it.
+levels::PropertyContainer& moduleProperties()
+{
+    static levels::PropertyContainer container;
+    return container;
+}
+
+void resetModuleProperties()
+{
+    levels::PropertyContainer& container = moduleProperties();
+    container = levels::PropertyContainer();
+    container.AddValue<bool>(0, 0, true);
+    container.AddValue<bool>(0, 1, true);
+    container.AddValue<bool>(0, 3, s_savePassword);
+    container.AddValue<bool>(2, 1, true);
+    container.AddValue<bool>(2, 3, true);
+}
+
+// The "key=value" lines of the properties that are not true booleans, for the requests file.
+QByteArray describeProperties(const levels::PropertyContainer& container)
+{
+    QByteArray text;
+    for (const auto& [key, property] : container.Properties()) {
+        QByteArray value;
+        if (const bool* flag = std::any_cast<bool>(&property.Value()))
+            value = *flag ? "true" : "false";
+        else if (const QString* string = std::any_cast<QString>(&property.Value()))
+            value = string->toLocal8Bit();
+        else
+            continue;
+        text += (text.isEmpty() ? "" : " ") + QByteArray::number(key.first) + ',' + QByteArray::number(key.second) + '=' + value;
+    }
+    return text;
+}
+
+// The levels service (noted, holding nothing but "savePassword") or the module properties service
+// (answering from the stand-in's container).
 class PropertyNotes : public BaseModuleProvider {
 public:
+    explicit PropertyNotes(bool holdsProperties) : m_holdsProperties(holdsProperties) {}
+
     int ReceiveMessage(int id, FX_WPARAM first, FX_LPARAM second) override
     {
         logRequest(id, "");
@@ -102,16 +146,23 @@ public:
             auto* property = reinterpret_cast<levels::Property*>(second);
             const int32_t group = request ? request->group : -1;
             const int32_t propertyId = request ? request->id : -1;
-            if (property && group == 0 && propertyId == 3 && s_savePassword)
+            if (!property)
+                return 0;
+            if (m_holdsProperties && moduleProperties().HasProperty(group, propertyId))
+                *property = moduleProperties().GetProperty(group, propertyId);
+            else if (!m_holdsProperties && group == 0 && propertyId == 3 && s_savePassword)
                 *property = levels::Property(0, 3, true);
-            else if (property)
+            else
                 *property = levels::Property::Invalid();
         } else if (id == MSG_GET_PROPERTY_CONTAINER) {
             if (auto* container = reinterpret_cast<intptr_t*>(first))
-                *container = 0;
+                *container = m_holdsProperties ? reinterpret_cast<intptr_t>(&moduleProperties()) : 0;
         }
         return 0;
     }
+
+private:
+    bool m_holdsProperties;
 };
 
 // The login session of 16062: Login checks the name (and the password when one is set), then
@@ -149,6 +200,7 @@ public:
         m_accounts = {QByteArray("demo")};
         m_details = {Account {QByteArray("demo"), QByteArray(), 1, 1}};
         ReadAccounts();
+        resetModuleProperties();
     }
 
     // The accounts of the JSON file, when one is named and readable.
@@ -179,6 +231,7 @@ public:
         m_vetoClose = root.value(QStringLiteral("vetoClose")).toInt(0);
         m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
         s_savePassword = root.value(QStringLiteral("savePassword")).toBool(false);
+        s_objection = root.value(QStringLiteral("objection")).toString().toLocal8Bit();
     }
 
     // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
@@ -219,17 +272,25 @@ public:
         // A new account (3588 through the core's relay).
         if (!first)
             logRequest(MSG_RECREATE_SERVICES, "services");
-        RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>());
-        RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>());
+        RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>(false));
+        RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>(true));
     }
-    int ValidateProperties(FX_WPARAM, FX_LPARAM) override
+    int ValidateProperties(FX_WPARAM, FX_LPARAM second) override
     {
-        logRequest(MSG_VALIDATE_PROPERTIES, "");
-        return 0;
+        logRequest(MSG_VALIDATE_PROPERTIES, s_objection.isEmpty() ? QByteArray() : QByteArray("objection"));
+        if (s_objection.isEmpty())
+            return 0;
+        // The caller's buffer holds 1,024 bytes.
+        if (auto* text = reinterpret_cast<char*>(second))
+            copyCString(text, 1024, s_objection.constData());
+        return 1;
     }
-    int ApplyProperties(FX_WPARAM, FX_LPARAM) override
+    int ApplyProperties(FX_WPARAM first, FX_LPARAM) override
     {
-        logRequest(MSG_APPLY_PROPERTIES, "");
+        auto* container = reinterpret_cast<const levels::PropertyContainer*>(first);
+        if (container && container != &moduleProperties())
+            moduleProperties() = *container;
+        logRequest(MSG_APPLY_PROPERTIES, describeProperties(moduleProperties()));
         return 0;
     }
 
