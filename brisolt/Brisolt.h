@@ -149,7 +149,8 @@ public:
     void RestoreAccountDesktop();
     void LoadAccountDesktop(const QString& accountName);
     void ShowDesktop();
-    // Every property holder validates (3224); when none objects, every one applies (3225).
+    // Every property holder validates (3224); when none objects, every one applies (3225): a
+    // settings model without a window (brisolt/settings/SettingsModel.h).
     void ValidateAndApplyProperties();
     void SetDealButtonsEnabled(bool enabled) { m_dealButtonsEnabled = enabled; }
     bool DealButtonsEnabled() const { return m_dealButtonsEnabled; }

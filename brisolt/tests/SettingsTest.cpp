@@ -667,6 +667,20 @@ TEST_F(SettingsWindowTest, EmptyPortWithTheProxyOnCannotBeSaved)
 
 TEST_F(SettingsWindowTest, SaveWritesTheProxyFieldsAndTheFilesOfTheLoggedInAccount)
 {
+    // The dealing module lists "alpha" first; "demo" is the one logged in.
+    bus.dealing[bus::MSG_DEALING_GET_ACCOUNT_COUNT] = [](intptr_t record, intptr_t) {
+        reinterpret_cast<bus::AccountCountRecord*>(record)->count = 2;
+        return 0;
+    };
+    bus.dealing[bus::MSG_DEALING_GET_ACCOUNTS] = [](intptr_t record, intptr_t) {
+        auto* request = reinterpret_cast<bus::AccountListRequest*>(record);
+        char* records = reinterpret_cast<char*>(intptr_t(request->records));
+        if (records && request->count >= 2) {
+            std::strcpy(records + 8, "alpha");
+            std::strcpy(records + 312 + 8, "demo");
+        }
+        return 0;
+    };
     LogInAt(2, false);
     Open();
     QSignalSpy accepted(window.get(), &Gui::BaseQmlForm::Accept);
