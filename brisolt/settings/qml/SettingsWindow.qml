@@ -17,6 +17,8 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: translate.tr("ma0501")
 
+    // The dialog's title.
+    property string formTitle: translate.tr("ma0501")
     // The page on show; logged out only the proxy page can be used.
     property string shownPage: isTerminalLogined ? "mainSettings" : "proxySettings"
     property bool canSave: proxyPage.optionsCorrect
@@ -272,16 +274,13 @@ Rectangle {
                         x: 15
                         spacing: 8
                         SectionLabel { text: translate.tr("ma0518") }
-                        Column {
-                            height: isShowBanerSetting ? 61 - 27 : 34 - 27
-                            spacing: 8
-                            SettingsCheckBox {
-                                objectName: "showBanners"
-                                visible: isShowBanerSetting
-                                text: translate.tr("ma0519")
-                                Component.onCompleted: checked = settingsModel.showBanners
-                                onClicked: settingsModel.showBanners = checked
-                            }
+                        SettingsCheckBox {
+                            objectName: "showBanners"
+                            // Brokers with their own customisation show no banners at all.
+                            visible: isShowBanerSetting
+                            text: translate.tr("ma0519")
+                            Component.onCompleted: checked = settingsModel.showBanners
+                            onClicked: settingsModel.showBanners = checked
                         }
                         SettingsCheckBox {
                             objectName: "showHints"
@@ -431,6 +430,7 @@ Rectangle {
                             }
                         }
                         Row {
+                            x: 20
                             height: 23
                             spacing: 4
                             ProxyLabel { text: translate.tr("ma0543") + ":"; enabled: proxyArea.enabled }
