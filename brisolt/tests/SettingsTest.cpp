@@ -306,7 +306,20 @@ TEST_F(SettingsTest, ChangesReachTheirModulesAndTheCredentialsTheProvider)
     model.setProperty("proxyPort", QStringLiteral("8080"));
     model.setProperty("proxyUser", QStringLiteral("u"));
     model.setProperty("proxyPassword", QStringLiteral("p"));
+    bus.sent.clear();
     ASSERT_TRUE(model.ValidateAndApply());
+    // The module's own 3225 announces the proxy ("FxProxySettings") with the new values: the
+    // main-module container was back before it.
+    const auto fired = bus.WithId(MSG_FIRE_EVENT);
+    ASSERT_FALSE(fired.empty());
+    const QByteArray proxy = fired.back()->record;
+    ASSERT_EQ(proxy.size(), 776);
+    int32_t use = 0, port = 0;
+    std::memcpy(&use, proxy.constData(), 4);
+    std::memcpy(&port, proxy.constData() + 260, 4);
+    EXPECT_EQ(use, 1);
+    EXPECT_EQ(port, 8080);
+    EXPECT_EQ(QByteArray(proxy.constData() + 264), QByteArray("u").toBase64());
     ASSERT_EQ(chart.applied.size(), 1u);
     EXPECT_FALSE(chart.applied[0].GetBool(6, 1, true));
     ASSERT_EQ(dealing.applied.size(), 1u);
