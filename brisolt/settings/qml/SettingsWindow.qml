@@ -424,7 +424,6 @@ Rectangle {
                                     Component.onCompleted: text = settingsModel.proxyPassword
                                     KeyNavigation.tab: testTimeField
                                     Accessible.role: Accessible.EditableText
-                                    Accessible.passwordEdit: true
                                     Accessible.name: translate.tr("ma0542")
                                 }
                             }
