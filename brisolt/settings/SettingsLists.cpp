@@ -10,7 +10,9 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include <new>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 
 namespace Model {
 
@@ -68,10 +70,17 @@ LanguagesListModel::LanguagesListModel(Brisolt& module, QObject* parent) : FXCom
     for (int i = 0; i < int(m_records.size()); ++i) {
         const LanguageRecord& record = m_records[size_t(i)];
         const QByteArray name(record.name, int(qstrnlen(record.name, sizeof(record.name))));
-        size_t units = 0;
-        while (units < std::size(record.displayName) && record.displayName[units] != 0)
-            ++units;
-        AddItem(i, QString::fromUtf16(record.displayName, qsizetype(units)), FlagOf(name));
+        // The display name sits at an odd offset of the packed record: read unit by unit.
+        QString display;
+        const char* field = reinterpret_cast<const char*>(&record) + offsetof(LanguageRecord, displayName);
+        for (size_t at = 0; at < sizeof(LanguageRecord::displayName) / sizeof(char16_t); ++at) {
+            char16_t unit = 0;
+            std::memcpy(&unit, field + at * sizeof(unit), sizeof(unit));
+            if (unit == 0)
+                break;
+            display.append(QChar(unit));
+        }
+        AddItem(i, display, FlagOf(name));
         // The last language flagged current wins; the first counts when none is.
         if (record.current == 1 || i == 0)
             m_inUse = m_selected = i;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -391,6 +392,11 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
     copyCString(records[0].name, sizeof(records[0].name), "Russian");
     copyCString(records[1].name, sizeof(records[1].name), "English");
     copyCString(records[2].name, sizeof(records[2].name), "Klingon");
+    // The display name sits at byte 255 of the packed record, unterminated when it fills the field.
+    const std::u16string russian = u"Русский";
+    std::memcpy(reinterpret_cast<char*>(&records[0]) + 255, russian.data(), russian.size() * 2);
+    const std::u16string full(255, u'k');
+    std::memcpy(reinterpret_cast<char*>(&records[2]) + 255, full.data(), full.size() * 2);
     bus.core[MSG_GET_LANGUAGE_COUNT] = [](intptr_t first, intptr_t) {
         reinterpret_cast<LanguageCountRecord*>(first)->count = 3;
         return 0;
@@ -404,6 +410,8 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
     Model::LanguagesListModel languages(module);
     ASSERT_EQ(languages.rowCount(), 3);
+    EXPECT_EQ(languages.GetItem(0), QStringLiteral("Русский"));
+    EXPECT_EQ(languages.GetItem(2), QString(255, QLatin1Char('k')));
     EXPECT_EQ(languages.GetInitialLanguageId(), 0);
     EXPECT_EQ(languages.data(languages.index(0), Model::FXComboBoxModel::ImageRole).toString(), QStringLiteral(":/rusFlag.png"));
     EXPECT_EQ(languages.data(languages.index(2), Model::FXComboBoxModel::ImageRole).toString(), QString());
