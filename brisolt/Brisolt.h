@@ -154,7 +154,8 @@ public:
     void RestoreAccountDesktop();
     void LoadAccountDesktop(const QString& accountName);
     void ShowDesktop();
-    // Every property holder validates (3224); when none objects, every one applies (3225).
+    // Every property holder validates (3224); when none objects, every one applies (3225): a
+    // settings model without a window (brisolt/settings/SettingsModel.h).
     void ValidateAndApplyProperties();
     // Remembered, and passed to the main window's toolbar when there is one.
     void SetDealButtonsEnabled(bool enabled);
@@ -167,8 +168,7 @@ public:
     // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
     // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
     bool OpenDealingDialog(int code);
-    // The settings window over the parent, window-modal, run until it closes. The module has no
-    // settings window yet: nothing opens.
+    // The settings window over the parent, window-modal, run until it closes.
     void ShowSettingsWindow(QWidget* parent);
     // Applies the sizes every splitter of the main window has pending.
     void ApplyPendingSplitterSizes();

@@ -401,6 +401,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0172", "This software is provided as is, without warranty of any kind."},
     // The close button of a frame's title bar.
     {"M0219", "Close"},
+    // The settings window when a module refused the new settings without a text of its own.
+    {"ma0553", "The settings were not saved: a module refused them."},
 };
 } // namespace
 

@@ -60,7 +60,7 @@ protected:
         s_recorded = &recorded;
         QFile file(dir.filePath(QStringLiteral("accounts.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"accounts": [{"name": "trader", "password": "pw", "id": 42, "level": 3}], "refuseClose": 1, "levelProperties": {"0": false, "2": true}})");
+        file.write(Json());
         file.close();
         qputenv("QUILL_STANDIN_DEALING_ACCOUNTS", file.fileName().toLocal8Bit());
         // A fresh copy of the library: its module object reads the file when it is made.
@@ -80,6 +80,11 @@ protected:
         if (library)
             dlclose(library);
         s_recorded = nullptr;
+    }
+
+    virtual QByteArray Json() const
+    {
+        return R"({"accounts": [{"name": "trader", "password": "pw", "id": 42, "level": 3}], "refuseClose": 1, "levelProperties": {"0": false, "2": true}})";
     }
 
     QTemporaryDir dir;
@@ -242,6 +247,49 @@ TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEv
     EXPECT_EQ(account.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
     EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
     session->Release();
+}
+
+// The settings window's partner: a real container of groups 0, 2 and 7, and a refusal on request.
+class DealingStandInSettingsTest : public DealingStandInTest {
+protected:
+    QByteArray Json() const override
+    {
+        return R"({"accounts": [{"name": "trader"}], "savePassword": true, "objection": "Account busy"})";
+    }
+};
+
+TEST_F(DealingStandInSettingsTest, HandsOutItsContainerTakesACopyAndObjectsWithItsText)
+{
+    intptr_t address = 0;
+    ASSERT_EQ(receive(0, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&address), 0), 0);
+    ASSERT_NE(address, 0);
+    const auto* container = reinterpret_cast<const levels::PropertyContainer*>(address);
+    struct Value {
+        int group, id;
+        bool value;
+    };
+    for (const Value& v : {Value {0, 0, true}, Value {0, 1, true}, Value {0, 3, true}, Value {2, 1, true}, Value {2, 3, true}})
+        EXPECT_EQ(container->GetValue<bool>(v.group, v.id, !v.value), v.value) << v.group << "," << v.id;
+    // A refusal writes its text into the caller's buffer.
+    char text[1024];
+    std::memset(text, 'x', sizeof(text));
+    levels::PropertyContainer copy = *container;
+    EXPECT_EQ(receive(0, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy), reinterpret_cast<intptr_t>(text)), 1);
+    EXPECT_EQ(QByteArray(text), QByteArray("Account busy"));
+    // An applied copy replaces the container: 3210 then answers from it.
+    copy.SetValue<bool>(0, 3, false);
+    copy.SetValue<QString>(7, 2, QStringLiteral("/sounds/price.wav"));
+    EXPECT_EQ(receive(0, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0), 0);
+    EXPECT_FALSE(container->GetValue<bool>(0, 3, true));
+    EXPECT_EQ(container->GetValue<QString>(7, 2, QString()), QStringLiteral("/sounds/price.wav"));
+    PropertyRequest request {0, 3, 0};
+    levels::Property reply(0, 3);
+    ASSERT_EQ(receive(0, MSG_GET_PROPERTY, reinterpret_cast<intptr_t>(&request), reinterpret_cast<intptr_t>(&reply)), 0);
+    ASSERT_NE(std::any_cast<bool>(&reply.Value()), nullptr);
+    EXPECT_FALSE(*std::any_cast<bool>(&reply.Value()));
+    // A null container leaves it as it is.
+    EXPECT_EQ(receive(0, MSG_APPLY_PROPERTIES, 0, 0), 0);
+    EXPECT_EQ(container->GetValue<QString>(7, 2, QString()), QStringLiteral("/sounds/price.wav"));
 }
 
 } // namespace

@@ -99,8 +99,12 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
     case MSG_FIND_COMPONENTS: {
         auto* query = reinterpret_cast<ComponentQuery*>(first);
         const bool isDealing = std::strcmp(query->id.name, "ModernDealingQuillmar") == 0;
+        const auto component = components.find(query->id.name);
         if (isDealing && dealingFound && query->handles) {
             query->handles[0] = kDealing;
+            query->count = 1;
+        } else if (component != components.end() && query->handles) {
+            query->handles[0] = component->second;
             query->count = 1;
         } else {
             query->count = 0;

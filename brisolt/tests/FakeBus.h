@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 struct SentMessage {
@@ -80,6 +81,8 @@ public:
     // Answers of the dealing module by message id (absent: -1, as for an unknown handle).
     std::map<int, std::function<int(intptr_t, intptr_t)>> dealing;
     bool dealingFound = false;
+    // Further components the core finds (3001) by name, with the handle it answers.
+    std::map<std::string, intptr_t> components;
     int32_t utcOffset = 0;
     // What the components write into the flag of the 3175 poll (3176).
     int32_t canClose = 1;

@@ -19,7 +19,8 @@
 //                                   "savePassword": bool (module property 0, 3),
 //                                   "levelProperties": {"0": bool, "2": bool} (the window
 //                                   component's level properties of group 0; absent ones are
-//                                   not known)}
+//                                   not known), "objection": text (every 3224 answers 1 and
+//                                   writes the text)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>" (16050: the dialog's code; 3581: its first
 //                                   parameter; 7525 from the message store: the message id and
@@ -118,7 +119,48 @@ class StandInDealingModule;
 bool s_savePassword = false;
 // "levelProperties": the level properties of group 0 the accounts file gives.
 std::map<int, bool> s_levelProperties;
+// The accounts file's "objection": when set, every 3224 answers 1 with it.
+QByteArray s_objection;
 
+// The module properties of the stand-in, as a settings window sees them: group 0 (deposit and
+// account number shown, "savePassword"), group 2 (banners, sounds on) and group 7 (the sound
+// files, none until a window stores them). 3223 hands out its address, 3225 replaces it.
+levels::PropertyContainer& moduleProperties()
+{
+    static levels::PropertyContainer container;
+    return container;
+}
+
+void resetModuleProperties()
+{
+    levels::PropertyContainer& container = moduleProperties();
+    container = levels::PropertyContainer();
+    container.AddValue<bool>(0, 0, true);
+    container.AddValue<bool>(0, 1, true);
+    container.AddValue<bool>(0, 3, s_savePassword);
+    container.AddValue<bool>(2, 1, true);
+    container.AddValue<bool>(2, 3, true);
+}
+
+// The "key=value" lines of the properties that are not true booleans, for the requests file.
+QByteArray describeProperties(const levels::PropertyContainer& container)
+{
+    QByteArray text;
+    for (const auto& [key, property] : container.Properties()) {
+        QByteArray value;
+        if (const bool* flag = std::any_cast<bool>(&property.Value()))
+            value = *flag ? "true" : "false";
+        else if (const QString* string = std::any_cast<QString>(&property.Value()))
+            value = string->toLocal8Bit();
+        else
+            continue;
+        text += (text.isEmpty() ? "" : " ") + QByteArray::number(key.first) + ',' + QByteArray::number(key.second) + '=' + value;
+    }
+    return text;
+}
+
+// The levels service (noted, holding nothing but "savePassword") or the module properties service
+// (answering from the stand-in's container).
 class PropertyNotes : public BaseModuleProvider {
 public:
     explicit PropertyNotes(bool levels) : m_levels(levels) {}
@@ -131,16 +173,20 @@ public:
             auto* property = reinterpret_cast<levels::Property*>(second);
             const int32_t group = request ? request->group : -1;
             const int32_t propertyId = request ? request->id : -1;
+            if (!property)
+                return 0;
             const auto level = s_levelProperties.find(propertyId);
-            if (property && m_levels && group == 0 && level != s_levelProperties.end())
+            if (m_levels && group == 0 && level != s_levelProperties.end())
                 *property = levels::Property(0, propertyId, level->second);
-            else if (property && !m_levels && group == 0 && propertyId == 3 && s_savePassword)
+            else if (!m_levels && moduleProperties().HasProperty(group, propertyId))
+                *property = moduleProperties().GetProperty(group, propertyId);
+            else if (m_levels && group == 0 && propertyId == 3 && s_savePassword)
                 *property = levels::Property(0, 3, true);
-            else if (property)
+            else
                 *property = levels::Property::Invalid();
         } else if (id == MSG_GET_PROPERTY_CONTAINER) {
             if (auto* container = reinterpret_cast<intptr_t*>(first))
-                *container = 0;
+                *container = !m_levels ? reinterpret_cast<intptr_t>(&moduleProperties()) : 0;
         }
         return 0;
     }
@@ -184,6 +230,7 @@ public:
         m_accounts = {QByteArray("demo")};
         m_details = {Account {QByteArray("demo"), QByteArray(), 1, 1}};
         ReadAccounts();
+        resetModuleProperties();
     }
 
     // The accounts of the JSON file, when one is named and readable.
@@ -222,6 +269,7 @@ public:
             if (ok && it.value().isBool())
                 s_levelProperties[propertyId] = it.value().toBool();
         }
+        s_objection = root.value(QStringLiteral("objection")).toString().toLocal8Bit();
     }
 
     // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
@@ -265,14 +313,22 @@ public:
         RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>(true));
         RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>(false));
     }
-    int ValidateProperties(FX_WPARAM, FX_LPARAM) override
+    int ValidateProperties(FX_WPARAM, FX_LPARAM second) override
     {
-        logRequest(MSG_VALIDATE_PROPERTIES, "");
-        return 0;
+        logRequest(MSG_VALIDATE_PROPERTIES, s_objection.isEmpty() ? QByteArray() : QByteArray("objection"));
+        if (s_objection.isEmpty())
+            return 0;
+        // The caller's buffer holds 1,024 bytes.
+        if (auto* text = reinterpret_cast<char*>(second))
+            copyCString(text, 1024, s_objection.constData());
+        return 1;
     }
-    int ApplyProperties(FX_WPARAM, FX_LPARAM) override
+    int ApplyProperties(FX_WPARAM first, FX_LPARAM) override
     {
-        logRequest(MSG_APPLY_PROPERTIES, "");
+        auto* container = reinterpret_cast<const levels::PropertyContainer*>(first);
+        if (container && container != &moduleProperties())
+            moduleProperties() = *container;
+        logRequest(MSG_APPLY_PROPERTIES, describeProperties(moduleProperties()));
         return 0;
     }
 
