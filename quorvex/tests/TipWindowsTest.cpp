@@ -359,6 +359,15 @@ TEST_F(QmlAnchor, ItemMapsThroughItsViewToTheScreen)
     anchor->setVisible(false);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(wrapper->IsVisible());
+    anchor->setVisible(true);
+    EXPECT_TRUE(wrapper->IsVisible());
+    // A view that hides (a tab in the background) hides its items from the tips.
+    view->hide();
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_FALSE(wrapper->IsVisible());
+    view->show();
+    EXPECT_EQ(changed.count(), 4);
+    EXPECT_TRUE(wrapper->IsVisible());
     QSignalSpy gone(wrapper.get(), &Wrapper::AnchorDestroyed);
     delete anchor;
     EXPECT_EQ(gone.count(), 1);
@@ -505,6 +514,17 @@ TEST_F(Tips, ATipAboveTheTopShowsOnceTheAnchorMovesDown)
     main.resize(801, 600); // the main window's resize places its tips again
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->pos(), QPoint(89, 400 + 5 - tip->height()));
+}
+
+TEST_F(Tips, ATipCutToNothingStaysHidden)
+{
+    // Far left of the window, a tip left of its anchor's centre has no width left.
+    anchor->move(-300, 50);
+    TipRequest request = Request(anchor, 1);
+    ASSERT_EQ(manager.ShowTip(&request, nullptr), 0);
+    ASSERT_TRUE(Last());
+    EXPECT_TRUE(anchor->isVisible());
+    EXPECT_FALSE(Last()->isVisible());
 }
 
 TEST_F(Tips, TextIsTrimmedAndNumberKept)

@@ -178,7 +178,8 @@ void TooltipWidget::UpdatePosition()
         size = QSize(width, heightForWidth(width));
         pos = CalculatePosition(size) + m_offset;
     }
-    const bool visible = pos.y() >= 0 && m_anchor && m_anchor->IsVisible();
+    // A tip cut to nothing has nothing left to show.
+    const bool visible = pos.y() >= 0 && size.width() > 0 && m_anchor && m_anchor->IsVisible();
     m_label->setVisible(visible);
     setVisible(visible);
     if (size.width() > 0 && size.height() > 0)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QWidget>
 
@@ -68,6 +69,24 @@ QDeclarativeItemWrapper::QDeclarativeItemWrapper(QQuickItem* item) : m_item(item
         return;
     connect(item, &QQuickItem::visibleChanged, this, &Wrapper::VisibleChanged);
     connect(item, &QObject::destroyed, this, &Wrapper::AnchorDestroyed);
+    // The view's own showing and hiding count as the item's.
+    if (!item->window() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QQuickWidget*>(widget);
+        if (view && view->quickWindow() == item->window()) {
+            m_view = view;
+            m_viewFilter = new WidgetEventFilter(view);
+            view->installEventFilter(m_viewFilter);
+            connect(m_viewFilter, &WidgetEventFilter::VisibleChanged, this, &Wrapper::VisibleChanged);
+            break;
+        }
+    }
+}
+
+QDeclarativeItemWrapper::~QDeclarativeItemWrapper()
+{
+    delete m_viewFilter.data();
 }
 
 QPoint QDeclarativeItemWrapper::MapToGlobal(const QPoint& point) const
@@ -91,7 +110,7 @@ QRect QDeclarativeItemWrapper::ParentRect() const
 
 bool QDeclarativeItemWrapper::IsVisible() const
 {
-    return m_item && m_item->isVisible();
+    return m_item && m_item->isVisible() && (!m_view || m_view->isVisible());
 }
 
 QObject* FindAnchorObject(intptr_t address, int anchorKind)

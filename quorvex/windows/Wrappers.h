@@ -63,15 +63,20 @@ class QDeclarativeItemWrapper : public Wrapper {
     Q_OBJECT
 public:
     explicit QDeclarativeItemWrapper(QQuickItem* item);
+    ~QDeclarativeItemWrapper() override;
     // Through the item's scene and the QQuickWidget or window that shows it.
     QPoint MapToGlobal(const QPoint& point) const override;
     QSize Size() const override;
     // The parent item's bounding rectangle in its own coordinates; empty without a parent item.
     QRect ParentRect() const override;
+    // The item's visibility, and its view's when a QQuickWidget shows it: an item of a view on a
+    // tab in the background is not seen.
     bool IsVisible() const override;
 
 private:
     QPointer<QQuickItem> m_item;
+    QPointer<QWidget> m_view;
+    QPointer<WidgetEventFilter> m_viewFilter;
 };
 
 // The live object behind an address that came over the bus: a widget of the application for kind
