@@ -468,16 +468,17 @@ TEST_F(Tips, PlacedBesideTheAnchorByPointerType)
         QPoint offset;
         QPoint pos;  // -1 for y: not checked (above the anchor, depends on the text's height)
         int width;
-        bool visible;
+        int visible; // -1: not checked (depends on the text's height)
     };
     // Anchor at (100, 50), 40 x 20; the main window at the screen origin.
     const std::vector<Case> cases {
-        {0, {0, 0}, {89, 65}, 288, true},
-        {0, {4, -3}, {93, 62}, 288, true},
-        {1, {0, 0}, {0, 65}, 288 - 146, true}, // 120 - 288 + 22 = -146: cut by 146
-        {3, {0, 0}, {0, -1}, 150, false},      // 120 - 288 + 30 = -138: 150 wide at x 0, above the top
-        {2, {0, 0}, {89, -1}, 288, false},     // above an anchor 50 pixels from the top
-        {4, {0, 0}, {146, -1}, 288, true},
+        {0, {0, 0}, {89, 65}, 288, 1},
+        {0, {4, -3}, {93, 62}, 288, 1},
+        {1, {0, 0}, {0, 65}, 288 - 146, 1}, // 120 - 288 + 22 = -146: cut by 146
+        {3, {0, 0}, {0, -1}, 150, 0},       // 120 - 288 + 30 = -138: 150 wide at x 0, above the top
+        {2, {0, 0}, {89, -1}, 288, 0},      // above an anchor 50 pixels from the top
+        {4, {0, 0}, {146, -1}, 288, -1},    // right of the anchor
+        {5, {0, 0}, {0, -1}, 100, -1},      // left of it: 100 - 288 = -188, cut to 100
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -492,11 +493,18 @@ TEST_F(Tips, PlacedBesideTheAnchorByPointerType)
         EXPECT_EQ(tip->parentWidget(), &main);
         EXPECT_FALSE(tip->isWindow());
         EXPECT_EQ(tip->x(), c.pos.x());
-        if (c.pos.y() != -1)
+        if (c.pos.y() != -1) {
             EXPECT_EQ(tip->y(), c.pos.y());
+        }
         EXPECT_EQ(tip->width(), c.width);
         EXPECT_EQ(tip->height(), tip->heightForWidth(c.width));
-        EXPECT_EQ(tip->isVisible(), c.visible);
+        if (c.visible != -1) {
+            EXPECT_EQ(tip->isVisible(), c.visible == 1);
+        }
+        // Beside the anchor, centred on it vertically.
+        if (c.type >= 4) {
+            EXPECT_EQ(tip->y(), 50 + 10 - tip->height() / 2);
+        }
         manager.CloseAll();
     }
 }

@@ -168,7 +168,10 @@ private:
             request.style = step++;
             request.text = reinterpret_cast<intptr_t>(text.c_str());
             request.textLength = int32_t(text.size() + 1);
-            request.pointerType = 0;
+            // Below the anchor, pointing up from the tip's left corner, or from its right one
+            // where the tip would leave the window on the right.
+            const int centre = anchor->mapTo(m_window, anchor->rect().center()).x();
+            request.pointerType = centre - 31 + 288 > m_window->width() ? 1 : 0;
             int32_t id = 0;
             const int answer = SendBusMessage(store, MSG_TIP_CREATE, reinterpret_cast<intptr_t>(&request), reinterpret_cast<intptr_t>(&id));
             info("tip=" + QByteArray::number(answer) + " id=" + QByteArray::number(id));
