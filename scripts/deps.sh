@@ -12,7 +12,7 @@ PKGS=(
   libxerces-c-dev libboost-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxml2-utils xdotool imagemagick openbox python3-pyatspi at-spi2-core
-  tinyproxy
+  tinyproxy lighttpd
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus-daemon
 )
 missing=()

@@ -43,7 +43,8 @@ enum MessageStoreMessageId : int {
     MSG_MESSAGE_OFFER = 7522,       // MessageOffer
     MSG_STATE_OPEN_NODE = 7523,
     MSG_STATE_FIND_NODE = 7524,
-    MSG_MESSAGE_PRUNE_LOADED = 7526,
+    MSG_MESSAGE_BANNER_READY = 7525, // BannerNotice, from the store to the dealing component
+    MSG_MESSAGE_PRUNE_LOADED = 7526, // PruneLoadedRequest
 };
 
 inline constexpr const char* MESSAGE_STATE_EVENT_NAME = "Message state changed";
@@ -133,6 +134,23 @@ struct MessageOffer {
 };
 static_assert(offsetof(MessageOffer, skipShowPolicy) == 8);
 static_assert(sizeof(MessageOffer) == 12);
+
+// 7525: the banner of an offered message is ready. The path is UTF-16, zero-padded; a path of
+// 1,024 units or more is cut and then has no terminator.
+struct BannerNotice {
+    int32_t messageId;
+    char16_t path[1024];
+};
+static_assert(offsetof(BannerNotice, path) == 4);
+static_assert(sizeof(BannerNotice) == 2052);
+
+// 7526: forget that a message was loaded, so that its next offer fetches it again.
+struct PruneLoadedRequest {
+    int32_t unused;
+    intptr_t messageId; // const int32_t*
+};
+static_assert(offsetof(PruneLoadedRequest, messageId) == 4);
+static_assert(sizeof(PruneLoadedRequest) == 12);
 
 // 7515.
 struct MessagePopupRequest {

@@ -125,6 +125,7 @@ CQuorvex::CQuorvex()
 CQuorvex::~CQuorvex()
 {
     m_tips->CloseAll();
+    m_provider.reset();
     m_store.reset();
     m_states.reset();
 }
@@ -213,14 +214,18 @@ int CQuorvex::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second
         return m_tips->MoveTips();
     case MSG_TIP_GET_COUNT:
         return m_tips->GetTipWindowCount(reinterpret_cast<int32_t*>(second));
-    // Pop-ups, the message list and the provider answer as without an account.
-    case MSG_MESSAGE_OFFER:
-    case MSG_MESSAGE_PRUNE_LOADED:
-        return 1;
     case MSG_STATE_OPEN_NODE:
         return m_states ? m_states->OpenNode(reinterpret_cast<Quorvex::StateNodeRequest*>(first)) : 1;
     case MSG_STATE_FIND_NODE:
         return m_states ? m_states->FindNode(reinterpret_cast<Quorvex::StateNodeRequest*>(first)) : 1;
+    case MSG_MESSAGE_OFFER:
+        if (m_account.Account().isEmpty())
+            return 1;
+        return GetMessageProvider()->Offer(reinterpret_cast<const MessageOffer*>(first));
+    case MSG_MESSAGE_PRUNE_LOADED:
+        if (m_account.Account().isEmpty())
+            return 1;
+        return GetMessageProvider()->PruneLoaded(reinterpret_cast<const PruneLoadedRequest*>(first));
     default:
         return 0;
     }
@@ -263,6 +268,8 @@ int CQuorvex::OnClearSession()
 {
     m_account.ResetAccount();
     m_tips->CloseAll();
+    // No download goes on into the next session.
+    GetMessageProvider()->Stop();
     m_policy->Clear();
     return 0;
 }
@@ -273,7 +280,18 @@ int CQuorvex::OnStop()
     m_tips->CloseAll();
     // Saves and closes the state documents.
     m_states.reset();
+    m_provider.reset();
     return 0;
+}
+
+MessageProvider* CQuorvex::GetMessageProvider()
+{
+    if (!m_provider) {
+        m_providerHost = std::make_unique<BusProviderHost>(
+            *this, [this] { return m_account.Account(); }, [this](int kind) { return m_policy->IsIgnored(kind); });
+        m_provider = std::make_unique<MessageProvider>(*m_providerHost);
+    }
+    return m_provider.get();
 }
 
 int CQuorvex::OnEvent(const FXEvent* event)
@@ -355,6 +373,9 @@ void CQuorvex::OnAccountSet(const QString& account)
 void CQuorvex::OnAccountReset(const QString& account)
 {
     SaveShowPolicies(account);
+    // The account's downloads and its list of loaded messages end with it.
+    if (m_provider)
+        m_provider->Stop();
     m_store.reset();
     m_stateEvent = 0;
     UnregisterService(SERVICE_PROPERTIES);

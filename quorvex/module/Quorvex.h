@@ -4,15 +4,18 @@
 // follows the account through "DealingEvent" (16002 set, 16003 reset), keeps the account's store
 // (created and rescanned when the account is set, deleted at reset) and its show policies
 // ("Quorvex.xml", loaded at set, saved at reset), answers the store requests 7502 to 7507 and the
-// state nodes 7523/7524, stores what "New message event" (3012) brings, and hands the tip
-// requests (7510 to 7513, 7521, "Tips window event" 3004/3005) to its tip window manager. The
-// provider and the message windows answer as without an account for now.
+// state nodes 7523/7524, stores what "New message event" (3012) brings, hands offered messages
+// (7522, 7526) to its provider and the tip requests (7510 to 7513, 7521, "Tips window event"
+// 3004/3005) to its tip window manager. The pop-up and the message list answer as without an
+// account for now.
 #pragma once
 
 #include "common_data/Module.h"
 #include "common_data/msgstore/MessageStorageClient.h"
 #include "quorvex/QuorvexMessages.h"
 #include "quorvex/policy/ShowMessagePolicy.h"
+#include "quorvex/provider/BusProviderHost.h"
+#include "quorvex/provider/MessageProvider.h"
 #include "quorvex/state/StateStorageManager.h"
 #include "quorvex/store/MessageStore.h"
 #include "quorvex/windows/TipsWindowManager.h"
@@ -91,6 +94,8 @@ public:
     MessageStorageModule::CTipsWindowManager& GetTipsWindowManager() { return *m_tips; }
     MessageStorageModule::ShowMessagePolicyManger& GetShowPolicy() { return *m_policy; }
     MessageStorageModule::StateStorageManager* GetStateStorage() { return m_states.get(); }
+    // The message provider, created on first use; it lives until 3005.
+    MessageStorageModule::MessageProvider* GetMessageProvider();
 
     void RegisterComponents();
     void SetDefaultTexts();
@@ -119,4 +124,6 @@ private:
     QPointer<QWidget> m_parent;
     intptr_t m_stateEvent = 0;
     intptr_t m_tipsEvent = 0;
+    std::unique_ptr<MessageStorageModule::BusProviderHost> m_providerHost;
+    std::unique_ptr<MessageStorageModule::MessageProvider> m_provider;
 };

@@ -21,11 +21,20 @@ inline std::vector<Announcement>& heardNotices()
     return notices;
 }
 
+// How often FixtureA heard "New message event" 3012 (when a test makes it listen).
+inline int& heardNewMessages()
+{
+    static int count = 0;
+    return count;
+}
+
 inline void recordFixtureMessage(const char*, intptr_t, int id, intptr_t first, intptr_t second)
 {
     if (id != MSG_EVENT_NOTIFY || !first)
         return;
     const auto* event = reinterpret_cast<const FXEvent*>(first);
+    if (std::strcmp(event->name, NEW_MESSAGE_EVENT_NAME) == 0 && event->code == 3012)
+        ++heardNewMessages();
     if (std::strcmp(event->name, MESSAGE_STATE_EVENT_NAME) != 0 || !event->data)
         return;
     const auto* notice = reinterpret_cast<const MessageStateNotice*>(event->data);
@@ -54,6 +63,7 @@ public:
         qputenv("HOME", tmp.path().toUtf8());
         CoreTest::SetUp();
         heardNotices().clear();
+        heardNewMessages() = 0;
         for (const char* path : {QUILL_DEALING_LIBRARY, QUILL_QUORVEX_LIBRARY, QUILL_FIXTURE_A_LIBRARY})
             ASSERT_EQ(core->Modules().LoadModule(QString::fromUtf8(path), nullptr), MODULE_LOADED) << path;
         for (const char* path : extraModules)

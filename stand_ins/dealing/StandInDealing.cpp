@@ -18,7 +18,8 @@
 //                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
 //                                   "savePassword": bool (module property 0, 3)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
-//                                   "<id> <detail>" (16050: the dialog's code)
+//                                   "<id> <detail>" (16050: the dialog's code; 7525 from the
+//                                   message store: the message id and the banner's path)
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
@@ -75,6 +76,25 @@ void logRequest(int id, const QByteArray& detail)
     QFile file(path);
     if (file.open(QIODevice::Append | QIODevice::Text))
         file.write(QByteArray::number(id) + ' ' + detail + '\n');
+}
+
+// 7525 from the message store: "7525 <message id> <banner path>".
+void logBanner(intptr_t record)
+{
+    constexpr int pathUnits = 1024;
+    const auto* bytes = reinterpret_cast<const char*>(record);
+    if (!bytes) {
+        logRequest(7525, "none");
+        return;
+    }
+    int32_t messageId = 0;
+    std::memcpy(&messageId, bytes, sizeof(messageId));
+    char16_t path[pathUnits];
+    std::memcpy(path, bytes + sizeof(messageId), sizeof(path));
+    int length = 0;
+    while (length < pathUnits && path[length])
+        ++length;
+    logRequest(7525, QByteArray::number(messageId) + ' ' + QString::fromUtf16(path, length).toUtf8());
 }
 
 struct Account {
@@ -309,6 +329,9 @@ public:
         }
         case 5003:
             logRequest(id, "");
+            return 0;
+        case 7525:
+            logBanner(first);
             return 0;
         case 5022:
             logRequest(id, "");

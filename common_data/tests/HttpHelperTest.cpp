@@ -1,0 +1,328 @@
+// The HTTP download helper against Debian's lighttpd (started by the test), a recording proxy on
+// 127.0.0.1 and a listener that never answers.
+#include "common_data/HttpHelper.h"
+
+#include "support/Lighttpd.h"
+#include "support/LoopbackServers.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Bytes that differ along the file, so that a part written at the wrong place shows.
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char('a' + (i * 7 + i / 26) % 26);
+    return bytes;
+}
+
+struct DoneReport {
+    bool failed;
+    QString text;
+    qint64 atMs;
+};
+
+// One helper and what its Done said, in order.
+struct Download {
+    explicit Download(Common::HttpHelper* helper) : helper(helper)
+    {
+        clock.start();
+        QObject::connect(helper, &Common::HttpHelper::Done, helper,
+                         [this](bool failed, const QString& text) { reports.push_back({failed, text, clock.elapsed()}); });
+    }
+    // Waits for the helper's last Done (the one after every request ended).
+    bool WaitFinal(int timeoutMs, size_t count = 1)
+    {
+        return spinUntil([&] { return reports.size() >= count; }, timeoutMs);
+    }
+    Common::HttpHelper* helper;
+    QElapsedTimer clock;
+    std::vector<DoneReport> reports;
+};
+
+// Collects every Qt message of the process while it lives.
+class MessageCapture {
+public:
+    MessageCapture() { m_previous = qInstallMessageHandler(&MessageCapture::Handler); }
+    ~MessageCapture() { qInstallMessageHandler(m_previous); }
+    static QString All()
+    {
+        std::lock_guard lock(s_lock);
+        return s_lines.join('\n');
+    }
+
+private:
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        std::lock_guard lock(s_lock);
+        s_lines.append(text);
+    }
+    static inline std::mutex s_lock;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+class HttpHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loopback::ensureApp();
+        ASSERT_TRUE(root.isValid() && work.isValid());
+        ASSERT_FALSE(loopback::Lighttpd::Program().isEmpty()) << "lighttpd is not installed (scripts/deps.sh)";
+        served = pattern(3000);
+        ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("full.bin")), served));
+        ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("big.bin")), pattern(2 * 1024 * 1024)));
+    }
+
+    QString Target(const char* name) const { return work.filePath(QLatin1String(name)); }
+
+    QTemporaryDir root;
+    QTemporaryDir work;
+    QByteArray served;
+    QObject owner;
+};
+
+// A proxy that records the head of each request and answers "ok".
+class RecordingProxy {
+public:
+    RecordingProxy()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_buffer += socket->readAll();
+                    if (!m_buffer.contains("\r\n\r\n"))
+                        return;
+                    heads.push_back(m_buffer.left(m_buffer.indexOf("\r\n\r\n")));
+                    m_buffer.clear();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    quint16 Port() const { return m_server.serverPort(); }
+    // The value of a header of the last request ("" when absent).
+    QByteArray Header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : heads.back().split('\n'))
+            if (line.toLower().startsWith(name.toLower() + ':'))
+                return line.mid(name.size() + 1).trimmed();
+        return QByteArray();
+    }
+    QByteArray RequestLine() const { return heads.back().left(heads.back().indexOf('\r')); }
+
+    std::vector<QByteArray> heads;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_buffer;
+};
+
+} // namespace
+
+TEST_F(HttpHelperTest, AGetSendsItsHeadersAndKeepsTheQuery)
+{
+    loopback::Lighttpd server;
+    ASSERT_TRUE(server.Start(root.path()));
+    auto* helper = new Common::HttpHelper(&owner);
+    Download download(helper);
+    helper->Get(server.Url(QStringLiteral("/full.bin?lang=en")), Target("got"), true);
+    ASSERT_TRUE(download.WaitFinal(5000));
+    EXPECT_FALSE(download.reports[0].failed) << download.reports[0].text.toStdString();
+    EXPECT_EQ(readFile(Target("got")), served);
+    ASSERT_TRUE(server.Sync());
+    const QStringList lines = server.Lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    const QStringList fields = lines[0].split(QLatin1Char('|'));
+    ASSERT_EQ(fields.size(), 5);
+    EXPECT_EQ(fields[0], QStringLiteral("GET /full.bin?lang=en HTTP/1.1"));
+    EXPECT_EQ(fields[1], QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    EXPECT_EQ(fields[2], QStringLiteral("DownloadHttp1.0.0 (1.0.0)"));
+    EXPECT_EQ(fields[3], QStringLiteral("-"));
+    EXPECT_EQ(fields[4], QStringLiteral("200"));
+    // One report only: nothing failed on the way.
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(download.reports.size(), 1u);
+}
+
+// What reaches a proxy: the request names the server, "Host" and "Referer" carry the port (80
+// when the address has none), and the credentials travel only in "Proxy-Authorization".
+TEST_F(HttpHelperTest, RequestsThroughAProxyCarryHostPortAndCredentials)
+{
+    struct Case {
+        const char* address;
+        const char* user;
+        const char* password;
+        const char* requestLine;
+        const char* host;
+        const char* authorization;
+    };
+    const Case cases[] = {
+        {"http://example.invalid/a/b.txt", "", "", "GET http://example.invalid/a/b.txt HTTP/1.1", "example.invalid:80", ""},
+        {"http://example.invalid/a/b.txt", "user", "pass", "GET http://example.invalid/a/b.txt HTTP/1.1",
+         "example.invalid:80", "Basic dXNlcjpwYXNz"},
+        {"http://example.invalid:8080/c?lang=en&x=1", "user", "pass",
+         "GET http://example.invalid:8080/c?lang=en&x=1 HTTP/1.1", "example.invalid:8080", "Basic dXNlcjpwYXNz"},
+    };
+    MessageCapture messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        RecordingProxy proxy;
+        auto* helper = new Common::HttpHelper(&owner, QStringLiteral("127.0.0.1"), proxy.Port(),
+                                              QString::fromLatin1(c.user), QString::fromLatin1(c.password));
+        Download download(helper);
+        helper->Get(QString::fromLatin1(c.address), Target("proxied"), true);
+        ASSERT_TRUE(download.WaitFinal(5000));
+        EXPECT_FALSE(download.reports[0].failed) << download.reports[0].text.toStdString();
+        ASSERT_EQ(proxy.heads.size(), 1u);
+        EXPECT_EQ(proxy.RequestLine(), QByteArray(c.requestLine));
+        EXPECT_EQ(proxy.Header("Host"), QByteArray(c.host));
+        EXPECT_EQ(proxy.Header("Referer"), QByteArray(c.host));
+        EXPECT_EQ(proxy.Header("Proxy-Authorization"), QByteArray(c.authorization));
+        EXPECT_EQ(proxy.Header("User-Agent"), QByteArray("DownloadHttp1.0.0 (1.0.0)"));
+        EXPECT_EQ(proxy.Header("Accept"), QByteArray("*/*"));
+        EXPECT_EQ(readFile(Target("proxied")), QByteArray("ok"));
+        delete helper;
+    }
+    EXPECT_FALSE(MessageCapture::All().contains(QLatin1String("pass"))) << MessageCapture::All().toStdString();
+}
+
+// Continuing a target: the range starts at its size; 206 completes it, 416 says it was complete,
+// and a server that ignores ranges answers 200, which writes the file from its start.
+TEST_F(HttpHelperTest, ContinuedDownloadsFollowTheServersAnswer)
+{
+    struct Case {
+        const char* name;
+        int existing;
+        bool rangesOff;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"rest", 1000, false, "206"},
+        {"complete", 3000, false, "416"},
+        {"ranges off", 1000, true, "200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopback::Lighttpd server;
+        ASSERT_TRUE(server.Start(root.path(), c.rangesOff ? "server.range-requests = \"disable\"" : ""));
+        ASSERT_TRUE(writeFile(Target("part"), served.left(c.existing)));
+        auto* helper = new Common::HttpHelper(&owner);
+        Download download(helper);
+        helper->Get(server.Url(QStringLiteral("/full.bin")), Target("part"), false);
+        // The 416 reports at once and again when the request has ended.
+        ASSERT_TRUE(download.WaitFinal(5000, c.existing == 3000 ? 2 : 1));
+        for (const DoneReport& report : download.reports)
+            EXPECT_FALSE(report.failed) << report.text.toStdString();
+        EXPECT_EQ(readFile(Target("part")), served);
+        ASSERT_TRUE(server.Sync());
+        const QStringList lines = server.Lines();
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        const QStringList fields = lines[0].split(QLatin1Char('|'));
+        EXPECT_EQ(fields[3], QStringLiteral("bytes=%1-").arg(c.existing));
+        EXPECT_EQ(fields[4], QLatin1String(c.status));
+        delete helper;
+    }
+}
+
+// A 404 fails with the reason phrase, deletes the target (an old one too) and reports once more
+// when the request has ended.
+TEST_F(HttpHelperTest, AnUnexpectedStatusFailsDeletesTheTargetAndReportsTwice)
+{
+    loopback::Lighttpd server;
+    ASSERT_TRUE(server.Start(root.path()));
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart);
+        ASSERT_TRUE(writeFile(Target("old"), "an older download"));
+        auto* helper = new Common::HttpHelper(&owner);
+        Download download(helper);
+        helper->Get(server.Url(QStringLiteral("/missing.txt")), Target("old"), restart);
+        ASSERT_TRUE(download.WaitFinal(5000, 2));
+        EXPECT_TRUE(download.reports[0].failed);
+        EXPECT_EQ(download.reports[0].text, QStringLiteral("Not Found"));
+        EXPECT_TRUE(download.reports[1].failed);
+        EXPECT_FALSE(QFileInfo::exists(Target("old")));
+        delete helper;
+    }
+}
+
+// Past the size limit or the time-out a download fails within the limit plus a second and leaves
+// no file.
+TEST_F(HttpHelperTest, ALargeOrSilentAnswerFailsInTime)
+{
+    loopback::Lighttpd server;
+    ASSERT_TRUE(server.Start(root.path()));
+    int silentPort = 0;
+    const int silent = loopback::listenLoopback(&silentPort);
+    ASSERT_NE(silent, -1);
+    struct Case {
+        const char* name;
+        QString address;
+        int timeoutMs;
+    };
+    const Case cases[] = {
+        {"2 MiB", server.Url(QStringLiteral("/big.bin")), 60000},
+        {"silent", QStringLiteral("http://127.0.0.1:%1/never").arg(silentPort), 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* helper = new Common::HttpHelper(&owner);
+        helper->SetLimits(1024 * 1024, c.timeoutMs);
+        Download download(helper);
+        helper->Get(c.address, Target("limited"), true);
+        ASSERT_TRUE(download.WaitFinal(c.timeoutMs + 1000));
+        EXPECT_TRUE(download.reports[0].failed);
+        EXPECT_LE(download.reports[0].atMs, c.timeoutMs + 1000);
+        spinUntil([&] { return download.reports.size() >= 2; }, 1000);
+        EXPECT_FALSE(QFileInfo::exists(Target("limited")));
+        delete helper;
+    }
+    ::close(silent);
+}
+
+TEST_F(HttpHelperTest, AddressesThatAreNotHttpFetchNothing)
+{
+    for (const char* address : {"file:///etc/passwd", "FILE:///etc/passwd", "ftp://127.0.0.1/x", "data:,hello",
+                                 "http://", "no address"}) {
+        SCOPED_TRACE(address);
+        auto* helper = new Common::HttpHelper(&owner);
+        Download download(helper);
+        helper->Get(QString::fromLatin1(address), Target("never"), true);
+        ASSERT_TRUE(download.WaitFinal(2000));
+        EXPECT_TRUE(download.reports[0].failed);
+        EXPECT_FALSE(QFileInfo::exists(Target("never")));
+        delete helper;
+    }
+}
