@@ -1,6 +1,8 @@
 #include "brisolt/window/MainWindow.h"
 
+#include "brisolt/forms/ExitForms.h"
 #include "brisolt/forms/FormAuthorization.h"
+#include "brisolt/forms/FormDialogs.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
@@ -8,8 +10,10 @@
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindowMenuBar.h"
+#include "brisolt/window/StatusBar.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/settings/Settings.h"
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -61,14 +65,19 @@ QPixmap drawTabBarBackground()
 
 } // namespace
 
-bool ExitConfirmation::ConfirmExit(QWidget*, const QString&, const QString&, const QString&)
+bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote,
+                                   const QString& question)
 {
-    return true;
+    QmlFormDialog dialog(parent, new FormConfirmExit(firstNote, secondNote, question));
+    dialog.setObjectName(QStringLiteral("confirmExitDialog"));
+    return execFormDialog(dialog) == 1;
 }
 
-bool ExitConfirmation::ShowExitRequest(QWidget*)
+bool ExitConfirmation::ShowExitRequest(QWidget* parent)
 {
-    return true;
+    QmlFormDialog dialog(parent, new ExitRequestRegistration());
+    dialog.setObjectName(QStringLiteral("exitRequestDialog"));
+    return execFormDialog(dialog) == 1;
 }
 
 void ExitConfirmation::ReportRestartFailure(QWidget* parent, const QString& title, const QString& text)
@@ -95,6 +104,9 @@ MainWindow::MainWindow(Brisolt& module)
     connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
+    // The status bar waits, hidden, for the first login.
+    m_statusBar = new MainWindowStatusBar(this, m_module);
+    m_statusBar->hide();
     m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProgram(program);
@@ -344,7 +356,11 @@ void MainWindow::ShowDesktop()
     if (!m_mainTabPage)
         return;
     m_mainTabPage->RemoveLoginForm();
+    if (m_statusBar)
+        m_statusBar->show();
     m_mainTabPage->ShowDesktop();
+    QCoreApplication::processEvents();
+    UpdateHints(true);
 }
 
 void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level)
@@ -358,10 +374,12 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
         if (m_closeState == OPEN)
             ShowLoginForm();
         RemoveLevelTabs();
+        DropStatusBar();
     }
     if (isLoggedIn) {
         UpdateLevelTabs(level);
         ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
+        InstallStatusBar();
     }
 }
 
@@ -409,6 +427,7 @@ void MainWindow::ChangeLevel(int level, bool)
         return;
     if (auto levels = m_module.GetLevelsManager())
         levels->SetLevel(level);
+    UpdateHints(false);
 }
 
 void MainWindow::SetAddingComponentKind(intptr_t kind)
@@ -459,14 +478,5 @@ void MainWindow::LoadDesktop(CXMLWorkData& node)
         m_mainTabPage->LoadDesktop(node);
 }
 
-bool MainWindow::SetConnectionState(intptr_t)
-{
-    // No status bar yet: the record is refused.
-    return false;
-}
-
-void MainWindow::SetProgress(intptr_t)
-{
-}
 
 } // namespace Gui

@@ -59,6 +59,8 @@ public:
     }
 
 private:
+    // The exit forms of the window's close are answered with "Yes".
+    driver::ExitFormAnswerer m_exitForms;
     QQuickWidget* Form() const
     {
         return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
@@ -120,6 +122,7 @@ private:
         info(QByteArray("back=") + (waitFor([this] { return FormShown(); }, 10000) ? "1" : "0"));
         info(QByteArray("again=") + (LogIn() ? "1" : "0"));
         if (QAction* exit = Entry(QStringLiteral("Exit")))
+            m_exitForms.Arm();
             exit->trigger();
         // Should Exit not close it, the window goes anyway and the info says so. The timer is a
         // member: a pending single-shot timer would outlive the library.
@@ -127,6 +130,7 @@ private:
         QObject::connect(&m_fallback, &QTimer::timeout, &m_context, [this] {
             if (m_window && m_window->isVisible()) {
                 info("exit=0");
+                m_exitForms.Arm();
                 m_window->close();
             }
         });
