@@ -1,16 +1,24 @@
 #include "brisolt/window/StatusBarModels.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace Gui {
 
-QString fieldText(const char16_t* field, size_t units)
+QString fieldText(const void* field, size_t units)
 {
-    size_t length = 0;
-    while (length < units && field[length] != 0)
-        ++length;
-    return QString::fromUtf16(field, qsizetype(length));
+    // A packed record may place the field at any address: read unit by unit.
+    const auto* bytes = static_cast<const char*>(field);
+    QString text;
+    for (size_t i = 0; i < units; ++i) {
+        char16_t unit = 0;
+        std::memcpy(&unit, bytes + 2 * i, sizeof(unit));
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
 }
 
 ConnectionStateModel::ConnectionStateModel(TextSource text, LevelProperty levelProperty)
@@ -39,7 +47,8 @@ bool ConnectionStateModel::Update(const bus::ConnectionStateRecord& record)
     Server& server = m_servers[record.server];
     server.state = record.state;
     server.subState = record.subState;
-    server.text = fieldText(record.text, bus::CONNECTION_TEXT_UNITS);
+    server.text = fieldText(reinterpret_cast<const char*>(&record) + offsetof(bus::ConnectionStateRecord, text),
+                            bus::CONNECTION_TEXT_UNITS);
     return true;
 }
 
@@ -120,7 +129,8 @@ void ProgressModel::Apply(const bus::ProgressRecord& record)
     int32_t percent = 0;
     std::memcpy(&percent, reinterpret_cast<const char*>(&record) + offsetof(bus::ProgressRecord, percent), sizeof(percent));
     setCurrentPercent(percent);
-    setLabel(fieldText(record.label, sizeof(record.label) / sizeof(char16_t)));
+    setLabel(fieldText(reinterpret_cast<const char*>(&record) + offsetof(bus::ProgressRecord, label),
+                       sizeof(bus::ProgressRecord::label) / sizeof(char16_t)));
     setEmpty(record.empty != 0);
 }
 

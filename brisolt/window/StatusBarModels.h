@@ -97,6 +97,6 @@ private:
 };
 
 // A UTF-16 field read up to its first zero unit, never past its end.
-QString fieldText(const char16_t* field, size_t units);
+QString fieldText(const void* field, size_t units);
 
 } // namespace Gui

@@ -121,8 +121,8 @@ private:
             close->trigger();
         info(QByteArray("back=") + (waitFor([this] { return FormShown(); }, 10000) ? "1" : "0"));
         info(QByteArray("again=") + (LogIn() ? "1" : "0"));
+        m_exitForms.Arm();
         if (QAction* exit = Entry(QStringLiteral("Exit")))
-            m_exitForms.Arm();
             exit->trigger();
         // Should Exit not close it, the window goes anyway and the info says so. The timer is a
         // member: a pending single-shot timer would outlive the library.
