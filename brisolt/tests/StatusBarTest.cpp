@@ -483,7 +483,18 @@ TEST(ExitFormsTest, ConfirmationWidthFollowsItsNotesAndKeysAnswerAsDesigned)
         Gui::QmlFormDialog dialog(nullptr, form);
         EXPECT_EQ(form->status(), QQuickWidget::Ready);
         EXPECT_EQ(form->GetFormSize().width(), c.width) << c.first << c.second;
+        dialog.show();
+        QCoreApplication::processEvents();
         EXPECT_EQ(dialog.width(), c.width);
+        // The whole form shows: both buttons lie inside the dialog.
+        for (const char* name : {"buttonYes", "buttonNo", "question"}) {
+            QQuickItem* item = form->rootObject()->findChild<QQuickItem*>(QLatin1String(name));
+            ASSERT_NE(item, nullptr) << name;
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_LE(box.bottom(), dialog.height()) << name << " " << c.first << c.second;
+            EXPECT_LE(box.right(), dialog.width()) << name;
+        }
+        dialog.hide();
     }
 
     auto* form = new Gui::FormConfirmExit(QString(), QString(), QStringLiteral("Would you still like to exit Velmora?"));
@@ -553,6 +564,12 @@ TEST_F(StatusBarTest, DefaultExitFormsAnswerForTheWindow)
         QQuickItem* root = static_cast<QQuickWidget*>(dialog.Form())->rootObject();
         for (const char* name : {"description", "supplementDescription"})
             notes << root->findChild<QQuickItem*>(QLatin1String(name))->property("text").toString();
+        // The whole form shows: the buttons lie inside the dialog.
+        for (const char* name : {"buttonYes", "buttonNo"}) {
+            QQuickItem* item = root->findChild<QQuickItem*>(QLatin1String(name));
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_LE(box.bottom(), dialog.height()) << name;
+        }
         QMetaObject::invokeMethod(root->findChild<QQuickItem*>(QStringLiteral("buttonNo")), "clicked", Q_ARG(bool, true));
     });
     EXPECT_FALSE(window->close());

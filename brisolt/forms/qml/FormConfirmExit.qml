@@ -12,6 +12,8 @@ FormBaseWarning {
     readonly property string formTitle: translate.tr("ma0131")
 
     width: isBodyQuestEmpty ? 370 : 540
+    // Straight from the body's own height: the wrapped notes decide it.
+    height: header.height + Math.max(44, body.height) + footer.height + 15 + bottomMargin
     title: formTitle
 
     onAcceptForm: {}
