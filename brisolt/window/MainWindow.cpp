@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,20 +64,36 @@ QPixmap drawTabBarBackground()
     return pixmap;
 }
 
+// A form whose root grew to its final size before it was first drawn keeps showing its first
+// picture stretched over the new size (software rendering): once the dialog shows, a resize
+// makes the view draw the scene again.
+void redrawOnceShown(QWidget* form)
+{
+    QTimer::singleShot(0, form, [form] {
+        const QSize size = form->size();
+        form->resize(size + QSize(0, 1));
+        form->resize(size);
+    });
+}
+
 } // namespace
 
 bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote,
                                    const QString& question)
 {
-    QmlFormDialog dialog(parent, new FormConfirmExit(firstNote, secondNote, question));
+    auto* form = new FormConfirmExit(firstNote, secondNote, question);
+    QmlFormDialog dialog(parent, form);
     dialog.setObjectName(QStringLiteral("confirmExitDialog"));
+    redrawOnceShown(form);
     return execFormDialog(dialog) == 1;
 }
 
 bool ExitConfirmation::ShowExitRequest(QWidget* parent)
 {
-    QmlFormDialog dialog(parent, new ExitRequestRegistration());
+    auto* form = new ExitRequestRegistration();
+    QmlFormDialog dialog(parent, form);
     dialog.setObjectName(QStringLiteral("exitRequestDialog"));
+    redrawOnceShown(form);
     return execFormDialog(dialog) == 1;
 }
 
