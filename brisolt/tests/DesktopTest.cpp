@@ -663,6 +663,12 @@ TEST_F(DesktopTest, HomePageHoldsTheTablesAndDealingAboveTheBottomFrame)
 TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
 {
     Gui::MainWindow* window = module.GetMainWindow();
+    // The exit goes ahead without its form.
+    class AcceptingExit : public Gui::ExitConfirmation {
+    public:
+        bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    };
+    window->SetExitConfirmation(std::make_unique<AcceptingExit>());
     auto* page = window->GetMainTabPage();
     // Logged in, then out while the window is open: the desktop goes and the login form returns.
     window->OnLoginStateChanged(false, true, false, 4);
