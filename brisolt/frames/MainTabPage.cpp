@@ -4,10 +4,13 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/frames/NativeFrameWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace Gui {
 
@@ -110,9 +113,11 @@ void MainTabPage::BuildComponentsPage()
     auto* tables = new Camomile::CamomileWidget(tablesHost, m_root, QStringLiteral("QuoteModernTable"));
     tables->setMaximumWidth(440);
 
-    auto* bottomHost = new SimpleModuleWidget(module->GetGraphicsModuleHandle());
-    bottomHost->setMinimumHeight(200);
-    auto* bottom = new Camomile::CamomileWidget(bottomHost, m_root, QStringLiteral("bottomFrameElement"));
+    auto* native = new MainGui::NativeFrameWidget;
+    native->SetTabWidgetStyle(QPixmap(QStringLiteral(":/backgroundHeaderTabBar.png")), 9, 0);
+    native->setMinimumHeight(200);
+    auto* bottom = new Camomile::CamomileWidget(native, m_root, QStringLiteral("bottomFrameElement"), true);
+    native->GlobalLevelChanged(-1, -1);
 
     m_root->AddPair(tables, bottom, Qt::Vertical);
     if (Camomile::CamomileSplitter* pair = bottom->GetParentSplitter()) {
@@ -192,6 +197,39 @@ void MainTabPage::RestoreFrame(Camomile::CamomileWidget* frame)
         root->show();
     }
     m_maximizedFrame = nullptr;
+}
+
+MainGui::NativeFrameWidget* MainTabPage::BottomFrameWidget() const
+{
+    Camomile::CamomileWidget* frame = m_root ? m_root->FindWidget(QStringLiteral("bottomFrameElement")) : nullptr;
+    return frame ? qobject_cast<MainGui::NativeFrameWidget*>(frame->Content()) : nullptr;
+}
+
+bool MainTabPage::GetBottomFrameCornerWinId(intptr_t* out)
+{
+    MainGui::NativeFrameWidget* native = BottomFrameWidget();
+    return native && native->GetCornerWidgetWinId(out) == 0;
+}
+
+bool MainTabPage::GetElementRect(int code, ElementGeometry& out)
+{
+    // Codes of the elements tips and highlights point at.
+    static const char* const names[] = {
+        "addIndicatorElement", "showNewsLabelsElement", "showNewsElement",     "showBloombergGraphElement",
+        "showModernGraphElement", "showCandleGraphElement", "createHLineElement", "createLineElement",
+        "zoomInElement",       "zoomOutElement",        "newsTabButton",       "analyticsTabButton",
+        "supportButton",       "autoScaleElement",
+    };
+    MainGui::NativeFrameWidget* native = nullptr;
+    if (m_maximizedFrame) {
+        native = qobject_cast<MainGui::NativeFrameWidget*>(m_maximizedFrame->Content());
+    } else {
+        native = BottomFrameWidget();
+    }
+    if (!native)
+        return false;
+    const QString name = code >= 0 && code < int(std::size(names)) ? QLatin1String(names[code]) : QString();
+    return native->GetTabRect(name, out);
 }
 
 CXMLWorkData* getOrCreateChildNodeRaw(CXMLWorkData& node, const char* name)

@@ -17,8 +17,13 @@
 
 class CXMLWorkData;
 
+namespace MainGui {
+class NativeFrameWidget;
+}
+
 namespace Gui {
 
+class ElementGeometry;
 class IModuleWidget;
 
 class MainTabPage : public QWidget {
@@ -41,7 +46,13 @@ public:
     const QString& CurrentInstrument() const { return m_currentInstrument; }
     // No chart frame yet: nothing to show or to answer.
     bool ShowNewsOnGraph(bool) { return false; }
-    bool GetBottomFrameCornerWinId(intptr_t*) { return false; }
+    // The bottom frame's corner widget (as its QWidget*) into out; false without a bottom frame.
+    bool GetBottomFrameCornerWinId(intptr_t* out);
+    // Where the element with that code (0 to 13) is, for tips and highlights; false when the
+    // code names nothing or the element cannot be found.
+    bool GetElementRect(int code, Gui::ElementGeometry& out);
+    // The tab widget of the frame named "bottomFrameElement"; null without one.
+    MainGui::NativeFrameWidget* BottomFrameWidget() const;
 
     void SaveDesktop(CXMLWorkData& node);
     void LoadDesktop(CXMLWorkData& node);

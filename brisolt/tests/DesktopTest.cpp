@@ -7,6 +7,8 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/frames/MainWindowSplitter.h"
+#include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreDataMessages.h"
@@ -14,6 +16,7 @@
 #include "common_data/FrameMessages.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 #include "stand_ins/frames/FrameResponder.h"
 #include "terminal/core/Core.h"
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDebug>
@@ -692,6 +696,365 @@ TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
     EXPECT_FALSE(formDuringClose);
     EXPECT_EQ(page->LoginForm(), nullptr);
     EXPECT_EQ(page->RootSplitter(), nullptr);
+}
+
+
+// ---- chart and news frame -------------------------------------------------------------------------
+
+QStringList tabTexts(const QTabWidget& tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs.count(); ++i)
+        texts << tabs.tabText(i);
+    return texts;
+}
+
+intptr_t addressOf(const QWidget* widget)
+{
+    return reinterpret_cast<intptr_t>(widget);
+}
+
+TEST_F(DesktopTest, ChartAndNewsTabsFollowTheTraderLevel)
+{
+    SetLevel(1);
+    MainGui::NativeFrameWidget tabs;
+    tabs.GlobalLevelChanged(-1, -1);
+    QPointer<QWidget> chart = tabs.ChartPage();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->objectName(), QStringLiteral("graphTabButton"));
+    struct Step {
+        int level;
+        QStringList tabs;
+        int news5003;
+        int news5004;
+    };
+    const Step steps[] = {
+        {1, {QStringLiteral("Chart")}, 0, 0},
+        {2, {QStringLiteral("Chart"), QStringLiteral("News")}, 1, 0},
+        // Both pages stay: nothing is made again and the chart stays first.
+        {3, {QStringLiteral("Chart"), QStringLiteral("News")}, 0, 0},
+        {2, {QStringLiteral("Chart"), QStringLiteral("News")}, 0, 0},
+        {1, {QStringLiteral("Chart")}, 0, 1},
+    };
+    intptr_t newsKey = 0;
+    for (const Step& step : steps) {
+        ClearLog();
+        SetLevel(step.level);
+        EXPECT_EQ(tabTexts(tabs), step.tabs) << step.level;
+        const QStringList log = Log();
+        EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5003 ")).size(), step.news5003) << step.level;
+        EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5004 ")).size(), step.news5004) << step.level;
+        EXPECT_TRUE(log.filter(QStringLiteral("Graphics Modern 500")).isEmpty()) << step.level;
+        EXPECT_EQ(tabs.ChartPage(), chart.data()) << step.level;
+        EXPECT_EQ(tabs.ChartPageIndex(), 0) << step.level;
+        if (step.news5003) {
+            auto* news = dynamic_cast<Gui::SimpleModuleWidget*>(tabs.NewsPage());
+            ASSERT_NE(news, nullptr);
+            EXPECT_EQ(news->objectName(), QStringLiteral("newsTabButton"));
+            newsKey = news->WindowKey();
+            EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5003 %1").arg(newsKey)).size(), 1);
+        }
+        if (step.news5004) {
+            EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5004 %1").arg(newsKey)).size(), 1);
+            EXPECT_EQ(tabs.NewsPage(), nullptr);
+        }
+    }
+}
+
+TEST_F(DesktopTest, CornerButtonShowsOnlyOnTheChartTabAndExpandsTheBottomFrame)
+{
+    SetLevel(2);
+    Gui::MainWindow* window = module.GetMainWindow();
+    window->resize(1000, 700);
+    window->show();
+    auto* page = window->GetMainTabPage();
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    flushDeletes();
+    RootCamomileSplitter* root = page->RootSplitter();
+    ASSERT_NE(root, nullptr);
+    Settle(root);
+    MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(corner, nullptr);
+    auto* button = corner->findChild<QPushButton*>(QStringLiteral("maximizeButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Expand"));
+    for (int index : {0, 1, 0, 1, 0}) {
+        tabs->setCurrentIndex(index);
+        EXPECT_EQ(corner->isVisible(), index == 0) << index;
+    }
+
+    CamomileWidget* bottom = root->FindWidget(QStringLiteral("bottomFrameElement"));
+    ASSERT_NE(bottom, nullptr);
+    CamomileSplitter* column = bottom->GetParentSplitter();
+    ASSERT_NE(column, nullptr);
+    const QList<int> sizes = column->sizes();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->MaximizedFrame(), bottom);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Hide"));
+    // The frame's element is the maximized frame's content: tips still find the news tab.
+    Gui::ElementGeometry where;
+    EXPECT_TRUE(page->GetElementRect(10, where));
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle(root);
+    EXPECT_EQ(page->MaximizedFrame(), nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(bottom->GetParentSplitter(), column);
+    EXPECT_EQ(column->indexOf(bottom), 1);
+    EXPECT_EQ(column->sizes(), sizes);
+
+    // Outside a Camomile frame the button does nothing.
+    MainGui::NativeFrameWidget loose;
+    loose.GlobalLevelChanged(-1, -1);
+    loose.show();
+    QCoreApplication::processEvents();
+    auto* looseButton = loose.cornerWidget(Qt::TopRightCorner)->findChild<QPushButton*>(QStringLiteral("maximizeButton"));
+    ASSERT_NE(looseButton, nullptr);
+    QTest::mouseClick(looseButton, Qt::LeftButton);
+    QTest::mouseClick(looseButton, Qt::LeftButton);
+    EXPECT_EQ(page->MaximizedFrame(), nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_TRUE(loose.isVisible());
+    window->hide();
+}
+
+TEST_F(DesktopTest, CornerWidgetIsAnnouncedToTheChartAndGivenOutOnRequest)
+{
+    SetLevel(2);
+    ClearLog();
+    intptr_t corner = 0;
+    {
+        MainGui::NativeFrameWidget tabs;
+        corner = addressOf(tabs.cornerWidget(Qt::TopRightCorner));
+        ASSERT_NE(corner, 0);
+        const QStringList log = Log();
+        EXPECT_EQ(log.filter(QStringLiteral(" 3597 ")), QStringList {QStringLiteral("Graphics Modern 3597 %1").arg(corner)});
+        EXPECT_TRUE(log.filter(QStringLiteral(" 3598 ")).isEmpty());
+    }
+    const QStringList log = Log();
+    EXPECT_EQ(log.filter(QStringLiteral(" 3598 ")), QStringList {QStringLiteral("Graphics Modern 3598 %1").arg(corner)});
+
+    // Without a desktop there is no frame to give; with one, kind 1 gets its corner widget.
+    auto* page = module.GetMainWindow()->GetMainTabPage();
+    struct Case {
+        bool desktop;
+        int32_t kind;
+        int answer;
+        int32_t kindAfter;
+        bool written;
+    };
+    const Case cases[] = {
+        {false, 1, 1, 0, false},
+        {true, 1, 0, 1, true},
+        {true, 2, 1, 0, false},
+        {true, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.desktop && !page->RootSplitter()) {
+            page->RemoveLoginForm();
+            page->ShowDesktop();
+            flushDeletes();
+        }
+        // {int32 kind; window at +4}, 12 bytes; a sentinel behind them stays.
+        QByteArray record(16, '\x5a');
+        std::memcpy(record.data(), &c.kind, 4);
+        const intptr_t before = 0x77;
+        std::memcpy(record.data() + 4, &before, 8);
+        EXPECT_EQ(module.ReceiveMessage(0, bus::MSG_GET_COMPONENT_FRAME, reinterpret_cast<intptr_t>(record.data()), 0), c.answer)
+            << c.kind;
+        int32_t kind = -7;
+        intptr_t window = 0;
+        std::memcpy(&kind, record.data(), 4);
+        std::memcpy(&window, record.data() + 4, 8);
+        EXPECT_EQ(kind, c.kindAfter) << c.kind;
+        const intptr_t expected = c.written ? addressOf(page->BottomFrameWidget()->cornerWidget(Qt::TopRightCorner)) : before;
+        EXPECT_EQ(window, expected) << c.kind;
+        EXPECT_EQ(record.mid(12), QByteArray(4, '\x5a')) << c.kind;
+    }
+}
+
+TEST_F(DesktopTest, TabRectsNameTheTabBarOrTheCornerElement)
+{
+    SetLevel(2);
+    auto* page = module.GetMainWindow()->GetMainTabPage();
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    flushDeletes();
+    MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
+    ASSERT_NE(tabs, nullptr);
+    tabs->resize(800, 300);
+    tabs->show();
+    QCoreApplication::processEvents();
+    QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
+    auto* scale = new QPushButton(corner);
+    scale->setObjectName(QStringLiteral("autoScaleElement"));
+    QWidget* sentinel = new QWidget(tabs);
+    struct Case {
+        QString name;
+        bool found;
+        QWidget* owner;
+        int index;
+    };
+    const Case cases[] = {
+        {QStringLiteral("newsTabButton"), true, tabs->tabBar(), 1},
+        {QStringLiteral("graphTabButton"), true, tabs->tabBar(), 0},
+        {QStringLiteral("autoScaleElement"), true, scale, -1},
+        {QStringLiteral("maximizeButton"), true, corner->findChild<QPushButton*>(QStringLiteral("maximizeButton")), -1},
+        {QStringLiteral("noSuchElement"), false, sentinel, 5},
+        {QString(), false, sentinel, 5},
+    };
+    for (const Case& c : cases) {
+        Gui::ElementGeometry out(sentinel, 5, QRect(1, 2, 3, 4));
+        EXPECT_EQ(tabs->GetTabRect(c.name, out), c.found) << c.name.toStdString();
+        EXPECT_EQ(out.Owner(), c.owner) << c.name.toStdString();
+        EXPECT_EQ(out.Index(), c.index) << c.name.toStdString();
+        if (!c.found)
+            EXPECT_EQ(out.Rect(), QRect(1, 2, 3, 4)) << c.name.toStdString();
+        else if (c.index == -1)
+            EXPECT_TRUE(out.Rect().isNull()) << c.name.toStdString();
+        else
+            EXPECT_EQ(out.Rect(), tabs->tabBar()->tabRect(c.index)) << c.name.toStdString();
+    }
+    // Through the page's element codes: 10 is the news tab, 13 the corner's scale button, 14 nothing.
+    Gui::ElementGeometry out;
+    ASSERT_TRUE(page->GetElementRect(10, out));
+    EXPECT_EQ(out.Owner(), tabs->tabBar());
+    EXPECT_EQ(out.Index(), 1);
+    EXPECT_FALSE(out.Rect().isEmpty());
+    ASSERT_TRUE(page->GetElementRect(13, out));
+    EXPECT_EQ(out.Owner(), scale);
+    EXPECT_FALSE(page->GetElementRect(14, out));
+    EXPECT_FALSE(page->GetElementRect(-1, out));
+    EXPECT_EQ(out.Owner(), scale);
+}
+
+TEST_F(DesktopTest, BottomFrameSavesTheNewsComponentOnceInItsFrame)
+{
+    SetLevel(2);
+    auto* page = module.GetMainWindow()->GetMainTabPage();
+    const intptr_t document = Open(QStringLiteral("bottom.xml"));
+    auto node = Root(document);
+    page->LoadDesktop(*node);
+    page->SaveDesktop(*node);
+    page->SaveDesktop(*node);
+    const QByteArray xml = CloseAndRead(document, QStringLiteral("bottom.xml"));
+    EXPECT_EQ(xml.count("FName=\"deDozeZazari\""), 1) << xml.constData();
+    // The news component restores its state from that element.
+    ClearLog();
+    Gui::MainTabPage second;
+    const intptr_t again = Open(QStringLiteral("bottom.xml"));
+    auto read = Root(again);
+    second.LoadDesktop(*read);
+    EXPECT_EQ(Log().filter(QStringLiteral("deDozeZazari 3020")).size(), 1);
+    CloseAndRead(again, QStringLiteral("bottom.xml"));
+}
+
+// A splitter that saves like a frame: one attribute "Mark" in a "Leaf" element.
+class MarkWidget : public QWidget, public Gui::ISerializableComponent {
+public:
+    explicit MarkWidget(const QString& mark) : m_mark(mark) {}
+    void Save(CXMLWorkData* node) override
+    {
+        std::unique_ptr<CXMLWorkData> leaf(node->GetChild("Leaf", 1));
+        leaf->SetAttribute("Mark", m_mark);
+        leaf->Save();
+    }
+    void Load(CXMLWorkData* node) override
+    {
+        node->Load();
+        std::unique_ptr<CXMLWorkData> leaf(node->FindFirstChild("Leaf"));
+        if (leaf) {
+            leaf->Load();
+            loaded = leaf->GetAttribute("Mark");
+        }
+    }
+    QString loaded;
+
+private:
+    QString m_mark;
+};
+
+struct SplitterPair {
+    std::unique_ptr<Gui::MainWindowSplitter> outer;
+    Gui::MainWindowSplitter* inner;
+    MarkWidget* left;
+    MarkWidget* innerLeaf;
+};
+
+SplitterPair makePair()
+{
+    SplitterPair pair;
+    const QPixmap image(4, 4);
+    pair.outer = std::make_unique<Gui::MainWindowSplitter>(image, image, Qt::Horizontal);
+    pair.left = new MarkWidget(QStringLiteral("left"));
+    pair.outer->addWidget(pair.left);
+    pair.inner = new Gui::MainWindowSplitter(image, image, Qt::Vertical);
+    pair.outer->addWidget(pair.inner);
+    pair.innerLeaf = new MarkWidget(QStringLiteral("inner"));
+    pair.inner->addWidget(pair.innerLeaf);
+    pair.inner->addWidget(new QWidget);
+    return pair;
+}
+
+TEST_F(DesktopTest, NestedMainWindowSplittersFindTheirElementsAgain)
+{
+    const intptr_t document = Open(QStringLiteral("splitters.xml"));
+    auto node = Root(document);
+    {
+        SplitterPair pair = makePair();
+        pair.outer->resize(600, 400);
+        pair.outer->show();
+        QCoreApplication::processEvents();
+        pair.outer->setSizes({200, 400});
+        pair.inner->setSizes({100, 300});
+        pair.outer->Save(node.get());
+        // Saved twice into the same node: the same elements are used again.
+        pair.outer->Save(node.get());
+    }
+    node->Load();
+    EXPECT_EQ(node->GetAttribute("orientation"), QStringLiteral("horizontal"));
+    std::unique_ptr<CXMLWorkData> outerElement(node->FindFirstChild("Splitter"));
+    ASSERT_NE(outerElement, nullptr);
+    EXPECT_EQ(node->FindNextChild(), nullptr);
+    outerElement->Load();
+    EXPECT_EQ(outerElement->GetIntAttribute("Count", -1), 1);
+    EXPECT_EQ(outerElement->GetIntAttribute("Index", -1), 0);
+    // The inner splitter's sizes live in the outer one's element.
+    EXPECT_EQ(outerElement->GetAttribute("orientation"), QStringLiteral("vertical"));
+    const QString innerSizes = outerElement->GetAttribute("sizes");
+    EXPECT_FALSE(innerSizes.isEmpty());
+    std::unique_ptr<CXMLWorkData> innerElement(outerElement->FindFirstChild("Splitter"));
+    ASSERT_NE(innerElement, nullptr);
+    innerElement->Load();
+    EXPECT_EQ(innerElement->GetIntAttribute("Count", -1), 2);
+    EXPECT_EQ(innerElement->GetIntAttribute("Index", -1), 1);
+
+    SplitterPair fresh = makePair();
+    fresh.inner->setOrientation(Qt::Horizontal);
+    fresh.outer->Load(node.get());
+    EXPECT_EQ(fresh.left->loaded, QStringLiteral("left"));
+    EXPECT_EQ(fresh.innerLeaf->loaded, QStringLiteral("inner"));
+    EXPECT_EQ(fresh.inner->orientation(), Qt::Vertical);
+    QStringList pending;
+    for (int size : fresh.inner->GetSizes())
+        pending << QString::number(size);
+    EXPECT_EQ(pending.join(QLatin1Char(' ')), innerSizes);
+    EXPECT_EQ(fresh.inner->GetSizes().size(), 2);
+
+    // Without its element a splitter loads nothing and keeps its state.
+    std::unique_ptr<CXMLWorkData> elsewhere(node->GetChild("Elsewhere", 1));
+    SplitterPair untouched = makePair();
+    untouched.outer->Load(elsewhere.get());
+    EXPECT_TRUE(untouched.left->loaded.isEmpty());
+    EXPECT_TRUE(untouched.outer->GetSizes().isEmpty());
+    EXPECT_EQ(untouched.outer->orientation(), Qt::Horizontal);
+    CloseAndRead(document, QStringLiteral("splitters.xml"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QFile>
@@ -90,6 +91,14 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
         std::fill(std::begin(record->name), std::end(record->name), u'\0');
         std::copy(text.begin(), text.end(), record->name);
         record->icon.flag = 0;
+        result = 0;
+        return true;
+    }
+    case bus::MSG_ATTACH_FRAME_WINDOW:
+    case bus::MSG_DETACH_FRAME_WINDOW: {
+        Log(QStringLiteral("%1 %2 %3").arg(name).arg(id).arg(first));
+        if (m_frameWindowHook)
+            m_frameWindowHook(id, applicationWidgetFromHandle(first));
         result = 0;
         return true;
     }

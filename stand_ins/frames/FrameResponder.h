@@ -3,6 +3,8 @@
 // label, 5005 fits it to the host, 5022 gives the name; 3021 writes the attribute "StandIn" into
 // the element the host names and 3020 reads it back. Every message is logged as
 // "<name> <id> <key>" (3020 adds what it read) to the file named by QUILL_STANDIN_FRAMES_LOG.
+// The chart's frame window (3597 attach, 3598 detach) is logged as "<name> <id> <widget>" with the
+// widget's address and handed to the frame-window hook when one is set.
 #pragma once
 
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class CModule;
@@ -32,6 +35,10 @@ public:
 
     int WindowCount() const { return int(m_windows.size()); }
 
+    // Called with 3597 or 3598 and the frame window (null when it is not one of the
+    // application's widgets).
+    void SetFrameWindowHook(std::function<void(int, QWidget*)> hook) { m_frameWindowHook = std::move(hook); }
+
 private:
     void Log(const QString& line) const;
 
@@ -42,6 +49,7 @@ private:
         QPointer<QWidget> label;
     };
     std::map<intptr_t, Window> m_windows;
+    std::function<void(int, QWidget*)> m_frameWindowHook;
     intptr_t m_nextKey = 1;
     intptr_t m_nextHandle = 0x7a00;
 };
