@@ -1,5 +1,6 @@
 #include "brisolt/Brisolt.h"
 
+#include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/HighlightManager.h"
@@ -58,6 +59,13 @@ Brisolt::Brisolt()
       m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>())
 {
     s_instance = this;
+    // Price moves of the account's instruments show on the first strip of instrument buttons.
+    m_accounts->SetDirectionSink([this](const QString& name, int direction) {
+        if (!m_mainWindow)
+            return;
+        if (auto* strip = m_mainWindow->findChild<Gui::GraphFrameWidgetHeadPart*>())
+            strip->SetInstrumentDirection(name, direction);
+    });
 }
 
 Brisolt::~Brisolt()
@@ -378,13 +386,47 @@ int Brisolt::OnStop()
     return 0;
 }
 
-void Brisolt::OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>&)
+void Brisolt::OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added)
 {
-    // The instruments reach the window when the main tab page asks for them.
+    if (!m_mainWindow || added.empty())
+        return;
+    WaitCursorGuard wait;
+    for (const auto& [index, instrument] : added)
+        if (instrument)
+            m_mainWindow->AddInstrument(index, *instrument);
 }
 
-void Brisolt::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>&)
+void Brisolt::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed)
 {
+    if (!m_mainWindow || removed.empty())
+        return;
+    WaitCursorGuard wait;
+    for (const auto& instrument : removed)
+        if (instrument)
+            m_mainWindow->RemoveInstrument(*instrument);
+}
+
+Common::InstrumentPtr Brisolt::FindInstrument(const QString& name) const
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    return storage ? storage->FindByName(name) : nullptr;
+}
+
+Common::InstrumentPtr Brisolt::FindInstrumentUtf16(const char16_t* name) const
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    return storage && name ? storage->FindByNameUtf16(name) : nullptr;
+}
+
+void Brisolt::ShowInstrumentsInWindow()
+{
+    WaitCursorGuard wait;
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    if (storage && m_mainWindow)
+        for (const auto& instrument : storage->Instruments())
+            if (instrument)
+                m_mainWindow->AddInstrument(instrument->GetId(), *instrument);
+    m_instrumentsShown = true;
 }
 
 // ---- accounts ----------------------------------------------------------------------------------

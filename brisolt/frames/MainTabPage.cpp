@@ -4,7 +4,9 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/frames/GraphWithNewsFrameWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
+#include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -81,6 +83,7 @@ void MainTabPage::ResetToLoginForm()
     m_root = nullptr;
     Discard(m_maximizedFrame);
     m_maximizedFrame = nullptr;
+    m_instrumentsShown = false;
 }
 
 void MainTabPage::SetDesktopWidget(QWidget* widget)
@@ -140,6 +143,50 @@ void MainTabPage::EnsureComponentsPage()
 {
     if (!m_root)
         BuildComponentsPage();
+    ShowInstrumentsOnce();
+}
+
+void MainTabPage::ShowInstrumentsOnce()
+{
+    if (m_instrumentsShown)
+        return;
+    if (Brisolt* module = Brisolt::Instance())
+        module->ShowInstrumentsInWindow();
+    m_instrumentsShown = true;
+}
+
+GraphWithNewsFrameWidget* MainTabPage::ChartFrame() const
+{
+    MainGui::NativeFrameWidget* native = BottomFrameWidget();
+    Brisolt* module = Brisolt::Instance();
+    if (!native || !module)
+        return nullptr;
+    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(module->GetGraphicsModuleHandle()));
+}
+
+void MainTabPage::SetCurrentInstrument(const QString& name)
+{
+    m_currentInstrument = name;
+    if (GraphWithNewsFrameWidget* chart = ChartFrame())
+        chart->SetCurrentInstrument(name);
+}
+
+void MainTabPage::AddInstrument(int index, const Common::CommonInstrument& instrument)
+{
+    if (GraphWithNewsFrameWidget* chart = ChartFrame())
+        chart->AddInstrument(index, instrument);
+}
+
+void MainTabPage::RemoveInstrument(const Common::CommonInstrument& instrument)
+{
+    if (GraphWithNewsFrameWidget* chart = ChartFrame())
+        chart->RemoveInstrument(instrument);
+}
+
+bool MainTabPage::ShowNewsOnGraph(bool show)
+{
+    GraphWithNewsFrameWidget* chart = ChartFrame();
+    return chart && chart->ShowNews(show);
 }
 
 void MainTabPage::SaveDesktop(CXMLWorkData& node)
@@ -168,6 +215,11 @@ void MainTabPage::LoadComponentsPage(CXMLWorkData& node)
     std::unique_ptr<CXMLWorkData> page(findChildNode(node, "ComponentsPage"));
     if (!page || !m_root)
         return;
+    if (GraphWithNewsFrameWidget* chart = ChartFrame()) {
+        const auto frames = findDescendantNodes(*page, QStringLiteral("GraphWithNewsFrameWidget"));
+        if (!frames.empty())
+            chart->Load(frames.front().second.get());
+    }
     const auto elements = findDescendantNodes(*page, QStringLiteral("Component"));
     const QList<SimpleModuleWidget*> hosts = m_root->findChildren<SimpleModuleWidget*>();
     for (SimpleModuleWidget* host : hosts)

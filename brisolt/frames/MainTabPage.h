@@ -17,6 +17,10 @@
 
 class CXMLWorkData;
 
+namespace Common {
+class CommonInstrument;
+}
+
 namespace MainGui {
 class NativeFrameWidget;
 }
@@ -24,6 +28,7 @@ class NativeFrameWidget;
 namespace Gui {
 
 class ElementGeometry;
+class GraphWithNewsFrameWidget;
 class IModuleWidget;
 
 class MainTabPage : public QWidget {
@@ -42,10 +47,18 @@ public:
     // After a logout: the desktop goes (the caller puts the login form back unless it closes).
     void ResetToLoginForm();
 
-    void SetCurrentInstrument(const QString& name) { m_currentInstrument = name; }
+    // The chart frame's instrument calls; nothing without a chart frame.
+    void SetCurrentInstrument(const QString& name);
     const QString& CurrentInstrument() const { return m_currentInstrument; }
-    // No chart frame yet: nothing to show or to answer.
-    bool ShowNewsOnGraph(bool) { return false; }
+    void AddInstrument(int index, const Common::CommonInstrument& instrument);
+    void RemoveInstrument(const Common::CommonInstrument& instrument);
+    // Shows or hides the news beside the chart; false without a chart frame or where the level
+    // allows no news.
+    bool ShowNewsOnGraph(bool show);
+    // The chart frame of the bottom frame; null without one.
+    GraphWithNewsFrameWidget* ChartFrame() const;
+    // Asks the module once per desktop to put its instruments into the chart frame.
+    void ShowInstrumentsOnce();
     // The bottom frame's corner widget (as its QWidget*) into out; false without a bottom frame.
     bool GetBottomFrameCornerWinId(intptr_t* out);
     // Where the element with that code (0 to 13) is, for tips and highlights; false when the
@@ -79,6 +92,7 @@ private:
     QPointer<QWidget> m_container;
     QPointer<Camomile::RootCamomileSplitter> m_root;
     QPointer<Camomile::CamomileWidget> m_maximizedFrame;
+    bool m_instrumentsShown = false;
 };
 
 // Layout-node helpers on elements of a core-kept document. The caller owns the returned nodes.

@@ -3,6 +3,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/frames/GraphWithNewsFrameWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -68,7 +69,7 @@ NativeFrameWidget::~NativeFrameWidget()
 
 QWidget* NativeFrameWidget::CreateChartPage(intptr_t handle)
 {
-    return new Gui::SimpleModuleWidget(handle, this);
+    return new Gui::GraphWithNewsFrameWidget(handle, this);
 }
 
 void NativeFrameWidget::UpdatePage(QPointer<QWidget>& page, int propertyId, const char* objectName,

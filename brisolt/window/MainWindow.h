@@ -26,6 +26,10 @@ namespace MainGui {
 class MainWindowMenuBar;
 }
 
+namespace Common {
+class CommonInstrument;
+}
+
 namespace Gui {
 
 class AcademyTabPage;
@@ -80,6 +84,9 @@ public:
     void SelectInstrument(const QString& name);
     bool HasNoDealSelection() const { return true; }
     bool ShowNewsOnGraph(bool show);
+    // The instrument's chart in the Home page's chart frame (added at the index, or removed).
+    void AddInstrument(int index, const Common::CommonInstrument& instrument);
+    void RemoveInstrument(const Common::CommonInstrument& instrument);
     bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
     void SaveDesktop(CXMLWorkData& node);
     void LoadDesktop(CXMLWorkData& node);
