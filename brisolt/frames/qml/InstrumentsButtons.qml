@@ -66,6 +66,7 @@ Rectangle {
                 delegate: Item {
                     id: button
                     objectName: "instrumentButton_" + index
+                    property string shownName: model.name
                     property bool pressedState: ListView.isCurrentItem
                     property bool hovered: mouse.containsMouse
                     width: label.implicitWidth + 7 + 3 + 2 * 10 + (arrow.visible ? arrow.width : 0)
