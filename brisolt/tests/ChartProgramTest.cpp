@@ -1,6 +1,7 @@
 // The chart tab in the program as a user runs it: a fresh folder with the program, libBrisolt.so,
 // libLindbrae.so, the dealing, news, quotes and tables stand-ins and the chart driver, HOME inside
-// it, the account "demo" at trader level 2. The driver logs in, reads the instrument strip, opens
+// it, the account "demo" at trader level 2, a price file with EURUSD. The driver logs in, reads the
+// instrument strip, appends a higher EURUSD price and waits for the up arrow, opens
 // the news viewer from the chart's corner, picks the second instrument and exits.
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ protected:
         users.write("[USERS]\nMultiUsers = 1\n");
         QFile accounts(Path("accounts.json"));
         ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+        QFile prices(Path("prices.txt"));
+        ASSERT_TRUE(prices.open(QIODevice::WriteOnly));
+        prices.write("EURUSD 1.3000\n");
         accounts.write(R"({"accounts": [{"name": "demo", "password": "demo", "id": 7, "level": 2,
                           "serviceLevel": 1, "nextServiceLevel": 1, "kind": 0}]})");
     }
@@ -68,6 +72,7 @@ TEST_F(ChartProgramTest, TheStripShowsTheInstrumentsAndTheNewsViewerFollowsTheCh
     env.insert(QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED));
     env.insert(QStringLiteral("QUILL_STANDIN_NEWS_LOG"), Path("news.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_FRAMES_LOG"), Path("frames.txt"));
+    env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), Path("prices.txt"));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
@@ -81,7 +86,7 @@ TEST_F(ChartProgramTest, TheStripShowsTheInstrumentsAndTheNewsViewerFollowsTheCh
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << out.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
 
-    EXPECT_EQ(Lines("info.txt"), (QStringList {"in=1", "buttons=EUR/USD|GBP/USD|USD/JPY", "news=1", "follows=1"}))
+    EXPECT_EQ(Lines("info.txt"), (QStringList {"in=1", "buttons=EUR/USD|GBP/USD|USD/JPY", "arrow=up", "news=1", "follows=1"}))
         << out.toStdString();
     // The corner's "News" asked the main window to show the news, which it did.
     EXPECT_EQ(Lines("news.txt").filter(QStringLiteral("3575 ")), QStringList {QStringLiteral("3575 1 0")});

@@ -5,12 +5,15 @@
 //
 // Environment:
 //   QUILL_LOGIN_USER, QUILL_LOGIN_PASSWORD   what to type into the login form
-//   QUILL_CHART_INFO                         "key=value" lines: in, buttons, news, follows
+//   QUILL_CHART_INFO                         "key=value" lines: in, buttons, arrow, news, follows
+//   QUILL_STANDIN_PRICES                     the quotes stand-in's price file: a rise of EURUSD is
+//                                            appended to it once the strip shows
 #include "DriverSupport.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -103,12 +106,33 @@ private:
                     return list;
         return nullptr;
     }
+    // The picture beside the first button's name.
+    QString FirstArrow() const
+    {
+        for (QQuickItem* button : ButtonItems())
+            if (button->objectName() == QLatin1String("instrumentButton_0")) {
+                QList<QQuickItem*> pending {button};
+                while (!pending.isEmpty()) {
+                    QQuickItem* item = pending.takeFirst();
+                    if (item->objectName() == QLatin1String("arrow"))
+                        return item->property("source").toString();
+                    pending << item->childItems();
+                }
+            }
+        return {};
+    }
     QStringList Buttons() const
     {
         QStringList names;
+        for (QQuickItem* button : ButtonItems())
+            names << button->property("shownName").toString();
+        return names;
+    }
+    QList<QQuickItem*> ButtonItems() const
+    {
         QQuickItem* strip = Strip();
         if (!strip)
-            return names;
+            return {};
         // Delegates are visual children of the view's content, not object children.
         QList<QQuickItem*> buttons;
         QList<QQuickItem*> pending {strip};
@@ -119,9 +143,7 @@ private:
             pending << item->childItems();
         }
         std::sort(buttons.begin(), buttons.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
-        for (QQuickItem* button : buttons)
-            names << button->property("shownName").toString();
-        return names;
+        return buttons;
     }
     QWidget* Viewer() const { return m_window ? m_window->findChild<QWidget*>(QStringLiteral("newsViewer")) : nullptr; }
     bool ViewerShows(const QString& text) const
@@ -155,6 +177,13 @@ private:
         info(QByteArray("in=") + (LogIn() ? "1" : "0"));
         waitFor([this] { return Buttons().size() >= 3; }, 10000);
         info("buttons=" + Buttons().join(QLatin1Char('|')).toUtf8());
+        QFile prices(qEnvironmentVariable("QUILL_STANDIN_PRICES"));
+        if (prices.open(QIODevice::Append | QIODevice::Text)) {
+            prices.write("EURUSD 1.3010\n");
+            prices.close();
+        }
+        const bool up = waitFor([this] { return FirstArrow().endsWith(QLatin1String("arrowUp.png")); }, 10000);
+        info("arrow=" + (up ? QByteArray("up") : FirstArrow().toUtf8()));
         auto* news = m_window->findChild<QPushButton*>(QStringLiteral("showNewsElement"));
         if (news)
             news->click();
