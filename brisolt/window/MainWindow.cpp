@@ -487,6 +487,18 @@ bool MainWindow::ShowNewsOnGraph(bool show)
     return m_mainTabPage && m_mainTabPage->ShowNewsOnGraph(show);
 }
 
+void MainWindow::AddInstrument(int index, const Common::CommonInstrument& instrument)
+{
+    if (m_mainTabPage)
+        m_mainTabPage->AddInstrument(index, instrument);
+}
+
+void MainWindow::RemoveInstrument(const Common::CommonInstrument& instrument)
+{
+    if (m_mainTabPage)
+        m_mainTabPage->RemoveInstrument(instrument);
+}
+
 bool MainWindow::GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record)
 {
     if (!m_mainTabPage || record.kind != 1)

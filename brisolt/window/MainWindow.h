@@ -34,6 +34,10 @@ class MainToolBar;
 class MainWindowMenuBar;
 }
 
+namespace Common {
+class CommonInstrument;
+}
+
 namespace Gui {
 
 class AcademyTabPage;
@@ -101,6 +105,9 @@ public:
     // True without a toolbar or action handler, or while the remembered deal item is 0.
     bool HasNoDealSelection() const;
     bool ShowNewsOnGraph(bool show);
+    // The instrument's chart in the Home page's chart frame (added at the index, or removed).
+    void AddInstrument(int index, const Common::CommonInstrument& instrument);
+    void RemoveInstrument(const Common::CommonInstrument& instrument);
     bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
     void SaveDesktop(CXMLWorkData& node);
     void LoadDesktop(CXMLWorkData& node);
