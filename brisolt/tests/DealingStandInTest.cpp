@@ -198,8 +198,9 @@ TEST_F(DealingStandInTest, WindowComponentAnswersLevelPropertiesAddabilityAndLog
     };
     const Case cases[] = {
         {0, 0, 1, false}, {0, 2, 1, true}, {0, 1, 1, std::nullopt},
-        // The same ids among the module properties, or in another group, are not known.
-        {0, 0, 0, std::nullopt}, {1, 0, 1, std::nullopt},
+        // The module properties answer from the stand-in's own container (deposit shown), and
+        // other groups of the level properties are not known.
+        {0, 0, 0, true}, {1, 0, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         PropertyRequest request {c.group, c.id, c.kind};

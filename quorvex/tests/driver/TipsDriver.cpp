@@ -201,12 +201,14 @@ private:
         count = -1;
         SendBusMessage(store, MSG_TIP_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
         info("left=" + QByteArray::number(count));
+        m_exitForms.Arm();
         m_window->close();
     }
 
     QPointer<QWidget> m_window;
     QObject m_context;
     bool m_asked = false;
+    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(TipsDriver)
