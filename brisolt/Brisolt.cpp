@@ -1,11 +1,16 @@
 #include "brisolt/Brisolt.h"
 
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/ComponentActions.h"
+#include "brisolt/EventHandler.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/HighlightManager.h"
 #include "brisolt/TipsManager.h"
 #include "brisolt/properties/KeyringCredentialStore.h"
 #include "brisolt/properties/MainProperties.h"
+#include "brisolt/forms/FormDialogs.h"
+#include "brisolt/settings/SettingsModel.h"
+#include "brisolt/settings/SettingsWindow.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Splitter.h"
@@ -22,6 +27,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPointer>
 
 #include <cstring>
 #include <new>
@@ -55,13 +61,15 @@ QString blockText(const std::vector<char>& block, int offset)
 
 Brisolt::Brisolt()
     : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
-      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>())
+      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>()),
+      m_componentActions(std::make_unique<ComponentActions>(*this)), m_eventHandler(std::make_unique<BrisoltEventHandler>())
 {
     s_instance = this;
 }
 
 Brisolt::~Brisolt()
 {
+    m_eventHandler->Disconnect();
     m_highlightManager.reset();
     m_tipsManager.reset();
     m_messageWindowClient.reset();
@@ -89,8 +97,13 @@ bool Brisolt::OpenDealingDialog(int code)
     return m_accounts->OpenDialog(code);
 }
 
-void Brisolt::ShowSettingsWindow(QWidget*)
+void Brisolt::ShowSettingsWindow(QWidget* parent)
 {
+    QPointer<Gui::QmlFormDialog> dialog = Gui::SettingsWindow::CreateDialog(*this, parent);
+    dialog->setWindowModality(Qt::WindowModal);
+    Gui::execFormDialog(*dialog);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void Brisolt::SetPartnerHandlesForTest(intptr_t dealing)
@@ -462,6 +475,19 @@ void Brisolt::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int t
 {
     if (m_mainWindow)
         m_mainWindow->OnLoginStateChanged(wasLoggedIn, isLoggedIn, force, traderLevel);
+    if (wasLoggedIn == isLoggedIn)
+        return;
+    if (isLoggedIn)
+        m_eventHandler->Connect(*this);
+    else
+        m_eventHandler->Disconnect();
+}
+
+void Brisolt::SetDealButtonsEnabled(bool enabled)
+{
+    m_dealButtonsEnabled = enabled;
+    if (m_mainWindow)
+        m_mainWindow->SetDealButtonsEnabled(enabled);
 }
 
 void Brisolt::OnAccountLoggedIn()
@@ -512,31 +538,9 @@ void Brisolt::RestoreAccountDesktop()
 
 void Brisolt::ValidateAndApplyProperties()
 {
-    const intptr_t holders[] = {GetIdentity(), m_chart, m_dealingModule, m_news};
-    std::vector<levels::PropertyContainer> copies(std::size(holders));
-    char text[1024] = {};
-    bool objection = false;
-    for (size_t i = 0; i < std::size(holders); ++i) {
-        intptr_t container = 0;
-        if (holders[i])
-            SendBusMessage(holders[i], MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
-        if (container)
-            copies[i] = *reinterpret_cast<const levels::PropertyContainer*>(container);
-    }
-    levels::PropertyContainer mainCopy;
-    if (main::MainModuleProperties* properties = GetMainModuleProperties())
-        mainCopy = properties->Container();
-    for (size_t i = 0; i < std::size(holders); ++i)
-        if (SendBusMessage(holders[i], MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copies[i]), reinterpret_cast<intptr_t>(text)) == 1)
-            objection = true;
-    if (SendBusMessage(GetIdentity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&mainCopy), reinterpret_cast<intptr_t>(text)) == 1)
-        objection = true;
-    if (objection)
-        return;
-    if (main::MainModuleProperties* properties = GetMainModuleProperties())
-        properties->Container() = mainCopy;
-    for (size_t i = 0; i < std::size(holders); ++i)
-        SendBusMessage(holders[i], MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copies[i]), 0);
+    // The same pass as the settings window's "Save and Close", over the current properties.
+    settings::SettingsModel model(*this);
+    model.ValidateAndApply();
 }
 
 void Brisolt::LoadAccountDesktop(const QString& accountName)
@@ -558,6 +562,9 @@ void Brisolt::ShowDesktop()
 {
     if (m_mainWindow)
         m_mainWindow->ShowDesktop();
+    // The desktop's buttons exist only now: a logged-in session takes them as its sources.
+    if (m_eventHandler->IsConnected() || m_accounts->HasAccount())
+        m_eventHandler->Connect(*this);
 }
 
 // ---- events ------------------------------------------------------------------------------------

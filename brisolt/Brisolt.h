@@ -23,6 +23,7 @@ class QWidget;
 #include <utility>
 #include <vector>
 
+class BrisoltEventHandler;
 class CTranslateManager;
 namespace main {
 class CredentialStore;
@@ -61,6 +62,9 @@ public:
         WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
     };
 
+    // The dealing window component's view of user steps (ComponentActions.h).
+    class ComponentActions;
+
     Brisolt();
     ~Brisolt() override;
 
@@ -98,6 +102,7 @@ public:
     intptr_t GetDealingModuleHandle() const { return m_dealingModule; }
     intptr_t GetDealingComponentModuleHandle() const { return m_dealingWindow; }
     intptr_t GetQuoteTableModuleHandle() const { return m_quoteTable; }
+    intptr_t GetTradeTableModuleHandle() const { return m_tradeTable; }
     intptr_t GetGraphicsModuleHandle() const { return m_chart; }
     intptr_t GetNewsModuleHandle() const { return m_news; }
     intptr_t GetProxySettingsEventHandle() const { return m_proxyEvent; }
@@ -149,9 +154,11 @@ public:
     void RestoreAccountDesktop();
     void LoadAccountDesktop(const QString& accountName);
     void ShowDesktop();
-    // Every property holder validates (3224); when none objects, every one applies (3225).
+    // Every property holder validates (3224); when none objects, every one applies (3225): a
+    // settings model without a window (brisolt/settings/SettingsModel.h).
     void ValidateAndApplyProperties();
-    void SetDealButtonsEnabled(bool enabled) { m_dealButtonsEnabled = enabled; }
+    // Remembered, and passed to the main window's toolbar when there is one.
+    void SetDealButtonsEnabled(bool enabled);
     bool DealButtonsEnabled() const { return m_dealButtonsEnabled; }
     // The saved logins file and the login passwords in the keyring.
     MainGui::LoginStore* GetLoginStore() const { return m_loginStore.get(); }
@@ -161,8 +168,7 @@ public:
     // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
     // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
     bool OpenDealingDialog(int code);
-    // The settings window over the parent, window-modal, run until it closes. The module has no
-    // settings window yet: nothing opens.
+    // The settings window over the parent, window-modal, run until it closes.
     void ShowSettingsWindow(QWidget* parent);
     // Applies the sizes every splitter of the main window has pending.
     void ApplyPendingSplitterSizes();
@@ -190,6 +196,9 @@ public:
 
     // The object word of the accounts client's "DealingEvent" deliveries.
     intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(m_accounts.get()); }
+
+    ComponentActions* GetComponentActions() const { return m_componentActions.get(); }
+    BrisoltEventHandler* GetEventHandler() const { return m_eventHandler.get(); }
 
     // Fixes the handle the core gave the component (tests drive the module without a core).
     void SetPartnerHandlesForTest(intptr_t dealing);
@@ -241,4 +250,6 @@ private:
     std::vector<char> m_customizationLinks;
     int m_customizationFlag = 0;
     std::unique_ptr<main::CredentialStore> m_credentials;
+    std::unique_ptr<ComponentActions> m_componentActions;
+    std::unique_ptr<BrisoltEventHandler> m_eventHandler;
 };

@@ -48,7 +48,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0127", "Add Component"},
     {"ma0128", "Add Component"},
     {"ma0129", "Quit Add Component mode"},
-    {"ma0130", "Exit"},
+    {"ma0130", "Quit Add Component mode"},
     {"max0131", "You get the opportunity to use customizable multicomponent interface.<br/>5th level is working in the test mode."},
     {"ma0131", "Exit the program"},
     {"ma0132", "All open positions and outstanding orders remain active even after you exit the platform."},
@@ -131,8 +131,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0344", "Analytical services search for trading opportunities in an automatic mode."},
     {"ma0345", "Save your work sheets to keep your desktop layout."},
     {"ma0401", "Quotes"},
-    {"ma0402", "Quotes"},
-    {"ma0403", "News"},
+    {"ma0402", "Show Quote List"},
+    {"ma0403", "Show Quote Grid"},
     {"ma0411", "Chart"},
     {"ma0412", "News"},
     {"ma0413", "Home"},
@@ -401,6 +401,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0172", "This software is provided as is, without warranty of any kind."},
     // The close button of a frame's title bar.
     {"M0219", "Close"},
+    // The settings window when a module refused the new settings without a text of its own.
+    {"ma0553", "The settings were not saved: a module refused them."},
 };
 } // namespace
 

@@ -46,6 +46,9 @@ enum WrapperMessageId : int {
     MSG_IS_COMPONENT_ADDABLE = 3238,
     MSG_COMPONENT_GET_INFO = ::MSG_COMPONENT_GET_INFO, // FrameMessages.h
     MSG_COMPONENT_OP_5008 = 5008,
+    // Dealing window component: a user step on the chart or the toolbar (first parameter: 12
+    // candle chart, 22 component added, any other value the chart's instrument index).
+    MSG_DEALING_WINDOW_USER_ACTION = 3581,
     // Main window.
     MSG_GET_COMPONENT_FRAME = 3572,
     MSG_REQUEST_LEVEL = 3573,

@@ -141,6 +141,12 @@ int Accounts::OnDealingEvent(int code, intptr_t payload, int size)
     return 0;
 }
 
+void Accounts::UpdateDealButtons()
+{
+    m_dealButtons = InstrumentCount() > 0;
+    m_module.SetDealButtonsEnabled(m_dealButtons);
+}
+
 int Accounts::InstrumentCount()
 {
     int32_t count = 0;

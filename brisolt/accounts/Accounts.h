@@ -158,6 +158,9 @@ public:
 
     // Whether the account currently offers instruments to deal in (16004 after every event).
     bool DealButtonsEnabled() const { return m_dealButtons; }
+    // Asks again (16004) and enables the toolbar's deal buttons exactly when the account has
+    // instruments.
+    void UpdateDealButtons();
 
     int OnSubscriptionUpdate(const std::any& value);
     const std::vector<SubscriptionEntry>& Subscriptions() const { return m_subscriptions; }

@@ -66,6 +66,7 @@ FormAuthorization::FormAuthorization(Brisolt& module, QWidget* parent)
     context->setContextProperty(QStringLiteral("loginComboBoxMenuModel"), m_loginMenu);
     const bool russian = module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian");
     context->setContextProperty(QStringLiteral("needShowMt4Banner"), russian && m_loginModel->GetShowMt4Message());
+    context->setContextProperty(QStringLiteral("mt4BannerLink"), QString::fromLatin1(brisolt::MT4_REDIRECT_LINK));
     if (CTranslateManager* translator = module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &FormAuthorization::updatLocalizationLanguage);
     SetSource(QStringLiteral("qrc:/FormAuthorization.qml"), QStringLiteral("AuthorizationModel"));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTimer>
 
 namespace MainGui {
@@ -216,6 +217,33 @@ bool LoginStore::DropFilePassword(const QString& login)
         }
     }
     return !changed || (levels::keepFileToOwner(m_path) && document.SaveAs(m_path));
+}
+
+bool LoginStore::ForgetAll()
+{
+    if (m_path.isEmpty() || !QFile::exists(m_path))
+        return true;
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (!document.Open(m_path))
+        return false;
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
+    if (logins.IsNull())
+        return true;
+    QStringList forgotten;
+    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
+        if (item.Name() == QLatin1String("Item"))
+            forgotten << item.GetValue<QString>(QStringLiteral("Login"), QString());
+    }
+    while (logins.RemoveChild(QStringLiteral("Item"))) {
+    }
+    logins.RemoveAttribute(QStringLiteral("LastSelectedLogin"));
+    const bool saved = levels::keepFileToOwner(m_path) && document.SaveAs(m_path);
+    if (m_keyring) {
+        for (const QString& login : forgotten)
+            if (!login.isEmpty())
+                m_keyring->Remove(login, {});
+    }
+    return saved;
 }
 
 } // namespace MainGui

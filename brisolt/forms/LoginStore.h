@@ -65,6 +65,10 @@ public:
     void MoveLegacyPassword(const QString& login, const QString& password);
     // Removes "Password" from every item of the login (any letter case).
     bool DropFilePassword(const QString& login);
+    // Forgets every saved login: each "Item" (and the last selected login) leaves the file and
+    // each item's keyring entry is deleted. True when nothing was left to write or the file was
+    // written.
+    bool ForgetAll();
 
 private:
     QString m_path;

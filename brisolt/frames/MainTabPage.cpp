@@ -4,6 +4,8 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/frames/TablesController.h"
+#include "brisolt/toolbar/MainToolBar.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -76,6 +78,8 @@ void MainTabPage::ResetToLoginForm()
     m_container = nullptr;
     Discard(m_root);
     m_root = nullptr;
+    Discard(m_toolBar);
+    m_toolBar = nullptr;
     Discard(m_maximizedFrame);
     m_maximizedFrame = nullptr;
 }
@@ -90,9 +94,33 @@ void MainTabPage::SetDesktopWidget(QWidget* widget)
         containerLayout->setSpacing(0);
     }
     m_container->layout()->addWidget(widget);
+    // The toolbar stands above the container.
+    if (MainGui::MainToolBar* toolBar = GetToolBar(); toolBar && layout()->indexOf(toolBar) < 0) {
+        layout()->addWidget(toolBar);
+        toolBar->show();
+    }
     layout()->removeWidget(m_container);
     layout()->addWidget(m_container);
     m_container->show();
+}
+
+MainGui::MainToolBar* MainTabPage::GetToolBar()
+{
+    if (m_toolBar)
+        return m_toolBar;
+    Brisolt* module = Brisolt::Instance();
+    if (!module)
+        return nullptr;
+    m_toolBar = new MainGui::MainToolBar(*module, this);
+    m_toolBar->hide();
+    // A toolbar made after the level was set shows that level at once.
+    m_toolBar->OnLevelChanged(-1, -1);
+    return m_toolBar;
+}
+
+MainGui::MainToolBar* MainTabPage::ExistingToolBar() const
+{
+    return m_toolBar;
 }
 
 void MainTabPage::BuildComponentsPage()
@@ -105,9 +133,9 @@ void MainTabPage::BuildComponentsPage()
     m_root = new Camomile::RootCamomileSplitter(this);
     m_root->setObjectName(QStringLiteral("RootCamomile"));
 
-    auto* tablesHost = new SimpleModuleWidget(module->GetQuoteTableModuleHandle());
-    tablesHost->setMinimumWidth(200);
-    auto* tables = new Camomile::CamomileWidget(tablesHost, m_root, QStringLiteral("QuoteModernTable"));
+    auto* tablesController = new TablesController;
+    tablesController->setMinimumWidth(200);
+    auto* tables = new Camomile::CamomileWidget(tablesController, m_root, QStringLiteral("QuoteModernTable"), true);
     tables->setMaximumWidth(440);
 
     auto* bottomHost = new SimpleModuleWidget(module->GetGraphicsModuleHandle());
@@ -129,6 +157,12 @@ void MainTabPage::BuildComponentsPage()
     if (Camomile::CamomileSplitter* row = tables->GetParentSplitter())
         row->SetSizes({200, 10000});
     SetDesktopWidget(m_root);
+}
+
+TablesController* MainTabPage::GetTablesController() const
+{
+    Camomile::CamomileWidget* frame = m_root ? m_root->FindWidget(QStringLiteral("QuoteModernTable")) : nullptr;
+    return frame ? qobject_cast<TablesController*>(frame->Content()) : nullptr;
 }
 
 void MainTabPage::EnsureComponentsPage()

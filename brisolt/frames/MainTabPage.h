@@ -17,9 +17,14 @@
 
 class CXMLWorkData;
 
+namespace MainGui {
+class MainToolBar;
+}
+
 namespace Gui {
 
 class IModuleWidget;
+class TablesController;
 
 class MainTabPage : public QWidget {
     Q_OBJECT
@@ -50,7 +55,13 @@ public:
     void MaximizeFrame(Camomile::CamomileWidget* frame);
     void RestoreFrame(Camomile::CamomileWidget* frame);
 
+    // The toolbar above the desktop, made on first request (hidden until the desktop shows).
+    MainGui::MainToolBar* GetToolBar();
+    MainGui::MainToolBar* ExistingToolBar() const;
+
     Camomile::RootCamomileSplitter* RootSplitter() const { return m_root; }
+    // The content of the tables frame ("QuoteModernTable"); null without a components page.
+    TablesController* GetTablesController() const;
     Camomile::CamomileWidget* MaximizedFrame() const { return m_maximizedFrame; }
 
 protected:
@@ -68,6 +79,7 @@ private:
     QPointer<QWidget> m_container;
     QPointer<Camomile::RootCamomileSplitter> m_root;
     QPointer<Camomile::CamomileWidget> m_maximizedFrame;
+    QPointer<MainGui::MainToolBar> m_toolBar;
 };
 
 // Layout-node helpers on elements of a core-kept document. The caller owns the returned nodes.

@@ -4,6 +4,8 @@
 
 #include "common_data/AuthorizationSession.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/Levels/Property.h"
+#include "common_data/WrapperMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -65,7 +68,7 @@ protected:
         s_recorded = &recorded;
         QFile file(dir.filePath(QStringLiteral("accounts.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"accounts": [{"name": "trader", "password": "pw", "id": 42, "level": 3}], "refuseClose": 1})");
+        file.write(Json());
         file.close();
         qputenv("QUILL_STANDIN_DEALING_ACCOUNTS", file.fileName().toLocal8Bit());
         // A fresh copy of the library: its module object reads the file when it is made.
@@ -85,6 +88,11 @@ protected:
         if (library)
             dlclose(library);
         s_recorded = nullptr;
+    }
+
+    virtual QByteArray Json() const
+    {
+        return R"({"accounts": [{"name": "trader", "password": "pw", "id": 42, "level": 3}], "refuseClose": 1, "levelProperties": {"0": false, "2": true}})";
     }
 
     QTemporaryDir dir;
@@ -252,6 +260,44 @@ TEST_F(DealingStandInTest, DialogRequestsAreLoggedWithTheirCode)
     EXPECT_EQ(file.readAll(), QByteArray("16050 2\n16050 9\n16050 10\n16050 none\n"));
 }
 
+TEST_F(DealingStandInTest, WindowComponentAnswersLevelPropertiesAddabilityAndLogsUserSteps)
+{
+    constexpr intptr_t window = 0x7a00; // the first handle the frame responder gives
+    const QString log = dir.filePath(QStringLiteral("requests.txt"));
+    qputenv("QUILL_STANDIN_DEALING_REQUESTS", log.toLocal8Bit());
+    struct Case {
+        int32_t group, id, kind;
+        std::optional<bool> value; // none: the invalid property
+    };
+    const Case cases[] = {
+        {0, 0, 1, false}, {0, 2, 1, true}, {0, 1, 1, std::nullopt},
+        // The same ids among the module properties, or in another group, are not known.
+        {0, 0, 0, std::nullopt}, {1, 0, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PropertyRequest request {c.group, c.id, c.kind};
+        levels::Property reply(c.group, c.id);
+        EXPECT_EQ(receive(window, MSG_GET_PROPERTY, reinterpret_cast<intptr_t>(&request), reinterpret_cast<intptr_t>(&reply)), 0);
+        if (!c.value) {
+            EXPECT_EQ(reply.GetGroup(), -1) << c.group << "/" << c.id << "/" << c.kind;
+            continue;
+        }
+        const bool* value = std::any_cast<bool>(&reply.Value());
+        ASSERT_NE(value, nullptr) << c.id;
+        EXPECT_EQ(*value, *c.value) << c.id;
+    }
+    int32_t addable = 0;
+    EXPECT_EQ(receive(window, bus::MSG_IS_COMPONENT_ADDABLE, reinterpret_cast<intptr_t>(&addable), 0), 0);
+    EXPECT_EQ(addable, 1);
+    EXPECT_EQ(receive(window, bus::MSG_DEALING_WINDOW_USER_ACTION, 22, 0), 0);
+    EXPECT_EQ(receive(window, bus::MSG_DEALING_WINDOW_USER_ACTION, 12, 0), 0);
+    qunsetenv("QUILL_STANDIN_DEALING_REQUESTS");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray lines = file.readAll();
+    EXPECT_TRUE(lines.endsWith("3581 22\n3581 12\n")) << lines.constData();
+}
+
 TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEventLoop)
 {
     Customer customer;
@@ -274,6 +320,49 @@ TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEv
     EXPECT_EQ(account.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
     EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
     session->Release();
+}
+
+// The settings window's partner: a real container of groups 0, 2 and 7, and a refusal on request.
+class DealingStandInSettingsTest : public DealingStandInTest {
+protected:
+    QByteArray Json() const override
+    {
+        return R"({"accounts": [{"name": "trader"}], "savePassword": true, "objection": "Account busy"})";
+    }
+};
+
+TEST_F(DealingStandInSettingsTest, HandsOutItsContainerTakesACopyAndObjectsWithItsText)
+{
+    intptr_t address = 0;
+    ASSERT_EQ(receive(0, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&address), 0), 0);
+    ASSERT_NE(address, 0);
+    const auto* container = reinterpret_cast<const levels::PropertyContainer*>(address);
+    struct Value {
+        int group, id;
+        bool value;
+    };
+    for (const Value& v : {Value {0, 0, true}, Value {0, 1, true}, Value {0, 3, true}, Value {2, 1, true}, Value {2, 3, true}})
+        EXPECT_EQ(container->GetValue<bool>(v.group, v.id, !v.value), v.value) << v.group << "," << v.id;
+    // A refusal writes its text into the caller's buffer.
+    char text[1024];
+    std::memset(text, 'x', sizeof(text));
+    levels::PropertyContainer copy = *container;
+    EXPECT_EQ(receive(0, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy), reinterpret_cast<intptr_t>(text)), 1);
+    EXPECT_EQ(QByteArray(text), QByteArray("Account busy"));
+    // An applied copy replaces the container: 3210 then answers from it.
+    copy.SetValue<bool>(0, 3, false);
+    copy.SetValue<QString>(7, 2, QStringLiteral("/sounds/price.wav"));
+    EXPECT_EQ(receive(0, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0), 0);
+    EXPECT_FALSE(container->GetValue<bool>(0, 3, true));
+    EXPECT_EQ(container->GetValue<QString>(7, 2, QString()), QStringLiteral("/sounds/price.wav"));
+    PropertyRequest request {0, 3, 0};
+    levels::Property reply(0, 3);
+    ASSERT_EQ(receive(0, MSG_GET_PROPERTY, reinterpret_cast<intptr_t>(&request), reinterpret_cast<intptr_t>(&reply)), 0);
+    ASSERT_NE(std::any_cast<bool>(&reply.Value()), nullptr);
+    EXPECT_FALSE(*std::any_cast<bool>(&reply.Value()));
+    // A null container leaves it as it is.
+    EXPECT_EQ(receive(0, MSG_APPLY_PROPERTIES, 0, 0), 0);
+    EXPECT_EQ(container->GetValue<QString>(7, 2, QString()), QStringLiteral("/sounds/price.wav"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common_data/CoreDataMessages.h"
 #include "common_data/SharedHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -44,6 +45,7 @@ FakeBus::~FakeBus()
 
 void FakeBus::Attach(Brisolt& module)
 {
+    m_module = &module;
     module.Attach(&FakeBus::Callback, kCore, kModuleRef);
     module.CreateServices(true);
     module.SetCredentialStore(std::make_unique<MemoryCredentialStore>(keyring));
@@ -97,8 +99,12 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
     case MSG_FIND_COMPONENTS: {
         auto* query = reinterpret_cast<ComponentQuery*>(first);
         const bool isDealing = std::strcmp(query->id.name, "ModernDealingQuillmar") == 0;
+        const auto component = components.find(query->id.name);
         if (isDealing && dealingFound && query->handles) {
             query->handles[0] = kDealing;
+            query->count = 1;
+        } else if (component != components.end() && query->handles) {
+            query->handles[0] = component->second;
             query->count = 1;
         } else {
             query->count = 0;
@@ -115,6 +121,12 @@ int FakeBus::Handle(intptr_t target, int id, intptr_t first, intptr_t second)
         for (int i = 0; i < count; ++i)
             request->entries[i] = configurations[size_t(i)];
         request->count = count;
+        return 0;
+    }
+    case MSG_SEND_TO_ALL_MODULES: {
+        auto* relay = reinterpret_cast<const RelayRecord*>(first);
+        if (relay && m_module && std::find(relayedToModule.begin(), relayedToModule.end(), relay->id) != relayedToModule.end())
+            m_module->ReceiveMessage(0, relay->id, relay->first, relay->second);
         return 0;
     }
     case MSG_SEND_TO_ALL_COMPONENTS: {

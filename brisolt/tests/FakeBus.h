@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 struct SentMessage {
@@ -80,6 +81,8 @@ public:
     // Answers of the dealing module by message id (absent: -1, as for an unknown handle).
     std::map<int, std::function<int(intptr_t, intptr_t)>> dealing;
     bool dealingFound = false;
+    // Further components the core finds (3001) by name, with the handle it answers.
+    std::map<std::string, intptr_t> components;
     int32_t utcOffset = 0;
     // What the components write into the flag of the 3175 poll (3176).
     int32_t canClose = 1;
@@ -92,7 +95,12 @@ public:
 
     std::vector<const SentMessage*> WithId(int id) const;
 
+    // Inner messages of the relay (3083) that come back to the attached module, as the core
+    // delivers them to every module, the sender included.
+    std::vector<int> relayedToModule {MSG_LEVEL_CHANGED};
+
 private:
+    Brisolt* m_module = nullptr;
     static int Callback(intptr_t target, int id, intptr_t first, intptr_t second);
     int Handle(intptr_t target, int id, intptr_t first, intptr_t second);
 };

@@ -97,13 +97,16 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
     const QStringList expected = QString::fromLatin1(kExpectedKeys).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(expected.size(), 392);
     // The 392 texts, then the module's own additions.
-    ASSERT_EQ(texts.size(), size_t(394));
+    ASSERT_EQ(texts.size(), size_t(395));
     EXPECT_EQ(textAt(texts[392]->record, 1024, 1024), QByteArray("ma0172"));
     EXPECT_EQ(textAt(texts[392]->record, 2048, 1024),
               QByteArray("This software is provided as is, without warranty of any kind."));
     // The frames' close button.
     EXPECT_EQ(textAt(texts[393]->record, 1024, 1024), QByteArray("M0219"));
     EXPECT_EQ(textAt(texts[393]->record, 2048, 1024), QByteArray("Close"));
+    // The settings window's refusal.
+    EXPECT_EQ(textAt(texts[394]->record, 1024, 1024), QByteArray("ma0553"));
+    EXPECT_EQ(textAt(texts[394]->record, 2048, 1024), QByteArray("The settings were not saved: a module refused them."));
     QMap<QByteArray, QByteArray> byKey;
     for (size_t i = 0; i < size_t(expected.size()); ++i) {
         const QByteArray& record = texts[i]->record;

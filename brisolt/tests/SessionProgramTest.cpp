@@ -106,6 +106,14 @@ TEST_F(SessionProgramTest, CloseSessionBringsTheLoginBackAndExitEndsTheProgram)
     const qsizetype restored = frames.indexOf(QRegularExpression(QStringLiteral("DealingModern 3020 .* DealingModern")));
     EXPECT_GE(saved, 0) << frames.join('|').toStdString();
     EXPECT_GT(restored, saved) << frames.join('|').toStdString();
+    // Each desktop's tables view announced its quote window to the quote table once, by the key
+    // the table wrote back.
+    const QStringList quoteWindows = frames.filter(QRegularExpression(QStringLiteral("^QuoteModernTable 5003 ")));
+    const QStringList attached = frames.filter(QRegularExpression(QStringLiteral("^QuoteModernTable 3599 ")));
+    EXPECT_EQ(quoteWindows.size(), 2) << frames.join('|').toStdString();
+    ASSERT_EQ(attached.size(), quoteWindows.size()) << frames.join('|').toStdString();
+    for (qsizetype i = 0; i < attached.size(); ++i)
+        EXPECT_EQ(attached[i].section(QLatin1Char(' '), 2), quoteWindows[i].section(QLatin1Char(' '), 2));
     // Every window the frames asked for was given back.
     EXPECT_EQ(frames.filter(QRegularExpression(QStringLiteral(" 5003 "))).size(),
               frames.filter(QRegularExpression(QStringLiteral(" 5004 "))).size()) << frames.join('|').toStdString();

@@ -6,6 +6,8 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/tabs/AcademyTabPage.h"
+#include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -95,6 +97,8 @@ MainWindow::MainWindow(Brisolt& module)
     connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
+    if (auto levels = m_module.GetLevelsManager())
+        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindow::GlobalLevelChanged);
     m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProgram(program);
@@ -403,19 +407,31 @@ void MainWindow::UpdateAcademyServiceLevels()
         m_academyPage->UpdateServiceLevels(m_module.GetAccounts()->Record());
 }
 
-void MainWindow::ChangeLevel(int level, bool)
-{
-    if (level < 1 || level > 5)
-        return;
-    if (auto levels = m_module.GetLevelsManager())
-        levels->SetLevel(level);
-}
-
 void MainWindow::SetAddingComponentKind(intptr_t kind)
 {
     m_addingKind = kind;
     m_addingFlag = kind != 0;
+    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
+        toolBar->SetAddingComponentMode(m_addingFlag);
     emit AddingComponentMode(kind != 0);
+}
+
+MainGui::MainToolBar* MainWindow::GetToolBar() const
+{
+    return m_mainTabPage ? m_mainTabPage->GetToolBar() : nullptr;
+}
+
+void MainWindow::SetDealButtonsEnabled(bool enabled)
+{
+    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
+        toolBar->SetTradeButtonsEnabled(enabled);
+}
+
+bool MainWindow::HasNoDealSelection() const
+{
+    MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr;
+    auto handler = toolBar ? toolBar->GetActionHandler() : nullptr;
+    return !handler || handler->GetSelectedItem() == 0;
 }
 
 void MainWindow::OnCancelAddComponent()

@@ -22,7 +22,12 @@ class Brisolt;
 class CXMLWorkData;
 struct LanguageRecord;
 
+namespace Levels {
+class ProcessChecker;
+}
+
 namespace MainGui {
+class MainToolBar;
 class MainWindowMenuBar;
 }
 
@@ -68,7 +73,20 @@ public:
     // A login is under way: the account actions wait (the "File" menu follows).
     void SetLoginBusy(bool busy);
     bool IsLoginBusy() const { return m_loginBusy; }
+    // Trader-level change (MainWindowLevels.cpp): the check poll, an optional confirmation, the
+    // delay poll, then 3571 to every module. Logins, 3573 and the level menu enter with force
+    // false; force applies the level after the check poll whatever it answered.
     void ChangeLevel(int level, bool force);
+    // 0 apply, 1 refused (a form may have shown the refusals), 2 confirm then wait, 3 wait.
+    int CheckLevelChange(int oldLevel, int newLevel);
+    void StartDelayedLevelChange(int oldLevel, int newLevel, bool confirm);
+    void ApplyLevel(int level);
+    void BroadcastLevelChanged(int level);
+    // Lets the delay poll go (released from the event loop); the level stays.
+    void DropLevelChange();
+    Levels::ProcessChecker* GetLevelPoller() const { return m_levelPoller.get(); }
+    // The status bar's hints after a level change; it has none yet.
+    void UpdateHints(bool show);
     bool ConfirmExit();
     bool ShowExitRequest();
     // Applies the language, then restarts the program with the local zone as a fixed offset.
@@ -78,7 +96,8 @@ public:
 
     // Forwarders to the main tab page (nothing when it is absent).
     void SelectInstrument(const QString& name);
-    bool HasNoDealSelection() const { return true; }
+    // True without a toolbar or action handler, or while the remembered deal item is 0.
+    bool HasNoDealSelection() const;
     bool ShowNewsOnGraph(bool show);
     bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
     void SaveDesktop(CXMLWorkData& node);
@@ -97,6 +116,10 @@ public:
     MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
     MainGui::MainWindowMenuBar* GetMenuBar() const;
+    // The Home page's toolbar, made on first request (null before the page exists).
+    MainGui::MainToolBar* GetToolBar() const;
+    // The toolbar's limit, close and change-position buttons.
+    void SetDealButtonsEnabled(bool enabled);
 
     // Adding-component mode: the kind is the bus handle of the module whose component is being
     // placed; 0 ends the mode.
@@ -120,6 +143,8 @@ signals:
     void AddingComponentMode(bool on);
 
 public slots:
+    void ChangeLevelCheckEventFinished();
+    void GlobalLevelChanged(int oldLevel, int newLevel);
     void OnCancelAddComponent();
     // Adds the Academy tab under Russian and removes it under any other language.
     void OnLanguageChanged();
@@ -144,6 +169,8 @@ private:
     intptr_t m_addingKind = 0;
     std::unique_ptr<ExitConfirmation> m_confirmation;
     DetachedLauncher m_launcher;
+    // The delay poll of the level change under way (deleted from the event loop).
+    std::shared_ptr<Levels::ProcessChecker> m_levelPoller;
 };
 
 } // namespace Gui

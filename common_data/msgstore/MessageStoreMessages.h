@@ -191,6 +191,15 @@ static_assert(offsetof(TipRequest, offsetX) == 48);
 static_assert(offsetof(TipRequest, offsetY) == 52);
 static_assert(sizeof(TipRequest) == 56);
 
+// 7511: an array of TipRequest and its length. The extra points to an intptr_t that holds the
+// address of an int32 array with room for count window ids.
+struct TipBatch {
+    intptr_t requests;
+    int32_t count;
+};
+static_assert(offsetof(TipBatch, count) == 8);
+static_assert(sizeof(TipBatch) == 12);
+
 // Payload of "Message state changed" (3013, 3014).
 struct MessageStateNotice {
     int32_t kind;      // MessageNoticeKind

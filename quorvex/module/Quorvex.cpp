@@ -91,6 +91,12 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ms0009", "Details"},
 };
 
+// Codes 3004 and 3005 belong to "Tips window event"; other events may use the same numbers.
+bool IsTipsEvent(const FXEvent& event)
+{
+    return std::strncmp(event.name, Msg::EVENT_TIPS_WINDOW, sizeof(event.name)) == 0;
+}
+
 constexpr const char* DESKTOP_ELEMENT = "GraphModuleDesktop";
 constexpr const char* MODULE_ELEMENT = "CQuorvex";
 // The document path travels in a 255-unit field with its terminator.
@@ -103,7 +109,8 @@ const std::vector<std::pair<const char*, const char*>>& CQuorvex::DefaultTexts()
 }
 
 CQuorvex::CQuorvex()
-    : m_storage(std::make_unique<Msg::MessageStorageClient>(this)),
+    : m_tips(std::make_unique<CTipsWindowManager>(*this)),
+      m_storage(std::make_unique<Msg::MessageStorageClient>(this)),
       m_policy(std::make_shared<ShowMessagePolicyManger>([this] { return m_account.Account(); }))
 {
     m_states = std::make_unique<StateStorageManager>([this] { return AccountsFolder(); }, nullptr, 0);
@@ -117,6 +124,7 @@ CQuorvex::CQuorvex()
 
 CQuorvex::~CQuorvex()
 {
+    m_tips->CloseAll();
     m_provider.reset();
     m_store.reset();
     m_states.reset();
@@ -196,11 +204,16 @@ int CQuorvex::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second
         MessageStore* store = GetMessageStore();
         return store ? store->DeleteMessages(reinterpret_cast<const MessageBatch*>(first)) : 0;
     }
-    // Tips, pop-ups, the message list and the provider answer as without an account.
     case MSG_TIP_CREATE:
+        return m_tips->ShowTip(reinterpret_cast<const TipRequest*>(first), reinterpret_cast<int32_t*>(second));
     case MSG_TIP_CREATE_MANY:
+        return m_tips->ShowTips(reinterpret_cast<const TipBatch*>(first), reinterpret_cast<const intptr_t*>(second));
+    case MSG_TIP_CLOSE_ALL:
+        return m_tips->CloseAll();
+    case MSG_TIP_MOVE:
+        return m_tips->MoveTips();
     case MSG_TIP_GET_COUNT:
-        return 1;
+        return m_tips->GetTipWindowCount(reinterpret_cast<int32_t*>(second));
     case MSG_STATE_OPEN_NODE:
         return m_states ? m_states->OpenNode(reinterpret_cast<Quorvex::StateNodeRequest*>(first)) : 1;
     case MSG_STATE_FIND_NODE:
@@ -254,6 +267,7 @@ int CQuorvex::OnMainWindowCreated()
 int CQuorvex::OnClearSession()
 {
     m_account.ResetAccount();
+    m_tips->CloseAll();
     // No download goes on into the next session.
     GetMessageProvider()->Stop();
     m_policy->Clear();
@@ -262,6 +276,8 @@ int CQuorvex::OnClearSession()
 
 int CQuorvex::OnStop()
 {
+    // The tips are the main window's children but this module's code: none stays behind.
+    m_tips->CloseAll();
     // Saves and closes the state documents.
     m_states.reset();
     m_provider.reset();
@@ -298,6 +314,14 @@ int CQuorvex::OnEvent(const FXEvent* event)
     case EVT_MESSAGE_STORED:
         m_storage->OnMessageEvent(event);
         break;
+    case EVT_HIDE_TIPS:
+        if (IsTipsEvent(*event))
+            m_tips->CloseAll();
+        break;
+    case EVT_MOVE_TIPS:
+        if (IsTipsEvent(*event))
+            m_tips->MoveTips();
+        break;
     default:
         break;
     }
@@ -327,6 +351,17 @@ void CQuorvex::FireStateEvent(int code, MessageStateNotice& notice)
     if (!m_stateEvent)
         m_stateEvent = core.GetEventHandle(MESSAGE_STATE_EVENT_NAME);
     core.RaiseEvent(m_stateEvent, code, MESSAGE_STATE_EVENT_NAME, &notice, int(sizeof(notice)), GetRegistrationId());
+}
+
+void CQuorvex::FireTipsEvent(int code, int32_t& value)
+{
+    if (!GetCallback())
+        return;
+    CCoreModuleWrapper core(*this);
+    if (!m_tipsEvent)
+        m_tipsEvent = core.GetEventHandle(Msg::EVENT_TIPS_WINDOW);
+    // Listeners read the value during the call.
+    core.RaiseEvent(m_tipsEvent, code, Msg::EVENT_TIPS_WINDOW, &value, int(sizeof(value)), GetRegistrationId());
 }
 
 void CQuorvex::OnAccountSet(const QString& account)

@@ -4,8 +4,10 @@
 // follows the account through "DealingEvent" (16002 set, 16003 reset), keeps the account's store
 // (created and rescanned when the account is set, deleted at reset) and its show policies
 // ("Quorvex.xml", loaded at set, saved at reset), answers the store requests 7502 to 7507 and the
-// state nodes 7523/7524, stores what "New message event" (3012) brings, and hands offered messages
-// (7522, 7526) to its provider. The message windows answer as without an account for now.
+// state nodes 7523/7524, stores what "New message event" (3012) brings, hands offered messages
+// (7522, 7526) to its provider and the tip requests (7510 to 7513, 7521, "Tips window event"
+// 3004/3005) to its tip window manager. The pop-up and the message list answer as without an
+// account for now.
 #pragma once
 
 #include "common_data/Module.h"
@@ -16,6 +18,7 @@
 #include "quorvex/provider/MessageProvider.h"
 #include "quorvex/state/StateStorageManager.h"
 #include "quorvex/store/MessageStore.h"
+#include "quorvex/windows/TipsWindowManager.h"
 
 #include <QPointer>
 #include <QString>
@@ -54,7 +57,10 @@ private:
 
 } // namespace MessageStorageModule
 
-class CQuorvex : public CModule, public MessageStorageModule::IAccountCallback, public MessageStorageModule::IStoreHost {
+class CQuorvex : public CModule,
+                 public MessageStorageModule::IAccountCallback,
+                 public MessageStorageModule::IStoreHost,
+                 public MessageStorageModule::ITipsHost {
 public:
     CQuorvex();
     ~CQuorvex() override;
@@ -78,10 +84,14 @@ public:
     // The store of the current account, created and rescanned on first use; null without account.
     MessageStorageModule::MessageStore* GetMessageStore();
     intptr_t GetMainWindowHandle();
-    QWidget* GetParentWidget() const { return m_parent; }
     CCoreModuleWrapper* GetCoreWrapper() const { return m_core.get(); }
     Msg::MessageStorageClient* GetStorageClient() const { return m_storage.get(); }
-    QString GetCurrentAccount() const { return m_account.Account(); }
+
+    // ITipsHost
+    QWidget* GetParentWidget() const override { return m_parent; }
+    QString GetCurrentAccount() const override { return m_account.Account(); }
+    void FireTipsEvent(int code, int32_t& value) override;
+    MessageStorageModule::CTipsWindowManager& GetTipsWindowManager() { return *m_tips; }
     MessageStorageModule::ShowMessagePolicyManger& GetShowPolicy() { return *m_policy; }
     MessageStorageModule::StateStorageManager* GetStateStorage() { return m_states.get(); }
     // The message provider, created on first use; it lives until 3005.
@@ -104,6 +114,7 @@ private:
     intptr_t OpenPolicyDocument(const QString& account, bool forSaving);
 
     intptr_t m_mainWindow = 0;
+    std::unique_ptr<MessageStorageModule::CTipsWindowManager> m_tips;
     std::unique_ptr<MessageStorageModule::MessageStore> m_store;
     std::unique_ptr<MessageStorageModule::StateStorageManager> m_states;
     std::unique_ptr<CCoreModuleWrapper> m_core;
@@ -112,6 +123,7 @@ private:
     MessageStorageModule::AccountHolder m_account;
     QPointer<QWidget> m_parent;
     intptr_t m_stateEvent = 0;
+    intptr_t m_tipsEvent = 0;
     std::unique_ptr<MessageStorageModule::BusProviderHost> m_providerHost;
     std::unique_ptr<MessageStorageModule::MessageProvider> m_provider;
 };

@@ -66,6 +66,8 @@ public:
         heardNewMessages() = 0;
         for (const char* path : {QUILL_DEALING_LIBRARY, QUILL_QUORVEX_LIBRARY, QUILL_FIXTURE_A_LIBRARY})
             ASSERT_EQ(core->Modules().LoadModule(QString::fromUtf8(path), nullptr), MODULE_LOADED) << path;
+        for (const char* path : extraModules)
+            ASSERT_EQ(core->Modules().LoadModule(QString::fromUtf8(path), nullptr), MODULE_LOADED) << path;
         core->InitializeModules(coreModuleCallback);
         core->RegisterModuleComponents(0, nullptr);
         core->StartModules(0, nullptr);
@@ -171,6 +173,8 @@ public:
         return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
     }
 
+    // Further modules a fixture loads beside the three.
+    std::vector<const char*> extraModules;
     QByteArray oldHome;
     QString base;
     intptr_t dealing = 0;

@@ -16,10 +16,15 @@
 //                                   "serviceLevel", "nextServiceLevel", "kind"}],
 //                                   "refuseClose": n (the first n 16064 answer 0), "restricted":
 //                                   bool (16049), "vetoClose": n (the first n 3175 polls get 0),
-//                                   "savePassword": bool (module property 0, 3)}
+//                                   "savePassword": bool (module property 0, 3),
+//                                   "levelProperties": {"0": bool, "2": bool} (the window
+//                                   component's level properties of group 0; absent ones are
+//                                   not known), "objection": text (every 3224 answers 1 and
+//                                   writes the text)}
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
-//                                   "<id> <detail>" (16050: the dialog's code; 7525 from the
-//                                   message store: the message id and the banner's path)
+//                                   "<id> <detail>" (16050: the dialog's code; 3581: its first
+//                                   parameter; 7525 from the message store: the message id and
+//                                   the banner's path)
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
@@ -51,6 +56,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -119,9 +125,54 @@ class StandInDealingModule;
 
 // "savePassword" (module property 0, 3) as the accounts file sets it.
 bool s_savePassword = false;
+// "levelProperties": the level properties of group 0 the accounts file gives.
+std::map<int, bool> s_levelProperties;
+// The accounts file's "objection": when set, every 3224 answers 1 with it.
+QByteArray s_objection;
 
+// The module properties of the stand-in, as a settings window sees them: group 0 (deposit and
+// account number shown, "savePassword"), group 2 (banners, sounds on) and group 7 (the sound
+// files, none until a window stores them). 3223 hands out its address, 3225 replaces it.
+levels::PropertyContainer& moduleProperties()
+{
+    static levels::PropertyContainer container;
+    return container;
+}
+
+void resetModuleProperties()
+{
+    levels::PropertyContainer& container = moduleProperties();
+    container = levels::PropertyContainer();
+    container.AddValue<bool>(0, 0, true);
+    container.AddValue<bool>(0, 1, true);
+    container.AddValue<bool>(0, 3, s_savePassword);
+    container.AddValue<bool>(2, 1, true);
+    container.AddValue<bool>(2, 3, true);
+}
+
+// The "key=value" lines of the properties that are not true booleans, for the requests file.
+QByteArray describeProperties(const levels::PropertyContainer& container)
+{
+    QByteArray text;
+    for (const auto& [key, property] : container.Properties()) {
+        QByteArray value;
+        if (const bool* flag = std::any_cast<bool>(&property.Value()))
+            value = *flag ? "true" : "false";
+        else if (const QString* string = std::any_cast<QString>(&property.Value()))
+            value = string->toLocal8Bit();
+        else
+            continue;
+        text += (text.isEmpty() ? "" : " ") + QByteArray::number(key.first) + ',' + QByteArray::number(key.second) + '=' + value;
+    }
+    return text;
+}
+
+// The levels service (noted, holding nothing but "savePassword") or the module properties service
+// (answering from the stand-in's container).
 class PropertyNotes : public BaseModuleProvider {
 public:
+    explicit PropertyNotes(bool levels) : m_levels(levels) {}
+
     int ReceiveMessage(int id, FX_WPARAM first, FX_LPARAM second) override
     {
         logRequest(id, "");
@@ -130,16 +181,26 @@ public:
             auto* property = reinterpret_cast<levels::Property*>(second);
             const int32_t group = request ? request->group : -1;
             const int32_t propertyId = request ? request->id : -1;
-            if (property && group == 0 && propertyId == 3 && s_savePassword)
+            if (!property)
+                return 0;
+            const auto level = s_levelProperties.find(propertyId);
+            if (m_levels && group == 0 && level != s_levelProperties.end())
+                *property = levels::Property(0, propertyId, level->second);
+            else if (!m_levels && moduleProperties().HasProperty(group, propertyId))
+                *property = moduleProperties().GetProperty(group, propertyId);
+            else if (m_levels && group == 0 && propertyId == 3 && s_savePassword)
                 *property = levels::Property(0, 3, true);
-            else if (property)
+            else
                 *property = levels::Property::Invalid();
         } else if (id == MSG_GET_PROPERTY_CONTAINER) {
             if (auto* container = reinterpret_cast<intptr_t*>(first))
-                *container = 0;
+                *container = !m_levels ? reinterpret_cast<intptr_t>(&moduleProperties()) : 0;
         }
         return 0;
     }
+
+private:
+    bool m_levels;
 };
 
 // The login session of 16062: Login checks the name (and the password when one is set), then
@@ -172,6 +233,7 @@ public:
         m_accounts = {QByteArray("demo")};
         m_details = {Account {QByteArray("demo"), QByteArray(), 1, 1}};
         ReadAccounts();
+        resetModuleProperties();
         m_gameMode = std::make_unique<standin::GameModeDealing>(GameModeHost());
     }
 
@@ -300,6 +362,15 @@ public:
         m_vetoClose = root.value(QStringLiteral("vetoClose")).toInt(0);
         m_restricted = root.value(QStringLiteral("restricted")).toBool(false);
         s_savePassword = root.value(QStringLiteral("savePassword")).toBool(false);
+        s_levelProperties.clear();
+        const QJsonObject levelProperties = root.value(QStringLiteral("levelProperties")).toObject();
+        for (auto it = levelProperties.begin(); it != levelProperties.end(); ++it) {
+            bool ok = false;
+            const int propertyId = it.key().toInt(&ok);
+            if (ok && it.value().isBool())
+                s_levelProperties[propertyId] = it.value().toBool();
+        }
+        s_objection = root.value(QStringLiteral("objection")).toString().toLocal8Bit();
     }
 
     // Fires 16002 with the 312-byte record of the account: key word at 0, id at 4, name at 8,
@@ -340,17 +411,25 @@ public:
         // A new account (3588 through the core's relay).
         if (!first)
             logRequest(MSG_RECREATE_SERVICES, "services");
-        RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>());
-        RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>());
+        RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>(true));
+        RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>(false));
     }
-    int ValidateProperties(FX_WPARAM, FX_LPARAM) override
+    int ValidateProperties(FX_WPARAM, FX_LPARAM second) override
     {
-        logRequest(MSG_VALIDATE_PROPERTIES, "");
-        return 0;
+        logRequest(MSG_VALIDATE_PROPERTIES, s_objection.isEmpty() ? QByteArray() : QByteArray("objection"));
+        if (s_objection.isEmpty())
+            return 0;
+        // The caller's buffer holds 1,024 bytes.
+        if (auto* text = reinterpret_cast<char*>(second))
+            copyCString(text, 1024, s_objection.constData());
+        return 1;
     }
-    int ApplyProperties(FX_WPARAM, FX_LPARAM) override
+    int ApplyProperties(FX_WPARAM first, FX_LPARAM) override
     {
-        logRequest(MSG_APPLY_PROPERTIES, "");
+        auto* container = reinterpret_cast<const levels::PropertyContainer*>(first);
+        if (container && container != &moduleProperties())
+            moduleProperties() = *container;
+        logRequest(MSG_APPLY_PROPERTIES, describeProperties(moduleProperties()));
         return 0;
     }
 
@@ -435,6 +514,9 @@ public:
             return 0;
         case 7525:
             logBanner(first);
+            return 0;
+        case bus::MSG_DEALING_WINDOW_USER_ACTION:
+            logRequest(id, QByteArray::number(qint64(first)));
             return 0;
         case 5022:
             logRequest(id, "");

@@ -93,6 +93,14 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
         result = 0;
         return true;
     }
+    case bus::MSG_IS_COMPONENT_ADDABLE: {
+        // Every stand-in component may be added to a level-5 sheet.
+        if (auto* addable = reinterpret_cast<int32_t*>(first))
+            *addable = 1;
+        Log(QStringLiteral("%1 %2 0").arg(name).arg(id));
+        result = 0;
+        return true;
+    }
     case MSG_COMPONENT_DESTROY_WINDOW:
     case MSG_COMPONENT_RESIZE:
     case MSG_ITEM_SAVE_REQUEST:

@@ -11,6 +11,8 @@
 //   QUILL_STANDIN_GAME_MODE  when "1", asks the core for game mode (3188) after 3066 and traces
 //                            "3188 <outcome>"
 //   QUILL_STANDIN_CLOSE_FILE the window closes once this file exists
+//   QUILL_STANDIN_HANDLE     "child": 3502 answers a child widget of the window instead of the
+//                            window itself (a main window that hands over the wrong widget)
 //   QUILL_STANDIN_HOST       in "window" mode: the name of a window component ("Windowcomponent",
 //                            "QUILLMAR", name) to host in a frame of the window, as the main
 //                            window's frames do: 5003, 5022, 5036 with QUILL_STANDIN_HOST_INSTRUMENT
@@ -120,8 +122,12 @@ public:
                 QTimer::singleShot(0, m_window, [this] { StartGameMode(); });
             return 0;
         case MSG_GET_MAIN_WINDOW_HANDLE:
-            if (first)
-                *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(m_window);
+            if (first) {
+                QWidget* answer = m_window;
+                if (m_window && qEnvironmentVariable("QUILL_STANDIN_HANDLE") == QLatin1String("child"))
+                    answer = m_window->centralWidget();
+                *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(answer);
+            }
             return 0;
         case MSG_STOP:
             ReleaseComponent();

@@ -15,6 +15,6 @@ BorderImage {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: Qt.openUrlExternally("https://help.velmora.com/redirect/velmora2mt")
+        onClicked: Qt.openUrlExternally(mt4BannerLink)
     }
 }

@@ -19,6 +19,8 @@ Row {
         isToggled: true
         isPressed: group.isSimpleTablePressed
         textToolTip: translate.tr("ma0402")
+        Accessible.role: Accessible.Button
+        Accessible.name: textToolTip
         image: "qrc:/FxCommon/images/SimpleTableButton.png"
         normalLeft: "qrc:/FxCommon/images/LeftToggleButtonNormal.png"
         hoverLeft: "qrc:/FxCommon/images/LeftToggleButtonHover.png"
@@ -43,6 +45,8 @@ Row {
         isToggled: true
         isPressed: group.isTadeTablePressed
         textToolTip: translate.tr("ma0403")
+        Accessible.role: Accessible.Button
+        Accessible.name: textToolTip
         image: "qrc:/FxCommon/images/TradeTableButton.png"
         offset: 1
         normalLeft: "qrc:/FxCommon/images/RightToggleButtonNormalLP.png"

@@ -1,0 +1,269 @@
+#include "brisolt/settings/SettingsLists.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/settings/SettingsModel.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/Levels/Property.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
+namespace Model {
+
+SettingsItemObject::SettingsItemObject(const QString& name, const QString& title, QObject* parent)
+    : QObject(parent), m_name(name), m_title(title)
+{
+}
+
+void SettingsItemObject::setName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit nameChanged();
+}
+
+void SettingsItemObject::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit titleChanged();
+}
+
+QList<QObject*> buildSettingsPages(QObject* parent, bool loggedIn, int traderLevel)
+{
+    QList<QObject*> pages;
+    pages << new SettingsItemObject(QStringLiteral("mainSettings"), QStringLiteral("ma0503"), parent);
+    if (!(loggedIn && traderLevel >= 5))
+        pages << new SettingsItemObject(QStringLiteral("newsSettings"), QStringLiteral("ma0512"), parent);
+    pages << new SettingsItemObject(QStringLiteral("lookAndSoundSettings"), QStringLiteral("ma0517"), parent);
+    pages << new SettingsItemObject(QStringLiteral("proxySettings"), QStringLiteral("ma0537"), parent);
+    pages << new SettingsItemObject(QStringLiteral("indicatorSettings"), QStringLiteral("ma0535"), parent);
+    return pages;
+}
+
+// ---- interface languages -----------------------------------------------------------------------
+
+namespace {
+
+// The core never reports more languages than this; a larger count is taken as no languages.
+constexpr int kMaxLanguages = 256;
+
+} // namespace
+
+LanguagesListModel::LanguagesListModel(Brisolt& module, QObject* parent) : FXComboBoxModel(parent)
+{
+    LanguageCountRecord count {0};
+    module.SendBusMessage(module.GetOwnHandle(), MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+    if (count.count <= 0 || count.count > kMaxLanguages)
+        return;
+    m_records.assign(size_t(count.count), LanguageRecord {});
+    LanguageListRequest request {count.count, m_records.data()};
+    module.SendBusMessage(module.GetOwnHandle(), MSG_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request), 0);
+    for (int i = 0; i < int(m_records.size()); ++i) {
+        const LanguageRecord& record = m_records[size_t(i)];
+        const QByteArray name(record.name, int(qstrnlen(record.name, sizeof(record.name))));
+        // The display name sits at an odd offset of the packed record: read unit by unit.
+        QString display;
+        const char* field = reinterpret_cast<const char*>(&record) + offsetof(LanguageRecord, displayName);
+        for (size_t at = 0; at < sizeof(LanguageRecord::displayName) / sizeof(char16_t); ++at) {
+            char16_t unit = 0;
+            std::memcpy(&unit, field + at * sizeof(unit), sizeof(unit));
+            if (unit == 0)
+                break;
+            display.append(QChar(unit));
+        }
+        AddItem(i, display, FlagOf(name));
+        // The last language flagged current wins; the first counts when none is.
+        if (record.current == 1 || i == 0)
+            m_inUse = m_selected = i;
+    }
+}
+
+QString LanguagesListModel::FlagOf(const QByteArray& name)
+{
+    if (name == "Chinese (Simplified)")
+        return QStringLiteral(":/chineseFlag.png");
+    if (name == "Spanish")
+        return QStringLiteral(":/spanishFlag.png");
+    if (name == "Portugues")
+        return QStringLiteral(":/portoFlag.png");
+    if (name == "Russian")
+        return QStringLiteral(":/rusFlag.png");
+    if (name == "English")
+        return QStringLiteral(":/engFlag.png");
+    return QString();
+}
+
+bool LanguagesListModel::ApplySelection(Gui::MainWindow* window)
+{
+    if (m_selected == m_inUse || !window || m_selected < 0 || m_selected >= int(m_records.size()))
+        return false;
+    window->Restart(&m_records[size_t(m_selected)]);
+    return true;
+}
+
+// ---- news languages ----------------------------------------------------------------------------
+
+NewsLangModel::NewsLangModel(settings::SettingsModel* settings, const std::function<QString(const char*)>& text,
+                             const std::function<void(const QString&)>& report, QObject* parent)
+    : FXComboBoxModel(parent), m_settings(settings)
+{
+    AddCode(text ? text("ma0550") : QStringLiteral("ma0550"), QStringLiteral("default"));
+    AddCode(QStringLiteral("Dow Jones (English)"), QStringLiteral("eng"));
+    AddCode(QStringLiteral("Dow Jones (Russian)"), QStringLiteral("rus"));
+    AddCode(QStringLiteral("Dow Jones (Russian+English)"), QStringLiteral("rus_eng"));
+    AddCode(QStringLiteral("Dow Jones (Chinese simplified)"), QStringLiteral("cn_simp"));
+    AddCode(QStringLiteral("Dow Jones (Chinese traditional)"), QStringLiteral("cn_trad"));
+    AddCode(QStringLiteral("Dow Jones (Portuguese)"), QStringLiteral("pt"));
+    AddCode(QStringLiteral("Dow Jones (Portuguese+English)"), QStringLiteral("eng_pt"));
+    const QString stored = m_settings ? m_settings->GetNewsLanguage() : QStringLiteral("default");
+    m_current = int(m_codes.indexOf(stored));
+    if (m_current < 0) {
+        if (report)
+            report(QStringLiteral("Incorrect code of news language."));
+        // The window shows the first entry; the stored code stays until the user picks one.
+        m_current = 0;
+    }
+}
+
+void NewsLangModel::AddCode(const QString& text, const QString& code)
+{
+    const int id = int(m_codes.size());
+    m_codes << code;
+    AddItem(id, text, QString());
+}
+
+void NewsLangModel::SetDefaultCurrentItem(int index)
+{
+    if (index < 0 || index >= int(m_codes.size()))
+        return;
+    m_current = index;
+    if (m_settings)
+        m_settings->SetNewsLanguage(m_codes[index]);
+}
+
+} // namespace Model
+
+// ---- sounds ------------------------------------------------------------------------------------
+
+namespace settings {
+
+namespace {
+
+constexpr int kSoundGroup = 7;
+
+struct SoundEvent {
+    const char* text;
+    const char* file;
+};
+
+constexpr SoundEvent kSoundEvents[] = {
+    {"ma0631", "/startModern.wav"}, {"ma0632", "/logout.wav"},  {"ma0633", "/GetPrice.wav"},
+    {"ma0634", "/ConfPlus.wav"},    {"ma0635", "/ConfMinus.wav"}, {"ma0636", "/ConfMinus.wav"},
+    {"ma0637", "/mail.wav"},        {"ma0638", "/ConfDeal.wav"},  {"ma0639", "/Doing.wav"},
+};
+
+SoundModel::Player& player()
+{
+    static SoundModel::Player hook;
+    return hook;
+}
+
+SoundModel::FileChooser& fileChooser()
+{
+    static SoundModel::FileChooser hook;
+    return hook;
+}
+
+} // namespace
+
+SoundModel::SoundModel(levels::PropertyContainer* dealing, const QString& soundFolder,
+                       const std::function<QString(const char*)>& text, QObject* parent)
+    : FXComboBoxModel(parent), m_dealing(dealing)
+{
+    for (const SoundEvent& event : kSoundEvents) {
+        const int id = int(m_defaults.size());
+        m_defaults << soundFolder + QLatin1String(event.file);
+        AddItem(id, text ? text(event.text) : QString::fromLatin1(event.text), QString());
+    }
+}
+
+SoundModel::~SoundModel() = default;
+
+void SoundModel::SetPlayer(Player hook)
+{
+    player() = std::move(hook);
+}
+
+void SoundModel::SetFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void SoundModel::SetDialogParent(QWidget* parent, const QString& caption)
+{
+    m_dialogParent = parent;
+    m_caption = caption;
+}
+
+QString SoundModel::GetSoundFileName() const
+{
+    const QString fallback = m_current >= 0 && m_current < int(m_defaults.size()) ? m_defaults[m_current] : QString();
+    return m_dealing ? m_dealing->GetValue<QString>(kSoundGroup, m_current, fallback) : fallback;
+}
+
+void SoundModel::SetSoundFileName(const QString& file)
+{
+    if (!m_dealing)
+        return;
+    // Compared with an empty default: choosing an event's default file stores it explicitly.
+    if (m_dealing->GetValue<QString>(kSoundGroup, m_current, QString()) == file)
+        return;
+    m_dealing->SetValue<QString>(kSoundGroup, m_current, file);
+    emit soundFileNameChanged();
+}
+
+void SoundModel::SetDefaultCurrentItem(int index)
+{
+    if (index < 0 || index >= int(m_defaults.size()))
+        return;
+    m_current = index;
+    emit soundFileNameChanged();
+}
+
+void SoundModel::OnBrowse()
+{
+    const QString folder = QFileInfo(GetSoundFileName()).absolutePath();
+    QString chosen;
+    if (fileChooser()) {
+        chosen = fileChooser()(m_dialogParent, m_caption, folder);
+    } else {
+        chosen = QFileDialog::getOpenFileName(m_dialogParent, m_caption, folder);
+    }
+    if (!chosen.isEmpty())
+        SetSoundFileName(chosen);
+}
+
+void SoundModel::OnPlay()
+{
+    const QString file = GetSoundFileName();
+    if (player()) {
+        player()(file);
+        return;
+    }
+    if (!m_effect)
+        m_effect = std::make_unique<QSoundEffect>();
+    m_effect->stop();
+    m_effect->setSource(QUrl::fromLocalFile(file));
+    m_effect->play();
+}
+
+} // namespace settings

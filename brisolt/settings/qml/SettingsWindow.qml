@@ -1,0 +1,608 @@
+import QtQuick
+import FxComponent 1.0
+import "qrc:/FxCommon"
+
+// The settings window (the form is "settingsWindowForm": the name of this file shadows the
+// form's other name, "SettingsWindow", inside it): a header with the title and the interface language, the page list on the
+// left, the five pages on top of each other on the right and the two footer buttons. Every control
+// writes the settings model's copy at once; only "Save and Close" hands the copies to the modules.
+Rectangle {
+    id: settingsWindow
+    objectName: "settingsWindow"
+    width: 618
+    height: 418
+    color: "#f8f8f8"
+    focus: true
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: translate.tr("ma0501")
+
+    // The dialog's title.
+    property string formTitle: translate.tr("ma0501")
+    // The page on show; logged out only the proxy page can be used.
+    property string shownPage: isTerminalLogined ? "mainSettings" : "proxySettings"
+    property bool canSave: proxyPage.optionsCorrect
+
+    // A list entry can be chosen: everything while logged in but the proxy page in game mode;
+    // logged out only the proxy page.
+    function entryEnabled(name) {
+        if (!isTerminalLogined)
+            return name === "proxySettings"
+        return name !== "proxySettings" || !isInGameMode
+    }
+    // A page's controls can be used: the proxy page always, the others while logged in.
+    function pageEnabled(name) {
+        return name === "proxySettings" || isTerminalLogined
+    }
+    function accept() {
+        if (!canSave)
+            return
+        proxyPage.writeFields()
+        settingsWindowForm.ApplyChanges()
+    }
+    function reject() { settingsWindowForm.CloseWindow() }
+
+    Keys.onReturnPressed: accept()
+    Keys.onEnterPressed: accept()
+    Keys.onEscapePressed: reject()
+    Keys.onCancelPressed: reject()
+
+    // ---- header ----------------------------------------------------------------------------
+    Rectangle {
+        id: header
+        objectName: "header"
+        width: parent.width
+        height: 40
+        color: "#4e637f"
+        Text {
+            x: 18
+            anchors.verticalCenter: parent.verticalCenter
+            text: translate.tr("ma0501")
+            color: "white"
+            font.family: fontModel.GetFamily(FontModel.FontTitleForm)
+            font.pixelSize: fontModel.GetSize(FontModel.FontTitleForm)
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 5
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: translate.tr("ma0502") + ":"
+                color: "white"
+                font.family: fontModel.GetFamily(FontModel.FontMainSelectLanguageLabel)
+                font.pixelSize: fontModel.GetSize(FontModel.FontMainSelectLanguageLabel)
+            }
+            QmlIconComboBox {
+                id: languageBox
+                objectName: "languageBox"
+                width: 120
+                height: 24
+                model: languagesModel
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: translate.tr("ma0502")
+                Component.onCompleted: indexSelected = languagesModel.GetInitialLanguageId()
+                onIsIndexSelectedChanged: function(id) { languagesModel.SetInitialLanguageId(id) }
+            }
+        }
+    }
+
+    // ---- body --------------------------------------------------------------------------------
+    Item {
+        id: body
+        anchors.top: header.bottom
+        anchors.bottom: footer.top
+        width: parent.width
+        Row {
+            anchors.fill: parent
+            anchors.margins: 5
+            spacing: 11
+
+            Rectangle {
+                id: pageListFrame
+                width: 140
+                height: parent.height
+                border.width: 1
+                border.color: "#7c7c7c"
+                ListView {
+                    id: pageList
+                    objectName: "pageList"
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    interactive: false
+                    spacing: 3
+                    model: modelSettings
+                    Accessible.role: Accessible.List
+                    Accessible.name: translate.tr("ma0501")
+                    delegate: Item {
+                        id: row
+                        objectName: "page_" + modelData.name
+                        width: pageList.width
+                        height: 22
+                        enabled: settingsWindow.entryEnabled(modelData.name)
+                        property bool current: settingsWindow.shownPage === modelData.name
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: translate.tr(modelData.title)
+                        Accessible.selected: current
+                        Accessible.onPressAction: if (enabled) settingsWindow.shownPage = modelData.name
+                        Image {
+                            anchors.fill: parent
+                            visible: row.current
+                            source: "qrc:/backgroundCurrentRowTable.png"
+                            fillMode: Image.Stretch
+                        }
+                        Text {
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: translate.tr(modelData.title)
+                            color: row.enabled ? "black" : "gray"
+                            font.family: fontModel.GetFamily(FontModel.FontMainStandartLabel)
+                            font.pixelSize: fontModel.GetSize(FontModel.FontMainStandartLabel)
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: settingsWindow.shownPage = modelData.name
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                id: pageArea
+                objectName: "pageArea"
+                width: parent.width - pageListFrame.width - parent.spacing
+                height: parent.height
+                border.width: 1
+                border.color: "#7c7c7c"
+
+                // ---- main page --------------------------------------------------------------
+                SettingsPage {
+                    id: mainPage
+                    visible: settingsWindow.shownPage === name
+                    enabled: settingsWindow.pageEnabled(name)
+                    name: "mainSettings"
+                    title: translate.tr("ma0503")
+                    Column {
+                        x: 15
+                        spacing: 8
+                        SectionLabel { text: translate.tr("ma0504") }
+                        SettingsCheckBox {
+                            objectName: "showDepositSize"
+                            text: translate.tr("ma0505")
+                            checked: settingsModel.showDepositSize
+                            onClicked: settingsModel.showDepositSize = checked
+                        }
+                        SettingsCheckBox {
+                            objectName: "showLogin"
+                            text: translate.tr("ma0508")
+                            checked: settingsModel.showLogin
+                            onClicked: settingsModel.showLogin = checked
+                        }
+                        Row {
+                            spacing: 10
+                            SettingsCheckBox {
+                                id: saveLoginBox
+                                objectName: "saveLogin"
+                                width: 150
+                                text: translate.tr("ma0506")
+                                checked: settingsModel.saveLogin
+                                onClicked: settingsModel.saveLogin = checked
+                            }
+                            TextLink {
+                                objectName: "clearLogins"
+                                text: translate.tr("ma0507")
+                                Accessible.role: Accessible.Link
+                                Accessible.name: translate.tr("ma0507")
+                                Accessible.onPressAction: settingsWindowForm.RemoveSavedLogins()
+                                onClicked: settingsWindowForm.RemoveSavedLogins()
+                            }
+                        }
+                        SettingsCheckBox {
+                            id: savePasswordBox
+                            objectName: "savePassword"
+                            x: 17
+                            text: translate.tr("ma0548")
+                            checked: settingsModel.savePassword
+                            // Follows "Remember login" only (not the page's own state).
+                            property bool canUse: settingsModel.saveLogin
+                            enabled: canUse
+                            function store() { settingsModel.savePassword = canUse && checked }
+                            onClicked: store()
+                            onCanUseChanged: store()
+                        }
+                    }
+                }
+
+                // ---- news page --------------------------------------------------------------
+                SettingsPage {
+                    id: newsPage
+                    visible: settingsWindow.shownPage === name
+                    enabled: settingsWindow.pageEnabled(name)
+                    name: "newsSettings"
+                    title: translate.tr("ma0512")
+                    Column {
+                        x: 15
+                        spacing: 8
+                        Row {
+                            spacing: 6
+                            SettingsLabel { anchors.verticalCenter: parent.verticalCenter; text: translate.tr("ma0513") + ":" }
+                            QmlComboBox {
+                                objectName: "newsLanguageBox"
+                                width: 220
+                                height: 24
+                                model: newsLanguagesModel
+                                Accessible.role: Accessible.ComboBox
+                                Accessible.name: translate.tr("ma0513")
+                                Component.onCompleted: indexSelected = newsLanguagesModel.GetDefaultCurrentItem()
+                                onIsIndexSelectedChanged: function(id) { newsLanguagesModel.SetDefaultCurrentItem(id) }
+                            }
+                        }
+                        SettingsLabel { text: translate.tr("ma0514") + ":" }
+                        SettingsRadioButton {
+                            id: importantNews
+                            objectName: "importantNews"
+                            text: translate.tr("ma0515")
+                            Component.onCompleted: checked = !settingsModel.showAllNews
+                            onClicked: { settingsModel.showAllNews = false; allNews.checked = false }
+                        }
+                        SettingsRadioButton {
+                            id: allNews
+                            objectName: "allNews"
+                            text: translate.tr("ma0516")
+                            Component.onCompleted: checked = settingsModel.showAllNews
+                            onClicked: { settingsModel.showAllNews = true; importantNews.checked = false }
+                        }
+                        Item { width: 1; height: 12 }
+                        SettingsCheckBox {
+                            objectName: "newsUseMathematics"
+                            text: translate.tr("ma0549")
+                            Component.onCompleted: checked = settingsModel.newsUseMathematics
+                            onClicked: settingsModel.newsUseMathematics = checked
+                        }
+                    }
+                }
+
+                // ---- appearance and sound page ----------------------------------------------
+                SettingsPage {
+                    id: lookPage
+                    visible: settingsWindow.shownPage === name
+                    enabled: settingsWindow.pageEnabled(name)
+                    name: "lookAndSoundSettings"
+                    title: translate.tr("ma0517")
+                    Column {
+                        x: 15
+                        spacing: 8
+                        SectionLabel { text: translate.tr("ma0518") }
+                        SettingsCheckBox {
+                            objectName: "showBanners"
+                            // Brokers with their own customisation show no banners at all.
+                            visible: isShowBanerSetting
+                            text: translate.tr("ma0519")
+                            Component.onCompleted: checked = settingsModel.showBanners
+                            onClicked: settingsModel.showBanners = checked
+                        }
+                        SettingsCheckBox {
+                            objectName: "showHints"
+                            text: translate.tr("ma0520")
+                            Component.onCompleted: checked = settingsModel.showHints
+                            onClicked: settingsModel.showHints = checked
+                        }
+                        SectionLabel { text: translate.tr("ma0521") }
+                        SettingsCheckBox {
+                            id: playSoundsBox
+                            objectName: "playSounds"
+                            text: translate.tr("ma0522")
+                            Component.onCompleted: checked = settingsModel.playSounds
+                            onClicked: settingsModel.playSounds = checked
+                        }
+                        Column {
+                            x: 20
+                            spacing: 9
+                            enabled: playSoundsBox.checked
+                            opacity: enabled ? 1.0 : 0.5
+                            QmlComboBox {
+                                objectName: "soundBox"
+                                width: 259
+                                height: 24
+                                model: soundModel
+                                Accessible.role: Accessible.ComboBox
+                                Accessible.name: translate.tr("ma0521")
+                                Component.onCompleted: indexSelected = soundModel.GetDefaultCurrentItem()
+                                onIsIndexSelectedChanged: function(id) { soundModel.SetDefaultCurrentItem(id) }
+                            }
+                            Row {
+                                height: 23
+                                spacing: 6
+                                TerminalTextInput {
+                                    objectName: "soundFile"
+                                    width: 157
+                                    height: 23
+                                    text: soundModel.soundFileName
+                                    Accessible.role: Accessible.EditableText
+                                    Accessible.name: translate.tr("ma0521")
+                                }
+                                ImageButton {
+                                    objectName: "playSound"
+                                    width: 23
+                                    height: 24
+                                    normal: "qrc:/playSound.png"
+                                    hover: "qrc:/playSound.png"
+                                    pressed: "qrc:/playSound.png"
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: "Play"
+                                    Accessible.onPressAction: soundModel.OnPlay()
+                                    onClicked: soundModel.OnPlay()
+                                }
+                                Item { width: 259 - 157 - 23 - 67 - 3 * 6; height: 1 }
+                                SettingsButton {
+                                    objectName: "reviewSound"
+                                    width: 67
+                                    height: 24
+                                    text: translate.tr("ma0523")
+                                    onClicked: soundModel.OnBrowse()
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // ---- proxy page -------------------------------------------------------------
+                SettingsPage {
+                    id: proxyPage
+                    visible: settingsWindow.shownPage === name
+                    enabled: settingsWindow.pageEnabled(name)
+                    name: "proxySettings"
+                    title: translate.tr("ma0537")
+                    property bool portCorrect: !proxyArea.enabled || portValidator.state === QmlIntValidator.State_Acceptable
+                    property bool testTimeCorrect: !proxyArea.enabled || testTimeValidator.state === QmlIntValidator.State_Acceptable
+                    property bool optionsCorrect: portCorrect && testTimeCorrect
+                    function writeFields() {
+                        settingsModel.proxyAddress = addressField.text
+                        settingsModel.proxyPort = portField.text
+                        settingsModel.proxyUser = loginField.text
+                        settingsModel.proxyPassword = passwordField.text
+                        settingsModel.proxyTestTime = testTimeField.text
+                    }
+                    Column {
+                        x: 15
+                        spacing: 8
+                        SettingsCheckBox {
+                            id: useProxyBox
+                            objectName: "useProxy"
+                            width: 150
+                            text: translate.tr("ma0538")
+                            Component.onCompleted: checked = settingsModel.useProxy
+                            onClicked: settingsModel.useProxy = checked
+                        }
+                        Column {
+                            id: proxyArea
+                            x: 20
+                            spacing: 4
+                            enabled: useProxyBox.checked
+                            Grid {
+                                columns: 2
+                                spacing: 4
+                                verticalItemAlignment: Grid.AlignVCenter
+                                ProxyLabel { text: translate.tr("ma0539") + ":" }
+                                TerminalTextInput {
+                                    id: addressField
+                                    objectName: "proxyAddress"
+                                    width: 164
+                                    Component.onCompleted: text = settingsModel.proxyAddress
+                                    KeyNavigation.tab: portField
+                                    Accessible.role: Accessible.EditableText
+                                    Accessible.name: translate.tr("ma0539")
+                                }
+                                ProxyLabel { text: translate.tr("ma0540") + ":" }
+                                TerminalTextInput {
+                                    id: portField
+                                    objectName: "proxyPort"
+                                    width: 71
+                                    Component.onCompleted: text = settingsModel.proxyPort
+                                    validator: QmlIntValidator { id: portValidator; bottom: 0 }
+                                    KeyNavigation.tab: loginField
+                                    Accessible.role: Accessible.EditableText
+                                    Accessible.name: translate.tr("ma0540")
+                                }
+                                ProxyLabel { text: translate.tr("ma0541") + ":" }
+                                TerminalTextInput {
+                                    id: loginField
+                                    objectName: "proxyUser"
+                                    width: 164
+                                    Component.onCompleted: text = settingsModel.proxyUser
+                                    KeyNavigation.tab: passwordField
+                                    Accessible.role: Accessible.EditableText
+                                    Accessible.name: translate.tr("ma0541")
+                                }
+                                ProxyLabel { text: translate.tr("ma0542") + ":" }
+                                TerminalTextInput {
+                                    id: passwordField
+                                    objectName: "proxyPassword"
+                                    width: 164
+                                    passwordMode: true
+                                    Component.onCompleted: text = settingsModel.proxyPassword
+                                    KeyNavigation.tab: testTimeField
+                                    Accessible.role: Accessible.EditableText
+                                    Accessible.name: translate.tr("ma0542")
+                                }
+                            }
+                        }
+                        Row {
+                            x: 20
+                            height: 23
+                            spacing: 4
+                            ProxyLabel { text: translate.tr("ma0543") + ":"; enabled: proxyArea.enabled }
+                            TerminalTextInput {
+                                id: testTimeField
+                                objectName: "proxyTestTime"
+                                width: 37
+                                enabled: proxyArea.enabled
+                                Component.onCompleted: text = settingsModel.proxyTestTime
+                                validator: QmlIntValidator { id: testTimeValidator; bottom: 0 }
+                                KeyNavigation.tab: testButton
+                                Accessible.role: Accessible.EditableText
+                                Accessible.name: translate.tr("ma0543")
+                            }
+                            ProxyLabel { text: translate.tr("ma0544"); enabled: proxyArea.enabled }
+                            SettingsButton {
+                                id: testButton
+                                objectName: "testProxy"
+                                width: 65
+                                height: 23
+                                // The proxy test form is not part of the window yet.
+                                enabled: false
+                                text: translate.tr("ma0545")
+                                KeyNavigation.tab: addressField
+                                onClicked: settingsWindowForm.TestProxy(addressField.displayText, portField.displayText,
+                                                                    loginField.displayText, passwordField.text,
+                                                                    testTimeField.displayText)
+                            }
+                        }
+                    }
+                }
+
+                // ---- indicators page --------------------------------------------------------
+                SettingsPage {
+                    id: indicatorPage
+                    visible: settingsWindow.shownPage === name
+                    enabled: settingsWindow.pageEnabled(name)
+                    name: "indicatorSettings"
+                    title: translate.tr("ma0535")
+                    Column {
+                        x: 15
+                        spacing: 8
+                        SettingsCheckBox {
+                            objectName: "showGraphIndicatorsPanel"
+                            text: translate.tr("ma0536")
+                            Component.onCompleted: checked = settingsModel.showGraphIndicatorsPanel
+                            onClicked: settingsModel.showGraphIndicatorsPanel = checked
+                        }
+                        SettingsCheckBox {
+                            objectName: "showLevelsLimits"
+                            text: translate.tr("ma0551")
+                            Component.onCompleted: checked = settingsModel.showLevelsLimits
+                            onClicked: settingsModel.showLevelsLimits = checked
+                        }
+                        SettingsCheckBox {
+                            objectName: "showCurrentPriceLine"
+                            text: translate.tr("ma0552")
+                            Component.onCompleted: checked = settingsModel.showCurrentPriceLine
+                            onClicked: settingsModel.showCurrentPriceLine = checked
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- footer ------------------------------------------------------------------------------
+    Item {
+        id: footer
+        width: parent.width
+        height: 51
+        anchors.bottom: parent.bottom
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            SettingsButton {
+                id: saveButton
+                objectName: "saveButton"
+                width: 160
+                height: 32
+                enabled: settingsWindow.canSave
+                text: translate.tr("ma0546")
+                KeyNavigation.tab: closeButton
+                onClicked: settingsWindow.accept()
+            }
+            SettingsButton {
+                id: closeButton
+                objectName: "closeButton"
+                width: 160
+                height: 32
+                text: translate.tr("ma0547")
+                KeyNavigation.tab: saveButton
+                onClicked: settingsWindow.reject()
+            }
+        }
+    }
+
+    // ---- pieces ------------------------------------------------------------------------------
+
+    // One page: its title at the top, its content below; shown while its name is the shown one.
+    component SettingsPage: Item {
+        id: page
+        property string name
+        property string title
+        default property alias content: holder.data
+        objectName: name
+        anchors.fill: parent
+        anchors.margins: 1
+        Accessible.role: Accessible.Pane
+        Accessible.name: title
+        Text {
+            id: pageTitle
+            x: 15
+            y: 10
+            text: page.title
+            color: "#274b77"
+            font.family: fontModel.GetFamily(FontModel.FontMainTitleSettingtLabel)
+            font.pixelSize: fontModel.GetSize(FontModel.FontMainTitleSettingtLabel)
+        }
+        Item {
+            id: holder
+            anchors.top: pageTitle.bottom
+            anchors.topMargin: 12
+            width: parent.width
+            height: parent.height - y
+        }
+    }
+
+    component SettingsLabel: Text {
+        color: enabled ? "black" : "gray"
+        font.family: fontModel.GetFamily(FontModel.FontMainSettingsLabel)
+        font.pixelSize: fontModel.GetSize(FontModel.FontMainSettingsLabel)
+    }
+
+    component SectionLabel: SettingsLabel {
+        font.bold: true
+    }
+
+    component ProxyLabel: SettingsLabel {
+        height: 25
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    component SettingsCheckBox: CheckBox {
+        id: box
+        width: Math.max(15, 18 + implicitLabelWidth)
+        property int implicitLabelWidth: label.implicitWidth
+        Text { id: label; visible: false; text: box.text; font.family: fontModel.GetFamily(FontModel.FontCheckBox); font.pixelSize: fontModel.GetSize(FontModel.FontCheckBox) }
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: text
+        Accessible.checkable: true
+        Accessible.checked: checked
+        Accessible.onToggleAction: { checked = !checked; clicked() }
+        Accessible.onPressAction: { checked = !checked; clicked() }
+    }
+
+    component SettingsRadioButton: RadioButton {
+        id: radio
+        width: 18 + radioLabel.implicitWidth
+        Text { id: radioLabel; visible: false; text: radio.text; font.family: fontModel.GetFamily(FontModel.FontMainRadioButton); font.pixelSize: fontModel.GetSize(FontModel.FontMainRadioButton) }
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: text
+        Accessible.checkable: true
+        Accessible.checked: checked
+        Accessible.onPressAction: { checked = true; clicked() }
+    }
+
+    component SettingsButton: IconTextButton {
+        id: button
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: if (enabled) button.clicked(true)
+    }
+}

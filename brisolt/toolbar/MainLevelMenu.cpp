@@ -1,0 +1,119 @@
+#include "brisolt/toolbar/MainLevelMenu.h"
+
+#include "brisolt/Brisolt.h"
+#include "common_data/fonts/FontModel.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+#include <QWidgetAction>
+
+namespace MainGui {
+
+namespace {
+
+constexpr int kFontNumber = 53;
+constexpr int kFontLabel = 54;
+
+QFont menuFont(int code)
+{
+    if (!Model::GetFontModel(getModuleInstance()))
+        return QFont();
+    return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
+}
+
+// Labels only show: the mouse belongs to the menu.
+QLabel* passiveLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setMouseTracking(true);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+void MainLevelMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect frame(0, 0, width() - 1, height() - 1);
+    painter.fillRect(frame, Qt::white);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(frame);
+    for (QAction* action : actions()) {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        option.rect = actionGeometry(action);
+        // The row's widget shows the texts: only the highlight is the style's.
+        option.text.clear();
+        option.icon = QIcon();
+        style()->drawControl(QStyle::CE_MenuItem, &option, &painter, this);
+    }
+}
+
+MainLevelMenuItem::MainLevelMenuItem(const QString& iconPath, const QString& number, const QString& label,
+                                     const QString& hintIconPath, const QString& description, QWidgetAction* action,
+                                     QMenu* menu)
+    : QWidget(nullptr), m_action(action), m_menu(menu)
+{
+    setMouseTracking(true);
+    setFixedHeight(37);
+    setAccessibleName(number + QLatin1Char(' ') + label);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(3, 0, 5, 0);
+
+    QLabel* icon = passiveLabel(this);
+    icon->setPixmap(QPixmap(iconPath));
+    layout->addWidget(icon);
+    layout->addSpacing(8);
+
+    QLabel* numberLabel = passiveLabel(this);
+    numberLabel->setObjectName(QStringLiteral("levelNumber"));
+    numberLabel->setText(number);
+    numberLabel->setFont(menuFont(kFontNumber));
+    numberLabel->setAlignment(Qt::AlignTop);
+    numberLabel->setContentsMargins(0, 1, 0, 0);
+    layout->addWidget(numberLabel);
+
+    QLabel* textLabel = passiveLabel(this);
+    textLabel->setObjectName(QStringLiteral("levelLabel"));
+    textLabel->setText(label);
+    textLabel->setFont(menuFont(kFontLabel));
+    textLabel->setAlignment(Qt::AlignTop);
+    textLabel->setContentsMargins(0, 10, 0, 0);
+    layout->addWidget(textLabel);
+
+    // The hint keeps its tooltip: only it takes the mouse's hover, clicks still pass to the menu.
+    auto* hint = new QLabel(this);
+    hint->setObjectName(QStringLiteral("levelHint"));
+    hint->setMouseTracking(true);
+    hint->setPixmap(QPixmap(hintIconPath));
+    hint->setToolTip(description);
+    layout->addWidget(hint);
+
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Window, Qt::transparent);
+    setPalette(palette);
+}
+
+void MainLevelMenuItem::paintEvent(QPaintEvent*)
+{
+}
+
+QWidgetAction* AddLevelMenuItem(int level, const QString& iconPath, const QString& number, const QString& label,
+                                const QString& hintIconPath, const QString& description, QActionGroup* group,
+                                QMenu* menu)
+{
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(new MainLevelMenuItem(iconPath, number, label, hintIconPath, description, action, menu));
+    action->setData(level);
+    action->setText(number + QLatin1Char(' ') + label);
+    if (group)
+        group->addAction(action);
+    menu->addAction(action);
+    return action;
+}
+
+} // namespace MainGui

@@ -1,0 +1,42 @@
+// The level button's menu: one row per trader level with its icon, number, the word "Level" and a
+// hint icon whose tooltip says what the level brings. The menu paints the rows' highlight itself;
+// the rows' labels let the mouse through, so hovering and clicking reach the menu.
+#pragma once
+
+#include <QMenu>
+#include <QWidget>
+
+class QActionGroup;
+class QWidgetAction;
+
+namespace MainGui {
+
+class MainLevelMenu : public QMenu {
+    Q_OBJECT
+public:
+    MainLevelMenu() = default;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class MainLevelMenuItem : public QWidget {
+    Q_OBJECT
+public:
+    MainLevelMenuItem(const QString& iconPath, const QString& number, const QString& label, const QString& hintIconPath,
+                      const QString& description, QWidgetAction* action, QMenu* menu);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidgetAction* m_action;
+    QMenu* m_menu;
+};
+
+// A new row: parent and menu the given menu, data the level, in the group.
+QWidgetAction* AddLevelMenuItem(int level, const QString& iconPath, const QString& number, const QString& label,
+                                const QString& hintIconPath, const QString& description, QActionGroup* group,
+                                QMenu* menu);
+
+} // namespace MainGui

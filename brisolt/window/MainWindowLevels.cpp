@@ -1,0 +1,143 @@
+// The trader-level change of the main window.
+//
+//   ChangeLevel: restricted accounts may only go where the dealing module allows (16057); the
+//   check poll (3570) answers 0 (apply), 1 (refused), 2 (confirm, then the delay poll) or 3 (the
+//   delay poll). A step from level 5 to below 4 is confirmed whatever the poll said.
+//   Delay poll: the listeners of "DelayChangeLevelEvent" answer; a cancel (6) drops the change
+//   silently, refusals (2) show the lazy error form, agreement applies it.
+//   ApplyLevel: 3571 {new, old} to every module, the levels service among them; its LevelChanged
+//   reaches GlobalLevelChanged, which lets the poller go.
+#include "brisolt/window/MainWindow.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/accounts/Accounts.h"
+#include "brisolt/forms/FormDialogs.h"
+#include "brisolt/forms/LevelForms.h"
+#include "brisolt/window/LevelCheckers.h"
+#include "common_data/Levels/Levels.h"
+
+#include <QApplication>
+
+#include <new>
+
+namespace Gui {
+
+void MainWindow::ChangeLevel(int level, bool force)
+{
+    if (level < 1 || level > 5)
+        return;
+    dealing::Accounts* accounts = m_module.GetAccounts();
+    if (accounts && accounts->GetRestriction() && !accounts->IsLevelAllowed(level))
+        return;
+    auto levels = m_module.GetLevelsManager();
+    const int old = levels ? levels->GetLevel() : 1;
+    const int result = CheckLevelChange(old, level);
+    if (force || result == 0) {
+        ApplyLevel(level);
+        return;
+    }
+    if (result == 2 || result == 3)
+        StartDelayedLevelChange(old, level, result == 2 || (old == 5 && level < 4));
+}
+
+int MainWindow::CheckLevelChange(int oldLevel, int newLevel)
+{
+    auto checker = std::make_shared<Levels::Checker>(m_module);
+    checker->Collect(oldLevel, newLevel);
+    if (checker->HasRefusals()) {
+        try {
+            QmlFormDialog dialog(this, new FormLevelErrorDialog(checker));
+            execFormDialog(dialog);
+        } catch (const std::bad_alloc&) {
+            m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::CheckLevelChange() bad allocation"));
+        }
+        return 1;
+    }
+    if (checker->HasStatus6Answers()) {
+        dealing::Accounts* accounts = m_module.GetAccounts();
+        if (accounts && accounts->GetRestriction())
+            return 1;
+    }
+    if (checker->HasOnlyStatus5Answers())
+        return 3;
+    if (checker->HasStatus4Answers())
+        return 2;
+    return 0;
+}
+
+void MainWindow::StartDelayedLevelChange(int oldLevel, int newLevel, bool confirm)
+{
+    if (confirm) {
+        QmlFormDialog dialog(this, new FormConfirmToLevelDown(newLevel));
+        if (execFormDialog(dialog) != 1)
+            return;
+    }
+    // A poller may still be delivering its own signal when it is let go: it goes from the event
+    // loop.
+    std::shared_ptr<Levels::ProcessChecker> poller(new Levels::ProcessChecker(m_module, oldLevel, newLevel),
+                                                   [](Levels::ProcessChecker* checker) { checker->deleteLater(); });
+    DropLevelChange();
+    m_levelPoller = poller;
+    connect(poller.get(), &Levels::ProcessChecker::StartChangeLevel, this, &MainWindow::ChangeLevelCheckEventFinished);
+    poller->Start();
+}
+
+void MainWindow::DropLevelChange()
+{
+    if (!m_levelPoller)
+        return;
+    disconnect(m_levelPoller.get(), nullptr, this, nullptr);
+    m_levelPoller.reset();
+}
+
+void MainWindow::ChangeLevelCheckEventFinished()
+{
+    std::shared_ptr<Levels::ProcessChecker> poller = m_levelPoller;
+    if (!poller)
+        return;
+    if (poller->HasStatus6()) {
+        DropLevelChange();
+        return;
+    }
+    if (poller->CollectErrorMessages()) {
+        QmlFormDialog dialog(this, new FormLevelLazyErrorDialog(poller));
+        execFormDialog(dialog);
+        return;
+    }
+    ApplyLevel(poller->NewLevel());
+}
+
+void MainWindow::ApplyLevel(int level)
+{
+    m_module.HideTipWindows();
+    repaint();
+    BroadcastLevelChanged(level);
+    // The status bar's hints follow the new level.
+    UpdateHints(false);
+}
+
+void MainWindow::BroadcastLevelChanged(int level)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto levels = m_module.GetLevelsManager();
+    levels::LevelChangedRecord record {int32_t(level), int32_t(levels ? levels->GetLevel() : 0)};
+    RelayRecord request {};
+    request.skipRef = m_module.GetIdentity();
+    request.id = MSG_LEVEL_CHANGED;
+    request.first = reinterpret_cast<intptr_t>(&record);
+    request.second = 0;
+    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
+    QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::GlobalLevelChanged(int, int)
+{
+    // The change is done: its poller goes.
+    DropLevelChange();
+}
+
+void MainWindow::UpdateHints(bool)
+{
+}
+
+} // namespace Gui

@@ -1,0 +1,218 @@
+#include "quorvex/windows/TooltipWidget.h"
+
+#include "common_data/fonts/FontModel.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace MsgGui {
+
+AbstractTooltipWidget::AbstractTooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
+    : QWidget(parent), m_anchor(std::move(anchor)), m_closeButton(new QPushButton)
+{
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+    setAcceptDrops(false);
+    setAutoFillBackground(false);
+    // A child of the main window placed in its coordinates, never a window of its own.
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::NoFocus);
+
+    m_closeButton->setParent(this);
+    m_closeButton->setAcceptDrops(false);
+    m_closeButton->setContentsMargins(0, 0, 0, 0);
+    m_closeButton->setFlat(true);
+    m_closeButton->setAutoFillBackground(false);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setMouseTracking(false);
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    new QVBoxLayout(this);
+    ConnectAnchor();
+}
+
+AbstractTooltipWidget::~AbstractTooltipWidget()
+{
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+}
+
+void AbstractTooltipWidget::ConnectAnchor()
+{
+    if (!m_anchor)
+        return;
+    // A window never outlives its anchor: it closes as the user's close button would.
+    connect(m_anchor.get(), &Wrapper::AnchorDestroyed, this, &QWidget::close);
+}
+
+void AbstractTooltipWidget::SetAnchor(std::unique_ptr<Wrapper> anchor)
+{
+    m_anchor = std::move(anchor);
+    ConnectAnchor();
+    UpdatePosition();
+}
+
+void AbstractTooltipWidget::SetCloseIcon(const QPixmap& pixmap)
+{
+    m_closeButton->setIcon(QIcon(pixmap));
+    m_closeButton->setIconSize(pixmap.size());
+    m_closeButton->setMaximumSize(pixmap.size());
+}
+
+void AbstractTooltipWidget::ChangePointerType(int type)
+{
+    if (type == m_pointerType)
+        return;
+    m_pointerType = type;
+    emit PointerTypeWasChanged(type);
+}
+
+void AbstractTooltipWidget::UpdateVisibility()
+{
+    setVisible(m_anchor && m_anchor->IsVisible());
+}
+
+bool AbstractTooltipWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == parentWidget()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::LayoutRequest:
+            UpdatePosition();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+void AbstractTooltipWidget::closeEvent(QCloseEvent* event)
+{
+    emit closed(this);
+    QWidget::closeEvent(event);
+}
+
+QPoint AbstractTooltipWidget::CalculatePosition(const QSize& size) const
+{
+    if (!m_anchor)
+        return QPoint(0, 0);
+    const QPoint a = m_anchor->MapToGlobal(QPoint(0, 0));
+    const QSize anchorSize = m_anchor->Size();
+    const int aw = anchorSize.width();
+    const int ah = anchorSize.height();
+    const int w = size.width();
+    const int h = size.height();
+    QPoint p;
+    switch (m_pointerType) {
+    case PointerTopLeft: p = QPoint(a.x() + aw / 2 - 31, a.y() + ah - 5); break;
+    case PointerTopRight: p = QPoint(a.x() + aw / 2 - w + 22, a.y() + ah - 5); break;
+    case PointerBottomLeft: p = QPoint(a.x() + aw / 2 - 31, a.y() - h + 5); break;
+    case PointerBottomRight: p = QPoint(a.x() + aw / 2 - w + 30, a.y() - h + 5); break;
+    case PointerLeft: p = QPoint(a.x() + aw + 6, a.y() + ah / 2 - h / 2); break;
+    case PointerRight: p = QPoint(a.x() - w, a.y() + ah / 2 - h / 2); break;
+    default: p = QPoint(0, 0); break;
+    }
+    if (parentWidget())
+        p = parentWidget()->mapFromGlobal(p);
+    return p;
+}
+
+TooltipWidget::TooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
+    : AbstractTooltipWidget(std::move(anchor), parent), m_label(new QLabel(this))
+{
+    m_label->setFocusPolicy(Qt::NoFocus);
+    m_label->setMouseTracking(false);
+    m_label->setAcceptDrops(false);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_label->setContentsMargins(7, 5, 8, 11);
+    m_label->setFont(Model::FontModel::GetFont(Model::FontModel::FontMSHintLabel, false));
+    // A hidden tip hides its label too; its height is still measured with the text.
+    QSizePolicy policy = m_label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_label->setSizePolicy(policy);
+
+    SetCloseIcon(QPixmap(QStringLiteral(":/close.png")));
+
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->setSpacing(11);
+    box->setContentsMargins(18, 26, 12, 24);
+    box->addWidget(m_closeButton, 0, Qt::AlignRight | Qt::AlignTop);
+    box->addWidget(m_label);
+
+    if (m_anchor)
+        connect(m_anchor.get(), &Wrapper::VisibleChanged, this, &AbstractTooltipWidget::UpdateVisibility);
+}
+
+void TooltipWidget::SetText(const QString& text)
+{
+    m_label->setText(text.trimmed());
+    m_label->adjustSize();
+}
+
+void TooltipWidget::SetPointerType(int type)
+{
+    m_drawer = CreateTooltipDrawer(type);
+    ChangePointerType(type);
+}
+
+void TooltipWidget::UpdatePosition()
+{
+    QWidget* parent = parentWidget();
+    QSize size(TIP_WIDTH, heightForWidth(TIP_WIDTH));
+    QPoint pos = CalculatePosition(size) + m_offset;
+    if (parent && pos.x() < 0) {
+        // The part that would stick out on the left is cut off.
+        const int width = pos.x() + TIP_WIDTH;
+        size = QSize(width, heightForWidth(width));
+        pos = CalculatePosition(size) + m_offset;
+    }
+    // A tip cut to nothing has nothing left to show.
+    const bool visible = pos.y() >= 0 && size.width() > 0 && m_anchor && m_anchor->IsVisible();
+    m_label->setVisible(visible);
+    setVisible(visible);
+    if (size.width() > 0 && size.height() > 0)
+        setFixedSize(size);
+    move(pos);
+    update();
+}
+
+void TooltipWidget::showEvent(QShowEvent* event)
+{
+    AbstractTooltipWidget::showEvent(event);
+    UpdatePosition();
+}
+
+void TooltipWidget::resizeEvent(QResizeEvent* event)
+{
+    AbstractTooltipWidget::resizeEvent(event);
+    layout()->invalidate();
+    layout()->activate();
+}
+
+void TooltipWidget::paintEvent(QPaintEvent*)
+{
+    if (!m_drawer)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect r = rect();
+    m_drawer->DrawFrame(r, painter);
+    m_drawer->DrawPointer(r, painter);
+    m_drawer->DrawNumber(m_number, Model::FontModel::GetFont(Model::FontModel::FontMSTitleHintLabel), r, painter);
+    if (QLayoutItem* cell = layout()->itemAt(1))
+        m_drawer->FillRect(cell->geometry(), LabelColour(), painter);
+}
+
+} // namespace MsgGui

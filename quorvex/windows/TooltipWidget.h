@@ -1,0 +1,107 @@
+// The frameless windows that point at an element of the main window: the base places a window of
+// a given size beside its anchor by a pointer type and carries the close button; the tip window
+// shows a short text with an optional step number, paints its frame through a drawer and follows
+// its anchor and the main window by itself.
+#pragma once
+
+#include "quorvex/windows/Drawers.h"
+#include "quorvex/windows/Wrappers.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace MsgGui {
+
+// Where the pointer sits, and so on which side of the anchor the window goes.
+enum WindowPointerType : int {
+    PointerTopLeft = 0,     // below the anchor
+    PointerTopRight = 1,    // below the anchor
+    PointerBottomLeft = 2,  // above the anchor
+    PointerBottomRight = 3, // above the anchor
+    PointerLeft = 4,        // right of the anchor
+    PointerRight = 5,       // left of the anchor
+};
+
+class AbstractTooltipWidget : public QWidget {
+    Q_OBJECT
+public:
+    AbstractTooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent);
+    ~AbstractTooltipWidget() override;
+
+    virtual void SetText(const QString& text) = 0;
+    // Replaces the anchor and places the window beside the new one.
+    void SetAnchor(std::unique_ptr<Wrapper> anchor);
+    void SetCloseIcon(const QPixmap& pixmap);
+    void ChangePointerType(int type);
+    int PointerType() const { return m_pointerType; }
+    Wrapper* Anchor() const { return m_anchor.get(); }
+    QPushButton* CloseButton() const { return m_closeButton; }
+
+    // The top-left corner a window of the size takes beside the anchor, in the parent's
+    // coordinates (on the screen without a parent); (0, 0) without an anchor.
+    QPoint CalculatePosition(const QSize& size) const;
+
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+signals:
+    void closed(QWidget* window = nullptr);
+    void PointerTypeWasChanged(int type);
+
+public slots:
+    virtual void UpdatePosition() = 0;
+    // Shown while the anchor is visible, hidden otherwise.
+    void UpdateVisibility();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void ConnectAnchor();
+
+    std::unique_ptr<Wrapper> m_anchor;
+    QPushButton* m_closeButton = nullptr;
+    int m_pointerType = PointerBottomLeft;
+};
+
+class TooltipWidget : public AbstractTooltipWidget {
+    Q_OBJECT
+public:
+    // Width of a placed tip.
+    static constexpr int TIP_WIDTH = 288;
+    // The colour behind the text.
+    static QColor LabelColour() { return QColor(252, 244, 182); }
+
+    TooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent);
+
+    // Shown without the white space around it.
+    void SetText(const QString& text) override;
+    void SetNumber(int number) { m_number = number; }
+    void SetOffset(const QPoint& offset) { m_offset = offset; }
+    // The drawer of the type (none outside 0 to 5), then the type.
+    void SetPointerType(int type);
+    QLabel* Label() const { return m_label; }
+    int Number() const { return m_number; }
+    TooltipDrawer* Drawer() const { return m_drawer.get(); }
+
+public slots:
+    // Sized to the text at the tip width (narrower where it would leave the parent on the left),
+    // placed beside the anchor and shown only while the anchor is visible and the tip's top is
+    // inside the parent.
+    void UpdatePosition() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* m_label = nullptr;
+    int m_number = 0;
+    QPoint m_offset;
+    std::shared_ptr<TooltipDrawer> m_drawer;
+};
+
+} // namespace MsgGui
