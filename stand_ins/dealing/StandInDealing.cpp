@@ -283,12 +283,40 @@ public:
             // From the event loop, as a logout arrives: the account ends and game mode goes off.
             QTimer::singleShot(0, &m_context, [this] { m_gameMode->Logout(); });
             return true;
+        case 16004:
+        case 16006:
+            return m_gameInstruments && !m_gameMode->AccountRecord().isEmpty() && GameItems(id, second);
         case MSG_MAIN_WINDOW_CLOSING:
             m_gameMode->Exit();
             return false;
         default:
             return false;
         }
+    }
+    // The game account's instrument items: the server's instruments, each a 2,722-byte item with
+    // no module to subscribe at (handle 0, word 0) and the 8-bit symbol behind them.
+    bool GameItems(int id, FX_LPARAM second)
+    {
+        constexpr size_t itemSize = sizeof(intptr_t) + 4 + 2666 + 48;
+        constexpr size_t nameOffset = sizeof(intptr_t) + 4;
+        const auto count = int32_t(m_instruments.size());
+        logRequest(id, "game " + QByteArray::number(count));
+        if (id == 16004) {
+            if (auto* answer = reinterpret_cast<int32_t*>(second))
+                *answer = count;
+            return true;
+        }
+        struct ItemsRequest {
+            int32_t count;
+            intptr_t items;
+        } __attribute__((packed));
+        auto* request = reinterpret_cast<ItemsRequest*>(second);
+        if (!request || !request->items)
+            return true;
+        auto* items = reinterpret_cast<char*>(request->items);
+        for (int32_t i = 0; i < request->count && i < count; ++i)
+            copyCString(items + size_t(i) * itemSize + nameOffset, 20, m_instruments[size_t(i)].symbol);
+        return true;
     }
     standin::GameModeDealing::Host GameModeHost()
     {
