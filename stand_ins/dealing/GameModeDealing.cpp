@@ -8,6 +8,7 @@
 #include "common_data/WrapperMessages.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,8 @@ constexpr int kDealerServer = 0;
 constexpr int kCloseFlagOffset = 28;
 constexpr int kOpenFlagOffset = 32;
 constexpr const char* kServerText = "Game server";
+constexpr int kConnectAttempts = 10;
+constexpr int kConnectRetryMs = 200;
 
 int32_t wordAt(intptr_t record, int offset)
 {
@@ -101,8 +104,11 @@ void GameModeDealing::RequestGameMode(int level)
     if (m_host.log)
         m_host.log(MSG_START_GAME_MODE, QByteArray::number(result) + " outcome " + QByteArray::number(request.outcome));
     // Game mode is on only when the game-mode server accepted the game data.
-    if (result != 0 || request.outcome != 0)
+    if (result != 0 || request.outcome != 0) {
         m_requested = false;
+        if (m_host.failed)
+            m_host.failed();
+    }
 }
 
 bool GameModeDealing::OnEvent(const FXEvent* event)
@@ -112,8 +118,11 @@ bool GameModeDealing::OnEvent(const FXEvent* event)
     const int32_t code = event->code;
     const intptr_t data = event->data;
     const int32_t size = event->dataSize;
-    if (code == GAME_MODE_ON && m_requested && data && size >= int32_t(sizeof(ServerAddressRecord)))
-        Connect(QByteArray(reinterpret_cast<const char*>(data), int(sizeof(ServerAddressRecord))));
+    if (code == GAME_MODE_ON && m_requested && data && size >= int32_t(sizeof(ServerAddressRecord))) {
+        // The game module opens its port on the same event: connect once every listener has it.
+        const QByteArray record(reinterpret_cast<const char*>(data), int(sizeof(ServerAddressRecord)));
+        QTimer::singleShot(0, &m_context, [this, record] { Connect(record, kConnectAttempts); });
+    }
     else if (code == GAME_MODE_OFF) {
         m_requested = false;
         if (m_session)
@@ -123,8 +132,10 @@ bool GameModeDealing::OnEvent(const FXEvent* event)
     return true;
 }
 
-void GameModeDealing::Connect(const QByteArray& serverRecord)
+void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
 {
+    if (!m_requested)
+        return;
     ServerAddressRecord record;
     std::memcpy(&record, serverRecord.constData(), sizeof(record));
     record.dealingAddress[sizeof(record.dealingAddress) - 1] = '\0';
@@ -153,8 +164,16 @@ void GameModeDealing::Connect(const QByteArray& serverRecord)
     const QString login = GameModeSession::GenerateLogin();
     if (m_host.log)
         m_host.log(MSG_START_GAME_MODE, "connect " + host.toUtf8() + ':' + QByteArray::number(port) + " login " + login.toUtf8());
-    if (!m_session->Start(host, port, login, password) && m_host.log)
+    if (m_session->Start(host, port, login, password))
+        return;
+    if (attempts > 1) {
+        QTimer::singleShot(kConnectRetryMs, &m_context, [this, serverRecord, attempts] { Connect(serverRecord, attempts - 1); });
+        return;
+    }
+    if (m_host.log)
         m_host.log(MSG_START_GAME_MODE, "cannot reach the game server");
+    if (m_host.failed)
+        m_host.failed();
 }
 
 void GameModeDealing::ConnectionChanged(bool connected)

@@ -12,6 +12,7 @@
 #include "common_data/Instruments.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
         std::function<void(const std::vector<DealingRecord>&)> setInstruments;
         // The path of the game module's settings document ("Tamveld.cfg").
         std::function<QString()> settingsPath;
+        // Game mode was refused or its server could not be reached: no game account comes.
+        std::function<void()> failed;
         // One line for the request log: id and detail.
         std::function<void(int id, const QByteArray& detail)> log;
     };
@@ -70,7 +73,8 @@ public:
     static std::vector<DealingRecord> InstrumentRecords(const std::vector<GameInstrument>& instruments);
 
 private:
-    void Connect(const QByteArray& serverRecord);
+    // Connects from the event loop; a server not listening yet is tried again a few times.
+    void Connect(const QByteArray& serverRecord, int attempts);
     void ConnectionChanged(bool connected);
     void LoggedIn(const GameAccount& account);
     void EndAccount();
@@ -80,6 +84,7 @@ private:
     bool m_requested = false;
     std::unique_ptr<GameModeSession> m_session;
     QByteArray m_record;
+    QObject m_context;
 };
 
 } // namespace standin

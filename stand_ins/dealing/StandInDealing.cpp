@@ -245,9 +245,6 @@ public:
         if (customer)
             customer->StatusChanged(Ids::STATUS_PROCESSED);
         m_gameMode->RequestGameMode(level);
-        if (m_gameCustomer && m_gameMode->AccountRecord().isEmpty() && !m_gameMode->IsActive()) {
-            std::exchange(m_gameCustomer, nullptr)->StatusChanged(Ids::STATUS_WAIT);
-        }
     }
     void ForgetCustomer(Ids::AuthorizationCustomer* customer)
     {
@@ -357,6 +354,10 @@ public:
             // The game module keeps its settings document in the folder of "instruments.dat".
             constexpr int folderInstruments = 152;
             return CCoreModuleWrapper(*this).GetFolderPath(folderInstruments) + QStringLiteral("/Tamveld.cfg");
+        };
+        host.failed = [this] {
+            if (auto* customer = std::exchange(m_gameCustomer, nullptr))
+                customer->StatusChanged(Ids::STATUS_WAIT);
         };
         host.log = [](int id, const QByteArray& detail) { logRequest(id, detail); };
         return host;

@@ -348,10 +348,11 @@ TEST_F(GameModeDealingTest, UnreachableServerLeavesNoAccount)
     }
     auto dealing = Make(port);
     dealing->RequestGameMode(1);
-    QCoreApplication::processEvents();
+    // Tried again for a while, then given up.
+    EXPECT_TRUE(spinUntil([&] { return recorder.Logged(QStringLiteral("cannot reach the game server")); }));
+    EXPECT_EQ(recorder.log.filter(QStringLiteral("3188 connect")).size(), 10);
     EXPECT_TRUE(recorder.accountsSet.empty());
     EXPECT_TRUE(recorder.stateRecords.empty());
-    EXPECT_TRUE(recorder.Logged(QStringLiteral("cannot reach the game server")));
     EXPECT_FALSE(dealing->IsActive());
 }
 
