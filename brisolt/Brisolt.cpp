@@ -1,5 +1,6 @@
 #include "brisolt/Brisolt.h"
 
+#include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/ComponentActions.h"
 #include "brisolt/EventHandler.h"
@@ -65,10 +66,20 @@ Brisolt::Brisolt()
       m_componentActions(std::make_unique<ComponentActions>(*this)), m_eventHandler(std::make_unique<BrisoltEventHandler>())
 {
     s_instance = this;
+    // Price moves of the account's instruments show on the first strip of instrument buttons.
+    m_accounts->SetDirectionSink([this](const QString& name, int direction) {
+        if (!m_mainWindow)
+            return;
+        if (auto* strip = m_mainWindow->findChild<Gui::GraphFrameWidgetHeadPart*>())
+            strip->SetInstrumentDirection(name, direction);
+    });
+    // The current chart's index is what the dealing window is told the user acted on.
+    Gui::GraphFrameWidgetHeadPart::SetIndexSink([this](int index) { m_componentActions->SetCurrentIndex(index); });
 }
 
 Brisolt::~Brisolt()
 {
+    Gui::GraphFrameWidgetHeadPart::SetIndexSink({});
     m_eventHandler->Disconnect();
     m_highlightManager.reset();
     m_tipsManager.reset();
@@ -391,13 +402,47 @@ int Brisolt::OnStop()
     return 0;
 }
 
-void Brisolt::OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>&)
+void Brisolt::OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added)
 {
-    // The instruments reach the window when the main tab page asks for them.
+    if (!m_mainWindow || added.empty())
+        return;
+    WaitCursorGuard wait;
+    for (const auto& [index, instrument] : added)
+        if (instrument)
+            m_mainWindow->AddInstrument(index, *instrument);
 }
 
-void Brisolt::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>&)
+void Brisolt::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed)
 {
+    if (!m_mainWindow || removed.empty())
+        return;
+    WaitCursorGuard wait;
+    for (const auto& instrument : removed)
+        if (instrument)
+            m_mainWindow->RemoveInstrument(*instrument);
+}
+
+Common::InstrumentPtr Brisolt::FindInstrument(const QString& name) const
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    return storage ? storage->FindByName(name) : nullptr;
+}
+
+Common::InstrumentPtr Brisolt::FindInstrumentUtf16(const char16_t* name) const
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    return storage && name ? storage->FindByNameUtf16(name) : nullptr;
+}
+
+void Brisolt::ShowInstrumentsInWindow()
+{
+    WaitCursorGuard wait;
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    if (storage && m_mainWindow)
+        for (const auto& instrument : storage->Instruments())
+            if (instrument)
+                m_mainWindow->AddInstrument(instrument->GetId(), *instrument);
+    m_instrumentsShown = true;
 }
 
 // ---- accounts ----------------------------------------------------------------------------------

@@ -106,6 +106,15 @@ public:
     intptr_t GetGraphicsModuleHandle() const { return m_chart; }
     intptr_t GetNewsModuleHandle() const { return m_news; }
     intptr_t GetProxySettingsEventHandle() const { return m_proxyEvent; }
+    intptr_t GetQuotesModuleHandle() const { return m_quotes; }
+    intptr_t GetNewsViewerModuleHandle() const { return m_newsViewer; }
+
+    // Instruments of the storage by descriptor name; empty without a storage or such instrument.
+    Common::InstrumentPtr FindInstrument(const QString& name) const;
+    Common::InstrumentPtr FindInstrumentUtf16(const char16_t* name) const;
+    // Hands every instrument of the storage to the main window once per desktop.
+    void ShowInstrumentsInWindow();
+    bool InstrumentsShown() const { return m_instrumentsShown; }
 
     // Link getters over the customisation blocks.
     QString GetVisitSiteLink() const { return InfoText(0); }

@@ -15,12 +15,13 @@ enum FrameMessageId : int {
     MSG_COMPONENT_CREATE_WINDOW = 5003,  // first: FrameWindowRecord*
     MSG_COMPONENT_DESTROY_WINDOW = 5004, // first: key
     MSG_COMPONENT_RESIZE = 5005,         // first: key
-    MSG_COMPONENT_SET_ITEM = 5007,
+    MSG_COMPONENT_SET_ITEM = 5007,       // first: key; second: ChartItemList*
     MSG_COMPONENT_FOCUS = 5009,          // first: key
     MSG_COMPONENT_SHOW = 5011,           // first: key
     MSG_COMPONENT_GET_INFO = 5022,         // first: ComponentInfoRecord*
     MSG_COMPONENT_SET_INSTRUMENT = 5036, // first: key; second: FrameInstrumentRecord*
     MSG_COMPONENT_QUERY_5037 = 5037,     // first: subscriber value; second: 1,284-byte descriptor
+    MSG_COMPONENT_SET_FLAG = 5038,       // first: key; second: the flag (1: the chart follows its item)
 };
 
 #pragma pack(push, 1)
@@ -57,7 +58,8 @@ struct ComponentInfoRecord {
 static_assert(offsetof(ComponentInfoRecord, icon) == 1000);
 static_assert(sizeof(ComponentInfoRecord) == 1016);
 
-// 5036: the frame's instrument (the name is the descriptor's first field) and its news feed.
+// 5036: the frame's instrument (the name is the descriptor's first field) and its news feed. The
+// frame leaves the int32 at 1,292 zero and names its feed "Dow Jones (English)".
 struct FrameInstrumentRecord {
     intptr_t handle;
     DataDescriptor instrument;
@@ -68,5 +70,24 @@ static_assert(offsetof(FrameInstrumentRecord, instrument) == 8);
 static_assert(offsetof(FrameInstrumentRecord, reserved) == 1292);
 static_assert(offsetof(FrameInstrumentRecord, feed) == 1296);
 static_assert(sizeof(FrameInstrumentRecord) == 2580);
+
+// 5007: the data a chart window shows. An item names the quotes component that serves the prices
+// and the instrument's descriptor; the list holds one item.
+struct ChartItem {
+    intptr_t quotes;
+    char reserved[510]; // 0
+    DataDescriptor descriptor;
+    char tail[8]; // 0
+};
+static_assert(offsetof(ChartItem, reserved) == 8);
+static_assert(offsetof(ChartItem, descriptor) == 518);
+static_assert(sizeof(ChartItem) == 1810);
+
+struct ChartItemList {
+    int32_t count;  // 1
+    intptr_t items; // ChartItem*
+};
+static_assert(offsetof(ChartItemList, items) == 4);
+static_assert(sizeof(ChartItemList) == 12);
 
 #pragma pack(pop)

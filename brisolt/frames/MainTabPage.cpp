@@ -6,10 +6,15 @@
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/frames/GraphWithNewsFrameWidget.h"
+#include "brisolt/frames/NativeFrameWidget.h"
+#include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace Gui {
 
@@ -82,6 +87,7 @@ void MainTabPage::ResetToLoginForm()
     m_toolBar = nullptr;
     Discard(m_maximizedFrame);
     m_maximizedFrame = nullptr;
+    m_instrumentsShown = false;
 }
 
 void MainTabPage::SetDesktopWidget(QWidget* widget)
@@ -138,9 +144,11 @@ void MainTabPage::BuildComponentsPage()
     auto* tables = new Camomile::CamomileWidget(tablesController, m_root, QStringLiteral("QuoteModernTable"), true);
     tables->setMaximumWidth(440);
 
-    auto* bottomHost = new SimpleModuleWidget(module->GetGraphicsModuleHandle());
-    bottomHost->setMinimumHeight(200);
-    auto* bottom = new Camomile::CamomileWidget(bottomHost, m_root, QStringLiteral("bottomFrameElement"));
+    auto* native = new MainGui::NativeFrameWidget;
+    native->SetTabWidgetStyle(QPixmap(QStringLiteral(":/backgroundHeaderTabBar.png")), 9, 0);
+    native->setMinimumHeight(200);
+    auto* bottom = new Camomile::CamomileWidget(native, m_root, QStringLiteral("bottomFrameElement"), true);
+    native->GlobalLevelChanged(-1, -1);
 
     m_root->AddPair(tables, bottom, Qt::Vertical);
     if (Camomile::CamomileSplitter* pair = bottom->GetParentSplitter()) {
@@ -169,6 +177,50 @@ void MainTabPage::EnsureComponentsPage()
 {
     if (!m_root)
         BuildComponentsPage();
+    ShowInstrumentsOnce();
+}
+
+void MainTabPage::ShowInstrumentsOnce()
+{
+    if (m_instrumentsShown)
+        return;
+    if (Brisolt* module = Brisolt::Instance())
+        module->ShowInstrumentsInWindow();
+    m_instrumentsShown = true;
+}
+
+GraphWithNewsFrameWidget* MainTabPage::ChartFrame() const
+{
+    MainGui::NativeFrameWidget* native = BottomFrameWidget();
+    Brisolt* module = Brisolt::Instance();
+    if (!native || !module)
+        return nullptr;
+    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(module->GetGraphicsModuleHandle()));
+}
+
+void MainTabPage::SetCurrentInstrument(const QString& name)
+{
+    m_currentInstrument = name;
+    if (GraphWithNewsFrameWidget* chart = ChartFrame())
+        chart->SetCurrentInstrument(name);
+}
+
+void MainTabPage::AddInstrument(int index, const Common::CommonInstrument& instrument)
+{
+    if (GraphWithNewsFrameWidget* chart = ChartFrame())
+        chart->AddInstrument(index, instrument);
+}
+
+void MainTabPage::RemoveInstrument(const Common::CommonInstrument& instrument)
+{
+    if (GraphWithNewsFrameWidget* chart = ChartFrame())
+        chart->RemoveInstrument(instrument);
+}
+
+bool MainTabPage::ShowNewsOnGraph(bool show)
+{
+    GraphWithNewsFrameWidget* chart = ChartFrame();
+    return chart && chart->ShowNews(show);
 }
 
 void MainTabPage::SaveDesktop(CXMLWorkData& node)
@@ -197,6 +249,11 @@ void MainTabPage::LoadComponentsPage(CXMLWorkData& node)
     std::unique_ptr<CXMLWorkData> page(findChildNode(node, "ComponentsPage"));
     if (!page || !m_root)
         return;
+    if (GraphWithNewsFrameWidget* chart = ChartFrame()) {
+        const auto frames = findDescendantNodes(*page, QStringLiteral("GraphWithNewsFrameWidget"));
+        if (!frames.empty())
+            chart->Load(frames.front().second.get());
+    }
     const auto elements = findDescendantNodes(*page, QStringLiteral("Component"));
     const QList<SimpleModuleWidget*> hosts = m_root->findChildren<SimpleModuleWidget*>();
     for (SimpleModuleWidget* host : hosts)
@@ -226,6 +283,39 @@ void MainTabPage::RestoreFrame(Camomile::CamomileWidget* frame)
         root->show();
     }
     m_maximizedFrame = nullptr;
+}
+
+MainGui::NativeFrameWidget* MainTabPage::BottomFrameWidget() const
+{
+    Camomile::CamomileWidget* frame = m_root ? m_root->FindWidget(QStringLiteral("bottomFrameElement")) : nullptr;
+    return frame ? qobject_cast<MainGui::NativeFrameWidget*>(frame->Content()) : nullptr;
+}
+
+bool MainTabPage::GetBottomFrameCornerWinId(intptr_t* out)
+{
+    MainGui::NativeFrameWidget* native = BottomFrameWidget();
+    return native && native->GetCornerWidgetWinId(out) == 0;
+}
+
+bool MainTabPage::GetElementRect(int code, ElementGeometry& out)
+{
+    // Codes of the elements tips and highlights point at.
+    static const char* const names[] = {
+        "addIndicatorElement", "showNewsLabelsElement", "showNewsElement",     "showBloombergGraphElement",
+        "showModernGraphElement", "showCandleGraphElement", "createHLineElement", "createLineElement",
+        "zoomInElement",       "zoomOutElement",        "newsTabButton",       "analyticsTabButton",
+        "supportButton",       "autoScaleElement",
+    };
+    MainGui::NativeFrameWidget* native = nullptr;
+    if (m_maximizedFrame) {
+        native = qobject_cast<MainGui::NativeFrameWidget*>(m_maximizedFrame->Content());
+    } else {
+        native = BottomFrameWidget();
+    }
+    if (!native)
+        return false;
+    const QString name = code >= 0 && code < int(std::size(names)) ? QLatin1String(names[code]) : QString();
+    return native->GetTabRect(name, out);
 }
 
 CXMLWorkData* getOrCreateChildNodeRaw(CXMLWorkData& node, const char* name)

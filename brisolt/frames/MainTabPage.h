@@ -17,12 +17,19 @@
 
 class CXMLWorkData;
 
+namespace Common {
+class CommonInstrument;
+}
+
 namespace MainGui {
 class MainToolBar;
+class NativeFrameWidget;
 }
 
 namespace Gui {
 
+class ElementGeometry;
+class GraphWithNewsFrameWidget;
 class IModuleWidget;
 class TablesController;
 
@@ -42,11 +49,25 @@ public:
     // After a logout: the desktop goes (the caller puts the login form back unless it closes).
     void ResetToLoginForm();
 
-    void SetCurrentInstrument(const QString& name) { m_currentInstrument = name; }
+    // The chart frame's instrument calls; nothing without a chart frame.
+    void SetCurrentInstrument(const QString& name);
     const QString& CurrentInstrument() const { return m_currentInstrument; }
-    // No chart frame yet: nothing to show or to answer.
-    bool ShowNewsOnGraph(bool) { return false; }
-    bool GetBottomFrameCornerWinId(intptr_t*) { return false; }
+    void AddInstrument(int index, const Common::CommonInstrument& instrument);
+    void RemoveInstrument(const Common::CommonInstrument& instrument);
+    // Shows or hides the news beside the chart; false without a chart frame or where the level
+    // allows no news.
+    bool ShowNewsOnGraph(bool show);
+    // The chart frame of the bottom frame; null without one.
+    GraphWithNewsFrameWidget* ChartFrame() const;
+    // Asks the module once per desktop to put its instruments into the chart frame.
+    void ShowInstrumentsOnce();
+    // The bottom frame's corner widget (as its QWidget*) into out; false without a bottom frame.
+    bool GetBottomFrameCornerWinId(intptr_t* out);
+    // Where the element with that code (0 to 13) is, for tips and highlights; false when the
+    // code names nothing or the element cannot be found.
+    bool GetElementRect(int code, Gui::ElementGeometry& out);
+    // The tab widget of the frame named "bottomFrameElement"; null without one.
+    MainGui::NativeFrameWidget* BottomFrameWidget() const;
 
     void SaveDesktop(CXMLWorkData& node);
     void LoadDesktop(CXMLWorkData& node);
@@ -80,6 +101,7 @@ private:
     QPointer<Camomile::RootCamomileSplitter> m_root;
     QPointer<Camomile::CamomileWidget> m_maximizedFrame;
     QPointer<MainGui::MainToolBar> m_toolBar;
+    bool m_instrumentsShown = false;
 };
 
 // Layout-node helpers on elements of a core-kept document. The caller owns the returned nodes.

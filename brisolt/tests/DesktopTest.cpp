@@ -6,14 +6,20 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/frames/GraphFrameWidget.h"
+#include "brisolt/frames/GraphWithNewsFrameWidget.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/frames/MainWindowSplitter.h"
+#include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/FrameMessages.h"
+#include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 #include "stand_ins/frames/FrameResponder.h"
 #include "terminal/core/Core.h"
@@ -26,6 +32,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDebug>
@@ -56,8 +64,11 @@ struct Component {
 };
 constexpr Component kComponents[] = {
     {0x7101, "QuoteModernTable"}, {0x7102, "Graphics Modern"}, {0x7103, "deDozeZazari"}, {0x7104, "DealingModern"},
-    {0x7105, "TradeTable"},
+    {0x7105, "TradeTable"}, {0x7106, "CANDLE_QUILLMAR"}, {0x7107, "Lindbrae"},
 };
+constexpr intptr_t kChart = 0x7102;
+constexpr intptr_t kQuotes = 0x7106;
+constexpr intptr_t kNewsViewer = 0x7107;
 constexpr intptr_t kQuoteTable = 0x7101;
 constexpr intptr_t kDealingWindow = 0x7104;
 constexpr intptr_t kTradeTable = 0x7105;
@@ -663,6 +674,12 @@ TEST_F(DesktopTest, HomePageHoldsTheTablesAndDealingAboveTheBottomFrame)
 TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
 {
     Gui::MainWindow* window = module.GetMainWindow();
+    // The exit goes ahead without its form.
+    class AcceptingExit : public Gui::ExitConfirmation {
+    public:
+        bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    };
+    window->SetExitConfirmation(std::make_unique<AcceptingExit>());
     auto* page = window->GetMainTabPage();
     // Logged in, then out while the window is open: the desktop goes and the login form returns.
     window->OnLoginStateChanged(false, true, false, 4);
@@ -692,6 +709,746 @@ TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
     EXPECT_FALSE(formDuringClose);
     EXPECT_EQ(page->LoginForm(), nullptr);
     EXPECT_EQ(page->RootSplitter(), nullptr);
+}
+
+
+// ---- chart and news frame -------------------------------------------------------------------------
+
+QStringList tabTexts(const QTabWidget& tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs.count(); ++i)
+        texts << tabs.tabText(i);
+    return texts;
+}
+
+intptr_t addressOf(const QWidget* widget)
+{
+    return reinterpret_cast<intptr_t>(widget);
+}
+
+TEST_F(DesktopTest, ChartAndNewsTabsFollowTheTraderLevel)
+{
+    SetLevel(1);
+    MainGui::NativeFrameWidget tabs;
+    tabs.GlobalLevelChanged(-1, -1);
+    QPointer<QWidget> chart = tabs.ChartPage();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->objectName(), QStringLiteral("graphTabButton"));
+    struct Step {
+        int level;
+        QStringList tabs;
+        int news5003;
+        int news5004;
+    };
+    const Step steps[] = {
+        {1, {QStringLiteral("Chart")}, 0, 0},
+        {2, {QStringLiteral("Chart"), QStringLiteral("News")}, 1, 0},
+        // Both pages stay: nothing is made again and the chart stays first.
+        {3, {QStringLiteral("Chart"), QStringLiteral("News")}, 0, 0},
+        {2, {QStringLiteral("Chart"), QStringLiteral("News")}, 0, 0},
+        {1, {QStringLiteral("Chart")}, 0, 1},
+    };
+    intptr_t newsKey = 0;
+    for (const Step& step : steps) {
+        ClearLog();
+        SetLevel(step.level);
+        EXPECT_EQ(tabTexts(tabs), step.tabs) << step.level;
+        const QStringList log = Log();
+        EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5003 ")).size(), step.news5003) << step.level;
+        EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5004 ")).size(), step.news5004) << step.level;
+        EXPECT_TRUE(log.filter(QStringLiteral("Graphics Modern 500")).isEmpty()) << step.level;
+        EXPECT_EQ(tabs.ChartPage(), chart.data()) << step.level;
+        EXPECT_EQ(tabs.ChartPageIndex(), 0) << step.level;
+        if (step.news5003) {
+            auto* news = dynamic_cast<Gui::SimpleModuleWidget*>(tabs.NewsPage());
+            ASSERT_NE(news, nullptr);
+            EXPECT_EQ(news->objectName(), QStringLiteral("newsTabButton"));
+            newsKey = news->WindowKey();
+            EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5003 %1").arg(newsKey)).size(), 1);
+        }
+        if (step.news5004) {
+            EXPECT_EQ(log.filter(QStringLiteral("deDozeZazari 5004 %1").arg(newsKey)).size(), 1);
+            EXPECT_EQ(tabs.NewsPage(), nullptr);
+        }
+    }
+}
+
+TEST_F(DesktopTest, CornerButtonShowsOnlyOnTheChartTabAndExpandsTheBottomFrame)
+{
+    SetLevel(2);
+    Gui::MainWindow* window = module.GetMainWindow();
+    window->resize(1000, 700);
+    window->show();
+    auto* page = window->GetMainTabPage();
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    flushDeletes();
+    RootCamomileSplitter* root = page->RootSplitter();
+    ASSERT_NE(root, nullptr);
+    Settle(root);
+    MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(corner, nullptr);
+    auto* button = corner->findChild<QPushButton*>(QStringLiteral("maximizeButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Expand"));
+    for (int index : {0, 1, 0, 1, 0}) {
+        tabs->setCurrentIndex(index);
+        EXPECT_EQ(corner->isVisible(), index == 0) << index;
+    }
+
+    CamomileWidget* bottom = root->FindWidget(QStringLiteral("bottomFrameElement"));
+    ASSERT_NE(bottom, nullptr);
+    CamomileSplitter* column = bottom->GetParentSplitter();
+    ASSERT_NE(column, nullptr);
+    const QList<int> sizes = column->sizes();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->MaximizedFrame(), bottom);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Hide"));
+    // The frame's element is the maximized frame's content: tips still find the news tab.
+    Gui::ElementGeometry where;
+    EXPECT_TRUE(page->GetElementRect(10, where));
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle(root);
+    EXPECT_EQ(page->MaximizedFrame(), nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(bottom->GetParentSplitter(), column);
+    EXPECT_EQ(column->indexOf(bottom), 1);
+    EXPECT_EQ(column->sizes(), sizes);
+
+    // Outside a Camomile frame the button does nothing.
+    MainGui::NativeFrameWidget loose;
+    loose.GlobalLevelChanged(-1, -1);
+    loose.show();
+    QCoreApplication::processEvents();
+    auto* looseButton = loose.cornerWidget(Qt::TopRightCorner)->findChild<QPushButton*>(QStringLiteral("maximizeButton"));
+    ASSERT_NE(looseButton, nullptr);
+    QTest::mouseClick(looseButton, Qt::LeftButton);
+    QTest::mouseClick(looseButton, Qt::LeftButton);
+    EXPECT_EQ(page->MaximizedFrame(), nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_TRUE(loose.isVisible());
+    window->hide();
+}
+
+TEST_F(DesktopTest, CornerWidgetIsAnnouncedToTheChartAndGivenOutOnRequest)
+{
+    SetLevel(2);
+    ClearLog();
+    intptr_t corner = 0;
+    {
+        MainGui::NativeFrameWidget tabs;
+        corner = addressOf(tabs.cornerWidget(Qt::TopRightCorner));
+        ASSERT_NE(corner, 0);
+        const QStringList log = Log();
+        EXPECT_EQ(log.filter(QStringLiteral(" 3597 ")), QStringList {QStringLiteral("Graphics Modern 3597 %1").arg(corner)});
+        EXPECT_TRUE(log.filter(QStringLiteral(" 3598 ")).isEmpty());
+    }
+    const QStringList log = Log();
+    EXPECT_EQ(log.filter(QStringLiteral(" 3598 ")), QStringList {QStringLiteral("Graphics Modern 3598 %1").arg(corner)});
+
+    // Without a desktop there is no frame to give; with one, kind 1 gets its corner widget.
+    auto* page = module.GetMainWindow()->GetMainTabPage();
+    struct Case {
+        bool desktop;
+        int32_t kind;
+        int answer;
+        int32_t kindAfter;
+        bool written;
+    };
+    const Case cases[] = {
+        {false, 1, 1, 0, false},
+        {true, 1, 0, 1, true},
+        {true, 2, 1, 0, false},
+        {true, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.desktop && !page->RootSplitter()) {
+            page->RemoveLoginForm();
+            page->ShowDesktop();
+            flushDeletes();
+        }
+        // {int32 kind; window at +4}, 12 bytes; a sentinel behind them stays.
+        QByteArray record(16, '\x5a');
+        std::memcpy(record.data(), &c.kind, 4);
+        const intptr_t before = 0x77;
+        std::memcpy(record.data() + 4, &before, 8);
+        EXPECT_EQ(module.ReceiveMessage(0, bus::MSG_GET_COMPONENT_FRAME, reinterpret_cast<intptr_t>(record.data()), 0), c.answer)
+            << c.kind;
+        int32_t kind = -7;
+        intptr_t window = 0;
+        std::memcpy(&kind, record.data(), 4);
+        std::memcpy(&window, record.data() + 4, 8);
+        EXPECT_EQ(kind, c.kindAfter) << c.kind;
+        const intptr_t expected = c.written ? addressOf(page->BottomFrameWidget()->cornerWidget(Qt::TopRightCorner)) : before;
+        EXPECT_EQ(window, expected) << c.kind;
+        EXPECT_EQ(record.mid(12), QByteArray(4, '\x5a')) << c.kind;
+    }
+}
+
+TEST_F(DesktopTest, TabRectsNameTheTabBarOrTheCornerElement)
+{
+    SetLevel(2);
+    auto* page = module.GetMainWindow()->GetMainTabPage();
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    flushDeletes();
+    MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
+    ASSERT_NE(tabs, nullptr);
+    tabs->resize(800, 300);
+    tabs->show();
+    QCoreApplication::processEvents();
+    QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
+    auto* scale = new QPushButton(corner);
+    scale->setObjectName(QStringLiteral("autoScaleElement"));
+    QWidget* sentinel = new QWidget(tabs);
+    struct Case {
+        QString name;
+        bool found;
+        QWidget* owner;
+        int index;
+    };
+    const Case cases[] = {
+        {QStringLiteral("newsTabButton"), true, tabs->tabBar(), 1},
+        {QStringLiteral("graphTabButton"), true, tabs->tabBar(), 0},
+        {QStringLiteral("autoScaleElement"), true, scale, -1},
+        {QStringLiteral("maximizeButton"), true, corner->findChild<QPushButton*>(QStringLiteral("maximizeButton")), -1},
+        {QStringLiteral("noSuchElement"), false, sentinel, 5},
+        {QString(), false, sentinel, 5},
+    };
+    for (const Case& c : cases) {
+        Gui::ElementGeometry out(sentinel, 5, QRect(1, 2, 3, 4));
+        EXPECT_EQ(tabs->GetTabRect(c.name, out), c.found) << c.name.toStdString();
+        EXPECT_EQ(out.Owner(), c.owner) << c.name.toStdString();
+        EXPECT_EQ(out.Index(), c.index) << c.name.toStdString();
+        if (!c.found)
+            EXPECT_EQ(out.Rect(), QRect(1, 2, 3, 4)) << c.name.toStdString();
+        else if (c.index == -1)
+            EXPECT_TRUE(out.Rect().isNull()) << c.name.toStdString();
+        else
+            EXPECT_EQ(out.Rect(), tabs->tabBar()->tabRect(c.index)) << c.name.toStdString();
+    }
+    // Through the page's element codes: 10 is the news tab, 13 the corner's scale button, 14 nothing.
+    Gui::ElementGeometry out;
+    ASSERT_TRUE(page->GetElementRect(10, out));
+    EXPECT_EQ(out.Owner(), tabs->tabBar());
+    EXPECT_EQ(out.Index(), 1);
+    EXPECT_FALSE(out.Rect().isEmpty());
+    ASSERT_TRUE(page->GetElementRect(13, out));
+    EXPECT_EQ(out.Owner(), scale);
+    EXPECT_FALSE(page->GetElementRect(14, out));
+    EXPECT_FALSE(page->GetElementRect(-1, out));
+    EXPECT_EQ(out.Owner(), scale);
+}
+
+TEST_F(DesktopTest, BottomFrameSavesTheNewsComponentOnceInItsFrame)
+{
+    SetLevel(2);
+    auto* page = module.GetMainWindow()->GetMainTabPage();
+    const intptr_t document = Open(QStringLiteral("bottom.xml"));
+    auto node = Root(document);
+    page->LoadDesktop(*node);
+    page->SaveDesktop(*node);
+    page->SaveDesktop(*node);
+    const QByteArray xml = CloseAndRead(document, QStringLiteral("bottom.xml"));
+    EXPECT_EQ(xml.count("FName=\"deDozeZazari\""), 1) << xml.constData();
+    // The news component restores its state from that element.
+    ClearLog();
+    Gui::MainTabPage second;
+    const intptr_t again = Open(QStringLiteral("bottom.xml"));
+    auto read = Root(again);
+    second.LoadDesktop(*read);
+    EXPECT_EQ(Log().filter(QStringLiteral("deDozeZazari 3020")).size(), 1);
+    CloseAndRead(again, QStringLiteral("bottom.xml"));
+}
+
+// A splitter that saves like a frame: one attribute "Mark" in a "Leaf" element.
+class MarkWidget : public QWidget, public Gui::ISerializableComponent {
+public:
+    explicit MarkWidget(const QString& mark) : m_mark(mark) {}
+    void Save(CXMLWorkData* node) override
+    {
+        std::unique_ptr<CXMLWorkData> leaf(node->GetChild("Leaf", 1));
+        leaf->SetAttribute("Mark", m_mark);
+        leaf->Save();
+    }
+    void Load(CXMLWorkData* node) override
+    {
+        node->Load();
+        std::unique_ptr<CXMLWorkData> leaf(node->FindFirstChild("Leaf"));
+        if (leaf) {
+            leaf->Load();
+            loaded = leaf->GetAttribute("Mark");
+        }
+    }
+    QString loaded;
+
+private:
+    QString m_mark;
+};
+
+struct SplitterPair {
+    std::unique_ptr<Gui::MainWindowSplitter> outer;
+    Gui::MainWindowSplitter* inner;
+    MarkWidget* left;
+    MarkWidget* innerLeaf;
+};
+
+SplitterPair makePair()
+{
+    SplitterPair pair;
+    const QPixmap image(4, 4);
+    pair.outer = std::make_unique<Gui::MainWindowSplitter>(image, image, Qt::Horizontal);
+    pair.left = new MarkWidget(QStringLiteral("left"));
+    pair.outer->addWidget(pair.left);
+    pair.inner = new Gui::MainWindowSplitter(image, image, Qt::Vertical);
+    pair.outer->addWidget(pair.inner);
+    pair.innerLeaf = new MarkWidget(QStringLiteral("inner"));
+    pair.inner->addWidget(pair.innerLeaf);
+    pair.inner->addWidget(new QWidget);
+    return pair;
+}
+
+TEST_F(DesktopTest, NestedMainWindowSplittersFindTheirElementsAgain)
+{
+    const intptr_t document = Open(QStringLiteral("splitters.xml"));
+    auto node = Root(document);
+    {
+        SplitterPair pair = makePair();
+        pair.outer->resize(600, 400);
+        pair.outer->show();
+        QCoreApplication::processEvents();
+        pair.outer->setSizes({200, 400});
+        pair.inner->setSizes({100, 300});
+        pair.outer->Save(node.get());
+        // Saved twice into the same node: the same elements are used again.
+        pair.outer->Save(node.get());
+    }
+    node->Load();
+    EXPECT_EQ(node->GetAttribute("orientation"), QStringLiteral("horizontal"));
+    std::unique_ptr<CXMLWorkData> outerElement(node->FindFirstChild("Splitter"));
+    ASSERT_NE(outerElement, nullptr);
+    EXPECT_EQ(node->FindNextChild(), nullptr);
+    outerElement->Load();
+    EXPECT_EQ(outerElement->GetIntAttribute("Count", -1), 1);
+    EXPECT_EQ(outerElement->GetIntAttribute("Index", -1), 0);
+    // The inner splitter's sizes live in the outer one's element.
+    EXPECT_EQ(outerElement->GetAttribute("orientation"), QStringLiteral("vertical"));
+    const QString innerSizes = outerElement->GetAttribute("sizes");
+    EXPECT_FALSE(innerSizes.isEmpty());
+    std::unique_ptr<CXMLWorkData> innerElement(outerElement->FindFirstChild("Splitter"));
+    ASSERT_NE(innerElement, nullptr);
+    innerElement->Load();
+    EXPECT_EQ(innerElement->GetIntAttribute("Count", -1), 2);
+    EXPECT_EQ(innerElement->GetIntAttribute("Index", -1), 1);
+
+    SplitterPair fresh = makePair();
+    fresh.inner->setOrientation(Qt::Horizontal);
+    fresh.outer->Load(node.get());
+    EXPECT_EQ(fresh.left->loaded, QStringLiteral("left"));
+    EXPECT_EQ(fresh.innerLeaf->loaded, QStringLiteral("inner"));
+    EXPECT_EQ(fresh.inner->orientation(), Qt::Vertical);
+    QStringList pending;
+    for (int size : fresh.inner->GetSizes())
+        pending << QString::number(size);
+    EXPECT_EQ(pending.join(QLatin1Char(' ')), innerSizes);
+    EXPECT_EQ(fresh.inner->GetSizes().size(), 2);
+
+    // Without its element a splitter loads nothing and keeps its state.
+    std::unique_ptr<CXMLWorkData> elsewhere(node->GetChild("Elsewhere", 1));
+    SplitterPair untouched = makePair();
+    untouched.outer->Load(elsewhere.get());
+    EXPECT_TRUE(untouched.left->loaded.isEmpty());
+    EXPECT_TRUE(untouched.outer->GetSizes().isEmpty());
+    EXPECT_EQ(untouched.outer->orientation(), Qt::Horizontal);
+    CloseAndRead(document, QStringLiteral("splitters.xml"));
+}
+
+
+// ---- chart frames ---------------------------------------------------------------------------------
+
+// An instrument as the core's manager hands it to the storage.
+struct InstrumentEntry : Common::InstrumentInfo {
+    InstrumentEntry(const char* symbol, const QString& shown, int id) : m_id(id)
+    {
+        std::memset(&record, 0, sizeof(record));
+        std::memset(&descriptor, 0, sizeof(descriptor));
+        copyCString(record.symbol, sizeof(record.symbol), symbol);
+        copyQStringToUtf16Bounded(record.description, 255, shown);
+        copyQStringToUtf16Bounded(descriptor.name, 255, QString::fromLatin1(symbol));
+        copyCString(descriptor.priceType, sizeof(descriptor.priceType), "Bid");
+        descriptor.period = 3;
+        descriptor.first = 15;
+        descriptor.second = 99;
+    }
+    int GetId() const override { return m_id; }
+    DealingRecord* GetDealingRecord(DealingRecord* buffer) const override
+    {
+        *buffer = record;
+        return buffer;
+    }
+    DataDescriptor* GetDescriptor(DataDescriptor* buffer) const override
+    {
+        *buffer = descriptor;
+        return buffer;
+    }
+    DealingRecord record;
+    DataDescriptor descriptor;
+    int m_id;
+};
+
+class ChartFrameTest : public DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(module.FindService(SERVICE_INSTRUMENTS));
+        ASSERT_TRUE(storage);
+    }
+    void Add(std::initializer_list<const InstrumentEntry*> entries, int position = 0)
+    {
+        Common::InstrumentPairs pairs;
+        for (const InstrumentEntry* entry : entries)
+            pairs.emplace_back(position++, entry);
+        storage->OnAdded(pairs);
+    }
+    void Remove(const InstrumentEntry& entry)
+    {
+        Common::InstrumentPairs pairs {{0, &entry}};
+        storage->OnRemoved(pairs);
+    }
+    Gui::GraphWithNewsFrameWidget* ShowDesktop(int level)
+    {
+        SetLevel(level);
+        auto* page = module.GetMainWindow()->GetMainTabPage();
+        page->RemoveLoginForm();
+        page->ShowDesktop();
+        flushDeletes();
+        return page->ChartFrame();
+    }
+    QStringList Buttons(Gui::QtGraphFrameWidget* frame) const
+    {
+        QStringList names;
+        Model::InstrumentsList* list = frame->HeadPart()->Instruments();
+        for (int row = 0; row < list->rowCount(); ++row)
+            names << list->data(list->index(row), Model::InstrumentsList::NameRole).toString();
+        return names;
+    }
+    QString CurrentChart(Gui::QtGraphFrameWidget* frame) const
+    {
+        auto* chart = qobject_cast<Gui::GraphModuleWidget*>(frame->BodyPart()->currentWidget());
+        return chart ? chart->InstrumentName() : QString();
+    }
+
+    std::shared_ptr<Common::InstrumentsStorage> storage;
+    // Records copied while the call that carries them runs.
+    std::vector<QByteArray> captured;
+    InstrumentEntry eur {"EURUSD", QStringLiteral("EUR/USD"), 1};
+    InstrumentEntry gbp {"GBPUSD", QStringLiteral("GBP/USD"), 2};
+    InstrumentEntry jpy {"USDJPY", QStringLiteral("USD/JPY"), 3};
+    InstrumentEntry chf {"USDCHF", QStringLiteral("USD/CHF"), 4};
+};
+
+TEST_F(ChartFrameTest, EachInstrumentGetsAChartThatFollowsItsItem)
+{
+    // The 5007 item as raw bytes: a layout fault shows here, not only through the struct.
+    std::vector<QByteArray>& items = captured;
+    auto responderOnly = bus.others;
+    // The lambda outlives this body (the windows go in TearDown): it holds nothing of the stack.
+    bus.others = [this, responderOnly](intptr_t target, int id, intptr_t first, intptr_t second) {
+        if (id == MSG_COMPONENT_SET_ITEM && second) {
+            const auto* list = reinterpret_cast<const char*>(second);
+            int32_t count = 0;
+            intptr_t address = 0;
+            std::memcpy(&count, list, 4);
+            std::memcpy(&address, list + 4, 8);
+            EXPECT_EQ(count, 1);
+            captured.emplace_back(reinterpret_cast<const char*>(address), 1810);
+        }
+        return responderOnly(target, id, first, second);
+    };
+    Gui::GraphWithNewsFrameWidget* frame = ShowDesktop(1);
+    ASSERT_NE(frame, nullptr);
+    Gui::QtGraphFrameWidget* charts = frame->ChartFrame();
+    QSignalSpy current(charts, &Gui::QtGraphFrameWidget::currentChanged);
+    ClearLog();
+    Add({&eur, &gbp});
+    EXPECT_EQ(Buttons(charts), (QStringList {QStringLiteral("EUR/USD"), QStringLiteral("GBP/USD")}));
+    ASSERT_GE(current.size(), 1);
+    EXPECT_EQ(current.first().at(0).toInt(), 0);
+    EXPECT_EQ(CurrentChart(charts), QStringLiteral("EURUSD"));
+    const QStringList log = Log().filter(QStringLiteral("Graphics Modern"));
+    // Per chart: its window, its name, its item, then the follow flag.
+    for (const char* name : {"EURUSD", "GBPUSD"}) {
+        auto* chart = charts->BodyPart()->FindInstrumentWidget(QString::fromLatin1(name));
+        ASSERT_NE(chart, nullptr) << name;
+        const intptr_t key = chart->WindowKey();
+        const qsizetype at = log.indexOf(QStringLiteral("Graphics Modern 5003 %1").arg(key));
+        ASSERT_GE(at, 0) << name;
+        ASSERT_GT(log.size(), at + 3) << name;
+        EXPECT_EQ(log[at + 1], QStringLiteral("Graphics Modern 5022 0"));
+        EXPECT_EQ(log[at + 2], QStringLiteral("Graphics Modern 5007 %1 %2 %3 I 0 0").arg(key).arg(kQuotes).arg(QLatin1String(name)));
+        EXPECT_EQ(log[at + 3], QStringLiteral("Graphics Modern 5038 %1 1").arg(key));
+        EXPECT_EQ(chart->windowTitle(), QString::fromLatin1(name).insert(3, QLatin1Char('/')));
+    }
+    ASSERT_EQ(items.size(), 2u);
+    const QByteArray& item = items[0];
+    intptr_t quotes = 0;
+    std::memcpy(&quotes, item.constData(), 8);
+    EXPECT_EQ(quotes, kQuotes);
+    EXPECT_EQ(item.mid(8, 510), QByteArray(510, '\0'));
+    EXPECT_EQ(item.mid(518, 12), QByteArray("E\0U\0R\0U\0S\0D\0", 12));
+    EXPECT_EQ(item.mid(518 + 510, 3), QByteArray("Bid"));
+    EXPECT_EQ(item.at(518 + 765), 'I');
+    EXPECT_EQ(item.mid(518 + 766, 8), QByteArray(8, '\0'));
+    EXPECT_EQ(item.mid(1802, 8), QByteArray(8, '\0'));
+}
+
+TEST_F(ChartFrameTest, RemovingAndAddingKeepsTheCurrentChartAndReusesWindows)
+{
+    Gui::QtGraphFrameWidget* charts = ShowDesktop(1)->ChartFrame();
+    Add({&eur, &gbp, &jpy});
+    // An index past the end appends.
+    Add({&chf}, 40);
+    EXPECT_EQ(Buttons(charts), (QStringList {QStringLiteral("EUR/USD"), QStringLiteral("GBP/USD"), QStringLiteral("USD/JPY"),
+                                             QStringLiteral("USD/CHF")}));
+    charts->HeadPart()->SetCurrentIndex(2);
+    EXPECT_EQ(CurrentChart(charts), QStringLiteral("USDJPY"));
+
+    struct Step {
+        const InstrumentEntry* removed;
+        QString current;
+        int index;
+    };
+    ClearLog();
+    // Before the current chart: the same chart stays current one place up.
+    Remove(gbp);
+    EXPECT_EQ(CurrentChart(charts), QStringLiteral("USDJPY"));
+    EXPECT_EQ(charts->HeadPart()->Instruments()->currentIndex(), 1);
+    // The current chart: the first becomes current.
+    Remove(jpy);
+    EXPECT_EQ(CurrentChart(charts), QStringLiteral("EURUSD"));
+    EXPECT_EQ(charts->HeadPart()->Instruments()->currentIndex(), 0);
+    EXPECT_EQ(charts->InstrumentCount(), 2);
+    // Back again: the kept windows, no new ones and none given back.
+    Add({&gbp, &jpy}, 1);
+    EXPECT_EQ(Buttons(charts), (QStringList {QStringLiteral("EUR/USD"), QStringLiteral("GBP/USD"), QStringLiteral("USD/JPY"),
+                                             QStringLiteral("USD/CHF")}));
+    const QStringList log = Log();
+    EXPECT_TRUE(log.filter(QStringLiteral(" 5003 ")).isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral(" 5004 ")).isEmpty());
+    // An instrument the frame does not show changes nothing.
+    InstrumentEntry unknown {"NZDUSD", QStringLiteral("NZD/USD"), 9};
+    charts->RemoveInstrument(Common::DealingInstrument(9, nullptr, unknown.record, unknown.descriptor));
+    EXPECT_EQ(charts->InstrumentCount(), 4);
+}
+
+TEST_F(ChartFrameTest, ArrowsFollowThePriceAndUsdIsSetApart)
+{
+    Gui::QtGraphFrameWidget* charts = ShowDesktop(1)->ChartFrame();
+    Add({&eur, &gbp});
+    Model::InstrumentsList* list = charts->HeadPart()->Instruments();
+    struct Case {
+        int direction;
+        QString icon;
+    };
+    const Case cases[] = {{1, QStringLiteral(":/arrowUp.png")}, {0, QStringLiteral(":/arrowUp.png")},
+                          {2, QStringLiteral(":/arrowDown.png")}, {7, QStringLiteral(":/arrowDown.png")},
+                          {1, QStringLiteral(":/arrowUp.png")}};
+    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    for (const Case& c : cases) {
+        charts->HeadPart()->SetInstrumentDirection(QStringLiteral("GBPUSD"), c.direction);
+        EXPECT_EQ(list->data(list->index(1), Model::InstrumentsList::IconPathRole).toString(), c.icon) << c.direction;
+        EXPECT_TRUE(list->data(list->index(0), Model::InstrumentsList::IconPathRole).toString().isEmpty());
+    }
+    EXPECT_EQ(changed.size(), 3);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
+    EXPECT_FALSE(list->data(list->index(5), Model::InstrumentsList::NameRole).isValid());
+    EXPECT_FALSE(list->data(list->index(0), Qt::DisplayRole).isValid());
+    EXPECT_EQ(list->roleNames().value(33), QByteArray("name"));
+    EXPECT_EQ(list->roleNames().value(34), QByteArray("iconPath"));
+
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("EUR/USD"), QStringLiteral("EUR/<font color=\"#325683\">USD</font>")},
+        {QStringLiteral("usd/USD"), QStringLiteral("usd/<font color=\"#325683\">USD</font>")},
+        {QStringLiteral("GBP/JPY"), QStringLiteral("GBP/JPY")},
+    };
+    for (const auto& [in, out] : texts)
+        EXPECT_EQ(list->HightlightUSD(in), out) << in.toStdString();
+
+    // The strip loaded: a QML fault would leave it without a root object.
+    EXPECT_NE(charts->HeadPart()->rootObject(), nullptr);
+}
+
+TEST_F(ChartFrameTest, NewsBesideTheChartFollowsTheCurrentInstrument)
+{
+    auto responderOnly = bus.others;
+    bus.others = [this, responderOnly](intptr_t target, int id, intptr_t first, intptr_t second) {
+        if (id == MSG_COMPONENT_SET_INSTRUMENT && second)
+            captured.emplace_back(reinterpret_cast<const char*>(second), 2580);
+        return responderOnly(target, id, first, second);
+    };
+    Gui::GraphWithNewsFrameWidget* frame = ShowDesktop(2);
+    ASSERT_NE(frame, nullptr);
+    Add({&eur, &gbp});
+    frame->ChartFrame()->HeadPart()->SetCurrentIndex(1);
+    bus.sent.clear();
+    ASSERT_TRUE(frame->ShowNews(true));
+    Gui::SimpleModuleWidget* news = frame->NewsPart();
+    ASSERT_NE(news, nullptr);
+    std::vector<int> order;
+    const SentMessage* instrument = nullptr;
+    for (const SentMessage& m : bus.sent) {
+        if ((m.target == kNewsViewer && (m.id == MSG_COMPONENT_CREATE_WINDOW || m.id == MSG_COMPONENT_GET_INFO || m.id == MSG_COMPONENT_SET_INSTRUMENT))
+            || (m.target == kChart && m.id == MSG_COMPONENT_FOCUS) || m.id == MSG_FIRE_EVENT)
+            order.push_back(m.id);
+        if (m.id == MSG_COMPONENT_SET_INSTRUMENT)
+            instrument = &m;
+    }
+    // GBPUSD was highlighted when it became current: the same name is not fired again.
+    EXPECT_EQ(order, (std::vector<int> {MSG_COMPONENT_CREATE_WINDOW, MSG_COMPONENT_GET_INFO, MSG_COMPONENT_SET_INSTRUMENT,
+                                         MSG_COMPONENT_FOCUS}));
+    ASSERT_NE(instrument, nullptr);
+    EXPECT_EQ(instrument->first, news->WindowKey());
+    ASSERT_EQ(captured.size(), 1u);
+    const QByteArray record = captured.front();
+    intptr_t quotes = 0;
+    std::memcpy(&quotes, record.constData(), 8);
+    EXPECT_EQ(quotes, kQuotes);
+    EXPECT_EQ(record.mid(8, 12), QByteArray("G\0B\0P\0U\0S\0D\0", 12));
+    EXPECT_EQ(record.mid(1292, 4), QByteArray(4, '\0'));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(record.constData() + 1296)), QStringLiteral("Dow Jones (English)"));
+
+    // Another chart: the viewer follows it, the chart gets the focus, the highlight goes out.
+    bus.sent.clear();
+    frame->ChartFrame()->HeadPart()->SetCurrentIndex(0);
+    order.clear();
+    for (const SentMessage& m : bus.sent)
+        if ((m.target == kNewsViewer && m.id == MSG_COMPONENT_SET_INSTRUMENT) || (m.target == kChart && m.id == MSG_COMPONENT_FOCUS)
+            || m.id == MSG_FIRE_EVENT)
+            order.push_back(m.id);
+    EXPECT_EQ(order, (std::vector<int> {MSG_COMPONENT_SET_INSTRUMENT, MSG_COMPONENT_FOCUS, MSG_FIRE_EVENT}));
+    ASSERT_EQ(captured.size(), 2u);
+    EXPECT_EQ(captured[1].mid(8, 12), QByteArray("E\0U\0R\0U\0S\0D\0", 12));
+
+    // Panes of a 900-pixel frame: the chart at least 600, the news at most 300.
+    {
+        Gui::GraphWithNewsFrameWidget loose(kChart);
+        ASSERT_TRUE(loose.ShowNews(true));
+        loose.resize(900, 400);
+        loose.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(loose.NewsPart(), nullptr);
+        EXPECT_EQ(loose.ChartFrame()->minimumWidth(), 600);
+        EXPECT_EQ(loose.NewsPart()->maximumWidth(), 300);
+    }
+
+    // Level 1 allows no news: the viewer goes (one 5004) and news cannot come back.
+    const intptr_t key = news->WindowKey();
+    bus.sent.clear();
+    SetLevel(1);
+    EXPECT_EQ(frame->NewsPart(), nullptr);
+    int closes = 0;
+    for (const SentMessage& m : bus.sent)
+        closes += m.target == kNewsViewer && m.id == MSG_COMPONENT_DESTROY_WINDOW && m.first == key;
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(module.ReceiveMessage(0, brisolt::MSG_SET_MAIN_TAB_FLAG, 0, 1), 1);
+    EXPECT_EQ(frame->NewsPart(), nullptr);
+}
+
+TEST_F(ChartFrameTest, NarrowFramesGetNoSplitterSizes)
+{
+    Gui::GraphWithNewsFrameWidget::ResetAutomaticLayoutCount();
+    SetLevel(2);
+    struct Case {
+        int width;
+        bool sized;
+    };
+    for (const Case& c : {Case {640, false}, Case {641, true}, Case {900, true}}) {
+        Gui::GraphWithNewsFrameWidget::ResetAutomaticLayoutCount();
+        Gui::GraphWithNewsFrameWidget frame(kChart);
+        frame.resize(c.width, 300);
+        frame.Splitter()->SetSizes({});
+        frame.ShowNews(true);
+        EXPECT_EQ(Gui::GraphWithNewsFrameWidget::AutomaticLayoutCount(), c.sized ? 1 : 0) << c.width;
+    }
+}
+
+TEST_F(ChartFrameTest, SavingTwiceKeepsOneElementPerChartAndLeavesOthers)
+{
+    Gui::GraphWithNewsFrameWidget* frame = ShowDesktop(2);
+    Add({&eur, &gbp, &jpy});
+    frame->ShowNews(true);
+    const intptr_t document = Open(QStringLiteral("charts.xml"));
+    auto node = Root(document);
+    std::unique_ptr<CXMLWorkData> other(node->GetChild("GraphWithNewsFrameWidget", 1));
+    std::unique_ptr<CXMLWorkData> foreign(other->GetChild("Component", 1));
+    foreign->SetModuleIdentity(kTradeTable);
+    foreign->SetAttribute("Kept", "yes");
+    foreign->Save();
+    other->Save();
+    frame->Save(node.get());
+    frame->Save(node.get());
+    const QByteArray xml = CloseAndRead(document, QStringLiteral("charts.xml"));
+    EXPECT_EQ(xml.count("<GraphWithNewsFrameWidget"), 1) << xml.constData();
+    // (The writer keeps blanks of attribute values as "&nbsp;".)
+    EXPECT_EQ(xml.count("FName=\"Graphics"), 3);
+    EXPECT_EQ(xml.count("FName=\"Lindbrae\""), 1);
+    EXPECT_EQ(xml.count("Kept=\"yes\""), 1);
+    for (const char* name : {"EURUSD", "GBPUSD", "USDJPY"})
+        EXPECT_EQ(xml.count(QByteArray("Instrument=\"") + name + "\""), 1) << name;
+}
+
+TEST_F(ChartFrameTest, AnotherModulesInstrumentSelectsItsChartWithoutEchoing)
+{
+    Gui::QtGraphFrameWidget* charts = ShowDesktop(1)->ChartFrame();
+    Add({&eur, &gbp});
+    bus.sent.clear();
+    // "HighlightActiveInstrumentEvent" from another module: UTF-16 name, then its identity at 510.
+    QByteArray payload(518, '\0');
+    const std::u16string name = u"GBPUSD";
+    std::memcpy(payload.data(), name.data(), name.size() * 2);
+    const intptr_t other = 0x55;
+    std::memcpy(payload.data() + 510, &other, 8);
+    FXEvent event {};
+    event.module = reinterpret_cast<intptr_t>(&module);
+    event.code = 3230;
+    event.dataSize = int32_t(payload.size());
+    event.data = reinterpret_cast<intptr_t>(payload.data());
+    module.OnEvent(&event);
+    EXPECT_EQ(CurrentChart(charts), QStringLiteral("GBPUSD"));
+    EXPECT_EQ(charts->HeadPart()->Instruments()->currentIndex(), 1);
+    EXPECT_TRUE(bus.WithId(MSG_FIRE_EVENT).empty());
+}
+
+TEST_F(ChartFrameTest, InstrumentsKnownBeforeTheDesktopAreShownOncePerDesktop)
+{
+    SetLevel(1);
+    Add({&eur, &gbp, &jpy});
+    Gui::MainWindow* window = module.GetMainWindow();
+    auto* page = window->GetMainTabPage();
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    page->ShowDesktop();
+    Gui::GraphWithNewsFrameWidget* frame = page->ChartFrame();
+    ASSERT_NE(frame, nullptr);
+    const QStringList all {QStringLiteral("EUR/USD"), QStringLiteral("GBP/USD"), QStringLiteral("USD/JPY")};
+    EXPECT_EQ(Buttons(frame->ChartFrame()), all);
+    // The next desktop after a logout gets them again.
+    window->OnLoginStateChanged(true, false, false, -1);
+    flushDeletes();
+    window->OnLoginStateChanged(false, true, false, 1);
+    page->RemoveLoginForm();
+    page->ShowDesktop();
+    flushDeletes();
+    ASSERT_NE(page->ChartFrame(), nullptr);
+    EXPECT_EQ(Buttons(page->ChartFrame()->ChartFrame()), all);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "FakeBus.h"
 
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/forms/FormDialogs.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -369,7 +372,16 @@ TEST_F(MenuBarTest, CloseSessionAsksARestrictedAccountThenEndsTheSession)
 
 TEST_F(MenuBarTest, ExitClosesTheWindow)
 {
+    // The exit confirmation opens and is answered "Yes".
+    QString asked;
+    Gui::setModalHook([&asked](Gui::QmlFormDialog& dialog) {
+        asked = dialog.objectName();
+        QQuickItem* root = static_cast<QQuickWidget*>(dialog.Form())->rootObject();
+        QMetaObject::invokeMethod(root->findChild<QQuickItem*>(QStringLiteral("buttonYes")), "clicked", Q_ARG(bool, true));
+    });
     bar->Action(Bar::Exit)->trigger();
+    Gui::setModalHook({});
+    EXPECT_EQ(asked, QStringLiteral("confirmExitDialog"));
     EXPECT_EQ(window->GetCloseState(), Gui::MainWindow::CLOSED);
     EXPECT_FALSE(window->isVisible());
 }

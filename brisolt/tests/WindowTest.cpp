@@ -17,6 +17,13 @@
 
 namespace {
 
+// The exit forms answer yes: these tests look at the exit sequence around them.
+class AcceptingExit : public Gui::ExitConfirmation {
+public:
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    bool ShowExitRequest(QWidget*) override { return true; }
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,6 +37,7 @@ protected:
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
         window = module.GetMainWindow();
         ASSERT_NE(window, nullptr);
+        window->SetExitConfirmation(std::make_unique<AcceptingExit>());
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 

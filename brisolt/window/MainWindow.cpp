@@ -1,6 +1,8 @@
 #include "brisolt/window/MainWindow.h"
 
+#include "brisolt/forms/ExitForms.h"
 #include "brisolt/forms/FormAuthorization.h"
+#include "brisolt/forms/FormDialogs.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
@@ -10,8 +12,10 @@
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindowMenuBar.h"
+#include "brisolt/window/StatusBar.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/settings/Settings.h"
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -25,6 +29,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,16 +66,37 @@ QPixmap drawTabBarBackground()
     return pixmap;
 }
 
-} // namespace
-
-bool ExitConfirmation::ConfirmExit(QWidget*, const QString&, const QString&, const QString&)
+// A form whose root grew to its final size before it was first drawn keeps showing its first
+// picture stretched over the new size (software rendering): once the dialog shows, a resize
+// makes the view draw the scene again.
+void redrawOnceShown(QWidget* form)
 {
-    return true;
+    QTimer::singleShot(0, form, [form] {
+        const QSize size = form->size();
+        form->resize(size + QSize(0, 1));
+        form->resize(size);
+    });
 }
 
-bool ExitConfirmation::ShowExitRequest(QWidget*)
+} // namespace
+
+bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote,
+                                   const QString& question)
 {
-    return true;
+    auto* form = new FormConfirmExit(firstNote, secondNote, question);
+    QmlFormDialog dialog(parent, form);
+    dialog.setObjectName(QStringLiteral("confirmExitDialog"));
+    redrawOnceShown(form);
+    return execFormDialog(dialog) == 1;
+}
+
+bool ExitConfirmation::ShowExitRequest(QWidget* parent)
+{
+    auto* form = new ExitRequestRegistration();
+    QmlFormDialog dialog(parent, form);
+    dialog.setObjectName(QStringLiteral("exitRequestDialog"));
+    redrawOnceShown(form);
+    return execFormDialog(dialog) == 1;
 }
 
 void ExitConfirmation::ReportRestartFailure(QWidget* parent, const QString& title, const QString& text)
@@ -99,6 +125,9 @@ MainWindow::MainWindow(Brisolt& module)
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
     if (auto levels = m_module.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindow::GlobalLevelChanged);
+    // The status bar waits, hidden, for the first login.
+    m_statusBar = new MainWindowStatusBar(this, m_module);
+    m_statusBar->hide();
     m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProgram(program);
@@ -348,7 +377,11 @@ void MainWindow::ShowDesktop()
     if (!m_mainTabPage)
         return;
     m_mainTabPage->RemoveLoginForm();
+    if (m_statusBar)
+        m_statusBar->show();
     m_mainTabPage->ShowDesktop();
+    QCoreApplication::processEvents();
+    UpdateHints(true);
 }
 
 void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level)
@@ -362,10 +395,12 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
         if (m_closeState == OPEN)
             ShowLoginForm();
         RemoveLevelTabs();
+        DropStatusBar();
     }
     if (isLoggedIn) {
         UpdateLevelTabs(level);
         ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
+        InstallStatusBar();
     }
 }
 
@@ -452,6 +487,18 @@ bool MainWindow::ShowNewsOnGraph(bool show)
     return m_mainTabPage && m_mainTabPage->ShowNewsOnGraph(show);
 }
 
+void MainWindow::AddInstrument(int index, const Common::CommonInstrument& instrument)
+{
+    if (m_mainTabPage)
+        m_mainTabPage->AddInstrument(index, instrument);
+}
+
+void MainWindow::RemoveInstrument(const Common::CommonInstrument& instrument)
+{
+    if (m_mainTabPage)
+        m_mainTabPage->RemoveInstrument(instrument);
+}
+
 bool MainWindow::GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record)
 {
     if (!m_mainTabPage || record.kind != 1)
@@ -475,14 +522,5 @@ void MainWindow::LoadDesktop(CXMLWorkData& node)
         m_mainTabPage->LoadDesktop(node);
 }
 
-bool MainWindow::SetConnectionState(intptr_t)
-{
-    // No status bar yet: the record is refused.
-    return false;
-}
-
-void MainWindow::SetProgress(intptr_t)
-{
-}
 
 } // namespace Gui

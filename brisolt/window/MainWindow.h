@@ -20,6 +20,9 @@
 
 class Brisolt;
 class CXMLWorkData;
+namespace Common {
+class CSettingsIO;
+}
 struct LanguageRecord;
 
 namespace Levels {
@@ -31,14 +34,19 @@ class MainToolBar;
 class MainWindowMenuBar;
 }
 
+namespace Common {
+class CommonInstrument;
+}
+
 namespace Gui {
 
 class AcademyTabPage;
 class MainTabPage;
+class MainWindowStatusBar;
 class TabWidget;
 
-// What the exit asks the user. The default accepts: the exit forms are shown by their own
-// dialogs once they exist.
+// What the exit asks the user: by default the exit confirmation and the exit request forms, each
+// modal in a Gui::QmlFormDialog over the window. Tests replace it.
 class ExitConfirmation {
 public:
     virtual ~ExitConfirmation() = default;
@@ -85,8 +93,6 @@ public:
     // Lets the delay poll go (released from the event loop); the level stays.
     void DropLevelChange();
     Levels::ProcessChecker* GetLevelPoller() const { return m_levelPoller.get(); }
-    // The status bar's hints after a level change; it has none yet.
-    void UpdateHints(bool show);
     bool ConfirmExit();
     bool ShowExitRequest();
     // Applies the language, then restarts the program with the local zone as a fixed offset.
@@ -99,11 +105,24 @@ public:
     // True without a toolbar or action handler, or while the remembered deal item is 0.
     bool HasNoDealSelection() const;
     bool ShowNewsOnGraph(bool show);
+    // The instrument's chart in the Home page's chart frame (added at the index, or removed).
+    void AddInstrument(int index, const Common::CommonInstrument& instrument);
+    void RemoveInstrument(const Common::CommonInstrument& instrument);
     bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
     void SaveDesktop(CXMLWorkData& node);
     void LoadDesktop(CXMLWorkData& node);
     bool SetConnectionState(intptr_t record);
     void SetProgress(intptr_t record);
+
+    // The status bar: always there, part of the window only while a user is logged in.
+    MainWindowStatusBar* GetStatusBar() const { return m_statusBar; }
+    void InstallStatusBar();
+    // Opens the tips by themselves once per account and trader level (and again at a login after
+    // "showHints" was switched on); "shownHints.xml" in the account's folder keeps the levels.
+    void UpdateHints(bool atLogin);
+    // Whether the items the tips point at are on screen (the tool bar once it is part of the
+    // desktop); by default: the desktop is shown.
+    void SetTipsAnchorsCheck(std::function<bool()> check) { m_tipsAnchorsShown = std::move(check); }
 
     // The information tabs of a logged-in user: the Academy tab (index 1) while the interface
     // language is Russian. UpdateLevelTabs builds what the login shows, RemoveLevelTabs drops it.
@@ -154,6 +173,9 @@ protected:
 
 private:
     QString UserTempFolder();
+    // Logout: the tips close, the bar leaves the window with its models and a new hidden one
+    // waits for the next login; the hints document of the account is dropped.
+    void DropStatusBar();
     void SetAddingComponentKind(intptr_t kind);
 
     Brisolt& m_module;
@@ -171,6 +193,9 @@ private:
     DetachedLauncher m_launcher;
     // The delay poll of the level change under way (deleted from the event loop).
     std::shared_ptr<Levels::ProcessChecker> m_levelPoller;
+    MainWindowStatusBar* m_statusBar = nullptr;
+    std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
+    std::function<bool()> m_tipsAnchorsShown;
 };
 
 } // namespace Gui

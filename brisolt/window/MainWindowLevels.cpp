@@ -136,8 +136,4 @@ void MainWindow::GlobalLevelChanged(int, int)
     DropLevelChange();
 }
 
-void MainWindow::UpdateHints(bool)
-{
-}
-
 } // namespace Gui

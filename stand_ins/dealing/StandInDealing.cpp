@@ -31,6 +31,8 @@
 //
 // A wrong login is refused with a message box over the login form (LoginRefusedBox.h). A login
 // without registration enters game mode and trades on the game server (GameModeDealing.h).
+
+#include "common_data/InstrumentSubscriptions.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/SharedHelpers.h"
@@ -225,6 +227,25 @@ private:
 };
 
 class StandInDealingModule : public CModule {
+    // 16006: one item per instrument (as many as the request holds), each naming the quotes
+    // stand-in, which serves the prices, with the instrument's symbol and its number as word.
+    int FillInstrumentItems(const dealing::InstrumentItemsRequest* request)
+    {
+        if (!request || !request->items || request->count < 0)
+            return 1;
+        const intptr_t quotes = FindModule(QString::fromLatin1(bus::QUOTES_INTERFACE), QString::fromLatin1(bus::QUOTES_NAME),
+                                           QString::fromLatin1(QUILLMAR_PROVIDER));
+        auto* items = reinterpret_cast<char*>(request->items);
+        for (int i = 0; i < request->count && i < int(m_instruments.size()); ++i) {
+            char* item = items + std::size_t(i) * dealing::INSTRUMENT_ITEM_SIZE;
+            std::memcpy(item + dealing::ITEM_HANDLE_OFFSET, &quotes, sizeof(quotes));
+            const int32_t word = i + 1;
+            std::memcpy(item + dealing::ITEM_WORD_OFFSET, &word, sizeof(word));
+            copyCString(item + dealing::ITEM_NAME_OFFSET, dealing::SUBSCRIPTION_NAME_CHARS + 1, m_instruments[size_t(i)].symbol);
+        }
+        return 0;
+    }
+
 public:
     StandInDealingModule()
     {
@@ -505,12 +526,15 @@ public:
             if (auto* answer = reinterpret_cast<uint8_t*>(second))
                 *answer = id == 16057 ? 1 : 0;
             return 0;
-        case 16004:
+        case dealing::MSG_GET_INSTRUMENT_COUNT:
             logRequest(id, QByteArray::number(qint64(first)));
             if (auto* count = reinterpret_cast<int32_t*>(second))
-                *count = 0;
+                *count = int32_t(m_instruments.size());
             return 0;
-        case 16006: case 16014: case 16015: case 16048: case 16047: case 16056:
+        case dealing::MSG_GET_INSTRUMENT_ITEMS:
+            logRequest(id, QByteArray::number(qint64(first)));
+            return FillInstrumentItems(reinterpret_cast<const dealing::InstrumentItemsRequest*>(second));
+        case 16014: case 16015: case 16048: case 16047: case 16056:
             logRequest(id, QByteArray::number(qint64(first)));
             return 0;
         case 16050: {

@@ -5,6 +5,7 @@
 #include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QFile>
@@ -101,8 +102,19 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
         result = 0;
         return true;
     }
+    case bus::MSG_ATTACH_FRAME_WINDOW:
+    case bus::MSG_DETACH_FRAME_WINDOW: {
+        Log(QStringLiteral("%1 %2 %3").arg(name).arg(id).arg(first));
+        if (m_frameWindowHook)
+            m_frameWindowHook(id, applicationWidgetFromHandle(first));
+        result = 0;
+        return true;
+    }
     case MSG_COMPONENT_DESTROY_WINDOW:
     case MSG_COMPONENT_RESIZE:
+    case MSG_COMPONENT_SET_ITEM:
+    case MSG_COMPONENT_SET_FLAG:
+    case MSG_COMPONENT_FOCUS:
     case MSG_ITEM_SAVE_REQUEST:
     case CORE_LOAD_REQUEST:
         break;
@@ -125,6 +137,22 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
             label->setGeometry(label->parentWidget()->rect());
         else if (!label || !label->parentWidget())
             result = 1;
+    } else if (id == MSG_COMPONENT_SET_ITEM) {
+        // The first item: quotes handle, instrument name, period byte and the two period words.
+        const auto* list = reinterpret_cast<const ChartItemList*>(second);
+        const auto* item = list && list->count > 0 ? reinterpret_cast<const ChartItem*>(list->items) : nullptr;
+        if (item) {
+            line += QStringLiteral(" %1 %2 %3 %4 %5")
+                        .arg(item->quotes)
+                        .arg(boundedUtf16(item->descriptor.name, 255))
+                        .arg(item->descriptor.period ? QString(QLatin1Char(item->descriptor.period)) : QStringLiteral("0"))
+                        .arg(item->descriptor.first)
+                        .arg(item->descriptor.second);
+        } else {
+            result = 1;
+        }
+    } else if (id == MSG_COMPONENT_SET_FLAG) {
+        line += QStringLiteral(" %1").arg(second);
     } else if ((id == MSG_ITEM_SAVE_REQUEST || id == CORE_LOAD_REQUEST) && second) {
         const auto* ref = reinterpret_cast<const DataNodeRef*>(second);
         CXMLWorkData element(m_module.GetOwnHandle(), ref->node.document, ref->node.node, m_module.GetCallback());

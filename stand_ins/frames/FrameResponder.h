@@ -1,9 +1,12 @@
 // The frame protocol as the stand-in window components answer it. Each component gets, on 5003,
 // a label with its name inside the host's widget and a key from a counter; 5004 removes that
-// label, 5005 fits it to the host, 5022 gives the name, 3238 answers that it may be added; 3021
-// writes the attribute "StandIn" into the element the host names and 3020 reads it back. Every
-// message is logged as "<name> <id> <key>" (3020 adds what it read) to the file named by
-// QUILL_STANDIN_FRAMES_LOG.
+// label, 5005 fits it to the host, 5022 gives the name, 3238 answers that it may be added; 5007
+// (logged with the first item's quotes handle, instrument name, period byte and period words),
+// 5038 (with its flag) and 5009 are taken; 3021 writes the attribute "StandIn" into the element
+// the host names and 3020 reads it back. Every message is logged as "<name> <id> <key>" (3020 adds
+// what it read) to the file named by QUILL_STANDIN_FRAMES_LOG.
+// The chart's frame window (3597 attach, 3598 detach) is logged as "<name> <id> <widget>" with the
+// widget's address and handed to the frame-window hook when one is set.
 #pragma once
 
 #include <QPointer>
@@ -11,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class CModule;
@@ -33,6 +37,10 @@ public:
 
     int WindowCount() const { return int(m_windows.size()); }
 
+    // Called with 3597 or 3598 and the frame window (null when it is not one of the
+    // application's widgets).
+    void SetFrameWindowHook(std::function<void(int, QWidget*)> hook) { m_frameWindowHook = std::move(hook); }
+
 private:
     void Log(const QString& line) const;
 
@@ -43,6 +51,7 @@ private:
         QPointer<QWidget> label;
     };
     std::map<intptr_t, Window> m_windows;
+    std::function<void(int, QWidget*)> m_frameWindowHook;
     intptr_t m_nextKey = 1;
     intptr_t m_nextHandle = 0x7a00;
 };

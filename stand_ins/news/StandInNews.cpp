@@ -26,6 +26,8 @@
 #include "stand_ins/frames/FrameResponder.h"
 
 #include <QFile>
+#include <QLayout>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,6 +115,10 @@ public:
             RegisterComponent(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, NEWS_COMPONENT_NAME);
             m_frames.Add(QString::fromLatin1(NEWS_COMPONENT_NAME), reinterpret_cast<intptr_t>(this));
             m_frames.Register("Graphics Modern");
+            m_frames.SetFrameWindowHook([this](int message, QWidget* corner) {
+                if (message == bus::MSG_ATTACH_FRAME_WINDOW)
+                    AddChartButtons(corner);
+            });
             return 0;
         }
         case MSG_MAIN_WINDOW_CREATED:
@@ -244,6 +250,32 @@ private:
             Log(QString::number(id));
             return 0;
         }
+    }
+
+    // The chart's own buttons in the frame window the main window gives it (3597): "News" shows
+    // or hides the news viewer beside the chart (3575 to the main window with its state).
+    void AddChartButtons(QWidget* corner)
+    {
+        if (!corner || !corner->layout())
+            return;
+        auto* news = new QPushButton(QStringLiteral("News"), corner);
+        news->setObjectName(QStringLiteral("showNewsElement"));
+        news->setAccessibleName(QStringLiteral("Show news"));
+        news->setCheckable(true);
+        auto* candles = new QPushButton(QStringLiteral("Candles"), corner);
+        candles->setObjectName(QStringLiteral("showCandleGraphElement"));
+        candles->setAccessibleName(QStringLiteral("Candle chart"));
+        candles->setCheckable(true);
+        for (QPushButton* button : {news, candles})
+            button->setFixedSize(70, 24);
+        corner->layout()->addWidget(news);
+        corner->layout()->addWidget(candles);
+        QObject::connect(news, &QPushButton::toggled, news, [this](bool checked) {
+            const intptr_t window = FindModule(QString::fromLatin1(MAIN_WINDOW_INTERFACE),
+                                               QString::fromLatin1(MAIN_WINDOW_NAME), QString::fromLatin1(QUILLMAR_PROVIDER));
+            const int answer = window ? SendBusMessage(window, 3575, 0, checked ? 1 : 0) : -1;
+            Log(QStringLiteral("3575 %1 %2").arg(checked ? 1 : 0).arg(answer));
+        });
     }
 
     OwnedItem* Owned(int32_t user)

@@ -7,6 +7,9 @@
 // subscription whose instrument has a price, and again whenever that price changes. Prices come
 // from the file named by QUILL_STANDIN_PRICES, one line "<ValCode> <price>" each (the ValCode as
 // in the subscription's descriptor); lines appended to the file later are read as they arrive.
+// Subscriptions of a dealing account's instruments (3231 {key; callback}, ended by 3232) are
+// called back with direction 1 when a price of their instrument rises and 2 when it falls.
+#include "common_data/InstrumentSubscriptions.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/QuoteMessages.h"
 #include "common_data/WrapperMessages.h"
@@ -47,7 +50,30 @@ public:
         case MSG_STOP:
             m_publishing = false;
             m_poll.reset();
+            // The callbacks are the subscribers' code: they go while every module is loaded.
+            if (id == MSG_STOP)
+                m_accountSubscriptions.clear();
             return 0;
+        case dealing::MSG_SUBSCRIBE: {
+            const auto* request = reinterpret_cast<const dealing::SubscriptionRequest*>(first);
+            const auto* key = request ? std::any_cast<dealing::SubscriptionKey>(&request->key) : nullptr;
+            if (!key || !request->callback)
+                return 1;
+            m_accountSubscriptions.push_back({*key, request->callback});
+            return 0;
+        }
+        case dealing::MSG_UNSUBSCRIBE: {
+            const auto* request = reinterpret_cast<const dealing::SubscriptionRequest*>(first);
+            const auto* key = request ? std::any_cast<dealing::SubscriptionKey>(&request->key) : nullptr;
+            if (!key)
+                return 1;
+            for (auto it = m_accountSubscriptions.begin(); it != m_accountSubscriptions.end(); ++it)
+                if (it->key == *key) {
+                    m_accountSubscriptions.erase(it);
+                    break;
+                }
+            return 0;
+        }
         case MSG_SUBSCRIBE_QUOTES: {
             auto* record = reinterpret_cast<const QuoteSubscriptionRecord*>(first);
             if (!record || !second)
@@ -162,12 +188,33 @@ private:
             if (!ok || !std::isfinite(price))
                 continue; // not a price line
             const QString code = QString::fromUtf8(words[0]);
+            const auto before = m_prices.constFind(code);
+            const int direction = before == m_prices.constEnd() || before.value() == price ? 0 : (price > before.value() ? 1 : 2);
             m_prices[code] = price;
+            if (direction && m_publishing)
+                TellAccountSubscriptions(words[0], price, direction);
             if (!m_publishing)
                 continue;
             for (const auto& s : m_subscriptions)
                 if (ValCodeOf(s.descriptor) == code)
                     SendPrice(s);
+        }
+    }
+
+    // The callbacks of the account subscriptions of that instrument (a callback may end its own
+    // subscription: the list is copied first).
+    void TellAccountSubscriptions(const QByteArray& symbol, double price, int direction)
+    {
+        const auto subscriptions = m_accountSubscriptions;
+        for (const auto& subscription : subscriptions) {
+            dealing::SubscriptionEntry entry;
+            std::memset(&entry, 0, sizeof(entry));
+            std::memcpy(&entry, subscription.key.data(), subscription.key.size());
+            if (QByteArray(entry.name, int(qstrnlen(entry.name, sizeof(entry.name)))) != symbol)
+                continue;
+            entry.price = price;
+            entry.direction = direction;
+            subscription.callback(std::any(entry));
         }
     }
 
@@ -185,6 +232,11 @@ private:
         SendBusMessage(s.identity, MSG_QUOTE_CHANGED, s.subscriber, reinterpret_cast<intptr_t>(&quote));
     }
 
+    struct AccountSubscription {
+        dealing::SubscriptionKey key;
+        std::function<int(const std::any&)> callback;
+    };
+    std::vector<AccountSubscription> m_accountSubscriptions;
     std::vector<Subscription> m_subscriptions;
     int m_subscribeCount = 0;
     bool m_publishing = false;

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
+#include <QDialog>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -34,5 +37,27 @@ inline bool waitFor(const std::function<bool()>& condition, int milliseconds)
     }
     return condition();
 }
+
+// Answers "Yes" to the exit forms a close of the main window shows (the exit confirmation and the
+// exit request), so that a driver's close ends the program. A member of the driver: its timer
+// never outlives the library.
+class ExitFormAnswerer {
+public:
+    ExitFormAnswerer()
+    {
+        m_timer.setInterval(30);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && (dialog->objectName() == QLatin1String("confirmExitDialog")
+                           || dialog->objectName() == QLatin1String("exitRequestDialog")))
+                dialog->accept();
+        });
+    }
+    // From now on every exit form is accepted.
+    void Arm() { m_timer.start(); }
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace driver

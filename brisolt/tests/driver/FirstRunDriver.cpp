@@ -149,10 +149,13 @@ private:
             close->click();
         const bool closed = waitFor([] { return logCount("191 ") >= 2; }, 10000);
         info(QByteArray("closed=") + (closed ? "1" : "0"));
+        // File, Exit: the exit confirmation is answered as a user would.
+        m_exitForms.Arm();
         m_window->close();
     }
 
     QPointer<QWidget> m_window;
+    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(FirstRunDriver)

@@ -84,6 +84,8 @@ public:
     }
 
 private:
+    // The exit forms of the window's close are answered with "Yes".
+    driver::ExitFormAnswerer m_exitForms;
     QQuickWidget* Form() const
     {
         return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
@@ -101,6 +103,7 @@ private:
         const bool found = waitFor([this] { return Item("passwordField") && Item("loginBox"); }, 10000);
         info(QByteArray("form=") + (found ? "1" : "0"));
         if (!found) {
+            m_exitForms.Arm();
             m_window->close();
             return;
         }
@@ -149,6 +152,7 @@ private:
         if (!desk.isEmpty())
             m_window->grab().save(desk, "PNG");
         OpenTab();
+        m_exitForms.Arm();
         m_window->close();
     }
 

@@ -59,6 +59,8 @@ public:
     }
 
 private:
+    // The exit forms of the window's close are answered with "Yes".
+    driver::ExitFormAnswerer m_exitForms;
     QQuickWidget* Form() const
     {
         return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
@@ -119,6 +121,7 @@ private:
             close->trigger();
         info(QByteArray("back=") + (waitFor([this] { return FormShown(); }, 10000) ? "1" : "0"));
         info(QByteArray("again=") + (LogIn() ? "1" : "0"));
+        m_exitForms.Arm();
         if (QAction* exit = Entry(QStringLiteral("Exit")))
             exit->trigger();
         // Should Exit not close it, the window goes anyway and the info says so. The timer is a
@@ -127,6 +130,7 @@ private:
         QObject::connect(&m_fallback, &QTimer::timeout, &m_context, [this] {
             if (m_window && m_window->isVisible()) {
                 info("exit=0");
+                m_exitForms.Arm();
                 m_window->close();
             }
         });

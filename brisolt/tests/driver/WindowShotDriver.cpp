@@ -17,6 +17,7 @@
 //                        the first paint
 //   QUILL_DRIVER_PROXY_QUERY  when "1", the info file gets the user and password fields of 3516
 //                        (waiting up to 5 s for the credentials to arrive)
+#include "DriverSupport.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/ModuleWrappers.h"
@@ -104,6 +105,8 @@ public:
     }
 
 private:
+    // The exit forms of the window's close are answered with "Yes".
+    driver::ExitFormAnswerer m_exitForms;
     void Watch()
     {
         m_vetoes = qEnvironmentVariable("QUILL_DRIVER_VETO") == QLatin1String("1") ? 1 : 0;
@@ -132,6 +135,7 @@ private:
         WriteInfo();
         if (qEnvironmentVariable("QUILL_DRIVER_CLOSE") == QLatin1String("0"))
             return;
+        m_exitForms.Arm();
         const bool closed = m_window->close();
         if (!closed) {
             note("refused");

@@ -1,0 +1,58 @@
+#include "brisolt/forms/ExitForms.h"
+
+#include "brisolt/Brisolt.h"
+
+#include <QQmlContext>
+
+namespace Gui {
+
+FormConfirmExit::FormConfirmExit(const QString& description, const QString& supplementDescription, const QString& question)
+{
+    QQmlContext* context = RootContext();
+    context->setContextProperty(QStringLiteral("description"), description);
+    context->setContextProperty(QStringLiteral("supplementDescription"), supplementDescription);
+    context->setContextProperty(QStringLiteral("question"), question);
+    SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formConfirmExitModel"));
+}
+
+void FormConfirmExit::ContinueWork()
+{
+    emit Accept();
+}
+
+void FormConfirmExit::Close()
+{
+    emit Reject();
+}
+
+ExitRequestRegistration::ExitRequestRegistration(std::function<void()> openPracticeAccount)
+    : m_openPracticeAccount(std::move(openPracticeAccount))
+{
+    if (!m_openPracticeAccount) {
+        m_openPracticeAccount = [] {
+            if (Brisolt* module = Brisolt::Instance())
+                module->OpenDealingDialog(1);
+        };
+    }
+    SetSource(QString::fromLatin1(SOURCE), QStringLiteral("exitRequestRegistrationModel"));
+}
+
+void ExitRequestRegistration::RegisterDemoAccount()
+{
+    // The form closes first: the dealing component's dialog opens over the running program.
+    emit Reject();
+    if (m_openPracticeAccount)
+        m_openPracticeAccount();
+}
+
+void ExitRequestRegistration::ContinueWithoutRegistration()
+{
+    emit Reject();
+}
+
+void ExitRequestRegistration::CloseProgram()
+{
+    emit Accept();
+}
+
+} // namespace Gui

@@ -1,0 +1,173 @@
+#include "brisolt/frames/NativeFrameWidget.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/camomile/CamomileSplitter.h"
+#include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/frames/GraphWithNewsFrameWidget.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/ModuleWrappers.h"
+
+#include <QAbstractButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace MainGui {
+
+namespace {
+
+// The main module's level property of group 0 at the current level; false without one.
+bool levelAllows(int id)
+{
+    Brisolt* module = Brisolt::Instance();
+    auto levels = module ? module->GetLevelsManager() : nullptr;
+    levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
+    return provider && provider->Container().GetBool(0, id, false);
+}
+
+QString text(const char* key)
+{
+    Brisolt* module = Brisolt::Instance();
+    return module ? module->Text(key) : QString::fromLatin1(key);
+}
+
+constexpr int NEWS_PROPERTY = 0;
+constexpr int CHART_PROPERTY = 1;
+
+} // namespace
+
+NativeFrameWidget::NativeFrameWidget(QWidget* parent)
+    : Gui::TabWidget(parent)
+{
+    Gui::CornerWidget* corner = GetCornerWidget();
+    m_corner = corner;
+    if (Brisolt* module = Brisolt::Instance())
+        GraphModuleWrapper(*module).AttachFrameWindow(corner);
+    SetTabWidgetStyleValue(9);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    connect(this, &QTabWidget::currentChanged, this, &NativeFrameWidget::OnCurrentChanged);
+    if (Brisolt* module = Brisolt::Instance())
+        if (auto levels = module->GetLevelsManager())
+            connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &NativeFrameWidget::GlobalLevelChanged);
+    if (corner) {
+        connect(corner, &Gui::CornerWidget::MaximizeButtonPressed, this, &NativeFrameWidget::OnMaximizePressed);
+        if (QAbstractButton* button = corner->Button()) {
+            // The button's name follows what a click does next.
+            button->setAccessibleName(text("ma1272"));
+            connect(corner, &Gui::CornerWidget::MaximizeButtonPressed, button,
+                    [button](bool maximized) { button->setAccessibleName(text(maximized ? "ma1271" : "ma1272")); });
+        }
+    }
+}
+
+NativeFrameWidget::~NativeFrameWidget()
+{
+    if (Brisolt* module = Brisolt::Instance())
+        GraphModuleWrapper(*module).DetachFrameWindow(m_corner);
+}
+
+QWidget* NativeFrameWidget::CreateChartPage(intptr_t handle)
+{
+    return new Gui::GraphWithNewsFrameWidget(handle, this);
+}
+
+void NativeFrameWidget::UpdatePage(QPointer<QWidget>& page, int propertyId, const char* objectName,
+                                   const char* textKey, bool chart)
+{
+    if (!levelAllows(propertyId)) {
+        if (page) {
+            removeTab(indexOf(page));
+            delete page.data();
+            page = nullptr;
+        }
+        return;
+    }
+    if (page) {
+        // Added again, it stands behind every other tab.
+        removeTab(indexOf(page));
+        addTab(page, text(textKey));
+        return;
+    }
+    Brisolt* module = Brisolt::Instance();
+    if (chart) {
+        page = CreateChartPage(module ? module->GetGraphicsModuleHandle() : 0);
+    } else {
+        page = new Gui::SimpleModuleWidget(module ? module->GetNewsModuleHandle() : 0, this);
+    }
+    page->setAttribute(Qt::WA_NoSystemBackground);
+    page->setObjectName(QLatin1String(objectName));
+    addTab(page, text(textKey));
+}
+
+void NativeFrameWidget::GlobalLevelChanged(int, int)
+{
+    UpdatePage(m_chartPage, CHART_PROPERTY, "graphTabButton", "ma0411", true);
+    UpdatePage(m_newsPage, NEWS_PROPERTY, "newsTabButton", "ma0412", false);
+    m_chartPageIndex = m_chartPage ? indexOf(m_chartPage) : -1;
+    UpdateCornerVisibility();
+}
+
+void NativeFrameWidget::UpdateCornerVisibility()
+{
+    if (m_corner)
+        m_corner->setVisible(m_chartPageIndex != -1 && currentIndex() == m_chartPageIndex);
+}
+
+void NativeFrameWidget::OnCurrentChanged(int)
+{
+    UpdateCornerVisibility();
+}
+
+void NativeFrameWidget::OnMaximizePressed(bool maximize)
+{
+    auto* frame = qobject_cast<Camomile::CamomileWidget*>(parentWidget());
+    if (!frame)
+        return;
+    if (maximize)
+        frame->OnMaximizeWindow();
+    else
+        frame->OnMinimizeWindow();
+}
+
+bool NativeFrameWidget::GetTabRect(const QString& name, Gui::ElementGeometry& out)
+{
+    if (name.isEmpty())
+        return false;
+    for (int i = 0; i < count(); ++i) {
+        if (widget(i) && widget(i)->objectName() == name) {
+            out = Gui::ElementGeometry(tabBar(), i, tabBar()->tabRect(i));
+            return true;
+        }
+    }
+    if (!m_corner)
+        return false;
+    const QList<QWidget*> found = m_corner->findChildren<QWidget*>(name);
+    if (found.isEmpty())
+        return false;
+    out = Gui::ElementGeometry(found.first(), -1, QRect());
+    return true;
+}
+
+QWidget* NativeFrameWidget::FindModuleWidget(intptr_t handle) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto* host = dynamic_cast<Gui::IModuleWidget*>(widget(i)); host && host->IsModule(handle))
+            return widget(i);
+    return nullptr;
+}
+
+void NativeFrameWidget::Save(CXMLWorkData* node)
+{
+    for (int i = 0; i < count(); ++i)
+        Gui::saveComponent(dynamic_cast<Gui::ISerializableComponent*>(widget(i)), node);
+}
+
+void NativeFrameWidget::Load(CXMLWorkData* node)
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto* component = dynamic_cast<Gui::ISerializableComponent*>(widget(i)))
+            component->Load(node);
+}
+
+} // namespace MainGui

@@ -1,0 +1,114 @@
+// The chart tab in the program as a user runs it: a fresh folder with the program, libBrisolt.so,
+// libLindbrae.so, the dealing, news, quotes and tables stand-ins and the chart driver, HOME inside
+// it, the account "demo" at trader level 2, a price file with EURUSD. The driver logs in, reads the
+// instrument strip, appends a higher EURUSD price and waits for the up arrow, opens
+// the news viewer from the chart's corner, picks the second instrument and exits.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+class ChartProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const std::pair<QString, const char*> files[] = {
+            {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
+            {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+            {QStringLiteral(QUILL_LINDBRAE_LIBRARY), "libLindbrae.so"},
+            {QStringLiteral(QUILL_CHART_DRIVER_LIBRARY), "libChartDriver.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInNews.so"), "libStandInNews.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInTables.so"), "libStandInTables.so"},
+        };
+        for (const auto& [from, name] : files)
+            ASSERT_TRUE(QFile::copy(from, Path(name))) << name;
+        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        QFile users(Path("users.cfg"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+        QFile accounts(Path("accounts.json"));
+        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+        QFile prices(Path("prices.txt"));
+        ASSERT_TRUE(prices.open(QIODevice::WriteOnly));
+        prices.write("EURUSD 1.3000\n");
+        accounts.write(R"({"accounts": [{"name": "demo", "password": "demo", "id": 7, "level": 2,
+                          "serviceLevel": 1, "nextServiceLevel": 1, "kind": 0}]})");
+    }
+
+    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    QStringList Lines(const char* name) const
+    {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ChartProgramTest, TheStripShowsTheInstrumentsAndTheNewsViewerFollowsTheChart)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("demo"));
+    env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("demo"));
+    env.insert(QStringLiteral("QUILL_CHART_INFO"), Path("info.txt"));
+    env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), Path("accounts.json"));
+    env.insert(QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED));
+    env.insert(QStringLiteral("QUILL_STANDIN_NEWS_LOG"), Path("news.txt"));
+    env.insert(QStringLiteral("QUILL_STANDIN_FRAMES_LOG"), Path("frames.txt"));
+    env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), Path("prices.txt"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(Path("QuillmarTerminal"), {});
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const QString out = QString::fromLocal8Bit(process.readAll());
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+
+    EXPECT_EQ(Lines("info.txt"), (QStringList {"in=1", "buttons=EUR/USD|GBP/USD|USD/JPY", "arrow=up", "news=1", "follows=1"}))
+        << out.toStdString();
+    // The corner's "News" asked the main window to show the news, which it did.
+    EXPECT_EQ(Lines("news.txt").filter(QStringLiteral("3575 ")), QStringList {QStringLiteral("3575 1 0")});
+    // Each chart was handed its instrument with the period of a chart item.
+    const QStringList frames = Lines("frames.txt");
+    for (const char* name : {"EURUSD", "GBPUSD", "USDJPY"})
+        EXPECT_EQ(frames.filter(QRegularExpression(QStringLiteral("^Graphics Modern 5007 \\d+ \\d+ %1 I 0 0$").arg(QLatin1String(name)))).size(), 1)
+            << name << frames.join('|').toStdString();
+
+    QStringList desktops;
+    for (QDirIterator it(dir.path(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        desktops << it.next();
+    ASSERT_EQ(desktops.size(), 1);
+    const auto count = [&](const QString& path) {
+        QProcess query;
+        query.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), path, desktops[0]});
+        query.waitForFinished(10000);
+        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(count(QStringLiteral("count(//GraphWithNewsFrameWidget)")), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("count(//GraphWithNewsFrameWidget/Component[@Instrument])")), QStringLiteral("3"));
+    EXPECT_EQ(count(QStringLiteral("count(//GraphWithNewsFrameWidget/Component[@FName='Lindbrae'])")), QStringLiteral("1"));
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The main window's side of the status bar and of the tips: records for the bar, installing and
+// dropping it with the login, and opening the tips once per account and level.
+#include "brisolt/window/MainWindow.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/window/StatusBar.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/msgstore/BaseTipsManager.h"
+#include "common_data/msgstore/TipsWindowClient.h"
+#include "common_data/settings/Settings.h"
+
+namespace Gui {
+
+bool MainWindow::SetConnectionState(intptr_t record)
+{
+    if (!record || !m_statusBar)
+        return false;
+    return m_statusBar->SetConnectionState(*reinterpret_cast<const bus::ConnectionStateRecord*>(record));
+}
+
+void MainWindow::SetProgress(intptr_t record)
+{
+    if (record && m_statusBar)
+        m_statusBar->SetProgress(*reinterpret_cast<const bus::ProgressRecord*>(record));
+}
+
+void MainWindow::InstallStatusBar()
+{
+    if (!m_statusBar || statusBar() == m_statusBar)
+        return;
+    // The window takes the bar into its layout; the message manager comes with it later.
+    setStatusBar(m_statusBar);
+}
+
+void MainWindow::DropStatusBar()
+{
+    m_module.HideTipWindows();
+    // The window deletes the bar it holds, with its view, models and timer.
+    if (m_statusBar && statusBar() == m_statusBar)
+        setStatusBar(nullptr);
+    else
+        delete m_statusBar;
+    m_statusBar = new MainWindowStatusBar(this, m_module);
+    m_statusBar->hide();
+    m_hintsDocument.reset();
+}
+
+void MainWindow::UpdateHints(bool atLogin)
+{
+    const QString account = m_module.GetCurrentAccountName();
+    const bool anchorsShown = m_tipsAnchorsShown
+        ? m_tipsAnchorsShown()
+        : (m_mainTabPage && !m_mainTabPage->LoginForm() && m_mainTabPage->isVisible());
+    if (account.isEmpty() || !anchorsShown)
+        return;
+    auto properties = m_module.GetPropertyManager();
+    const bool property = properties && properties->GetProvider()
+        && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
+    const bool wanted = property && !m_module.IsGameMode();
+    std::shared_ptr<Msg::TipsWindowClient> client = m_module.GetTipsWindowClient().lock();
+    if (wanted) {
+        auto levels = m_module.GetLevelsManager();
+        const QString level = QString::number(levels ? levels->GetLevel() : 1);
+        if (!m_hintsDocument) {
+            // The account name comes from the dealing module: it never leaves the accounts folder.
+            const QString folderName = levels::accountFolderName(account);
+            const QString accounts = m_module.GetCoreWrapper()->GetFolderPath(brisolt::FOLDER_ACCOUNTS);
+            if (!folderName.isEmpty() && !accounts.isEmpty()) {
+                auto document = std::make_unique<Common::CSettingsIO>(Common::CSettings::DoNotCreate, QStringLiteral("File"));
+                document->Open(accounts + QLatin1Char('/') + folderName + QStringLiteral("/shownHints.xml"));
+                m_hintsDocument = std::move(document);
+            }
+        }
+        Common::CSettings element;
+        if (m_hintsDocument)
+            element = m_hintsDocument->GetChildByAttribute(QStringLiteral("showHints"), QStringLiteral("level"), level,
+                                                           false, Common::CSettings::DoNotCreate);
+        bool show = true;
+        if (!element.IsNull() && (!atLogin || wanted == m_showHints))
+            show = element.GetAttribute(QStringLiteral("show")) == QLatin1String("1");
+        if (show) {
+            if (client)
+                client->ShowTipWindows();
+            if (m_hintsDocument && !m_hintsDocument->IsNull()) {
+                if (element.IsNull())
+                    element = m_hintsDocument->AddChild(QStringLiteral("showHints"));
+                element.SetAttribute(QStringLiteral("level"), level);
+                element.SetAttribute(QStringLiteral("show"), QStringLiteral("0"));
+                if (!m_hintsDocument->Save())
+                    m_module.WriteLog(4, m_module.GetModuleName(),
+                                      QStringLiteral("The shown tips could not be saved to ") + m_hintsDocument->GetFilePath());
+            }
+        }
+    } else if (client) {
+        client->HideTipWindows();
+    }
+    m_showHints = property;
+    if (m_statusBar) {
+        std::shared_ptr<MsgGui::BaseTipsManager> tips = m_module.GetTipsManager().lock();
+        m_statusBar->SetHintStatus(tips && tips->GetShownTipsCount() > 0 ? QmlStatusBar::Hide : QmlStatusBar::Show);
+    }
+}
+
+} // namespace Gui

@@ -1,0 +1,100 @@
+// Stand-in of the transport module, for running the program without the real one. Once the main
+// window exists (3066) it reads the file named by QUILL_STANDIN_TRANSPORT and sends each report
+// to the main window on the GUI thread: a server state as 3578, a progress as 3593 (line format
+// in TransportLines.h). Lines appended to the file later are read as they arrive.
+#include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
+#include "stand_ins/transport/TransportLines.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class StandInTransportModule : public CModule {
+public:
+    void FillModuleInfo() override
+    {
+        SetModuleName(QStringLiteral("StandInTransport"));
+        SetInfo("Stand-in.Transport", "Stand-in of the transport module (server states and progress; tests and trial runs)",
+                2, 5, 5, 1);
+    }
+
+    void CreateServices(bool) override {}
+
+    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
+    {
+        switch (id) {
+        case MSG_MAIN_WINDOW_CREATED:
+            Start();
+            return 0;
+        case MSG_MAIN_WINDOW_CLOSING:
+        case MSG_STOP:
+            m_running = false;
+            m_poll.reset();
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    void Start()
+    {
+        m_path = qEnvironmentVariable("QUILL_STANDIN_TRANSPORT");
+        if (m_path.isEmpty())
+            return;
+        m_running = true;
+        ReadNewLines();
+        if (!m_poll) {
+            m_poll = std::make_unique<QTimer>();
+            QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this] { ReadNewLines(); });
+            m_poll->start(50);
+        }
+    }
+
+    // Reads the whole lines appended since the last read and sends their reports.
+    void ReadNewLines()
+    {
+        QFile file(m_path);
+        if (!m_running || !file.open(QIODevice::ReadOnly))
+            return;
+        if (file.size() < m_offset) {
+            // Rewritten from the start: read it again.
+            m_offset = 0;
+            m_pending.clear();
+        }
+        file.seek(m_offset);
+        m_pending += file.readAll();
+        m_offset = file.pos();
+        for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+            const QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 1);
+            Send(standin::parseTransportLine(line), line);
+        }
+    }
+
+    void Send(const standin::TransportReport& report, const QByteArray& line)
+    {
+        CMainWindowModuleWrapper window(*this);
+        if (auto* state = std::get_if<bus::ConnectionStateRecord>(&report)) {
+            window.CallTarget(bus::MSG_CONNECTION_STATE, reinterpret_cast<intptr_t>(state), 0);
+        } else if (auto* progress = std::get_if<bus::ProgressRecord>(&report)) {
+            window.CallTarget(bus::MSG_PROGRESS, reinterpret_cast<intptr_t>(progress), 0);
+        } else if (auto* none = std::get_if<standin::NoReport>(&report); none && !none->error.isEmpty()) {
+            WriteLog(3, GetModuleName(), QStringLiteral("Line not understood (%1): %2").arg(none->error, QString::fromUtf8(line.left(200))));
+        }
+    }
+
+    bool m_running = false;
+    QString m_path;
+    qint64 m_offset = 0;
+    QByteArray m_pending;
+    std::unique_ptr<QTimer> m_poll;
+};
+
+} // namespace
+
+QUILL_DECLARE_MODULE(StandInTransportModule)
