@@ -3,12 +3,16 @@
 #include "FakeBus.h"
 
 #include "common_data/AuthorizationSession.h"
+#include "common_data/CoreMessages.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/WrapperMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,6 +37,10 @@ int standInCore(intptr_t, int id, intptr_t first, intptr_t second)
         auto* record = reinterpret_cast<ComponentRegistration*>(first);
         s_recorded->registered.push_back(QByteArray(record->id.interfaceName) + '/' + QByteArray(record->id.name));
         record->handle = 0x77;
+    } else if (id == MSG_START_GAME_MODE) {
+        // No game-mode server here: the outcome stays 1.
+        s_recorded->steps.push_back(QStringLiteral("3188"));
+        return 1;
     } else if (id == MSG_FIRE_EVENT && second) {
         auto* event = reinterpret_cast<const FXEvent*>(second);
         s_recorded->steps.push_back(QStringLiteral("event %1").arg(event->code));
@@ -124,6 +132,71 @@ TEST_F(DealingStandInTest, SessionChecksTheLoginThenReportsFromTheEventLoop)
     EXPECT_EQ(account.mid(300, 4), QByteArray("\x03\0\0\0", 4));
     session->Release();
     EXPECT_EQ(recorded.steps.back(), QStringLiteral("released"));
+}
+
+// The title of the stand-in's open message boxes.
+QStringList messageBoxTitles()
+{
+    QStringList titles;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            titles.append(widget->windowTitle());
+    return titles;
+}
+
+TEST_F(DealingStandInTest, WrongLoginIsRefusedWithAMessageBoxOverTheForm)
+{
+    // Boxes that earlier refusals without a form left open.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            box->reject();
+    QWidget form;
+    form.show();
+    Customer customer;
+    Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)),
+                                 reinterpret_cast<intptr_t>(&form), 0};
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0), 0);
+    auto* session = reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    ASSERT_NE(session, nullptr);
+    struct Case {
+        const char* login;
+        const char* password;
+    };
+    for (const Case& c : {Case {"trader", "wrong"}, Case {"nobody", "pw"}, Case {"", ""}}) {
+        EXPECT_FALSE(session->Login(QString::fromLatin1(c.login), QString::fromLatin1(c.password))) << c.login;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messageBoxTitles(), QStringList {QStringLiteral("Login refused")}) << c.login;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                EXPECT_EQ(box->parentWidget(), &form) << c.login;
+                box->reject();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The refusal changes no status and sets no account.
+    EXPECT_TRUE(recorded.steps.empty());
+    ASSERT_TRUE(session->Login(QStringLiteral("trader"), QStringLiteral("pw")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messageBoxTitles().isEmpty());
+    session->Release();
+}
+
+TEST_F(DealingStandInTest, LoginWithoutRegistrationAsksForGameModeAndWaitsAgainWhenRefused)
+{
+    Customer customer;
+    Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)), 0, 0};
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0), 0);
+    auto* session = reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    ASSERT_NE(session, nullptr);
+    session->LoginWithoutRegistration(5);
+    EXPECT_TRUE(recorded.steps.empty());
+    QCoreApplication::processEvents();
+    // Busy while the core is asked; without a game-mode server the form waits for input again.
+    EXPECT_EQ(recorded.steps, (std::vector<QString> {QStringLiteral("status 1"), QStringLiteral("3188"),
+                                                     QStringLiteral("status 0")}));
+    EXPECT_TRUE(recorded.accountRecords.empty());
+    session->Release();
 }
 
 TEST_F(DealingStandInTest, RecordsOfTheAccountAndSessionRequestsAtTheirOffsets)
