@@ -10,6 +10,7 @@
 #include "brisolt/settings/SettingsWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/tests/support/LoopbackServers.h"
+#include "stand_ins/transport/TransportLines.h"
 
 #include <gtest/gtest.h>
 
@@ -471,6 +472,42 @@ TEST_F(ProxyTestFormTest, RendersOffscreenAtItsSize)
     EXPECT_EQ(findItem(form->rootObject(), "proxyName")->property("text").toString(), QString("127.0.0.1:%1").arg(port));
     EXPECT_FALSE(form->GetFormTitle().isEmpty());
     form->setSource(QUrl());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransportStandInProxyTest, ServerLinesAreTheServersItReports)
+{
+    struct Case {
+        const char* line;
+        bool server;
+        const char* name;
+        const char* address;
+        int result;
+    };
+    const Case cases[] = {
+        {"server 0 Quotes 127.0.0.1:2020", true, "Quotes", "127.0.0.1:2020", 0},
+        {"  server   7  News  news.local:2000 ", true, "News", "news.local:2000", 7},
+        {"server x Quotes 127.0.0.1:2020", false, "", "", 0},
+        {"server 0 Quotes", false, "", "", 0},
+        {"server 0 Quotes 127.0.0.1 2020", false, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        const standin::TransportReport report = standin::parseTransportLine(c.line);
+        const auto* server = std::get_if<standin::ServerAnswer>(&report);
+        ASSERT_EQ(server != nullptr, c.server) << c.line;
+        if (server) {
+            EXPECT_EQ(server->name, c.name) << c.line;
+            EXPECT_EQ(server->address, c.address) << c.line;
+            EXPECT_EQ(server->result, c.result) << c.line;
+        } else {
+            const auto* none = std::get_if<standin::NoReport>(&report);
+            ASSERT_NE(none, nullptr) << c.line;
+            EXPECT_FALSE(none->error.isEmpty()) << c.line;
+        }
+    }
 }
 
 } // namespace
