@@ -61,6 +61,18 @@ inline constexpr const char* DEALING_EVENT = "DealingEvent";
 inline constexpr const char* MT4_REDIRECT_LINK = "https://help.velmora.com/redirect/velmora2mt";
 inline constexpr int32_t EVT_PROXY_SETTINGS = PROXY_SETTINGS_EVENT_CODE;
 
+// 3517: the proxy test request a component answers by trying its own servers through the proxy
+// (5,984 bytes: the proxy record, the time-out in seconds, 10 answer entries of 520 bytes, the
+// count the component filled).
+inline constexpr int MSG_TEST_PROXY = ::MSG_PROXY_TEST_REQUEST;
+using ::PROXY_ANSWER_CAPACITY;
+using ::ProxyAnswerEntry;
+using ::ProxyTestRequest;
+static_assert(sizeof(ProxyAnswerEntry) == 520);
+static_assert(offsetof(ProxyAnswerEntry, result) == 516);
+static_assert(sizeof(ProxyTestRequest) == 5984);
+static_assert(offsetof(ProxyTestRequest, answerCount) == 5980);
+
 // Folders of the core (3128).
 enum FolderId : int {
     FOLDER_MAIN_SETTINGS = 151,
