@@ -42,6 +42,11 @@ enum DealingId : int {
     MSG_DEALING_CONFIRM_CLOSE = bus::MSG_DEALING_CONFIRM_CLOSE,
     EVT_ACCOUNT_SET = 16002,
     EVT_ACCOUNT_RESET = 16003,
+    // first: which analytics application to launch (0 Trading Central, 1 Autochartist, 2 the
+    // Mood Indicator); 0 when the request was taken.
+    MSG_DEALING_OPEN_ANALYTICS = 16047,
+    // "DealingEvent" payload: int32 state of an analytics launch; 3, 6, 7 and 11 mean busy.
+    EVT_ANALYTICS_STATE = 16052,
 };
 
 // Codes of "Quillmar Game Mode".

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -321,6 +322,25 @@ TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEv
     EXPECT_EQ(account.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
     EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
     session->Release();
+}
+
+TEST_F(DealingStandInTest, AnalyticsLaunchIsBusyFromTheEventLoopThenIdleASecondLater)
+{
+    ASSERT_EQ(receive(0, 16047, 1, 0), 0);
+    // Nothing within the request.
+    EXPECT_TRUE(recorded.steps.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorded.steps, (std::vector<QString> {QStringLiteral("event 16052")}));
+    // The state as the four bytes of an int32.
+    ASSERT_EQ(recorded.accountRecords.size(), size_t(1));
+    EXPECT_EQ(recorded.accountRecords[0], QByteArray("\x03\0\0\0", 4));
+    QElapsedTimer clock;
+    clock.start();
+    while (recorded.steps.size() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(clock.elapsed(), 800);
+    ASSERT_EQ(recorded.accountRecords.size(), size_t(2));
+    EXPECT_EQ(recorded.accountRecords[1], QByteArray("\0\0\0\0", 4));
 }
 
 // The settings window's partner: a real container of groups 0, 2 and 7, and a refusal on request.

@@ -24,7 +24,8 @@
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>" (16050: the dialog's code; 3581: its first
 //                                   parameter; 7525 from the message store: the message id and
-//                                   the banner's path)
+//                                   the banner's path); 16047, an analytics launch, is answered
+//                                   with 16052 state 3 now and state 0 a second later
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
@@ -534,7 +535,14 @@ public:
         case dealing::MSG_GET_INSTRUMENT_ITEMS:
             logRequest(id, QByteArray::number(qint64(first)));
             return FillInstrumentItems(reinterpret_cast<const dealing::InstrumentItemsRequest*>(second));
-        case 16014: case 16015: case 16048: case 16047: case 16056:
+        case 16047:
+            // An analytics application "starts": 16052 busy (3) now, idle (0) a second later,
+            // both from the event loop.
+            logRequest(id, QByteArray::number(qint64(first)));
+            QTimer::singleShot(0, &m_context, [this] { FireAnalyticsState(3); });
+            QTimer::singleShot(1000, &m_context, [this] { FireAnalyticsState(0); });
+            return 0;
+        case 16014: case 16015: case 16048: case 16056:
             logRequest(id, QByteArray::number(qint64(first)));
             return 0;
         case 16050: {
@@ -688,6 +696,12 @@ private:
         return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
     }
 
+    int FireAnalyticsState(int32_t state)
+    {
+        m_analyticsState = state;
+        return Fire(16052, reinterpret_cast<intptr_t>(&m_analyticsState), int(sizeof(m_analyticsState)));
+    }
+
     int Fire(int code, intptr_t payload, int size = -1)
     {
         EventHandleRecord handle {};
@@ -715,6 +729,7 @@ private:
     // The record of the account last set, fired again when its session is closed (16024).
     QByteArray m_currentRecord = QByteArray(int(bus::ACCOUNT_RECORD_SIZE), '\0');
     QByteArray m_logoutRecord;
+    int32_t m_analyticsState = 0;
     QObject m_context;
     standin::FrameResponder m_frames {*this};
     // Game mode: the built-in instruments come back when the game account ends.
