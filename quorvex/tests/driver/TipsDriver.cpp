@@ -152,6 +152,9 @@ private:
             return;
         CCoreModuleWrapper core(*this);
         const intptr_t store = core.FindModule(Msg::STORE_INTERFACE, Msg::STORE_PROVIDER, Msg::STORE_NAME);
+        // The main window's own tips of the first login go first: the counts below are this
+        // driver's tips alone.
+        SendBusMessage(store, MSG_TIP_CLOSE_ALL, 0, 0);
         const std::vector<QWidget*> anchors = Anchors();
         QByteArrayList names;
         for (QWidget* anchor : anchors)
