@@ -114,7 +114,7 @@ protected:
         };
         bus.core[MSG_FIND_COMPONENTS] = [this](intptr_t first, intptr_t) {
             auto* query = reinterpret_cast<ComponentQuery*>(first);
-            const int count = std::min<int>(query->count, int(components.size()));
+            const int count = std::min(int(query->count), int(components.size()));
             for (int i = 0; i < count; ++i)
                 query->handles[i] = components[size_t(i)];
             query->count = count;

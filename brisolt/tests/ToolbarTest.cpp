@@ -86,7 +86,7 @@ protected:
             else if (query->id.name[0] == 0)
                 for (const auto& component : components)
                     found.push_back(component.first);
-            const int count = std::min<int>(query->count, int(found.size()));
+            const int count = std::min(int(query->count), int(found.size()));
             for (int i = 0; i < count && query->handles; ++i)
                 query->handles[i] = found[size_t(i)];
             query->count = count;
