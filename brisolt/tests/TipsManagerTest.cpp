@@ -171,7 +171,7 @@ protected:
             break;
         case MSG_STORE_GET_COUNT:
             if (second)
-                *reinterpret_cast<int32_t*>(second) = unread;
+                { const int32_t answer = unread; std::memcpy(reinterpret_cast<void*>(second), &answer, sizeof answer); }
             return 0;
         case MSG_STORE_READ_ALL: {
             auto* batch = reinterpret_cast<MessageBatch*>(first);
@@ -186,7 +186,7 @@ protected:
         }
         case MSG_TIP_GET_COUNT:
             if (second)
-                *reinterpret_cast<int32_t*>(second) = 0;
+                { const int32_t answer = 0; std::memcpy(reinterpret_cast<void*>(second), &answer, sizeof answer); }
             return 0;
         default:
             return 0;
