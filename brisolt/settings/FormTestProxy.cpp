@@ -225,7 +225,7 @@ void FormTestProxy::Test()
     m_components.clear();
     ComponentQuery query {};
     core->CountModules(query);
-    const size_t count = size_t(std::max<int32_t>(query.count, 0));
+    const size_t count = size_t(std::max(int32_t(query.count), int32_t(0)));
     if (!allocateHandles(m_components, count)) {
         core->WriteCoreLog("proxy test", "no memory for the component list");
         Finish(QStringLiteral("Wrong"), 100);
@@ -235,7 +235,7 @@ void FormTestProxy::Test()
         query.count = int32_t(count);
         query.handles = m_components.data();
         core->FindModules(query);
-        m_components.resize(std::clamp<size_t>(size_t(std::max<int32_t>(query.count, 0)), 0, count));
+        m_components.resize(std::clamp<size_t>(size_t(std::max(int32_t(query.count), int32_t(0))), 0, count));
     }
 
     const ServerAddress dealing = DealingServer(core->GetFolderPath(kServerFilesFolder));
