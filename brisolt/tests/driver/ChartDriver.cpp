@@ -75,25 +75,6 @@ public:
     }
 
 private:
-    QQuickWidget* Form() const
-    {
-        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
-    }
-    QQuickItem* Item(const char* name) const
-    {
-        QQuickWidget* form = Form();
-        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-    bool LogIn()
-    {
-        if (!waitFor([this] { return Form() && Form()->isVisible() && Item("passwordField") && Item("loginBox"); }, 10000))
-            return false;
-        Item("loginBox")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_USER"));
-        Item("passwordField")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_PASSWORD"));
-        QMetaObject::invokeMethod(Form(), "LoginClicked", Q_ARG(QString, Item("loginBox")->property("text").toString()),
-                                  Q_ARG(QString, Item("passwordField")->property("text").toString()));
-        return waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
-    }
 
     // The strip's list view: the QML view holding "instrumentsView".
     QQuickItem* Strip() const
@@ -157,24 +138,12 @@ private:
                     return true;
         return false;
     }
-    QAction* Exit() const
-    {
-        for (QMenuBar* bar : m_window->findChildren<QMenuBar*>())
-            for (QAction* action : bar->actions())
-                if (action->menu() && action->text() == QLatin1String("File")) {
-                    emit action->menu()->aboutToShow();
-                    for (QAction* entry : action->menu()->actions())
-                        if (entry->text() == QLatin1String("Exit"))
-                            return entry;
-                }
-        return nullptr;
-    }
 
     void Run()
     {
         if (!m_window)
             return;
-        info(QByteArray("in=") + (LogIn() ? "1" : "0"));
+        info(QByteArray("in=") + (driver::logIn(m_window) ? "1" : "0"));
         waitFor([this] { return Buttons().size() >= 3; }, 10000);
         info("buttons=" + Buttons().join(QLatin1Char('|')).toUtf8());
         QFile prices(qEnvironmentVariable("QUILL_STANDIN_PRICES"));
@@ -192,7 +161,7 @@ private:
             strip->setProperty("currentIndex", 1);
         info(QByteArray("follows=") + (waitFor([this] { return ViewerShows(QStringLiteral("GBP/USD")); }, 10000) ? "1" : "0"));
         m_exitForms.Arm();
-        if (QAction* exit = Exit())
+        if (QAction* exit = driver::fileEntry(m_window, QStringLiteral("Exit")))
             exit->trigger();
         m_fallback.setSingleShot(true);
         QObject::connect(&m_fallback, &QTimer::timeout, &m_context, [this] {

@@ -86,15 +86,8 @@ public:
 private:
     // The exit forms of the window's close are answered with "Yes".
     driver::ExitFormAnswerer m_exitForms;
-    QQuickWidget* Form() const
-    {
-        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
-    }
-    QQuickItem* Item(const char* name) const
-    {
-        QQuickWidget* form = Form();
-        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
+    QQuickWidget* Form() const { return driver::loginForm(m_window); }
+    QQuickItem* Item(const char* name) const { return driver::loginItem(m_window, name); }
 
     void Run()
     {

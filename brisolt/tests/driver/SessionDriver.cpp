@@ -61,68 +61,28 @@ public:
 private:
     // The exit forms of the window's close are answered with "Yes".
     driver::ExitFormAnswerer m_exitForms;
-    QQuickWidget* Form() const
-    {
-        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
-    }
-    QQuickItem* Item(const char* name) const
-    {
-        QQuickWidget* form = Form();
-        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-    bool FormShown() const { return Form() && Form()->isVisible() && Item("passwordField") && Item("loginBox"); }
+    bool FormShown() const { return driver::loginShown(m_window); }
 
-    // The File menu's entries by text, its sub-menus' included, as the menu shows them.
-    QMenu* FileMenu() const
-    {
-        for (QMenuBar* bar : m_window->findChildren<QMenuBar*>())
-            for (QAction* action : bar->actions())
-                if (action->menu() && action->text() == QLatin1String("File"))
-                    return action->menu();
-        return nullptr;
-    }
-    QAction* Entry(const QString& text) const
-    {
-        QMenu* menu = FileMenu();
-        if (!menu)
-            return nullptr;
-        emit menu->aboutToShow();
-        for (QAction* action : menu->actions())
-            if (action->text() == text)
-                return action;
-        return nullptr;
-    }
-
-    bool LogIn()
-    {
-        if (!waitFor([this] { return FormShown(); }, 10000))
-            return false;
-        Item("loginBox")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_USER"));
-        Item("passwordField")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_PASSWORD"));
-        QMetaObject::invokeMethod(Form(), "LoginClicked", Q_ARG(QString, Item("loginBox")->property("text").toString()),
-                                  Q_ARG(QString, Item("passwordField")->property("text").toString()));
-        return waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
-    }
 
     void Run()
     {
         if (!m_window)
             return;
         QStringList entries;
-        if (QMenu* menu = FileMenu())
+        if (QMenu* menu = driver::fileMenu(m_window))
             for (QAction* action : menu->actions())
                 if (!action->isSeparator() && action->isVisible())
                     entries << action->text();
         info("entries=" + entries.join(QLatin1Char('|')).toUtf8());
-        info(QByteArray("in=") + (LogIn() ? "1" : "0"));
-        QAction* close = Entry(QStringLiteral("Close Session"));
+        info(QByteArray("in=") + (driver::logIn(m_window) ? "1" : "0"));
+        QAction* close = driver::fileEntry(m_window, QStringLiteral("Close Session"));
         info(QByteArray("closeEnabled=") + (close && close->isEnabled() ? "1" : "0"));
         if (close)
             close->trigger();
         info(QByteArray("back=") + (waitFor([this] { return FormShown(); }, 10000) ? "1" : "0"));
-        info(QByteArray("again=") + (LogIn() ? "1" : "0"));
+        info(QByteArray("again=") + (driver::logIn(m_window) ? "1" : "0"));
         m_exitForms.Arm();
-        if (QAction* exit = Entry(QStringLiteral("Exit")))
+        if (QAction* exit = driver::fileEntry(m_window, QStringLiteral("Exit")))
             exit->trigger();
         // Should Exit not close it, the window goes anyway and the info says so. The timer is a
         // member: a pending single-shot timer would outlive the library.

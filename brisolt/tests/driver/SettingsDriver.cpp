@@ -66,40 +66,8 @@ public:
     }
 
 private:
-    QQuickWidget* LoginForm() const
-    {
-        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
-    }
-    QQuickItem* LoginItem(const char* name) const
-    {
-        QQuickWidget* form = LoginForm();
-        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-    bool LoginShown() const { return LoginForm() && LoginForm()->isVisible() && LoginItem("passwordField") && LoginItem("loginBox"); }
 
-    bool LogIn()
-    {
-        if (!waitFor([this] { return LoginShown(); }, 10000))
-            return false;
-        LoginItem("loginBox")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_USER"));
-        LoginItem("passwordField")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_PASSWORD"));
-        QMetaObject::invokeMethod(LoginForm(), "LoginClicked", Q_ARG(QString, LoginItem("loginBox")->property("text").toString()),
-                                  Q_ARG(QString, LoginItem("passwordField")->property("text").toString()));
-        return waitFor([this] { return !LoginForm() || !LoginForm()->isVisible(); }, 10000);
-    }
 
-    QAction* Entry(const QString& text) const
-    {
-        for (QMenuBar* bar : m_window->findChildren<QMenuBar*>())
-            for (QAction* action : bar->actions())
-                if (action->menu() && action->text() == QLatin1String("File")) {
-                    emit action->menu()->aboutToShow();
-                    for (QAction* entry : action->menu()->actions())
-                        if (entry->text() == text)
-                            return entry;
-                }
-        return nullptr;
-    }
 
     // The settings form's root item, once the window shows it.
     QQuickItem* SettingsRoot() const
@@ -144,8 +112,8 @@ private:
     {
         if (!m_window)
             return;
-        info(QByteArray("in=") + (LogIn() ? "1" : "0"));
-        if (QAction* settings = Entry(QStringLiteral("Settings..."))) {
+        info(QByteArray("in=") + (driver::logIn(m_window) ? "1" : "0"));
+        if (QAction* settings = driver::fileEntry(m_window, QStringLiteral("Settings..."))) {
             // The window runs modally: the edit happens from inside its event loop.
             m_edit.setSingleShot(true);
             QObject::connect(&m_edit, &QTimer::timeout, &m_context, [this] { Edit(); });
@@ -154,7 +122,7 @@ private:
             info(QByteArray("saved=") + (SettingsRoot() ? "0" : "1"));
         }
         m_exitForms.Arm();
-        if (QAction* exit = Entry(QStringLiteral("Exit")))
+        if (QAction* exit = driver::fileEntry(m_window, QStringLiteral("Exit")))
             exit->trigger();
         m_fallback.setSingleShot(true);
         QObject::connect(&m_fallback, &QTimer::timeout, &m_context, [this] {
