@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -175,17 +176,23 @@ void MessageStorageClient::OnMessageEvent(const FXEvent* event)
         return;
     if (event->code != EVT_MESSAGE_STATE_CHANGED && event->code != EVT_MESSAGE_STORED)
         return;
-    const auto* notice = reinterpret_cast<const MessageStateNotice*>(event->data);
-    if (!notice)
+    // A notice too short to hold its count is no notice; its fields are read byte-wise, as a
+    // packed record's may lie unaligned.
+    if (!event->data || event->dataSize < int32_t(offsetof(MessageStateNotice, count) + sizeof(int32_t)))
         return;
-    const int32_t kind = notice->kind;
+    const auto* bytes = reinterpret_cast<const char*>(event->data);
+    int32_t kind = 0;
+    intptr_t items = 0;
+    int32_t count = 0;
+    std::memcpy(&kind, bytes + offsetof(MessageStateNotice, kind), sizeof(kind));
+    std::memcpy(&items, bytes + offsetof(MessageStateNotice, items), sizeof(items));
+    std::memcpy(&count, bytes + offsetof(MessageStateNotice, count), sizeof(count));
     if (kind != MESSAGE_NOTICE_STORED && kind != MESSAGE_NOTICE_STATE_CHANGED)
         return;
-    const int32_t count = notice->count;
-    if (count <= 0 || count > MAX_NOTICE_COUNT || notice->items == 0)
+    if (count <= 0 || count > MAX_NOTICE_COUNT || items == 0)
         return;
     std::vector<MsgStoreMessage> records(static_cast<size_t>(count));
-    const char* ids = reinterpret_cast<const char*>(notice->items);
+    const char* ids = reinterpret_cast<const char*>(items);
     for (int32_t i = 0; i < count; ++i) {
         std::memcpy(&records[size_t(i)].id, ids + size_t(i) * sizeof(int32_t), sizeof(int32_t));
         records[size_t(i)].bodyLength = NOT_FILLED;

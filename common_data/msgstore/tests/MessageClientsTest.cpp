@@ -215,6 +215,20 @@ TEST_F(MessageClientsTest, MessageEventsTable)
         EXPECT_EQ(got, c.expectedIds);
         EXPECT_EQ(bus.SentWith(MSG_STORE_READ_MESSAGES).size(), c.expected.empty() ? 0u : 1u);
     }
+
+    // A notice cut off before the end of its count, and a null one, read nothing and signal nothing.
+    for (int size : {0, 4, 15}) {
+        SCOPED_TRACE(size);
+        bus.sent.clear();
+        Msg::MessageStorageClient client(&module);
+        int fired = 0;
+        QObject::connect(&client, &Msg::MessageStorageClient::unreadMessagesCountChanged, [&] { ++fired; });
+        MessageStateNotice notice {1, intptr_t(ids), 3, 1};
+        FXEvent event = eventFor(module, EVT_MESSAGE_STATE_CHANGED, size ? &notice : nullptr, size);
+        client.OnMessageEvent(&event);
+        EXPECT_EQ(fired, 0);
+        EXPECT_TRUE(bus.SentWith(MSG_STORE_READ_MESSAGES).empty());
+    }
 }
 
 // The window client, the pop-up request at its raw offsets, and the message list request.
