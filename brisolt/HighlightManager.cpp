@@ -10,7 +10,6 @@
 #include <QQuickItem>
 #include <QTimerEvent>
 
-#include <iterator>
 
 namespace MainGui {
 
