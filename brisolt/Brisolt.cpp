@@ -392,8 +392,10 @@ int Brisolt::OnStop()
     m_core.UnregisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
     m_core.UnregisterEventReceiver(brisolt::DEALING_EVENT);
     m_core.UnregisterEventReceiver(GAME_MODE_EVENT_NAME);
-    m_mainWindow.reset();
+    // The highlight files hold only groups with a control attached: they are written while the
+    // window still stands.
     m_highlightManager.reset();
+    m_mainWindow.reset();
     // A keyring write still under way ends before the program does.
     if (m_credentials)
         m_credentials->WaitForPending(3000);

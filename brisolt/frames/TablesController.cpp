@@ -1,6 +1,8 @@
 #include "brisolt/frames/TablesController.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/HighlightManager.h"
+#include "brisolt/HighlightModel.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -111,6 +113,10 @@ TablesController::TablesController(QWidget* parent)
     m_context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
     m_context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(module).get());
     m_context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(module).get());
+    // The groups of the main window's highlights, for the view's marks.
+    m_context->setContextProperty(
+        QStringLiteral("highlightModel"),
+        new MainGui::HighlightModel(module ? module->GetHighlightManager().lock().get() : nullptr, this));
 
     // The quote table's window is made once per view, and the table is told which one it is.
     m_quoteHost = newHost(module ? module->GetQuoteTableModuleHandle() : 0, this, QStringLiteral("quoteTableHost"));

@@ -3,6 +3,7 @@
 // information tabs as level, language and account change.
 #include "FakeBus.h"
 
+#include "brisolt/HighlightManager.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
@@ -267,6 +268,8 @@ protected:
         record = accountRecord("demo", kind, level);
         module.GetLevelsManager()->SetLevel(level);
         DealingEvent(16002, record.constData(), int(record.size()), true);
+        // The module's own delivery: the highlight manager takes the account from it.
+        DealingEvent(16002, record.constData(), int(record.size()));
         window->OnLoginStateChanged(false, true, false, level);
     }
     void LogOut()
@@ -282,6 +285,20 @@ protected:
         for (int i = 0; i < window->GetTabWidget()->count(); ++i)
             texts << window->GetTabWidget()->tabText(i);
         return texts;
+    }
+
+    // The highlight item of the Analytics tab (group "AnalyticsGroup" of level 3) of the account.
+    const fx_common::HighlightItem* AnalyticsHighlight() const
+    {
+        auto manager = module.GetHighlightManager().lock();
+        if (!manager)
+            return nullptr;
+        const auto& accounts = manager->GetProperties()->Accounts();
+        auto account = accounts.find(QStringLiteral("demo"));
+        if (account == accounts.end())
+            return nullptr;
+        auto group = account->second[2].find(QStringLiteral("AnalyticsGroup"));
+        return group == account->second[2].end() ? nullptr : group->second->FindItem(QStringLiteral("analyticsTabButton"));
     }
 
     Gui::MainWindow* window = nullptr;
@@ -325,6 +342,19 @@ TEST_F(InfoTabsWindowTest, TabsFollowLevelLanguageAndAccountKind)
         EXPECT_EQ(window->GetTerminalsPage() != nullptr, step.tabs.contains(kTerminals)) << step.what;
         if (window->GetAnalyticsPage())
             EXPECT_EQ(window->GetTabWidget()->tabText(window->GetTabWidget()->indexOf(window->GetAnalyticsPage())), kAnalytics);
+        // At levels 3 and 4 the Analytics tab is highlighted by its index in the tab bar.
+        QCoreApplication::processEvents();
+        const int level = module.GetLevelsManager()->GetLevel();
+        if (window->GetAnalyticsPage() && level >= 3 && level <= 4) {
+            const fx_common::HighlightItem* item = AnalyticsHighlight();
+            ASSERT_NE(item, nullptr) << step.what;
+            EXPECT_EQ(item->Target(), window->GetTabWidget()->tabBar()) << step.what;
+            EXPECT_EQ(item->Tag(), window->GetTabWidget()->indexOf(window->GetAnalyticsPage())) << step.what;
+            // Its group belongs to level 3: only there does it light up.
+            EXPECT_EQ(module.GetHighlightManager().lock()->IsGroupHighlighted(QStringLiteral("AnalyticsGroup")),
+                      level == 3)
+                << step.what;
+        }
     }
 }
 

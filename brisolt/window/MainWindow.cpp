@@ -449,6 +449,9 @@ void MainWindow::OnLanguageChanged()
     } else {
         RemoveAcademyTab();
     }
+    // The Academy tab stands before Analytics: the highlights follow the Analytics tab's index.
+    if (m_analyticsPage)
+        emit AnalyticsTabChanged(m_tabWidget->indexOf(m_analyticsPage));
     UpdateAcademyServiceLevels();
 }
 

@@ -1,0 +1,23 @@
+#include "brisolt/HighlightModel.h"
+
+#include "brisolt/HighlightManager.h"
+
+namespace MainGui {
+
+HighlightModel::HighlightModel(HighlightManager* manager, QObject* parent) : QObject(parent), m_manager(manager)
+{
+    if (manager)
+        connect(manager, &HighlightManager::ItemPressed, this, &HighlightModel::OnStateChanged);
+}
+
+void HighlightModel::OnStateChanged()
+{
+    emit StateChanged();
+}
+
+bool HighlightModel::Is(const char* group) const
+{
+    return m_manager && m_manager->IsGroupHighlighted(QLatin1String(group));
+}
+
+} // namespace MainGui

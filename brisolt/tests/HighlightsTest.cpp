@@ -1,0 +1,536 @@
+// The main window's highlights over a full Home desktop with every element present: the groups
+// each trader level registers, the model's properties, the deferred apply, first presses and the
+// offers the message store receives (read back as raw bytes), game mode and logout.
+#include "FakeBus.h"
+
+#include "brisolt/HighlightManager.h"
+#include "brisolt/HighlightModel.h"
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/frames/NativeFrameWidget.h"
+#include "brisolt/frames/TablesController.h"
+#include "brisolt/tabs/AnalyticsTabPage.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/CoreMessages.h"
+#include "common_data/GuiControls/TabWidget.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/SharedHelpers.h"
+#include "common_data/msgstore/MessageStoreMessages.h"
+#include "stand_ins/frames/FrameResponder.h"
+#include "terminal/core/Core.h"
+#include "terminal/docs/CoreServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class HighlightComponents : public CModule {
+public:
+    void FillModuleInfo() override { SetModuleName(QStringLiteral("HighlightTestComponents")); }
+    void CreateServices(bool) override {}
+    int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
+};
+
+struct Component {
+    intptr_t handle;
+    const char* name;
+};
+constexpr Component kComponents[] = {
+    {0x7101, "QuoteModernTable"}, {0x7102, "Graphics Modern"}, {0x7103, "deDozeZazari"}, {0x7104, "DealingModern"},
+    {0x7105, "TradeTable"}, {0x7106, "CANDLE_QUILLMAR"}, {0x7107, "Lindbrae"}, {0x7200, "MessageStore"},
+};
+constexpr intptr_t kStore = 0x7200;
+
+// Every chart element the rows point at, as the chart component puts them on its corner.
+const char* const kCornerElements[] = {"addIndicatorElement",    "showNewsLabelsElement",  "showNewsElement",
+                                       "showBloombergGraphElement", "showModernGraphElement", "showCandleGraphElement",
+                                       "createHLineElement",     "createLineElement"};
+
+const char* const kProperties[] = {"SupportGroup", "TableGroup", "LSGroup", "NewsHeaderGroup", "NewsGroup",
+                                   "NewsTabGroup", "LS1Group", "GraphGroup", "AnalyticsGroup", "GroupTableButtons",
+                                   "SelectIndicatorButton", "DealButton", "ChangeButton"};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A 7522 as the store receives it: kind, id, the two skip flags and the two padding bytes.
+QByteArray offerBytes(int32_t kind, int32_t id)
+{
+    QByteArray bytes(12, '\0');
+    std::memcpy(bytes.data(), &kind, 4);
+    std::memcpy(bytes.data() + 4, &id, 4);
+    return bytes;
+}
+
+// From a highlight file: {the group's "IsHighlight", its item's "pressed"} at a level index; empty
+// texts for what is not there.
+std::pair<QString, QString> ReadGroup(const QString& path, int levelIndex, const char* group, const char* item)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    std::pair<QString, QString> found;
+    bool inLevel = false, inGroup = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("level"))
+                inLevel = false;
+            else if (xml.name() == QLatin1String("group"))
+                inGroup = false;
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == QLatin1String("level")) {
+            inLevel = attributes.value(QLatin1String("level")) == QString::number(levelIndex);
+        } else if (xml.name() == QLatin1String("group") && inLevel) {
+            inGroup = attributes.value(QLatin1String("name")) == QLatin1String(group);
+            if (inGroup)
+                found.first = attributes.value(QLatin1String("IsHighlight")).toString();
+        } else if (xml.name() == QLatin1String("item") && inGroup
+                   && attributes.value(QLatin1String("name")) == QLatin1String(item)) {
+            found.second = attributes.value(QLatin1String("pressed")).toString();
+        }
+    }
+    return found;
+}
+
+class HighlightsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(tmp.isValid());
+        qputenv("QUILL_STANDIN_FRAMES_LOG", tmp.filePath(QStringLiteral("frames.log")).toLocal8Bit());
+        core = std::make_unique<CCore>();
+        QFile users(tmp.filePath(QStringLiteral("users.cfg")));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("[USERS]\nMultiUsers = 1\n");
+        users.close();
+        core->Folders().SetStartFolders(tmp.path(), tmp.path(), tmp.path());
+        core->InitFolders();
+        services = installDocumentServices(*core);
+        for (int id = MSG_OPEN_XML_DOCUMENT; id <= MSG_XML_COPY_AND_FREE; ++id)
+            bus.core[id] = [this, id](intptr_t first, intptr_t second) {
+                return coreModuleCallback(core->Handle(), id, first, second);
+            };
+        bus.core[MSG_FIND_COMPONENTS] = [](intptr_t first, intptr_t) {
+            auto* query = reinterpret_cast<ComponentQuery*>(first);
+            query->count = 0;
+            // The dealing component, whose account events the accounts client takes.
+            if (std::strcmp(query->id.name, "ModernDealingQuillmar") == 0 && query->handles) {
+                query->handles[0] = FakeBus::kDealing;
+                query->count = 1;
+            }
+            for (const Component& component : kComponents)
+                if (std::strcmp(query->id.name, component.name) == 0 && query->handles) {
+                    query->handles[0] = component.handle;
+                    query->count = 1;
+                }
+            return 0;
+        };
+        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) {
+            auto* id = reinterpret_cast<ComponentId*>(second);
+            for (const Component& component : kComponents)
+                if (component.handle == handle && handle != kStore) {
+                    copyCString(id->interfaceName, sizeof(id->interfaceName), "Windowcomponent");
+                    copyCString(id->provider, sizeof(id->provider), "QUILLMAR");
+                    copyCString(id->name, sizeof(id->name), component.name);
+                    return 0;
+                }
+            return -1;
+        };
+        bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
+            if (target == kStore) {
+                if (id == MSG_MESSAGE_OFFER && first)
+                    offers.push_back(QByteArray(reinterpret_cast<const char*>(first), sizeof(MessageOffer)));
+                return 0;
+            }
+            int answer = -1;
+            return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
+        };
+        module.FillModuleInfo();
+        bus.dealingFound = true;
+        bus.folders[brisolt::FOLDER_ACCOUNTS] = tmp.filePath(QStringLiteral("accounts"));
+        bus.Attach(module);
+        components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
+        responder = std::make_unique<standin::FrameResponder>(components);
+        for (const Component& component : kComponents)
+            if (component.handle != kStore)
+                responder->Add(QString::fromLatin1(component.name), component.handle);
+        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        module.ReceiveMessage(0, MSG_START, 0, 0);
+        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        window = module.GetMainWindow();
+        ASSERT_NE(window, nullptr);
+        manager = module.GetHighlightManager().lock().get();
+        ASSERT_NE(manager, nullptr);
+    }
+
+    void TearDown() override
+    {
+        flushDeletes();
+        module.ReceiveMessage(0, MSG_STOP, 0, 0);
+        flushDeletes();
+        responder.reset();
+        services.reset();
+        core.reset();
+    }
+
+    void Fire(int code, const void* payload, int size, intptr_t object)
+    {
+        FXEvent event {};
+        event.identity = module.GetIdentity();
+        event.code = code;
+        event.dataSize = size;
+        event.data = reinterpret_cast<intptr_t>(payload);
+        event.module = object;
+        module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0);
+    }
+    intptr_t Self() { return reinterpret_cast<intptr_t>(&module); }
+
+    // "DealingEvent" 16002 as the dealing component fires it: to the accounts client and to the
+    // module, whose highlight manager takes the account from it.
+    void LogIn(const char* name, int32_t level)
+    {
+        static QByteArray record;
+        record = QByteArray(312, '\0');
+        const int32_t id = 21;
+        std::memcpy(record.data() + 4, &id, 4);
+        std::strncpy(record.data() + 8, name, 254);
+        std::memcpy(record.data() + 300, &level, 4);
+        Fire(16002, record.constData(), record.size(), module.AccountsListenerObject());
+        Fire(16002, record.constData(), record.size(), Self());
+        module.OnAccountLoggedIn();
+        QCoreApplication::processEvents();
+    }
+
+    // The level changed and the event loop ran: the manager applied it.
+    void SetLevel(int level)
+    {
+        module.GetLevelsManager()->SetLevel(level);
+        QCoreApplication::processEvents();
+    }
+
+    // The Home desktop, shown, with every corner element of the chart.
+    void ShowDesktop(int level)
+    {
+        module.GetLevelsManager()->SetLevel(level);
+        window->resize(1000, 700);
+        window->show();
+        Gui::MainTabPage* page = window->GetMainTabPage();
+        page->RemoveLoginForm();
+        page->ShowDesktop();
+        flushDeletes();
+        MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
+        ASSERT_NE(tabs, nullptr);
+        QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(corner, nullptr);
+        for (const char* name : kCornerElements)
+            if (!corner->findChild<QWidget*>(QLatin1String(name)))
+                (new QPushButton(corner))->setObjectName(QLatin1String(name));
+        QCoreApplication::processEvents();
+    }
+
+    QPushButton* Corner(const char* name) const
+    {
+        MainGui::NativeFrameWidget* tabs = window->GetMainTabPage()->BottomFrameWidget();
+        return tabs ? tabs->cornerWidget(Qt::TopRightCorner)->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+    }
+
+    int AnalyticsIndex() const { return window->GetTabWidget()->indexOf(window->GetAnalyticsPage()); }
+
+    // The model the tables view publishes.
+    MainGui::HighlightModel* Model() const
+    {
+        Gui::TablesController* view = window->GetMainTabPage()->GetTablesController();
+        QQmlContext* context = view && view->rootObject() ? qmlContext(view->rootObject()) : nullptr;
+        return context ? qobject_cast<MainGui::HighlightModel*>(
+                             context->contextProperty(QStringLiteral("highlightModel")).value<QObject*>())
+                       : nullptr;
+    }
+    // The model's properties that read true.
+    QStringList Lit() const
+    {
+        QStringList lit;
+        MainGui::HighlightModel* model = Model();
+        for (const char* name : kProperties)
+            if (model && model->property(name).toBool())
+                lit << QLatin1String(name);
+        return lit;
+    }
+    // The groups of the account at a trader level.
+    QStringList Groups(const QString& account, int level) const
+    {
+        QStringList names;
+        const auto& accounts = manager->GetProperties()->Accounts();
+        auto it = accounts.find(account);
+        if (it != accounts.end())
+            for (const auto& entry : it->second[size_t(level - 1)])
+                names << entry.first;
+        return names;
+    }
+    fx_common::HighlightItem* Item(int level, const char* group, const char* item) const
+    {
+        const auto& accounts = manager->GetProperties()->Accounts();
+        auto it = accounts.find(manager->GetProperties()->CurrentAccount());
+        if (it == accounts.end())
+            return nullptr;
+        auto found = it->second[size_t(level - 1)].find(QLatin1String(group));
+        return found == it->second[size_t(level - 1)].end() ? nullptr : found->second->FindItem(QLatin1String(item));
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<CCore> core;
+    std::shared_ptr<CoreDocumentServices> services;
+    FakeBus bus;
+    Brisolt module;
+    HighlightComponents components;
+    std::unique_ptr<standin::FrameResponder> responder;
+    Gui::MainWindow* window = nullptr;
+    MainGui::HighlightManager* manager = nullptr;
+    std::vector<QByteArray> offers;
+};
+
+TEST_F(HighlightsTest, EachLevelRegistersItsGroupsAndTheModelShowsThem)
+{
+    LogIn("demo", 1);
+    ShowDesktop(1);
+    ASSERT_NE(Model(), nullptr);
+    struct Case {
+        int level;
+        QStringList groups; // of the account at this level, in name order
+        QStringList lit;    // model properties that read true, in property order
+    };
+    const Case cases[] = {
+        {1, {"SupportGroup", "TableGroup"}, {"SupportGroup", "TableGroup"}},
+        // The support group belongs to level 1 only.
+        {2, {"LSGroup", "NewsGroup", "NewsTabGroup", "TableGroup"}, {"TableGroup", "LSGroup", "NewsGroup", "NewsTabGroup"}},
+        {3, {"AnalyticsGroup", "GraphGroup", "GroupTableButtons", "LS1Group"},
+         {"LS1Group", "GraphGroup", "AnalyticsGroup", "GroupTableButtons"}},
+        {4, {"SelectIndicatorButton"}, {"SelectIndicatorButton"}},
+        {5, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SetLevel(c.level);
+        EXPECT_EQ(manager->AppliedLevel(), c.level);
+        EXPECT_EQ(manager->GetProperties()->LevelIndex(), c.level - 1);
+        EXPECT_EQ(Groups("demo", c.level), c.groups) << c.level;
+        EXPECT_EQ(Lit(), c.lit) << c.level;
+    }
+    // Every row kept its own level: the level-2 table group and the level-1 one are two groups.
+    EXPECT_EQ(Groups("demo", 1), QStringList({"SupportGroup", "TableGroup"}));
+    // The Analytics tab is the main tab bar's tab, by its index.
+    fx_common::HighlightItem* analytics = Item(3, "AnalyticsGroup", "analyticsTabButton");
+    ASSERT_NE(analytics, nullptr);
+    EXPECT_EQ(analytics->Target(), window->GetTabWidget()->tabBar());
+    EXPECT_EQ(analytics->Tag(), AnalyticsIndex());
+    // The News tab is the bottom frame's tab bar, by its index.
+    MainGui::NativeFrameWidget* frame = window->GetMainTabPage()->BottomFrameWidget();
+    fx_common::HighlightItem* news = Item(2, "NewsTabGroup", "newsTabButton");
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->Target(), frame->tabBar());
+    EXPECT_EQ(news->Tag(), frame->indexOf(frame->NewsPage()));
+    EXPECT_EQ(Item(2, "LSGroup", "buttonDirectLine")->Target(), Corner("createHLineElement"));
+    EXPECT_EQ(Item(2, "LSGroup", "buttonDirectLine")->Tag(), -1);
+}
+
+TEST_F(HighlightsTest, LevelsOneAndTwoHaveNoAnalyticsRow)
+{
+    LogIn("demo", 1);
+    ShowDesktop(1);
+    for (int level : {1, 2}) {
+        SetLevel(level);
+        EXPECT_EQ(window->GetAnalyticsPage(), nullptr);
+        for (int index = 1; index <= 5; ++index)
+            EXPECT_FALSE(Groups("demo", index).contains("AnalyticsGroup")) << level;
+        EXPECT_FALSE(Model()->AnalyticsGroup());
+    }
+}
+
+TEST_F(HighlightsTest, ChangesBeforeTheLoopRunsApplyOnceTheLatestLevel)
+{
+    LogIn("demo", 1);
+    ShowDesktop(1);
+    QCoreApplication::processEvents();
+    QSignalSpy applied(manager, &MainGui::HighlightManager::ItemPressed);
+    QSignalSpy changed(Model(), &MainGui::HighlightModel::StateChanged);
+    module.GetLevelsManager()->SetLevel(2);
+    module.GetLevelsManager()->SetLevel(3);
+    EXPECT_TRUE(manager->IsApplyPending());
+    EXPECT_EQ(manager->PendingLevel(), 3);
+    EXPECT_EQ(applied.count(), 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(manager->AppliedLevel(), 3);
+    EXPECT_EQ(manager->GetProperties()->LevelIndex(), 2);
+    EXPECT_TRUE(Model()->GraphGroup());
+}
+
+TEST_F(HighlightsTest, AManagerGoneBeforeItsTimerAppliesNothing)
+{
+    LogIn("demo", 1);
+    auto other = std::make_unique<MainGui::HighlightManager>(&module);
+    other->SetLevel(2);
+    EXPECT_TRUE(other->IsApplyPending());
+    other.reset();
+    QCoreApplication::processEvents();
+    // The module's own manager still applies the level the levels manager gives.
+    SetLevel(2);
+    EXPECT_EQ(manager->AppliedLevel(), 2);
+}
+
+TEST_F(HighlightsTest, WithoutAnAccountNothingIsRegistered)
+{
+    ShowDesktop(2);
+    SetLevel(2);
+    EXPECT_EQ(manager->AppliedLevel(), 2);
+    EXPECT_TRUE(manager->GetProperties()->CurrentAccount().isEmpty());
+    EXPECT_TRUE(manager->GetProperties()->Accounts().empty());
+    EXPECT_EQ(Lit(), QStringList());
+}
+
+TEST_F(HighlightsTest, FirstPressOffersItsMessageOnceAndClearsTheGroup)
+{
+    LogIn("demo", 2);
+    ShowDesktop(2);
+    SetLevel(2);
+    ASSERT_TRUE(Model()->LSGroup());
+    QSignalSpy changed(Model(), &MainGui::HighlightModel::StateChanged);
+    QTest::mouseClick(Corner("createHLineElement"), Qt::LeftButton);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0], offerBytes(1, 151));
+    EXPECT_EQ(bus.WithId(MSG_MESSAGE_OFFER).size(), 1u);
+    EXPECT_EQ(bus.WithId(MSG_MESSAGE_OFFER).front()->target, kStore);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(Model()->LSGroup());
+    EXPECT_TRUE(Item(2, "LSGroup", "buttonDirectLine")->IsPressed());
+    // Pressed again: no second offer.
+    QTest::mouseClick(Corner("createHLineElement"), Qt::LeftButton);
+    EXPECT_EQ(offers.size(), 1u);
+    EXPECT_FALSE(Model()->LSGroup());
+    // Items without a message offer none.
+    QTest::mouseClick(Corner("showNewsElement"), Qt::LeftButton);
+    EXPECT_EQ(offers.size(), 1u);
+    EXPECT_FALSE(Model()->NewsGroup());
+
+    // Level 3: the candle chart and the random line offer theirs.
+    SetLevel(3);
+    QTest::mouseClick(Corner("showCandleGraphElement"), Qt::LeftButton);
+    QTest::mouseClick(Corner("createLineElement"), Qt::LeftButton);
+    ASSERT_EQ(offers.size(), 3u);
+    EXPECT_EQ(offers[1], offerBytes(1, 153));
+    EXPECT_EQ(offers[2], offerBytes(1, 152));
+    EXPECT_FALSE(Model()->GraphGroup());
+    EXPECT_FALSE(Model()->LS1Group());
+    // The level-2 press stays: back at level 2 the group is still cleared.
+    SetLevel(2);
+    EXPECT_FALSE(Model()->LSGroup());
+    EXPECT_TRUE(Model()->NewsTabGroup());
+}
+
+TEST_F(HighlightsTest, OnlyTheNewsTabPressesItsGroup)
+{
+    LogIn("demo", 2);
+    ShowDesktop(2);
+    SetLevel(2);
+    MainGui::NativeFrameWidget* frame = window->GetMainTabPage()->BottomFrameWidget();
+    const int newsIndex = frame->indexOf(frame->NewsPage());
+    ASSERT_GE(newsIndex, 0);
+    ASSERT_GE(frame->count(), 2);
+    // Another tab of the same bar presses nothing.
+    frame->setCurrentIndex(newsIndex == 0 ? 1 : 0);
+    EXPECT_TRUE(Model()->NewsTabGroup());
+    frame->setCurrentIndex(newsIndex);
+    EXPECT_FALSE(Model()->NewsTabGroup());
+    EXPECT_TRUE(offers.empty());
+}
+
+TEST_F(HighlightsTest, GameModeAndLogoutTurnEveryPropertyOff)
+{
+    LogIn("demo", 2);
+    ShowDesktop(2);
+    SetLevel(2);
+    const QStringList lit = Lit();
+    ASSERT_FALSE(lit.isEmpty());
+    Fire(1001, nullptr, 0, Self());
+    EXPECT_EQ(Lit(), QStringList());
+    Fire(1002, nullptr, 0, Self());
+    EXPECT_EQ(Lit(), lit);
+    Fire(16003, nullptr, 0, Self());
+    EXPECT_EQ(Lit(), QStringList());
+}
+
+TEST_F(HighlightsTest, AnalyticsItemFollowsTheTabsIndexAndGoesInertWithIt)
+{
+    LogIn("demo", 2);
+    ShowDesktop(2);
+    SetLevel(3);
+    ASSERT_NE(window->GetAnalyticsPage(), nullptr);
+    QTabBar* bar = window->GetTabWidget()->tabBar();
+    fx_common::HighlightItem* item = Item(3, "AnalyticsGroup", "analyticsTabButton");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Tag(), AnalyticsIndex());
+    // The tab moved (a tab came in before it): the item follows it.
+    emit window->AnalyticsTabChanged(4);
+    EXPECT_EQ(item->Tag(), AnalyticsIndex());
+    // The tab went: the item keeps its tab bar but no tab presses it.
+    emit window->AnalyticsTabChanged(-1);
+    EXPECT_EQ(item->Target(), bar);
+    EXPECT_EQ(item->Tag(), -1);
+    // The tab bar's signal stands for a click; the tab widget no longer follows it, since showing
+    // the web pages needs a real display.
+    QObject::disconnect(bar, nullptr, window->GetTabWidget(), nullptr);
+    for (int i = 0; i < bar->count(); ++i)
+        emit bar->currentChanged(i);
+    EXPECT_FALSE(item->IsPressed());
+    EXPECT_TRUE(Model()->AnalyticsGroup());
+    // Back in place, its own tab presses it.
+    emit window->AnalyticsTabChanged(AnalyticsIndex());
+    emit bar->currentChanged(0);
+    EXPECT_FALSE(item->IsPressed());
+    emit bar->currentChanged(AnalyticsIndex());
+    EXPECT_TRUE(item->IsPressed());
+    EXPECT_FALSE(Model()->AnalyticsGroup());
+}
+
+TEST_F(HighlightsTest, ShutdownWritesThePressesOfTheRun)
+{
+    LogIn("demo", 1);
+    ShowDesktop(1);
+    SetLevel(1);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("supportButton")), Qt::LeftButton);
+    SetLevel(2);
+    QTest::mouseClick(Corner("createHLineElement"), Qt::LeftButton);
+    flushDeletes();
+    module.ReceiveMessage(0, MSG_STOP, 0, 0);
+    const QString path = tmp.filePath(QStringLiteral("accounts/demo/HighlightProperties.rdd"));
+    EXPECT_EQ(ReadGroup(path, 0, "SupportGroup", "supportButton"), (std::pair<QString, QString>("false", "true")));
+    EXPECT_EQ(ReadGroup(path, 1, "LSGroup", "buttonDirectLine"), (std::pair<QString, QString>("false", "true")));
+    // Not pressed, still written while its control stood.
+    EXPECT_EQ(ReadGroup(path, 1, "NewsGroup", "showNewsElement"), (std::pair<QString, QString>("true", "false")));
+}
+
+} // namespace
