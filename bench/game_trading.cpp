@@ -5,7 +5,7 @@
 //   - pipelined price requests answered per second on one connection (aim: 20,000 at least);
 //   - one quote reaching 1,000 open positions of 1,000 sessions, beside one position (aim: < 1 ms).
 // Google Benchmark runs the quote pass; the figures are printed at the end.
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tamveld/server/tests/EngineHarness.h"
 #include "tools/idsclient/IdsClient.h"
 

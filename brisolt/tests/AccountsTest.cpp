@@ -339,6 +339,21 @@ TEST_F(AccountWindowTest, GameModeStartingSetsTheFlagWithoutRetitling)
     EXPECT_NE(window->windowTitle(), QStringLiteral("marker"));
 }
 
+TEST_F(AccountWindowTest, TheTitleNamesGameModeWhileItIsOn)
+{
+    const QString product = module.Text("ma0008");
+    EXPECT_EQ(window->windowTitle(), product);
+    // 1003 alone keeps the title; 1001 names the mode; 1002 takes it away again.
+    Fire(1003, nullptr, false);
+    EXPECT_EQ(window->windowTitle(), product);
+    Fire(1001, nullptr, false);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora - Game Mode"));
+    Fire(1001, nullptr, false);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora - Game Mode"));
+    Fire(1002, nullptr, false);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora"));
+}
+
 TEST_F(AccountWindowTest, SavingTheDesktopLeavesOtherAccountsFilesAlone)
 {
     QTemporaryDir folder;

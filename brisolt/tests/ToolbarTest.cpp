@@ -273,6 +273,7 @@ TEST_F(ToolbarTest, LevelOneWithWizardChoiceHasOnlyTheTwoWizardItemsAndNoAddComp
     EXPECT_EQ(bar->height(), 61);
     EXPECT_EQ(bar->DealButton()->text(), "Trade");
     EXPECT_EQ(bar->LevelButton()->text(), "Level");
+    EXPECT_EQ(bar->LevelButton()->accessibleDescription(), "1");
 }
 
 TEST_F(ToolbarTest, DealMenuFollowsBothPropertiesOfTheDealingWindow)
@@ -299,6 +300,7 @@ TEST_F(ToolbarTest, DealMenuFollowsBothPropertiesOfTheDealingWindow)
         windowProperties = c.properties;
         level = level == 1 ? 2 : 1;
         SetLevel(level);
+        EXPECT_EQ(bar->LevelButton()->accessibleDescription(), QString::number(level));
         EXPECT_EQ(texts(bar->DealMenu()->actions()), c.items) << c.items.join(',').toStdString();
         EXPECT_EQ(bar->DealButton()->menu() != nullptr, c.hasMenu);
         EXPECT_EQ(bar->DealButton()->popupMode(),

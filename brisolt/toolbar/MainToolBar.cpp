@@ -409,6 +409,8 @@ void MainToolBar::OnLevelChanged(int, int)
     UpdateDealMenu(wizardProperty, changeProperty);
     m_dealButton->setPopupMode(m_dealGroup->actions().isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
     m_levelButton->setIcon(QIcon(LevelNumberPixmap(level)));
+    // The number is only drawn: a screen reader reads it from the description.
+    m_levelButton->setAccessibleDescription(QString::number(level));
     m_levelButton->setText(m_module.Text("ma0101"));
     OnTradeButtonCurrentActionChanged();
     UpdateButtonsGroup(level);

@@ -177,7 +177,10 @@ void MainWindow::SetLoginBusy(bool busy)
 
 void MainWindow::UpdateTitle()
 {
-    setWindowTitle(m_module.Text("ma0008"));
+    // Game mode names itself after the product, so a user sees at a glance that the account on
+    // screen trades on the program's own game server.
+    const QString product = m_module.Text("ma0008");
+    setWindowTitle(m_module.IsGameMode() ? product + QStringLiteral(" - ") + m_module.Text("ma0012") : product);
 }
 
 QString MainWindow::UserTempFolder()

@@ -75,6 +75,7 @@ public:
     void InitWidgets();
     void RestoreGeometry();
     void SaveGeometry();
+    // "Velmora", followed by " - Game Mode" while the module is in game mode.
     void UpdateTitle();
 
     void OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level);

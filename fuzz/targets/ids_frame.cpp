@@ -3,8 +3,8 @@
 // came from.
 #include "fuzz.h"
 
-#include "tamveld/net/IdsFrameReader.h"
-#include "tamveld/net/IdsXml.h"
+#include "common_data/ids/IdsFrameReader.h"
+#include "common_data/ids/IdsXml.h"
 
 #include <cstdlib>
 #include <stdexcept>

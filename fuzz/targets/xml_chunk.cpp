@@ -4,7 +4,7 @@
 // come back as the text it was.
 #include "fuzz.h"
 
-#include "tamveld/net/IdsXml.h"
+#include "common_data/ids/IdsXml.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -21,7 +21,9 @@ constexpr int kMsgConnectionState = 3578;
 constexpr int kMsgTrade = 16015;
 constexpr int kMsgDialog = 16050;
 constexpr int kDialogReport = 5;
-constexpr int kDealerServer = 0;
+// In game mode the transport's dealer, real-time, history and news channels all lead to the
+// program's own game server; the status bar counts every one it shows, so each is reported.
+constexpr int kGameModeServers[] = {0, 1, 2, 3};
 // The flags of the 44-byte trading request.
 constexpr int kCloseFlagOffset = 28;
 constexpr int kOpenFlagOffset = 32;
@@ -47,10 +49,10 @@ GameModeDealing::~GameModeDealing()
     m_session.reset();
 }
 
-QByteArray GameModeDealing::ConnectionStateRecord(int state, const QString& text)
+QByteArray GameModeDealing::ConnectionStateRecord(int server, int state, const QString& text)
 {
     QByteArray record(12, '\0');
-    const int32_t words[3] = {kDealerServer, state, 0};
+    const int32_t words[3] = {server, state, 0};
     std::memcpy(record.data(), words, sizeof(words));
     record.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     record.append(2, '\0');
@@ -178,9 +180,11 @@ void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
 
 void GameModeDealing::ConnectionChanged(bool connected)
 {
-    const QByteArray record = ConnectionStateRecord(connected ? 1 : 0, QString::fromLatin1(kServerText));
-    if (m_host.sendToMainWindow)
-        m_host.sendToMainWindow(kMsgConnectionState, reinterpret_cast<intptr_t>(record.constData()), 0);
+    for (const int server : kGameModeServers) {
+        const QByteArray record = ConnectionStateRecord(server, connected ? 1 : 0, QString::fromLatin1(kServerText));
+        if (m_host.sendToMainWindow)
+            m_host.sendToMainWindow(kMsgConnectionState, reinterpret_cast<intptr_t>(record.constData()), 0);
+    }
     if (m_host.log)
         m_host.log(kMsgConnectionState, connected ? "1" : "0");
     if (!connected)

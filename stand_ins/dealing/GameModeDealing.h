@@ -1,8 +1,8 @@
 // The dealing stand-in in game mode, as the outside dealing component behaves there: a login
 // without registration asks the core for game mode (3188); when game mode comes on ("Quillmar Game
 // Mode" 1001) it logs a generated account in to the game server named by the event's record, with
-// the scrambler key of the game module's settings document, reports the dealer server as
-// connected (3578) and sets the account (16002) at the level the user chose. The main window's
+// the scrambler key of the game module's settings document, reports the servers the transport
+// would reach there (dealer, real time, history, news: all the game server) as connected (3578) and sets the account (16002) at the level the user chose. The main window's
 // trading requests (16015) and the report (16050 with 5) then run on the server. Logout or exit
 // closes the connection; game mode off (1002) ends the game account.
 #pragma once
@@ -65,8 +65,8 @@ public:
     // The record of the game account (16002), empty while there is none.
     const QByteArray& AccountRecord() const { return m_record; }
 
-    // The 3578 record of the dealer server: key 0, state, sub-state 0, the server text.
-    static QByteArray ConnectionStateRecord(int state, const QString& text);
+    // A 3578 record: the server key, state, sub-state 0, the server text.
+    static QByteArray ConnectionStateRecord(int server, int state, const QString& text);
     // The account record of a game account: key word 1, id, login at byte 8, level at byte 300.
     static QByteArray GameAccountRecord(int32_t id, const QString& login, int32_t level);
     // The instrument records of the server's list, for the stand-in's answers.

@@ -2,7 +2,7 @@
 
 #include "tools/idsclient/IdsClient.h"
 
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 
 #include <QRandomGenerator>
 #include <QSocketNotifier>

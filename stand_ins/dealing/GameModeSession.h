@@ -9,7 +9,7 @@
 // blocks longer than the connect to the loopback server.
 #pragma once
 
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/TextScrambler.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "tamveld/communication/SocketSubject.h"
-#include "tamveld/net/IdsFrameReader.h"
+#include "common_data/ids/IdsFrameReader.h"
 
 namespace Communication {
 

@@ -4,7 +4,7 @@
 // written to a log.
 #pragma once
 
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/TextScrambler.h"
 
 #include <QString>
 

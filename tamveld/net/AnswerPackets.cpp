@@ -1,6 +1,6 @@
 #include "tamveld/net/AnswerPackets.h"
 
-#include "tamveld/net/ByteWriter.h"
+#include "common_data/ids/ByteWriter.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 // answers made of lines (the report lines of packet 203) are split over as many packets as needed.
 #pragma once
 
-#include "tamveld/net/IdsPacket.h"
-#include "tamveld/net/IdsPacketTypes.h"
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/IdsPacket.h"
+#include "common_data/ids/IdsPacketTypes.h"
+#include "common_data/ids/TextScrambler.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "tamveld/dealing/GameServerLeverage.h"
 #include "tamveld/dealing/SettingsAdapter.h"
 #include "tamveld/net/AnswerPackets.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tamveld/server/Queries.h"
 
 #include "common_data/settings/Settings.h"

@@ -6,7 +6,7 @@
 // (query list, operation list, session list, a session's own lock, output list).
 #pragma once
 
-#include "tamveld/net/IdsXml.h"
+#include "common_data/ids/IdsXml.h"
 #include "tamveld/server/ClientSession.h"
 #include "tamveld/server/GameServer.h"
 #include "tamveld/server/Operations.h"

@@ -13,7 +13,7 @@
 #include "tamveld/communication/ServerEndpoint.h"
 #include "tamveld/dealing/ServersInstrument.h"
 #include "tamveld/dealing/Subscribers.h"
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/TextScrambler.h"
 #include "tamveld/server/ServerAddressRecord.h"
 #include "tamveld/server/ServerQueues.h"
 

@@ -2,7 +2,7 @@
 
 #include "tamveld/dealing/DealingExceptions.h"
 #include "tamveld/net/AnswerPackets.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tamveld/server/ClientSession.h"
 #include "tamveld/server/GameEngine.h"
 

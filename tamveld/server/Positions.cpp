@@ -3,7 +3,7 @@
 #include "tamveld/dealing/DateFunctions.h"
 #include "tamveld/dealing/DealingExceptions.h"
 #include "tamveld/dealing/Rounding.h"
-#include "tamveld/net/ByteWriter.h"
+#include "common_data/ids/ByteWriter.h"
 #include "tamveld/server/History.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "tamveld/dealing/DealingExceptions.h"
 #include "tamveld/dealing/SettingsAdapter.h"
-#include "tamveld/net/ByteWriter.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/ByteWriter.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tamveld/server/GameEngine.h"
 #include "tamveld/server/Operations.h"
 

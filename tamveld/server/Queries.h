@@ -2,7 +2,7 @@
 // it read from the request's body (or document) when it was made. They run on the query thread.
 #pragma once
 
-#include "tamveld/net/IdsXml.h"
+#include "common_data/ids/IdsXml.h"
 #include "tamveld/server/ClientSession.h"
 #include "tamveld/server/History.h"
 #include "tamveld/server/ServerQueues.h"

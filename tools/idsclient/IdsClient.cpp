@@ -1,8 +1,8 @@
 #include "IdsClient.h"
 
 #include "common_data/settings/Settings.h"
-#include "tamveld/net/ByteWriter.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/ByteWriter.h"
+#include "common_data/ids/IdsPacketTypes.h"
 
 #include <QElapsedTimer>
 

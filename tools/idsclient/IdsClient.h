@@ -3,10 +3,10 @@
 // and decoded.
 #pragma once
 
-#include "tamveld/net/IdsFrameReader.h"
-#include "tamveld/net/IdsPacket.h"
-#include "tamveld/net/IdsXml.h"
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/IdsFrameReader.h"
+#include "common_data/ids/IdsPacket.h"
+#include "common_data/ids/IdsXml.h"
+#include "common_data/ids/TextScrambler.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "IdsClient.h"
 
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // request. Every answer is checked against what its connection asked, in order.
 #pragma once
 
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/TextScrambler.h"
 
 #include <QString>
 

@@ -29,7 +29,7 @@
 #include "LoadRun.h"
 
 #include "common_data/settings/XercesInit.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 
 #include <QCoreApplication>
 #include <QStringList>

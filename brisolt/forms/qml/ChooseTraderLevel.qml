@@ -67,6 +67,9 @@ BaseAuthorization {
                 height: 100
                 property bool expertChoice: index === 1
                 opacity: page.isCreateAccount ? 0.5 : 1.0
+                Accessible.role: Accessible.Button
+                Accessible.name: choiceText.text
+                Accessible.onPressAction: if (!page.isCreateAccount) AuthorizationModel.LoginWithoutRegistration(expertChoice ? 5 : 1)
                 Image {
                     width: 80
                     height: 80

@@ -212,6 +212,9 @@ Rectangle {
                     Text {
                         objectName: "statusTitle"
                         anchors.verticalCenter: parent.verticalCenter
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Accessible.description: statusBarModel.statusDescription
                         color: "black"
                         text: statusBarModel.statusTitle
                         font.family: root.fontFamily

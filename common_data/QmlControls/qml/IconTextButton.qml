@@ -12,6 +12,10 @@ CommonButton {
     property string align: "center"
     property int margin: 10
 
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked(true)
+
     Row {
         id: content
         objectName: "content"

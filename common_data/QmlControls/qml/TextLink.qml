@@ -16,6 +16,10 @@ Text {
     signal exited
 
     textFormat: Text.RichText
+    // Screen readers and tests find the link by its words, without the rich-text markup.
+    Accessible.role: Accessible.Link
+    Accessible.name: text.replace(/<[^>]*>/g, "")
+    Accessible.onPressAction: if (enabled) clicked()
     color: enabled ? colorEnabled : colorDisabled
     font.family: fontModel.GetFamily(FontModel.FontStandartLinkLabel)
     font.pixelSize: fontModel.GetSize(FontModel.FontStandartLinkLabel)

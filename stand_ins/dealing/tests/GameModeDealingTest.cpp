@@ -70,6 +70,14 @@ struct Recorder {
                 return true;
         return false;
     }
+    // The key, state and sub-state words of the 3578 records from `from` on.
+    std::vector<QByteArray> StateWords(size_t from = 0) const
+    {
+        std::vector<QByteArray> words;
+        for (size_t i = from; i < stateRecords.size(); ++i)
+            words.push_back(stateRecords[i].left(12));
+        return words;
+    }
     QString LineWith(const QString& part) const
     {
         for (const QString& line : log)
@@ -155,11 +163,14 @@ TEST_F(GameModeDealingTest, GameAccountTradesOnTheServerAndEndsWithGameMode)
     EXPECT_TRUE(recorder.Logged(QStringLiteral("3188 0 outcome 0")));
     ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
 
-    // The dealer server is connected: key 0, state 1, sub-state 0, then the server text.
-    ASSERT_FALSE(recorder.stateRecords.empty());
-    EXPECT_EQ(recorder.stateRecords[0].left(12), word(0) + word(1) + word(0));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(recorder.stateRecords[0].constData() + 12)),
-              QStringLiteral("Game server"));
+    // Before the account comes, every server the status bar counts is connected: keys 0 (dealer)
+    // to 3 (news), state 1, sub-state 0, then the server text. A dealer server alone would leave
+    // the indicator at "Not connected to server".
+    ASSERT_EQ(recorder.stateRecords.size(), size_t(4));
+    EXPECT_EQ(recorder.StateWords(), (std::vector<QByteArray> {word(0) + word(1) + word(0), word(1) + word(1) + word(0),
+                                                               word(2) + word(1) + word(0), word(3) + word(1) + word(0)}));
+    for (const QByteArray& record : recorder.stateRecords)
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(record.constData() + 12)), QStringLiteral("Game server"));
 
     // The account record: key word 1 at 0, an id at 4, the generated login at 8, the level at 300.
     const QByteArray account = recorder.accountsSet[0];
@@ -211,7 +222,9 @@ TEST_F(GameModeDealingTest, GameAccountTradesOnTheServerAndEndsWithGameMode)
     Fire(GAME_MODE_OFF, nullptr, 0);
     ASSERT_EQ(recorder.accountsReset.size(), size_t(1));
     EXPECT_EQ(recorder.accountsReset[0], account);
-    EXPECT_EQ(recorder.stateRecords.back().left(12), word(0) + word(0) + word(0));
+    ASSERT_EQ(recorder.stateRecords.size(), size_t(8));
+    EXPECT_EQ(recorder.StateWords(4), (std::vector<QByteArray> {word(0) + word(0) + word(0), word(1) + word(0) + word(0),
+                                                                word(2) + word(0) + word(0), word(3) + word(0) + word(0)}));
     EXPECT_EQ(recorder.instrumentCounts.back(), size_t(0));
     EXPECT_FALSE(dealing->IsActive());
     EXPECT_TRUE(harness::waitUntil([&] { return engine.server->ClosedConnectionCount() == 1; }));
@@ -244,7 +257,9 @@ TEST_F(GameModeDealingTest, ServerClosingTheConnectionEndsTheAccount)
     ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
     engine.reset();
     ASSERT_TRUE(spinUntil([&] { return !recorder.accountsReset.empty(); }));
-    EXPECT_EQ(recorder.stateRecords.back().left(12), word(0) + word(0) + word(0));
+    ASSERT_EQ(recorder.stateRecords.size(), size_t(8));
+    EXPECT_EQ(recorder.StateWords(4), (std::vector<QByteArray> {word(0) + word(0) + word(0), word(1) + word(0) + word(0),
+                                                                word(2) + word(0) + word(0), word(3) + word(0) + word(0)}));
     EXPECT_FALSE(dealing->IsActive());
 }
 

@@ -4,7 +4,7 @@
 // "prices.txt", and "gm.cfg" names a free loopback port.
 #pragma once
 
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tools/idsclient/IdsClient.h"
 
 #include "common_data/settings/Settings.h"

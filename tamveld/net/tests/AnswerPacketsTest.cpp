@@ -1,7 +1,7 @@
 #include "tamveld/net/AnswerPackets.h"
 
-#include "tamveld/net/ByteWriter.h"
-#include "tamveld/net/IdsFrameReader.h"
+#include "common_data/ids/ByteWriter.h"
+#include "common_data/ids/IdsFrameReader.h"
 #include "TestHex.h"
 
 #include <gtest/gtest.h>

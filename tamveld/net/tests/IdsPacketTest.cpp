@@ -1,4 +1,4 @@
-#include "tamveld/net/IdsPacket.h"
+#include "common_data/ids/IdsPacket.h"
 
 #include "TestHex.h"
 

@@ -1,7 +1,7 @@
-#include "tamveld/net/IdsXml.h"
+#include "common_data/ids/IdsXml.h"
 
 #include "tamveld/net/AnswerPackets.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "TestHex.h"
 
 #include <gtest/gtest.h>

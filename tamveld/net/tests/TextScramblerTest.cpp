@@ -1,4 +1,4 @@
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/TextScrambler.h"
 
 #include "TestHex.h"
 

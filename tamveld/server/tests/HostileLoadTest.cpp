@@ -3,7 +3,7 @@
 // requests. Memory stays bounded and comes back when they go, and a real client logs in within a
 // second all along. Bounded in time: well under a minute.
 #include "EngineHarness.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tools/idsclient/IdsClient.h"
 
 #include <gtest/gtest.h>

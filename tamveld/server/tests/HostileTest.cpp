@@ -3,7 +3,7 @@
 // query queue, partial requests held open, and a session registry filled by logins.
 #include "EngineHarness.h"
 #include "WireReading.h"
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tools/idsclient/IdsClient.h"
 
 #include <gtest/gtest.h>

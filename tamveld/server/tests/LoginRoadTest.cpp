@@ -1,7 +1,7 @@
 // The game server end to end over loopback, with the terminal's side played by the idsclient
 // library: login answers, sessions per login and password, deposit and quote-type requests,
 // limits changes, short bodies and connections that send garbage.
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 
 #include "EngineHarness.h"
 #include "WireReading.h"

@@ -1,5 +1,5 @@
 // Request bodies as the queries read them, built byte by byte at their offsets.
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tamveld/server/Queries.h"
 
 #include "EngineHarness.h"

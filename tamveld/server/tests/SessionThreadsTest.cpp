@@ -1,7 +1,7 @@
 // One session changed from several threads at once: quotes on one thread, deals on another and
 // deposit requests through the query thread. Built with -DQUILL_TSAN=ON this is the race check of
 // the session's lock; in every build the account must come out consistent.
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 
 #include "EngineHarness.h"
 #include "tools/idsclient/IdsClient.h"

@@ -1,7 +1,7 @@
 // Trading on a game-mode account: price requests become pending operations that deal, expire or
 // are cancelled; quotes close positions at their take-profit or stop-loss and stop the account
 // out; bookings reach the history and the report.
-#include "tamveld/net/IdsPacketTypes.h"
+#include "common_data/ids/IdsPacketTypes.h"
 #include "tamveld/server/Operations.h"
 
 #include "EngineHarness.h"

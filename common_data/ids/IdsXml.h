@@ -14,8 +14,8 @@
 // belongs to the socket thread, the encoder is a pure function.
 #pragma once
 
-#include "tamveld/net/IdsPacket.h"
-#include "tamveld/net/TextScrambler.h"
+#include "common_data/ids/IdsPacket.h"
+#include "common_data/ids/TextScrambler.h"
 
 #include <QByteArray>
 #include <QString>

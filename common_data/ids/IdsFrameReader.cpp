@@ -1,4 +1,4 @@
-#include "tamveld/net/IdsFrameReader.h"
+#include "common_data/ids/IdsFrameReader.h"
 
 #include <algorithm>
 #include <climits>

@@ -11,7 +11,7 @@
 // it, drops everything appended afterwards, and only reset() makes it usable again.
 #pragma once
 
-#include "tamveld/net/IdsPacket.h"
+#include "common_data/ids/IdsPacket.h"
 
 #include <QByteArray>
 

@@ -1,0 +1,163 @@
+// A new user's first run of the real program, walked from outside as a user walks it: an X server
+// of its own with a window manager, the keyboard and mouse through xdotool, the controls found by
+// their accessible names through AT-SPI (data/firstrun_walk.py). Nothing of the test runs inside
+// the program; what the walk saw, the dealing component's request log, the exit code and the
+// game port tell whether the first run works. Without an X server, xdotool or the accessibility
+// bus the test is skipped and says which tool is missing.
+#include "driver/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Binds the loopback port (0: any free one) and answers the bound port, 0 when it is taken. With
+// reuse, connections still closing on the port do not count: only a listener does (as `ss -ltn`).
+int bindLoopback(int port, bool reuse = false)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    const int on = 1;
+    if (reuse)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    int bound = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd, 1) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        bound = ntohs(address.sin_port);
+    ::close(fd);
+    return bound;
+}
+
+// The first tool of the walk that this machine lacks, empty when all are there.
+QString missingTool()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QLatin1String(tool);
+    if (!QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
+        return QStringLiteral("at-spi-bus-launcher (at-spi2-core)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return QStringLiteral("python3-pyatspi");
+    return {};
+}
+
+// "key=value" lines as a map.
+QMap<QString, QString> keyValues(const QStringList& lines)
+{
+    QMap<QString, QString> values;
+    for (const QString& line : lines)
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    return values;
+}
+
+TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
+{
+    const QString missing = missingTool();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
+
+    driver::ProgramFolder folder;
+    QString failed;
+    ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+                                {QStringLiteral(QUILL_TAMVELD_LIBRARY), "libTamveld.so"},
+                                {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
+                                {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInGameServer.so"), "libStandInGameServer.so"},
+                                {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so"}},
+                               &failed))
+        << failed.toStdString();
+    const int port = bindLoopback(0);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
+                                           + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n"));
+    ASSERT_TRUE(folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4)));
+    ASSERT_TRUE(folder.Write("prices.txt", "EUR 1.3000\nGBP 1.5500\n"));
+    ASSERT_TRUE(folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 1}]})"));
+    QDir().mkpath(folder.Path("shots"));
+
+    QProcessEnvironment env = folder.Environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
+    env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
+    env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
+    env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
+
+    QProcess walk;
+    walk.setProcessEnvironment(env);
+    walk.setWorkingDirectory(folder.Root());
+    walk.setProcessChannelMode(QProcess::MergedChannels);
+    walk.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
+                                                    QStringLiteral(QUILL_FIRSTRUN_WALK), folder.Root(), folder.Path("walk.txt")});
+    if (!walk.waitForFinished(200000)) {
+        walk.kill();
+        walk.waitForFinished();
+    }
+    const std::string output = walk.readAll().toStdString() + "\n--- program:\n"
+        + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(walk.exitStatus(), QProcess::NormalExit) << output;
+    const QMap<QString, QString> seen = keyValues(folder.Lines("walk.txt"));
+    if (walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0"))
+        GTEST_SKIP() << "the X server did not start";
+    ASSERT_EQ(walk.exitCode(), 0) << output;
+
+    // What the user saw: the form, the refusal box by its title, the game account's window titled
+    // for game mode, the status bar connected, level 1 on the tool bar, and the exit.
+    const QString log = folder.Lines("requests.txt").join(QLatin1Char('\n'));
+    const std::string context = output + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
+        + "\n--- requests:\n" + log.toStdString();
+    EXPECT_EQ(seen.value(QStringLiteral("form")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("title_login")), QStringLiteral("Velmora")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("refused")), QStringLiteral("1")) << context;
+    // One Return, one login, one box; the way into game mode logs nobody in.
+    EXPECT_EQ(seen.value(QStringLiteral("refused_boxes")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("refused_again")), QStringLiteral("0")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("logins_at_game")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("beginning")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("game")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("title_game")), QStringLiteral("Velmora - Game Mode")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("status")), QStringLiteral("Connected to server")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("level")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("close_enabled")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("confirm")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("exit")), QStringLiteral("0")) << context;
+
+    // What the dealing component did on the game server: the refusal, the game account at level
+    // 1, the price and the deal of 0.1 lot, the report with the deposit less the commission, the
+    // close and the connection's end.
+    for (const char* expected : {"16062 Login demo", "16062 LoginWithoutRegistration 1", "3578 1", "3188 0 outcome 0", " level 1 deposit 5000",
+                                 "16015 open", "151 price instrument 1", "191 deal instrument 1 lot 0.1",
+                                 "16050 5 report", "198 report 3 initial deposit 5000 deposit 4999.6", "16015 close",
+                                 "3578 0"})
+        EXPECT_TRUE(log.contains(QLatin1String(expected))) << expected << "\n" << context;
+    // The game server let its port go.
+    EXPECT_EQ(bindLoopback(port, true), port);
+    // The pictures of steps 2 and 3 are kept for a look.
+    for (const char* name : {"step2_game.png", "step3_trade.png"}) {
+        const QString from = folder.Path("shots") + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_TRUE(QFile::exists(from)) << name;
+        const QString to = QDir::temp().filePath(QStringLiteral("firstrun_walk_") + QLatin1String(name));
+        QFile::remove(to);
+        QFile::copy(from, to);
+    }
+}
+
+} // namespace

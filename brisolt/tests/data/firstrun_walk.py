@@ -1,0 +1,310 @@
+#!/usr/bin/python3
+# A new user's first run, walked as a user walks it: the real program on an X server of its own
+# with a window manager, the keyboard and the mouse through xdotool, the controls found by their
+# accessible names through AT-SPI, pictures taken of the whole screen. Runs inside a D-Bus session
+# of its own (dbus-run-session) and writes "key=value" lines of what it saw to RESULT.
+#
+#   firstrun_walk.py PROGRAM_FOLDER RESULT_FILE
+#
+# Environment: QUILL_WALK_SHOTS (a folder for the pictures), QUILL_WALK_PASSWORD (the wrong
+# password typed first; default "wrong"). Exit code 0 when the walk ran to its end (whatever it
+# saw), 2 when the X server or the accessibility bus could not be started.
+import os
+import subprocess
+import sys
+import time
+
+PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2]
+SHOTS = os.environ.get("QUILL_WALK_SHOTS", "")
+DUMP = os.environ.get("QUILL_WALK_DUMP", "")
+children = []
+results = []
+
+
+def note(key, value):
+    results.append("%s=%s" % (key, value))
+    with open(RESULT, "w") as out:
+        out.write("\n".join(results) + "\n")
+
+
+def start(args, **kwargs):
+    process = subprocess.Popen(args, **kwargs)
+    children.append(process)
+    return process
+
+
+def stop_all():
+    for process in reversed(children):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def wait_for(check, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.2)
+    return check()
+
+
+def xdotool(*args):
+    run = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True)
+    return run.stdout.strip() if run.returncode == 0 else ""
+
+
+def shot(name):
+    if SHOTS:
+        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], capture_output=True)
+
+
+def start_display():
+    # Xvfb picks a free display and writes its number to the pipe.
+    read_end, write_end = os.pipe()
+    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+          pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        return False
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    if subprocess.run(["which", "openbox"], capture_output=True).returncode == 0:
+        start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    return True
+
+
+def main():
+    if not start_display():
+        note("display", 0)
+        return 2
+    note("display", 1)
+    launcher = "/usr/libexec/at-spi-bus-launcher"
+    start([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    import pyatspi
+
+    env = dict(os.environ)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env.pop("QT_QPA_PLATFORM", None)
+    program = start([os.path.join(PROGRAM_FOLDER, "QuillmarTerminal")], cwd=PROGRAM_FOLDER, env=env,
+                    stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
+
+    def application():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "QuillmarTerminal":
+                return app
+        return None
+
+    def walk(node, depth=0):
+        if node is None or depth > 60:
+            return
+        yield node
+        try:
+            count = node.childCount
+        except Exception:
+            return
+        for i in range(count):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            yield from walk(child, depth + 1)
+
+    def showing(node):
+        try:
+            return node.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def find(name, role=None):
+        app = application()
+        for node in walk(app):
+            try:
+                if node.name == name and showing(node) and (role is None or node.getRoleName() == role):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def find_starting(prefix):
+        app = application()
+        for node in walk(app):
+            try:
+                if node.name.startswith(prefix) and showing(node):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def dump(path):
+        with open(path, "w") as out:
+            for node in walk(application()):
+                try:
+                    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    out.write("%s | %s | %s | %s | %d,%d %dx%d\n" % (
+                        node.getRoleName(), node.name, node.description, showing(node),
+                        extents.x, extents.y, extents.width, extents.height))
+                except Exception:
+                    out.write("%s | %s\n" % (node.getRoleName(), node.name))
+
+    def click(node):
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", extents.x + extents.width // 2, extents.y + extents.height // 2)
+        time.sleep(0.2)
+        xdotool("click", "1")
+
+    # Controls of a QML form are pressed through their accessible action, as a screen reader
+    # presses them: the positions Qt 6.4 reports for items inside a QQuickWidget lag behind the
+    # widget's place in its window.
+    def press(node):
+        try:
+            action = node.queryAction()
+            if action.nActions > 0:
+                action.doAction(0)
+                return
+        except Exception:
+            pass
+        click(node)
+
+    def logins():
+        try:
+            with open(os.path.join(PROGRAM_FOLDER, "requests.txt")) as log:
+                return sum(1 for line in log if line.startswith("16062 Login "))
+        except OSError:
+            return 0
+
+    def window_title():
+        window = xdotool("search", "--onlyvisible", "--class", "QuillmarTerminal")
+        titles = [xdotool("getwindowname", w) for w in window.split()]
+        return "|".join(t for t in titles if t)
+
+    # The login form, with the keyboard in its login field.
+    found = wait_for(lambda: find("Enter the platform without registering"), 60)
+    note("form", 1 if found else 0)
+    if DUMP:
+        dump(os.path.join(DUMP, "tree_login.txt"))
+    if not found:
+        return finish(program)
+    note("title_login", window_title())
+    time.sleep(1.0)
+
+    # 1. A wrong password for "demo": the dealing component's box, found by its title.
+    xdotool("type", "--delay", "40", "demo")
+    xdotool("key", "Tab")
+    xdotool("type", "--delay", "40", os.environ.get("QUILL_WALK_PASSWORD", "wrong"))
+    xdotool("key", "Return")
+    box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Login refused$"), 15)
+    note("refused", 1 if box else 0)
+    time.sleep(1.0)
+    note("logins_before_ok", logins())
+    boxes = 0
+    while box and boxes < 5:
+        ok = wait_for(lambda: find("OK", "push button"), 10)
+        if not ok:
+            break
+        click(ok)
+        boxes += 1
+        time.sleep(1.0)
+        box = xdotool("search", "--onlyvisible", "--name", "^Login refused$")
+    note("refused_boxes", boxes)
+    note("logins_after_ok", logins())
+    note("refused_closed", 0 if box else 1)
+
+    # 2. Without registering, for beginning. A refusal box that shows again is closed and counted.
+    again = 0
+    beginning = None
+    for attempt in range(3):
+        link = wait_for(lambda: find("Enter the platform without registering"), 10)
+        if link:
+            press(link)
+        beginning = wait_for(lambda: find("For beginning") or xdotool("search", "--onlyvisible", "--name", "^Login refused$"), 10)
+        if not isinstance(beginning, str):
+            break
+        ok = wait_for(lambda: find("OK", "push button"), 10)
+        if ok:
+            click(ok)
+            again += 1
+        time.sleep(1.0)
+        beginning = None
+    note("refused_again", again)
+    note("logins_at_game", logins())
+    note("beginning", 1 if beginning else 0)
+    if beginning:
+        press(beginning)
+    trade = wait_for(lambda: find("Trade", "push button"), 30)
+    note("game", 1 if trade else 0)
+    connected = wait_for(lambda: find("Connected to server"), 15)
+    note("status", connected.name if connected else (find_starting("Not connected") or find_starting("Partially")
+                                                     or type("", (), {"name": "none"})).name)
+    level = find("Level", "push button")
+    note("level", level.description if level else "none")
+    note("title_game", window_title())
+    if DUMP:
+        dump(os.path.join(DUMP, "tree_game.txt"))
+    time.sleep(1.0)
+    shot("step2_game.png")
+
+    # 3. The trade button opens a position (the server's deal reaches the request log).
+    if trade:
+        click(trade)
+        time.sleep(3.0)
+    shot("step3_trade.png")
+    report = find("Report", "push button")
+    if report:
+        click(report)
+        time.sleep(2.0)
+
+    # 4. "Close Position", then File, Exit, and the exit confirmation answered.
+    close = wait_for(lambda: (lambda n: n if n and n.getState().contains(pyatspi.STATE_ENABLED) else None)(
+        find("Close Position", "push button")), 10)
+    note("close_enabled", 1 if close else 0)
+    if close:
+        click(close)
+        time.sleep(3.0)
+    file_menu = find("File")
+    note("file_menu", 1 if file_menu else 0)
+    if file_menu:
+        click(file_menu)
+        exit_entry = wait_for(lambda: find("Exit"), 10)
+        note("exit_entry", 1 if exit_entry else 0)
+        if exit_entry:
+            click(exit_entry)
+            yes = wait_for(lambda: find("Yes"), 15)
+            note("confirm", 1 if yes else 0)
+            if DUMP and not yes:
+                dump(os.path.join(DUMP, "tree_exit.txt"))
+            if yes:
+                click(yes)
+    return finish(program)
+
+
+def finish(program):
+    try:
+        code = program.wait(30)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        code = "timeout"
+    note("exit", code)
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        status = main()
+    finally:
+        stop_all()
+    sys.exit(status)
