@@ -7,18 +7,15 @@
 // program, modules and driver from another build's folder.
 // Goals: the terminal within 1.5x (and at worst 2x) of the empty window.
 //
-// The empty window is this program itself, started with --empty-quick-window.
+// The empty window is bench_empty_quick_window beside this program: it links Qt Widgets and Qt
+// Quick Widgets only, as such a window would (this program links every library of the tree).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QQuickWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,49 +34,6 @@ int64_t monotonicNs()
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Calls back once, after the watched widget's first paint (as the test driver does for the main
-// window).
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(std::function<void()> done) : m_done(std::move(done)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_done) {
-            QTimer::singleShot(0, this, m_done);
-            m_done = nullptr;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_done;
-};
-
-// The baseline: an empty QQuickWidget window, ended at its first paint.
-int runEmptyQuickWindow(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QQuickWidget widget;
-    widget.setResizeMode(QQuickWidget::SizeRootObjectToView);
-    widget.resize(1008, 701);
-    FirstPaint watcher([] {
-        const char* start = std::getenv("QUILL_DRIVER_T0");
-        const char* out = std::getenv("QUILL_DRIVER_PAINT_NS");
-        if (start && out) {
-            if (FILE* file = std::fopen(out, "w")) {
-                std::fprintf(file, "%lld", static_cast<long long>(monotonicNs() - std::atoll(start)));
-                std::fclose(file);
-            }
-        }
-        QCoreApplication::quit();
-    });
-    widget.installEventFilter(&watcher);
-    widget.show();
-    return app.exec();
 }
 
 struct Sample {
@@ -145,7 +99,7 @@ T median(std::vector<T> values)
     return values[values.size() / 2];
 }
 
-std::string g_self;
+std::string g_emptyWindow;
 
 // A fresh program folder: the program, the given modules from the build, the test driver, and a
 // users.cfg for a single-user start.
@@ -222,7 +176,7 @@ void BM_FirstPaintAgainstEmptyQuickWidget(benchmark::State& state)
     for (auto _ : state) {
         const Sample f = runOnce(full.program, {}, full.path);
         const Sample a = runOnce(alone.program, {}, alone.path);
-        const Sample e = runOnce(g_self, {"--empty-quick-window"}, emptyFolder);
+        const Sample e = runOnce(g_emptyWindow, {}, emptyFolder);
         fullSeries.Add(f);
         aloneSeries.Add(a);
         emptySeries.Add(e);
@@ -258,13 +212,10 @@ int startsPerRun()
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--empty-quick-window")
-            return runEmptyQuickWindow(argc, argv);
-    }
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    g_self = length > 0 ? std::string(self, size_t(length)) : std::string(argv[0]);
+    const std::string program = length > 0 ? std::string(self, size_t(length)) : std::string(argv[0]);
+    g_emptyWindow = program.substr(0, program.find_last_of('/') + 1) + "bench_empty_quick_window";
     benchmark::RegisterBenchmark("BM_FirstPaintAgainstEmptyQuickWidget", BM_FirstPaintAgainstEmptyQuickWidget)
         ->Iterations(startsPerRun())
         ->UseManualTime()

@@ -4,10 +4,10 @@
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Property.h"
+#include "common_data/sound/SoundEffectLoader.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSoundEffect>
 #include <QUrl>
 
 #include <cstddef>
@@ -260,10 +260,8 @@ void SoundModel::OnPlay()
         return;
     }
     if (!m_effect)
-        m_effect = std::make_unique<QSoundEffect>();
-    m_effect->stop();
-    m_effect->setSource(QUrl::fromLocalFile(file));
-    m_effect->play();
+        m_effect.reset(Common::createSoundEffect());
+    Common::playSoundFile(m_effect.get(), file);
 }
 
 } // namespace settings

@@ -20,7 +20,6 @@
 #include <vector>
 
 class Brisolt;
-class QSoundEffect;
 class QWidget;
 
 namespace levels {
@@ -151,7 +150,8 @@ private:
     int m_current = 0;
     QWidget* m_dialogParent = nullptr;
     QString m_caption;
-    std::unique_ptr<QSoundEffect> m_effect;
+    // A QSoundEffect from the sound plug-in, made at the first Play.
+    std::unique_ptr<QObject> m_effect;
 };
 
 } // namespace settings
