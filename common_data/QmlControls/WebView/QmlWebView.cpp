@@ -105,6 +105,9 @@ void QmlWebView::OnUrlChanged()
 
 void QmlWebView::OnHtmlChanged()
 {
+    // An empty page before the first one shows nothing the bare item does not: no view yet.
+    if (!m_view && m_html.isEmpty())
+        return;
     if (EnsureView())
         QMetaObject::invokeMethod(m_view, "SetHtml", Q_ARG(QString, m_html));
 }

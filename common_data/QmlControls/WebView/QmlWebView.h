@@ -64,7 +64,8 @@ signals:
 public slots:
     // Stores the address and loads it when it differs from the stored one.
     void setUrl(const QString& url);
-    // Stores the HTML and loads it, also when it is the same as before.
+    // Stores the HTML and loads it, also when it is the same as before. An empty text before the
+    // first page makes no view.
     void setHtml(const QString& html);
     void setAutoLoadImages(bool on);
     // Kept for the property; the page's remote access of local content stays off.

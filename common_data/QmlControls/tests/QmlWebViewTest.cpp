@@ -67,11 +67,18 @@ TEST_F(QmlWebViewTest, HtmlLoadsEveryTimeAndAnAddressOnlyWhenItChanges)
     EXPECT_EQ(item.View(), nullptr);
     QSignalSpy htmlChanged(&item, &Common::QmlWebView::htmlChanged);
     QSignalSpy urlChanged(&item, &Common::QmlWebView::urlChanged);
+    // An empty text before the first page shows nothing and loads no web engine.
+    item.setHtml(QString());
+    EXPECT_EQ(item.View(), nullptr);
     item.setHtml(QStringLiteral("<p>a</p>"));
     item.setHtml(QStringLiteral("<p>a</p>"));
     ASSERT_NE(viewOf(item), nullptr);
     EXPECT_EQ(viewOf(item)->htmlLoads, (std::vector<QString> {QStringLiteral("<p>a</p>"), QStringLiteral("<p>a</p>")}));
-    EXPECT_EQ(htmlChanged.count(), 2);
+    EXPECT_EQ(htmlChanged.count(), 3);
+    // Once there is a page, an empty text replaces it.
+    item.setHtml(QString());
+    EXPECT_EQ(viewOf(item)->htmlLoads.size(), 3u);
+    item.setHtml(QStringLiteral("<p>a</p>"));
 
     item.setUrl(QStringLiteral("https://h/x"));
     item.setUrl(QStringLiteral("https://h/x"));
@@ -92,7 +99,7 @@ TEST_F(QmlWebViewTest, SettingsGoToTheViewWhenItIsMadeAndAfter)
     item.setAutoLoadImages(false);
     item.setLinksIncludedInFocusChain(false);
     item.setLocalContentCanAccessRemoteUrls(true);
-    item.setHtml(QString());
+    item.setHtml(QStringLiteral("x"));
     StandInView* view = viewOf(item);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->attributes, (std::map<QString, bool> {{QStringLiteral("AutoLoadImages"), false},
