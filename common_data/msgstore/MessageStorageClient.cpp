@@ -192,9 +192,13 @@ void MessageStorageClient::OnMessageEvent(const FXEvent* event)
     if (count <= 0 || count > MAX_NOTICE_COUNT || items == 0)
         return;
     std::vector<MsgStoreMessage> records(static_cast<size_t>(count));
-    const char* ids = reinterpret_cast<const char*>(items);
+    // Kind 0 carries whole records, kind 1 an array of int32 ids: the ids lie a record or an id
+    // apart.
+    const char* base = reinterpret_cast<const char*>(items);
+    const size_t stride = kind == MESSAGE_NOTICE_STORED ? sizeof(MsgStoreMessage) : sizeof(int32_t);
     for (int32_t i = 0; i < count; ++i) {
-        std::memcpy(&records[size_t(i)].id, ids + size_t(i) * sizeof(int32_t), sizeof(int32_t));
+        std::memcpy(&records[size_t(i)].id, base + size_t(i) * stride + offsetof(MsgStoreMessage, id),
+                    sizeof(int32_t));
         records[size_t(i)].bodyLength = NOT_FILLED;
     }
     MessageBatch batch {reinterpret_cast<intptr_t>(records.data()), count};

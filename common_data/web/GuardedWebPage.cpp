@@ -47,8 +47,26 @@ void GuardedWebPage::SetHtml(const QString& html)
     setHtml(html, QUrl());
 }
 
+bool GuardedWebPage::SetUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    ++m_generation;
+    m_pendingUrl = url;
+    if (m_contentHeight != 0) {
+        m_contentHeight = 0;
+        emit ContentHeightChanged(0);
+    }
+    load(url);
+    return true;
+}
+
 bool GuardedWebPage::IsOwnLoad(const QUrl& url, NavigationType type, bool isMainFrame) const
 {
+    // SetUrl's address, typed in by the program, in the main frame.
+    if (!m_pendingUrl.isEmpty() && isMainFrame && type == NavigationTypeTyped && url == m_pendingUrl)
+        return true;
     // SetHtml loads its text as a data: URL in the main frame; a clicked link or a form that
     // points at a data: URL is still the user's navigation.
     return m_pendingLoads > 0 && isMainFrame && url.scheme() == QLatin1String("data") &&
@@ -59,7 +77,10 @@ bool GuardedWebPage::IsOwnLoad(const QUrl& url, NavigationType type, bool isMain
 bool GuardedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     if (IsOwnLoad(url, type, isMainFrame)) {
-        --m_pendingLoads;
+        if (!m_pendingUrl.isEmpty() && url == m_pendingUrl && type == NavigationTypeTyped)
+            m_pendingUrl.clear();
+        else
+            --m_pendingLoads;
         return true;
     }
     // Frames inside the page load nothing; what the user asked for in the page goes to the owner.

@@ -4,7 +4,8 @@
 // LinkClicked, which the owner hands to openLink (http, https and mailto only). After each load
 // the page asks for the height of its content (an application-world script, which runs with
 // JavaScript off) and announces it by ContentHeightChanged; until the answer arrives the height
-// is 0.
+// is 0. An http or https address may be opened by SetUrl in the same way: that load is accepted,
+// nothing that follows from it.
 #pragma once
 
 #include <QUrl>
@@ -19,6 +20,9 @@ public:
 
     // Shows the HTML with an empty base URL; the height is 0 until the new page answers.
     void SetHtml(const QString& html);
+    // Opens an http or https address as the page's own load; any other address is refused and
+    // false comes back. Redirects and later navigations are refused like every other.
+    bool SetUrl(const QUrl& url);
     // The last height the page reported for its current content.
     int ContentHeight() const { return m_contentHeight; }
     // Whether a navigation is the page's own SetHtml load (tests check the rule itself).
@@ -36,6 +40,7 @@ private:
     void QueryContentHeight();
 
     int m_pendingLoads = 0;
+    QUrl m_pendingUrl;
     int m_contentHeight = 0;
     quint64 m_generation = 0;
 };

@@ -19,6 +19,25 @@ GuardedWebView::GuardedWebView(QWidget* parent) : QWebEngineView(parent), m_page
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_page, &GuardedWebPage::LinkClicked, this, &GuardedWebView::LinkClicked);
     connect(m_page, &GuardedWebPage::ContentHeightChanged, this, &GuardedWebView::ContentHeightChanged);
+    connect(m_page, &QWebEnginePage::linkHovered, this, &GuardedWebView::LinkHovered);
+}
+
+bool GuardedWebView::SetUrl(const QUrl& url)
+{
+    return m_page->SetUrl(url);
+}
+
+bool GuardedWebView::SetPageAttribute(const QString& name, bool on)
+{
+    QWebEngineSettings::WebAttribute attribute;
+    if (name == QLatin1String("AutoLoadImages"))
+        attribute = QWebEngineSettings::AutoLoadImages;
+    else if (name == QLatin1String("LinksIncludedInFocusChain"))
+        attribute = QWebEngineSettings::LinksIncludedInFocusChain;
+    else
+        return false;
+    m_page->settings()->setAttribute(attribute, on);
+    return true;
 }
 
 void GuardedWebView::SetHtml(const QString& html)

@@ -18,6 +18,11 @@ public:
     explicit GuardedWebView(QWidget* parent = nullptr);
 
     Q_INVOKABLE void SetHtml(const QString& html);
+    // An http or https address as the page's own load (GuardedWebPage::SetUrl).
+    Q_INVOKABLE bool SetUrl(const QUrl& url);
+    // The page's own settings "AutoLoadImages" and "LinksIncludedInFocusChain"; any other name
+    // is refused (false). JavaScript and remote access of local content stay off.
+    Q_INVOKABLE bool SetPageAttribute(const QString& name, bool on);
     // The page's standard font and default size (pixels; 0 or less keeps the default size).
     Q_INVOKABLE void SetDefaultFont(const QString& family, int pixelSize);
     Q_INVOKABLE QUrl PageUrl() const;
@@ -29,6 +34,8 @@ public:
 signals:
     void LinkClicked(const QUrl& url);
     void ContentHeightChanged(int height);
+    // The address under the mouse, empty when it leaves a link.
+    void LinkHovered(const QString& url);
 
 private:
     GuardedWebPage* m_page = nullptr;

@@ -4,8 +4,10 @@
 // page is first shown, never at start.
 //
 // A view is a Common::GuardedWebView reached through its meta-object: slots and invokables
-// SetHtml(QString), SetDefaultFont(QString,int), PageUrl(), InputWidget(); signals
-// LinkClicked(QUrl) and ContentHeightChanged(int); property "contentHeight".
+// SetHtml(QString), SetUrl(QUrl), SetPageAttribute(QString,bool), SetDefaultFont(QString,int),
+// PageUrl(), InputWidget(); signals LinkClicked(QUrl), LinkHovered(QString),
+// ContentHeightChanged(int) and the view's loadStarted() and loadFinished(bool); property
+// "contentHeight".
 #pragma once
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/Utf8Field.h"
@@ -13,6 +14,7 @@
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/workdata/XMLWorkData.h"
+#include "quorvex/windows/MessageListWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -505,9 +507,18 @@ void CQuorvex::RequestLevel(int level)
         CMainWindowModuleWrapper(*this).RequestLevel(level);
 }
 
-QDialog* CQuorvex::CreateMessageListDialog(QWidget*, QObject** listWindow)
+QDialog* CQuorvex::CreateMessageListDialog(QWidget* parent, QObject** listWindow)
 {
     if (listWindow)
         *listWindow = nullptr;
-    return nullptr;
+    // Without an account there are no messages to list.
+    if (!m_storage || !GetMessageStore())
+        return nullptr;
+    auto* list = new MsgGui::MessageListWindow(nullptr, m_storage.get(), m_policy.get());
+    auto* dialog = new Gui::BaseQmlFormDialog(parent, list);
+    dialog->setObjectName(QStringLiteral("MessageListDialog"));
+    dialog->setAccessibleName(Translate("ms0001"));
+    if (listWindow)
+        *listWindow = list;
+    return dialog;
 }

@@ -6,6 +6,10 @@
 #include "common_data/msgstore/MessageStorageClient.h"
 #include "quorvex/policy/ShowMessagePolicy.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
 
 #include <sys/mman.h>
@@ -406,4 +410,48 @@ TEST_F(QuorvexBus, ANewAccountGetsAnEmptySilentStore)
     // Its policies are written at logout.
     ASSERT_EQ(LogOut(), 0);
     EXPECT_EQ(FilesBelow(base), QStringList {QStringLiteral("NEW/Quorvex.xml")});
+}
+
+// 7518 through the module: with an account, the list window opens once in a dialog, with the
+// account's messages; without one there is no window. The messages have no body, so no page is
+// made and Qt WebEngine stays unloaded.
+TEST_F(QuorvexBus, TheMessageListOpensOnceWithTheAccountsMessages)
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "quorvex_module_tests";
+        static char* argv[] = {name, nullptr};
+        // Kept to the end of the process: a window was shown, and the input devices Qt made for
+        // it must not be torn down after the module that showed it is gone.
+        static QApplication* app = new QApplication(argc, argv);
+        Q_UNUSED(app);
+    }
+    int32_t id = -1;
+    EXPECT_EQ(To(store, MSG_MESSAGE_LIST_OPEN, 0, reinterpret_cast<intptr_t>(&id)), 0);
+    EXPECT_EQ(id, 0);
+
+    ASSERT_EQ(LogIn("ACC"), 0);
+    MsgStoreMessage first = makeMessage("ACC", "first");
+    Offer(first);
+    MsgStoreMessage second = makeMessage("ACC", "second");
+    Offer(second);
+    EXPECT_EQ(To(store, MSG_MESSAGE_LIST_OPEN, 0, reinterpret_cast<intptr_t>(&id)), 0);
+    EXPECT_NE(id, 0);
+    QDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("MessageListDialog"))
+            dialog = qobject_cast<QDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->size(), QSize(950, 548));
+    auto* form = dialog->findChild<QQuickWidget*>(QStringLiteral("MessageListWindow"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->rootObject(), nullptr) << "the form's QML did not load";
+    auto* list = form->rootObject()->findChild<QObject*>(QStringLiteral("messageList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("count").toInt(), 2);
+
+    int32_t again = -1;
+    EXPECT_EQ(To(store, MSG_MESSAGE_LIST_OPEN, 0, reinterpret_cast<intptr_t>(&again)), 1);
+    delete dialog;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QByteArray>
 #include <QSignalSpy>
 
 using namespace fake;
@@ -157,6 +158,12 @@ TEST_F(MessageClientsTest, MessageEventsTable)
     stored.id = 2;
     const int32_t ids[] = {3, 1, 2};
     const int32_t someUnknown[] = {7, 3, 0}; // 7 and 0: ids no read of this account fills
+    // Two stored records back to back as raw bytes: ids 3 and 1 lie a whole record apart.
+    QByteArray twoRecords(2 * 4672, '\0');
+    const int32_t firstId = 3;
+    const int32_t secondId = 1;
+    std::memcpy(twoRecords.data(), &firstId, sizeof firstId);
+    std::memcpy(twoRecords.data() + 4672, &secondId, sizeof secondId);
     struct Case {
         const char* name;
         int code;
@@ -177,6 +184,8 @@ TEST_F(MessageClientsTest, MessageEventsTable)
         {"kind 1, two of three unknown", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(someUnknown), 3, false, false,
          {"status", "unread"}, {3}},
         {"kind 1, all unknown", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(someUnknown), 1, false, false, {"unread"}, {}},
+        {"kind 0, two records", EVT_MESSAGE_STORED, 0, intptr_t(twoRecords.constData()), 2, false, false,
+         {"added", "unread"}, {3, 1}},
         {"kind 0, stored elsewhere", EVT_MESSAGE_STORED, 0, intptr_t(someUnknown), 1, false, false, {"unread"}, {}},
         {"another identity", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(ids), 3, true, false, {}, {}},
         {"another module", EVT_MESSAGE_STATE_CHANGED, 1, intptr_t(ids), 3, false, true, {}, {}},

@@ -90,6 +90,26 @@ TEST_F(GuardedWebPageTest, OwnLoadIsOnlyTheMainFrameDataLoadThatSetHtmlStarted)
     }
 }
 
+// SetUrl opens only http and https, and only its own typed load of that address is accepted.
+TEST_F(GuardedWebPageTest, SetUrlOpensOnlyWebAddressesAsItsOwnLoad)
+{
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "smb://h/x", "mailto:a@b", "data:text/html,x", ""}) {
+        Common::GuardedWebPage fresh;
+        EXPECT_FALSE(fresh.SetUrl(QUrl(QString::fromLatin1(refused)))) << refused;
+        EXPECT_FALSE(fresh.IsOwnLoad(QUrl(QString::fromLatin1(refused)), QWebEnginePage::NavigationTypeTyped, true))
+            << refused;
+    }
+    // A closed port on this machine: the load fails at once and goes nowhere else.
+    const QUrl address(QStringLiteral("http://127.0.0.1:9/x"));
+    Common::GuardedWebPage fresh;
+    ASSERT_TRUE(fresh.SetUrl(address));
+    EXPECT_TRUE(fresh.IsOwnLoad(address, QWebEnginePage::NavigationTypeTyped, true));
+    EXPECT_FALSE(fresh.IsOwnLoad(address, QWebEnginePage::NavigationTypeLinkClicked, true));
+    EXPECT_FALSE(fresh.IsOwnLoad(address, QWebEnginePage::NavigationTypeRedirect, true));
+    EXPECT_FALSE(fresh.IsOwnLoad(address, QWebEnginePage::NavigationTypeTyped, false));
+    EXPECT_FALSE(fresh.IsOwnLoad(QUrl(QStringLiteral("http://127.0.0.1:9/y")), QWebEnginePage::NavigationTypeTyped, true));
+}
+
 TEST_F(GuardedWebPageTest, ClickedLinksAreRefusedAndHandedOnWhateverTheirScheme)
 {
     const int height = Load(linkPage({QStringLiteral("<a href=\"https://example.com/one?a=1&amp;b=2\">one</a>"),

@@ -1,0 +1,284 @@
+// The message list window offscreen, its QML loaded, against a fake message store on the bus: the
+// store requests that selecting, marking and deleting send, the select-all box, the ignore box by
+// kind and the row context menu. The page is a stand-in widget, so no web engine is loaded.
+#include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
+#include "common_data/QmlControls/WebView/QmlWebView.h"
+#include "common_data/QmlControls/tests/support/GuiTestSupport.h"
+#include "common_data/msgstore/tests/FakeStoreBus.h"
+#include "common_data/web/WebViewLoader.h"
+#include "quorvex/policy/ShowMessagePolicy.h"
+#include "quorvex/windows/MessageListWindow.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <vector>
+
+using namespace fake;
+
+namespace {
+
+class StandInPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void SetHtml(const QString& html) { loads.push_back(html); }
+    Q_INVOKABLE bool SetUrl(const QUrl&) { return true; }
+    Q_INVOKABLE bool SetPageAttribute(const QString&, bool) { return true; }
+    std::vector<QString> loads;
+signals:
+    void LinkClicked(const QUrl& url);
+    void LinkHovered(const QString& url);
+    void loadStarted();
+    void loadFinished(bool ok);
+};
+
+class MessageListWindowTest : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        m_previousFactory = Common::QmlWebView::SetViewFactory([](QWidget* parent) { return new StandInPage(parent); });
+        auto& texts = GuiTest::Module().translator->texts;
+        texts.insert(QStringLiteral("ms0002"), QStringLiteral("Remove"));
+        texts.insert(QStringLiteral("ms0004"), QStringLiteral("Do not send this kind of messages"));
+        texts.insert(QStringLiteral("ms0005"), QStringLiteral("Do not receive \"Do you know that\" messages"));
+        texts.insert(QStringLiteral("ms0006"), QStringLiteral("Do not receive advertizing messages"));
+        texts.insert(QStringLiteral("ms0007"), QStringLiteral("Mark as unread"));
+        texts.insert(QStringLiteral("ms0008"), QStringLiteral("Open"));
+        Bus::Current() = &bus;
+        storeModule.Attach(&Bus::Callback, CORE, 0x55);
+        storeModule.SetIdentity(IDENTITY);
+        // Rows run newest first: 3 (kind 0), 2 (kind 1), 1 (kind 2).
+        bus.messages = {{1, {"Advert", "", "<p>one</p>", 0, 100, 2, 2}},
+                        {2, {"Notice", "", "<p>two</p>", 0, 200, 0, 1}},
+                        {3, {"Tip", "", "<p>three</p>", 0, 300, 1, 0}}};
+        storage = std::make_unique<Msg::MessageStorageClient>(&storeModule);
+        window = std::make_unique<MsgGui::MessageListWindow>(nullptr, storage.get(), &policy);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_NE(window->rootObject(), nullptr);
+        bus.sent.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        storage.reset();
+        Bus::Current() = nullptr;
+        Common::QmlWebView::SetViewFactory(m_previousFactory);
+        GuiFixture::TearDown();
+    }
+
+    QObject* find(const char* name) const
+    {
+        return window->rootObject()->findChild<QObject*>(QString::fromLatin1(name));
+    }
+    bool isChecked(int id) const
+    {
+        Msg::MessageListViewModel* model = window->ListModel();
+        for (int row = 0; row < model->GetRowCount(); ++row)
+            if (model->GetItem(row)->GetID() == id)
+                return model->GetItem(row)->IsChecked();
+        ADD_FAILURE() << "no message " << id;
+        return false;
+    }
+    bool boxChecked() const { return find("selectAllCheckBox")->property("isChecked").toBool(); }
+    std::vector<int> rowIds() const
+    {
+        std::vector<int> ids;
+        for (int row = 0; row < window->ListModel()->GetRowCount(); ++row)
+            ids.push_back(window->ListModel()->GetItem(row)->GetID());
+        return ids;
+    }
+    // Delivers the store's notice of a newly stored message.
+    void storeNewMessage(int id)
+    {
+        bus.messages[id] = {"New", "", "<p>new</p>", 0, 400, 2, 0};
+        MsgStoreMessage record;
+        record.id = id;
+        MessageStateNotice notice {MESSAGE_NOTICE_STORED, intptr_t(&record), 1, 1};
+        const FXEvent event = eventFor(storeModule, EVT_MESSAGE_STORED, &notice, sizeof notice);
+        storage->OnMessageEvent(&event);
+    }
+
+    Bus bus;
+    fake::Module storeModule;
+    MessageStorageModule::ShowMessagePolicyManger policy {[] { return QStringLiteral("demo"); }};
+    std::unique_ptr<Msg::MessageStorageClient> storage;
+    std::unique_ptr<MsgGui::MessageListWindow> window;
+
+private:
+    Common::QmlWebView::ViewFactory m_previousFactory;
+};
+
+TEST_F(MessageListWindowTest, MakingARowCurrentSelectsItAndMarksItRead)
+{
+    QObject* list = find("messageList");
+    ASSERT_NE(list, nullptr);
+    list->setProperty("currentIndex", 1);
+    EXPECT_EQ(window->ListModel()->GetSelectedIndex(), 1);
+    auto changes = bus.SentWith(MSG_STORE_CHANGE_STATE);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].ids, std::vector<int32_t> {2});
+    EXPECT_EQ(changes[0].second, 1);
+
+    // The page shows the selected message's body.
+    auto* body = window->rootObject()->findChild<Common::QmlWebView*>(QStringLiteral("rightPanelBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->html(), QStringLiteral("<p>two</p>"));
+    auto* page = qobject_cast<StandInPage*>(body->View());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->loads.back(), QStringLiteral("<p>two</p>"));
+    EXPECT_EQ(page->parentWidget(), window.get());
+
+    // The Down key moves on by one, and not past the last row.
+    bus.sent.clear();
+    window->activateWindow();
+    QTRY_VERIFY(list->property("activeFocus").toBool());
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    EXPECT_EQ(window->ListModel()->GetSelectedIndex(), 2);
+    changes = bus.SentWith(MSG_STORE_CHANGE_STATE);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].ids, std::vector<int32_t> {1});
+}
+
+TEST_F(MessageListWindowTest, SelectAllBoxFollowsTheRowMarks)
+{
+    window->SetCheckedMessage(3, true);
+    window->SetCheckedMessage(2, true);
+    EXPECT_FALSE(boxChecked());
+    // The last unchecked row checks the box, and only the box.
+    QSignalSpy dataChanged(window->ListModel(), &QAbstractItemModel::dataChanged);
+    window->SetCheckedMessage(1, true);
+    EXPECT_TRUE(boxChecked());
+    EXPECT_EQ(dataChanged.count(), 1);
+    EXPECT_TRUE(isChecked(1) && isChecked(2) && isChecked(3));
+    // Unchecking one row unchecks the box and leaves the others.
+    window->SetCheckedMessage(2, false);
+    EXPECT_FALSE(boxChecked());
+    EXPECT_TRUE(isChecked(1));
+    EXPECT_FALSE(isChecked(2));
+    EXPECT_TRUE(isChecked(3));
+}
+
+TEST_F(MessageListWindowTest, CheckingTheBoxByHandChecksAllAndANewMessageUnchecksOnlyIt)
+{
+    // As a click does: the box toggles itself and tells the window.
+    find("selectAllCheckBox")->setProperty("checked", true);
+    EXPECT_TRUE(isChecked(1) && isChecked(2) && isChecked(3));
+    storeNewMessage(4);
+    EXPECT_EQ(rowIds(), (std::vector<int> {4, 3, 2, 1}));
+    EXPECT_FALSE(boxChecked());
+    EXPECT_FALSE(isChecked(4));
+    EXPECT_TRUE(isChecked(1) && isChecked(2) && isChecked(3));
+}
+
+TEST_F(MessageListWindowTest, DeletingCheckedRowsRemovesThemFromStoreAndList)
+{
+    window->DeleteCheckedMessages();
+    EXPECT_TRUE(bus.SentWith(MSG_STORE_DELETE).empty());
+    EXPECT_EQ(rowIds(), (std::vector<int> {3, 2, 1}));
+
+    window->SetCheckedMessage(3, true);
+    window->SetCheckedMessage(1, true);
+    window->DeleteCheckedMessages();
+    const auto deletes = bus.SentWith(MSG_STORE_DELETE);
+    ASSERT_EQ(deletes.size(), 2u);
+    EXPECT_EQ(deletes[0].ids, std::vector<int32_t> {1});
+    EXPECT_EQ(deletes[1].ids, std::vector<int32_t> {3});
+    EXPECT_EQ(rowIds(), std::vector<int> {2});
+}
+
+TEST_F(MessageListWindowTest, IgnoreBoxByTheSelectedMessagesKind)
+{
+    struct Case {
+        int row;
+        bool enabled;
+        const char* label;
+    };
+    const Case cases[] = {
+        {1, false, "ms0004"}, // kind 1
+        {0, true, "ms0005"},  // kind 0
+        {2, true, "ms0006"},  // kind 2
+    };
+    QObject* box = find("ignoreMessagesCheckBox");
+    QObject* text = find("ignoreMessagesText");
+    ASSERT_TRUE(box && text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        window->ListModel()->SetSelectedIndex(c.row);
+        const QString label = GuiTest::Module().translator->texts.value(QString::fromLatin1(c.label));
+        EXPECT_EQ(window->property("ignoreMessagesEnabled").toBool(), c.enabled);
+        EXPECT_EQ(window->property("ignoreMessagesLabel").toString(), label);
+        EXPECT_EQ(box->property("enabled").toBool(), c.enabled);
+        EXPECT_EQ(text->property("text").toString(), label);
+    }
+    // Kind 2 ignored through the box, and the box follows.
+    window->setIgnoreMessages(true);
+    EXPECT_TRUE(policy.IsIgnored(2));
+    EXPECT_TRUE(box->property("checked").toBool());
+    window->ListModel()->SetSelectedIndex(0);
+    EXPECT_FALSE(policy.IsIgnored(0));
+    EXPECT_FALSE(box->property("checked").toBool());
+}
+
+TEST_F(MessageListWindowTest, ContextMenuEntriesAndTheirActions)
+{
+    Model::ComboBoxModel* menu = window->MenuModel();
+    // No selection: the three entries are there, all disabled, and do nothing.
+    window->ListModel()->SetSelectedIndex(-1);
+    window->UpdateMessageMenuModel();
+    ASSERT_EQ(menu->count(), 3);
+    const QStringList texts {QStringLiteral("Open"), QStringLiteral("Mark as unread"), QStringLiteral("Remove")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(menu->GetText(i), texts[i]);
+        EXPECT_FALSE(menu->IsEnabled(i));
+    }
+    window->OnMessageMenuItemClicked(2);
+    EXPECT_TRUE(bus.SentWith(MSG_STORE_DELETE).empty());
+
+    window->ListModel()->SetSelectedIndex(1);
+    window->UpdateMessageMenuModel();
+    ASSERT_EQ(menu->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(menu->IsEnabled(i));
+    bus.messages[2].state = 1; // read, so marking it unread sends
+    storage->LoadMessages();
+    window->ListModel()->GetItem(1)->SetRead(true);
+    bus.sent.clear();
+    window->OnMessageMenuItemClicked(1);
+    const auto changes = bus.SentWith(MSG_STORE_CHANGE_STATE);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].ids, std::vector<int32_t> {2});
+    EXPECT_EQ(changes[0].second, 0);
+    window->OnMessageMenuItemClicked(2);
+    const auto deletes = bus.SentWith(MSG_STORE_DELETE);
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].ids, std::vector<int32_t> {2});
+    EXPECT_EQ(rowIds(), (std::vector<int> {3, 1}));
+    // A stale index does nothing.
+    window->OnMessageMenuItemClicked(7);
+}
+
+TEST_F(MessageListWindowTest, LabelsAndLinks)
+{
+    EXPECT_EQ(window->getRemoveBtnLabel(), QString::fromUtf8("Удалить"));
+    EXPECT_EQ(window->getCloseBtnLabel(), QString::fromUtf8("Закрыть"));
+    EXPECT_EQ(window->getMessagesCountLabel(), QStringLiteral("3"));
+    QSignalSpy links(window.get(), &MsgGui::MessageListWindow::clickedLink);
+    auto* body = window->rootObject()->findChild<Common::QmlWebView*>(QStringLiteral("rightPanelBody"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->View(), nullptr);
+    emit qobject_cast<StandInPage*>(body->View())->LinkClicked(QUrl(QStringLiteral("https://h/x")));
+    ASSERT_EQ(links.count(), 1);
+    EXPECT_EQ(links.at(0).at(0).toUrl(), QUrl(QStringLiteral("https://h/x")));
+    QSignalSpy reject(window.get(), &Gui::BaseQmlForm::Reject);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(reject.count(), 1);
+}
+
+} // namespace
+
+#include "MessageListWindowTest.moc"
