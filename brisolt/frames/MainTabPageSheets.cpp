@@ -194,15 +194,15 @@ void MainTabPage::GlobalLevelChanged(int, int newLevel)
             module->SaveAccountDesktop();
         EnterSheetMode();
         // Sheets kept from an earlier visit to level 5 replace the default sheet.
-        if (module)
-            module->RestoreAccountDesktop();
+        if (module && !module->GetCurrentAccountName().isEmpty())
+            module->LoadAccountDesktopDocument(module->GetCurrentAccountName());
     } else if (newLevel < 5 && m_sheetMode) {
         // The sheets are kept before they go, so level 5 finds them again.
         if (module)
             module->SaveAccountDesktop();
         LeaveSheetMode();
-        if (module)
-            module->RestoreAccountDesktop();
+        if (module && !module->GetCurrentAccountName().isEmpty())
+            module->LoadAccountDesktopDocument(module->GetCurrentAccountName());
     }
 }
 
