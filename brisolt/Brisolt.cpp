@@ -645,6 +645,9 @@ int Brisolt::OnEvent(const FXEvent* event)
         case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
             OnActiveInstrumentEvent(event);
             break;
+        case brisolt::EVT_ANALYTICS_STATE:
+            OnAnalyticsStateEvent(event);
+            break;
         default:
             break;
         }
@@ -678,6 +681,17 @@ void Brisolt::OnActiveInstrumentEvent(const FXEvent* event)
     m_core.SetHighlightSuppressed(true);
     m_mainWindow->SelectInstrument(QString::fromUtf16(name));
     m_core.SetHighlightSuppressed(false);
+}
+
+void Brisolt::OnAnalyticsStateEvent(const FXEvent* event)
+{
+    const intptr_t data = event->data;
+    const int32_t size = event->dataSize;
+    if (!m_mainWindow || !data || size < int(sizeof(int32_t)))
+        return;
+    int32_t state = 0;
+    std::memcpy(&state, reinterpret_cast<const void*>(data), sizeof(state));
+    m_mainWindow->SetAnalyticsState(state == 3 || state == 6 || state == 7 || state == 11);
 }
 
 void Brisolt::EmitHighlightActiveInstrument(const QString& name)

@@ -221,6 +221,8 @@ private:
     void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
     int OnAccountEvent(const FXEvent* event);
     void OnActiveInstrumentEvent(const FXEvent* event);
+    // 16052 of "DealingEvent": the state of an analytics launch (int32); a short payload is ignored.
+    void OnAnalyticsStateEvent(const FXEvent* event);
     // 3083 of 3588: every module rebuilds its per-account services.
     void RecreateAccountServices();
     void SendRelay(int innerId);

@@ -42,6 +42,11 @@ enum DealingId : int {
     MSG_DEALING_CONFIRM_CLOSE = bus::MSG_DEALING_CONFIRM_CLOSE,
     EVT_ACCOUNT_SET = 16002,
     EVT_ACCOUNT_RESET = 16003,
+    // first: which analytics application to launch (0 Trading Central, 1 Autochartist, 2 the
+    // Mood Indicator); 0 when the request was taken.
+    MSG_DEALING_OPEN_ANALYTICS = 16047,
+    // "DealingEvent" payload: int32 state of an analytics launch; 3, 6, 7 and 11 mean busy.
+    EVT_ANALYTICS_STATE = 16052,
 };
 
 // Codes of "Quillmar Game Mode".
@@ -60,6 +65,18 @@ inline constexpr const char* DEALING_EVENT = "DealingEvent";
 // The broker's MetaTrader 4 page: the login form's banner and the toolbar's MT4 button.
 inline constexpr const char* MT4_REDIRECT_LINK = "https://help.velmora.com/redirect/velmora2mt";
 inline constexpr int32_t EVT_PROXY_SETTINGS = PROXY_SETTINGS_EVENT_CODE;
+
+// 3517: the proxy test request a component answers by trying its own servers through the proxy
+// (5,984 bytes: the proxy record, the time-out in seconds, 10 answer entries of 520 bytes, the
+// count the component filled).
+inline constexpr int MSG_TEST_PROXY = ::MSG_PROXY_TEST_REQUEST;
+using ::PROXY_ANSWER_CAPACITY;
+using ::ProxyAnswerEntry;
+using ::ProxyTestRequest;
+static_assert(sizeof(ProxyAnswerEntry) == 520);
+static_assert(offsetof(ProxyAnswerEntry, result) == 516);
+static_assert(sizeof(ProxyTestRequest) == 5984);
+static_assert(offsetof(ProxyTestRequest, answerCount) == 5980);
 
 // Folders of the core (3128).
 enum FolderId : int {

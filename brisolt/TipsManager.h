@@ -1,16 +1,50 @@
-// The main window's tips manager. The tips point at the tool bar and the component frames; until
-// those are part of the window no tip has an anchor, so every level lists none.
+// The main window's tips manager: for each trader level, which tips point at which elements of
+// the window (the tool bar's buttons, the status bar's tips switch, the support button, the
+// tables view and the chart frame's tabs and tools). Anchors that are missing are left out.
 #pragma once
 
 #include "common_data/msgstore/BaseTipsManager.h"
+
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+class Brisolt;
+struct FXEvent;
+class QWidget;
+
+namespace Gui {
+class ElementGeometry;
+}
 
 namespace MainGui {
 
 class CTipsManager : public MsgGui::BaseTipsManager {
     Q_OBJECT
 public:
-    using MsgGui::BaseTipsManager::BaseTipsManager;
-    std::vector<MsgGui::TipItem> GetTipsForLevel(int) override { return {}; }
+    CTipsManager(Brisolt* module, std::shared_ptr<Msg::TipsWindowClient> client);
+
+    // The tips of a trader level (1 to 5) in the order their windows open; listing them puts the
+    // status bar's tips switch to Hide. Level 5 and levels outside 1 to 5 have none.
+    std::vector<MsgGui::TipItem> GetTipsForLevel(int level) override;
+
+public slots:
+    // A tip window was closed: with 0 as the first int of the payload none is left open, so the
+    // tips switch offers to show them again. A null or short payload changes nothing.
+    void OnHideTipsWindow(const FXEvent* event);
+
+protected:
+    // Where a main-window element (codes of the main tab page's focused frame) is: its widget and,
+    // for a tab, the tab's rectangle inside it. Tests replace the lookup.
+    virtual bool FindElement(int code, Gui::ElementGeometry& out);
+
+private:
+    Brisolt* m_brisolt;
 };
+
+// How far a tip on an element inside a wider widget (a tab in its tab bar) moves right so that it
+// points at the element's centre rather than the widget's: 0 without a valid rectangle.
+int centredOffset(const QRect& element, int widgetWidth);
 
 } // namespace MainGui

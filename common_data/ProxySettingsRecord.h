@@ -27,3 +27,32 @@ static_assert(offsetof(ProxySettingsRecord, host) == 4);
 static_assert(offsetof(ProxySettingsRecord, port) == 260);
 static_assert(offsetof(ProxySettingsRecord, user) == 264);
 static_assert(offsetof(ProxySettingsRecord, password) == 519);
+
+// 3517: the proxy test request. The main window fills the proxy and the time-out; the component
+// tries its own servers through that proxy and writes one entry per server (at most 10).
+constexpr int PROXY_ANSWER_CAPACITY = 10;
+
+#pragma pack(push, 1)
+// One server a component tried: result 0 when the connection succeeded, anything else when not.
+struct ProxyAnswerEntry {
+    char serverName[255];
+    char serverAddress[255];
+    char unused[6];
+    int32_t result;
+};
+
+struct ProxyTestRequest {
+    ProxySettingsRecord proxy;
+    int32_t timeoutSeconds;
+    ProxyAnswerEntry answers[PROXY_ANSWER_CAPACITY];
+    int32_t answerCount; // written by the component: 0 to 10
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ProxyAnswerEntry) == 520);
+static_assert(offsetof(ProxyAnswerEntry, serverAddress) == 255);
+static_assert(offsetof(ProxyAnswerEntry, result) == 516);
+static_assert(sizeof(ProxyTestRequest) == 5984);
+static_assert(offsetof(ProxyTestRequest, timeoutSeconds) == 776);
+static_assert(offsetof(ProxyTestRequest, answers) == 780);
+static_assert(offsetof(ProxyTestRequest, answerCount) == 5980);

@@ -10,6 +10,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimer>
 
 namespace MainGui {
 
@@ -75,6 +76,16 @@ FormAuthorization::FormAuthorization(Brisolt& module, QWidget* parent)
 FormAuthorization::~FormAuthorization()
 {
     ReleaseSession();
+}
+
+void FormAuthorization::showEvent(QShowEvent* event)
+{
+    Gui::BaseForm::showEvent(event);
+    // After the window's own focus handling of the show: the page's focused field gets the keys.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            setFocus(Qt::ActiveWindowFocusReason);
+    });
 }
 
 void FormAuthorization::RestartSession()

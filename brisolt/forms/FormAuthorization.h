@@ -89,6 +89,10 @@ public slots:
 private slots:
     void StartLoginOperation(const QString& login, const QString& password);
 
+protected:
+    // The form takes the keyboard whenever it shows, so that typing goes to its login field.
+    void showEvent(QShowEvent* event) override;
+
 private:
     Brisolt& m_module;
     LoginInputModel* m_loginModel = nullptr;

@@ -3,6 +3,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
+#include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/window/MainWindow.h"
@@ -14,6 +15,8 @@
 #include <QQmlContext>
 #include <QUrl>
 #include <QVariant>
+
+#include <cstring>
 
 namespace Gui {
 
@@ -119,8 +122,48 @@ void SettingsWindow::RemoveSavedLogins()
         store->ForgetAll();
 }
 
-void SettingsWindow::TestProxy(const QString&, const QString&, const QString&, const QString&, const QString&)
+int SettingsWindow::NumberOrZero(const QString& text)
 {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+ProxySettingsRecord SettingsWindow::TestProxyRecord(const QString& address, const QString& port, const QString& user,
+                                                    const QString& password)
+{
+    ProxySettingsRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.useProxy = 1;
+    // At most 254 bytes and a terminating zero; a character is never cut in half.
+    const auto put = [](char* field, const QString& text) {
+        QByteArray bytes = text.toLocal8Bit();
+        if (bytes.size() > 254) {
+            qsizetype end = 254;
+            while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
+                --end;
+            bytes.truncate(end);
+        }
+        std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+        bytes.fill('\0');
+    };
+    put(record.host, address);
+    put(record.user, user);
+    put(record.password, password);
+    const int32_t portValue = NumberOrZero(port);
+    std::memcpy(reinterpret_cast<char*>(&record) + offsetof(ProxySettingsRecord, port), &portValue, sizeof(portValue));
+    return record;
+}
+
+void SettingsWindow::TestProxy(const QString& address, const QString& port, const QString& user,
+                               const QString& password, const QString& testTime)
+{
+    ProxySettingsRecord record = TestProxyRecord(address, port, user, password);
+    {
+        QmlFormDialog dialog(this, new FormTestProxy(m_module, record, NumberOrZero(testTime)));
+        execFormDialog(dialog);
+    }
+    std::memset(record.password, 0, sizeof(record.password));
 }
 
 } // namespace Gui

@@ -7,6 +7,7 @@
 // written, the window stays open and tells the user with the module's text (or "ma0553").
 #pragma once
 
+#include "common_data/ProxySettingsRecord.h"
 #include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 
 #include <QList>
@@ -48,10 +49,17 @@ public slots:
     void ApplyChanges();
     void CloseWindow();
     void RemoveSavedLogins();
-    // The proxy test form is not built yet: the page's Test button is disabled and this does
-    // nothing.
+    // Runs the proxy test form over the page's texts; nothing is stored.
     void TestProxy(const QString& address, const QString& port, const QString& user, const QString& password,
                    const QString& testTime);
+
+public:
+    // The proxy record the test runs with: the use flag set, the texts cut to 254 bytes and
+    // terminated, a port that is not a number as 0.
+    static ProxySettingsRecord TestProxyRecord(const QString& address, const QString& port, const QString& user,
+                                               const QString& password);
+    // The decimal value of a text field, 0 when it is not a number.
+    static int NumberOrZero(const QString& text);
 
 private:
     void ShowObjection(const QString& text);

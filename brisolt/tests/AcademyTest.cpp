@@ -404,7 +404,9 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
     EXPECT_EQ(Tabs(), QStringList {QStringLiteral("Home")});
 
     LogIn(2, 3);
-    EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), QStringLiteral("Academy")}));
+    // The record's kind 0 is an account of type 1: the Terminals tab follows.
+    const QString terminals = QStringLiteral("Prospects for the development");
+    EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), QStringLiteral("Academy"), terminals}));
     Gui::AcademyTabPage* page = window->GetAcademyPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(window->GetTabWidget()->widget(1), page);
@@ -423,7 +425,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
     bus.language = QStringLiteral("English");
     emit module.GetTranslateManager()->LocalizationLanguageUpdated();
     EXPECT_EQ(window->GetAcademyPage(), nullptr);
-    EXPECT_EQ(Tabs(), QStringList {QStringLiteral("Home")});
+    EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), terminals}));
     bus.language = QStringLiteral("Russian");
     window->OnLanguageChanged();
     ASSERT_NE(window->GetAcademyPage(), nullptr);
@@ -443,7 +445,8 @@ TEST_F(AcademyWindowTest, OtherLanguagesNeverShowTheTab)
         bus.language = QString::fromLatin1(language);
         LogIn(2, 3);
         EXPECT_EQ(window->GetAcademyPage(), nullptr) << language;
-        EXPECT_EQ(window->GetTabWidget()->count(), 1) << language;
+        // Home and the Terminals tab of an account of type 1.
+        EXPECT_EQ(window->GetTabWidget()->count(), 2) << language;
         AccountEvent(16003, accountRecord("demo", 0, 0));
         window->OnLoginStateChanged(true, false, false, 1);
     }

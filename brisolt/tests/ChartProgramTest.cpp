@@ -3,6 +3,8 @@
 // it, the account "demo" at trader level 2, a price file with EURUSD. The driver logs in, reads the
 // instrument strip, appends a higher EURUSD price and waits for the up arrow, opens
 // the news viewer from the chart's corner, picks the second instrument and exits.
+#include "driver/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -18,9 +19,8 @@ class ChartProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        const std::pair<QString, const char*> files[] = {
-            {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({
             {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
             {QStringLiteral(QUILL_LINDBRAE_LIBRARY), "libLindbrae.so"},
             {QStringLiteral(QUILL_CHART_DRIVER_LIBRARY), "libChartDriver.so"},
@@ -28,13 +28,7 @@ protected:
             {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInNews.so"), "libStandInNews.so"},
             {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so"},
             {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInTables.so"), "libStandInTables.so"},
-        };
-        for (const auto& [from, name] : files)
-            ASSERT_TRUE(QFile::copy(from, Path(name))) << name;
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        QFile users(Path("users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
+        }, &failed)) << failed.toStdString();
         QFile accounts(Path("accounts.json"));
         ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
         QFile prices(Path("prices.txt"));
@@ -44,27 +38,16 @@ protected:
                           "serviceLevel": 1, "nextServiceLevel": 1, "kind": 0}]})");
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString Path(const char* name) const { return folder.Path(name); }
 
-    QStringList Lines(const char* name) const
-    {
-        QFile file(Path(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList Lines(const char* name) const { return folder.Lines(name); }
 
-    QTemporaryDir dir;
+    driver::ProgramFolder folder;
 };
 
 TEST_F(ChartProgramTest, TheStripShowsTheInstrumentsAndTheNewsViewerFollowsTheChart)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    QProcessEnvironment env = folder.Environment();
     env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("demo"));
     env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("demo"));
     env.insert(QStringLiteral("QUILL_CHART_INFO"), Path("info.txt"));
@@ -73,18 +56,10 @@ TEST_F(ChartProgramTest, TheStripShowsTheInstrumentsAndTheNewsViewerFollowsTheCh
     env.insert(QStringLiteral("QUILL_STANDIN_NEWS_LOG"), Path("news.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_FRAMES_LOG"), Path("frames.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), Path("prices.txt"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir.path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Path("QuillmarTerminal"), {});
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    const QString out = QString::fromLocal8Bit(process.readAll());
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+    const driver::ProgramFolder::Result run = folder.Run(env, 120000);
+    const QString& out = run.out;
+    ASSERT_EQ(run.status, QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(run.code, 0) << out.toStdString();
 
     EXPECT_EQ(Lines("info.txt"), (QStringList {"in=1", "buttons=EUR/USD|GBP/USD|USD/JPY", "arrow=up", "news=1", "follows=1"}))
         << out.toStdString();
@@ -97,7 +72,7 @@ TEST_F(ChartProgramTest, TheStripShowsTheInstrumentsAndTheNewsViewerFollowsTheCh
             << name << frames.join('|').toStdString();
 
     QStringList desktops;
-    for (QDirIterator it(dir.path(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(folder.Root(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         desktops << it.next();
     ASSERT_EQ(desktops.size(), 1);
     const auto count = [&](const QString& path) {

@@ -3,12 +3,17 @@
 #include "FakeBus.h"
 
 #include "common_data/AuthorizationSession.h"
+#include "common_data/CoreMessages.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/WrapperMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,6 +38,10 @@ int standInCore(intptr_t, int id, intptr_t first, intptr_t second)
         auto* record = reinterpret_cast<ComponentRegistration*>(first);
         s_recorded->registered.push_back(QByteArray(record->id.interfaceName) + '/' + QByteArray(record->id.name));
         record->handle = 0x77;
+    } else if (id == MSG_START_GAME_MODE) {
+        // No game-mode server here: the outcome stays 1.
+        s_recorded->steps.push_back(QStringLiteral("3188"));
+        return 1;
     } else if (id == MSG_FIRE_EVENT && second) {
         auto* event = reinterpret_cast<const FXEvent*>(second);
         s_recorded->steps.push_back(QStringLiteral("event %1").arg(event->code));
@@ -126,6 +135,71 @@ TEST_F(DealingStandInTest, SessionChecksTheLoginThenReportsFromTheEventLoop)
     EXPECT_EQ(recorded.steps.back(), QStringLiteral("released"));
 }
 
+// The title of the stand-in's open message boxes.
+QStringList messageBoxTitles()
+{
+    QStringList titles;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            titles.append(widget->windowTitle());
+    return titles;
+}
+
+TEST_F(DealingStandInTest, WrongLoginIsRefusedWithAMessageBoxOverTheForm)
+{
+    // Boxes that earlier refusals without a form left open.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            box->reject();
+    QWidget form;
+    form.show();
+    Customer customer;
+    Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)),
+                                 reinterpret_cast<intptr_t>(&form), 0};
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0), 0);
+    auto* session = reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    ASSERT_NE(session, nullptr);
+    struct Case {
+        const char* login;
+        const char* password;
+    };
+    for (const Case& c : {Case {"trader", "wrong"}, Case {"nobody", "pw"}, Case {"", ""}}) {
+        EXPECT_FALSE(session->Login(QString::fromLatin1(c.login), QString::fromLatin1(c.password))) << c.login;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messageBoxTitles(), QStringList {QStringLiteral("Login refused")}) << c.login;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                EXPECT_EQ(box->parentWidget(), &form) << c.login;
+                box->reject();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The refusal changes no status and sets no account.
+    EXPECT_TRUE(recorded.steps.empty());
+    ASSERT_TRUE(session->Login(QStringLiteral("trader"), QStringLiteral("pw")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messageBoxTitles().isEmpty());
+    session->Release();
+}
+
+TEST_F(DealingStandInTest, LoginWithoutRegistrationAsksForGameModeAndWaitsAgainWhenRefused)
+{
+    Customer customer;
+    Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)), 0, 0};
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0), 0);
+    auto* session = reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    ASSERT_NE(session, nullptr);
+    session->LoginWithoutRegistration(5);
+    EXPECT_TRUE(recorded.steps.empty());
+    QCoreApplication::processEvents();
+    // Busy while the core is asked; without a game-mode server the form waits for input again.
+    EXPECT_EQ(recorded.steps, (std::vector<QString> {QStringLiteral("status 1"), QStringLiteral("3188"),
+                                                     QStringLiteral("status 0")}));
+    EXPECT_TRUE(recorded.accountRecords.empty());
+    session->Release();
+}
+
 TEST_F(DealingStandInTest, RecordsOfTheAccountAndSessionRequestsAtTheirOffsets)
 {
     // 16000: {count; reserved}, 8 bytes; nothing behind them is touched.
@@ -198,8 +272,9 @@ TEST_F(DealingStandInTest, WindowComponentAnswersLevelPropertiesAddabilityAndLog
     };
     const Case cases[] = {
         {0, 0, 1, false}, {0, 2, 1, true}, {0, 1, 1, std::nullopt},
-        // The same ids among the module properties, or in another group, are not known.
-        {0, 0, 0, std::nullopt}, {1, 0, 1, std::nullopt},
+        // The module properties answer from the stand-in's own container (deposit shown), and
+        // other groups of the level properties are not known.
+        {0, 0, 0, true}, {1, 0, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         PropertyRequest request {c.group, c.id, c.kind};
@@ -247,6 +322,25 @@ TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEv
     EXPECT_EQ(account.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
     EXPECT_EQ(account.mid(8, 7), QByteArray("trader\0", 7));
     session->Release();
+}
+
+TEST_F(DealingStandInTest, AnalyticsLaunchIsBusyFromTheEventLoopThenIdleASecondLater)
+{
+    ASSERT_EQ(receive(0, 16047, 1, 0), 0);
+    // Nothing within the request.
+    EXPECT_TRUE(recorded.steps.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorded.steps, (std::vector<QString> {QStringLiteral("event 16052")}));
+    // The state as the four bytes of an int32.
+    ASSERT_EQ(recorded.accountRecords.size(), size_t(1));
+    EXPECT_EQ(recorded.accountRecords[0], QByteArray("\x03\0\0\0", 4));
+    QElapsedTimer clock;
+    clock.start();
+    while (recorded.steps.size() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(clock.elapsed(), 800);
+    ASSERT_EQ(recorded.accountRecords.size(), size_t(2));
+    EXPECT_EQ(recorded.accountRecords[1], QByteArray("\0\0\0\0", 4));
 }
 
 // The settings window's partner: a real container of groups 0, 2 and 7, and a refusal on request.

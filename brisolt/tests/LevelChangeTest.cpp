@@ -98,7 +98,7 @@ protected:
         };
         bus.core[MSG_GET_EVENT_LISTENERS] = [this](intptr_t first, intptr_t) {
             auto* record = reinterpret_cast<EventListRecord*>(first);
-            const int count = std::min<int>(record->count, int(poll.listeners.size()));
+            const int count = std::min(int(record->count), int(poll.listeners.size()));
             for (int i = 0; i < count; ++i)
                 record->pairs[i] = {poll.listeners[size_t(i)].target, poll.listeners[size_t(i)].value};
             record->count = count;

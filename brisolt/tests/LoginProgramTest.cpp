@@ -283,7 +283,7 @@ echo "first=$?"
     EXPECT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
     // Qt WebEngine is loaded only once the tab shows its pages.
     EXPECT_EQ(Lines("first.txt"), (QStringList {QStringLiteral("form=1"), QStringLiteral("gone=1"),
-                                                QStringLiteral("tabs=Home|Academy"), QStringLiteral("webengine=0"),
+                                                QStringLiteral("tabs=Home|Academy|Prospects for the development"), QStringLiteral("webengine=0"),
                                                 QStringLiteral("views=2"), QStringLiteral("webengine=1")}));
     EXPECT_FALSE(QImage(Out("academy.png")).isNull());
 }

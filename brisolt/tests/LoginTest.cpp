@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -537,6 +539,84 @@ TEST_F(LoginFormTest, FormIsDrawnWithItsPages)
     const QPointF inside = panel->mapToScene(QPointF(40, 260));
     const QColor panelColour = formShot.pixelColor(inside.toPoint());
     EXPECT_EQ(panelColour.name(), QStringLiteral("#eff8fa"));
+}
+
+// An item of the scene by its name, also among the items a Repeater made.
+QQuickItem* sceneItem(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = sceneItem(child, name))
+            return found;
+    return nullptr;
+}
+
+TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    customer->StatusChanged(0);
+    module.GetMainWindow()->resize(1008, 701);
+    // The level page is built when first shown; then the login page comes back.
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    settle();
+    struct Case {
+        const char* link;
+        bool levelPage;
+    };
+    for (const Case& c : {Case {"restoreLink", false}, Case {"withoutRegistrationLink", false},
+                          Case {"beginnerLink", true}, Case {"expertLink", true}, Case {"bottomLink", true}}) {
+        Item(form, "chooseTraderLevel")->setVisible(c.levelPage);
+        Item(form, "waitAuthorization")->setVisible(!c.levelPage);
+        settle();
+        QQuickItem* link = sceneItem(form->rootObject(), QString::fromLatin1(c.link));
+        ASSERT_NE(link, nullptr) << c.link;
+        ASSERT_TRUE(link->isVisible()) << c.link;
+        const QImage shot = form->grabFramebuffer();
+        // Just outside the text, on both sides and above: the panel's light colour, not the
+        // picture's dark blue under the dark blue text.
+        for (const QPointF& point : {QPointF(-3, link->height() / 2), QPointF(link->width() + 3, link->height() / 2),
+                                     QPointF(link->width() / 2, -1)}) {
+            const QPoint at = link->mapToScene(point).toPoint();
+            EXPECT_EQ(shot.pixelColor(at).name(), QStringLiteral("#eff8fa")) << c.link << " at " << at.x() << "," << at.y();
+        }
+    }
+}
+
+// The form shows in its window, which becomes the active one: the field's input gets the keys.
+void expectKeyboardOn(Brisolt& module, MainGui::FormAuthorization* form, const char* fieldName)
+{
+    ASSERT_NE(form, nullptr);
+    Gui::MainWindow* window = module.GetMainWindow();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    settle();
+    EXPECT_TRUE(form->hasFocus());
+    QQuickItem* focused = form->quickWindow()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    QQuickItem* field = form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(fieldName));
+    ASSERT_NE(field, nullptr);
+    bool inside = false;
+    for (QQuickItem* item = focused; item && !inside; item = item->parentItem())
+        inside = item == field;
+    EXPECT_TRUE(inside) << fieldName << ": the focus is on " << focused->objectName().toStdString();
+    window->hide();
+}
+
+TEST_F(LoginFormTest, WithoutSavedLoginsTheLoginFieldHasTheKeyboard)
+{
+    expectKeyboardOn(module, OpenForm(), "loginBox");
+}
+
+TEST_F(LoginFormTest, WithASavedLoginThePasswordFieldHasTheKeyboard)
+{
+    WriteFile("<File Version=\"1\"><Logins LastSelectedLogin=\"trader\">"
+              "<Item Login=\"trader\" IsRememberPassword=\"1\"/></Logins></File>");
+    expectKeyboardOn(module, OpenForm(), "passwordField");
 }
 
 // ---- the form dialogs --------------------------------------------------------------------------

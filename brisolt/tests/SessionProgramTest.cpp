@@ -1,6 +1,8 @@
 // A session driven through the "File" menu in the program as a user runs it: a fresh folder with
 // the program, libBrisolt.so, the dealing stand-in and the session driver, HOME inside it. The
 // driver logs in, closes the session, logs in again and exits.
+#include "driver/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -16,60 +17,34 @@ class SessionProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        const std::pair<QString, const char*> files[] = {
-            {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({
             {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
             {QStringLiteral(QUILL_SESSION_DRIVER_LIBRARY), "libSessionDriver.so"},
             {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
             {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInTables.so"), "libStandInTables.so"},
-        };
-        for (const auto& [from, name] : files)
-            ASSERT_TRUE(QFile::copy(from, Path(name))) << name;
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        QFile users(Path("users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
+        }, &failed)) << failed.toStdString();
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString Path(const char* name) const { return folder.Path(name); }
 
-    QStringList Lines(const char* name) const
-    {
-        QFile file(Path(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList Lines(const char* name) const { return folder.Lines(name); }
 
-    QTemporaryDir dir;
+    driver::ProgramFolder folder;
 };
 
 TEST_F(SessionProgramTest, CloseSessionBringsTheLoginBackAndExitEndsTheProgram)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    QProcessEnvironment env = folder.Environment();
     env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("demo"));
     env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("any"));
     env.insert(QStringLiteral("QUILL_SESSION_INFO"), Path("info.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Path("dealing.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_FRAMES_LOG"), Path("frames.txt"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir.path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Path("QuillmarTerminal"), {});
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    const QString out = QString::fromLocal8Bit(process.readAll());
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+    const driver::ProgramFolder::Result run = folder.Run(env, 90000);
+    const QString& out = run.out;
+    ASSERT_EQ(run.status, QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(run.code, 0) << out.toStdString();
 
     // Logged out, the menu shows neither Change Deposit nor Change Password nor the Instrument
     // Manager.
@@ -81,7 +56,7 @@ TEST_F(SessionProgramTest, CloseSessionBringsTheLoginBackAndExitEndsTheProgram)
     EXPECT_EQ(Lines("dealing.txt").filter(QStringLiteral("16024")), QStringList {QStringLiteral("16024 1")});
 
     QStringList desktops;
-    for (QDirIterator it(dir.path(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(folder.Root(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         desktops << it.next();
     ASSERT_EQ(desktops.size(), 1) << desktops.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(desktops[0].endsWith(QStringLiteral("/demo/userdesktop.xml"))) << desktops[0].toStdString();

@@ -2,13 +2,14 @@
 // libBrisolt.so, the dealing stand-in and the settings driver, HOME inside it. The driver logs in
 // as "demo", switches "Show pop-up windows" off, turns the proxy on with a user and password and
 // saves; the files written are then read back.
+#include "driver/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -16,33 +17,20 @@ class SettingsProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        const std::pair<QString, const char*> files[] = {
-            {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({
             {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
             {QStringLiteral(QUILL_SETTINGS_DRIVER_LIBRARY), "libSettingsDriver.so"},
             {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
-        };
-        for (const auto& [from, name] : files)
-            ASSERT_TRUE(QFile::copy(from, Path(name))) << name;
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        QFile users(Path("users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
+        }, &failed)) << failed.toStdString();
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
-    QStringList Lines(const char* name) const
-    {
-        QFile file(Path(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QString Path(const char* name) const { return folder.Path(name); }
+    QStringList Lines(const char* name) const { return folder.Lines(name); }
     QStringList Find(const QString& name) const
     {
         QStringList found;
-        for (QDirIterator it(dir.path(), {name}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        for (QDirIterator it(folder.Root(), {name}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             found << it.next();
         return found;
     }
@@ -54,33 +42,20 @@ protected:
         return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
     }
 
-    QTemporaryDir dir;
+    driver::ProgramFolder folder;
 };
 
 TEST_F(SettingsProgramTest, SavedSettingsReachTheAccountFileAndCredentialsStayOutOfFiles)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    QProcessEnvironment env = folder.Environment();
     env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("demo"));
     env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("any"));
     env.insert(QStringLiteral("QUILL_SETTINGS_INFO"), Path("info.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Path("dealing.txt"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir.path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Path("QuillmarTerminal"), {});
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    const QString out = QString::fromLocal8Bit(process.readAll());
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+    const driver::ProgramFolder::Result run = folder.Run(env, 90000);
+    const QString& out = run.out;
+    ASSERT_EQ(run.status, QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(run.code, 0) << out.toStdString();
     EXPECT_EQ(Lines("info.txt"),
               (QStringList {"in=1", "opened=1",
                             "pages=mainSettings|newsSettings|lookAndSoundSettings|proxySettings|indicatorSettings",

@@ -527,6 +527,13 @@ struct Launches {
     int count = 0;
 };
 
+// A restart closes the window: its exit forms answer yes here.
+class AcceptingExit : public Gui::ExitConfirmation {
+public:
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    bool ShowExitRequest(QWidget*) override { return true; }
+};
+
 class SettingsWindowTest : public SettingsTest {
 protected:
     void SetUp() override
@@ -538,6 +545,7 @@ protected:
             ++launches.count;
             return true;
         });
+        module.GetMainWindow()->SetExitConfirmation(std::make_unique<AcceptingExit>());
         logins = QDir(folder.path()).filePath(QStringLiteral("user/Temp/logins.rdd"));
         auto store = std::make_unique<MainGui::LoginStore>(logins, keyring);
         module.SetLoginStore(std::move(store));

@@ -166,7 +166,7 @@ protected:
         // Codes of every named event the module fires.
         bus.core[MSG_FIRE_EVENT] = [this](intptr_t, intptr_t event) {
             if (event)
-                fired.push_back(reinterpret_cast<const FXEvent*>(event)->code);
+                fired.push_back(int(reinterpret_cast<const FXEvent*>(event)->code));
             return 0;
         };
         // The core relays 3083 to every module, the sender included (a logout's 3588 rebuilds the

@@ -73,7 +73,7 @@ protected:
         bus.core[MSG_COUNT_COMPONENTS] = [this](intptr_t first, intptr_t second) {
             auto* query = reinterpret_cast<ComponentQuery*>(first);
             if (query->id.name[0] == 0 && second)
-                *reinterpret_cast<int32_t*>(second) = int32_t(components.size());
+                { const int32_t answer = int32_t(components.size()); std::memcpy(reinterpret_cast<void*>(second), &answer, sizeof answer); }
             return 0;
         };
         bus.core[MSG_FIND_COMPONENTS] = [this](intptr_t first, intptr_t) {
@@ -86,7 +86,7 @@ protected:
             else if (query->id.name[0] == 0)
                 for (const auto& component : components)
                     found.push_back(component.first);
-            const int count = std::min<int>(query->count, int(found.size()));
+            const int count = std::min(int(query->count), int(found.size()));
             for (int i = 0; i < count && query->handles; ++i)
                 query->handles[i] = found[size_t(i)];
             query->count = count;
@@ -109,7 +109,7 @@ protected:
                 return 0;
             };
         bus.dealing[16004] = [this](intptr_t, intptr_t second) {
-            *reinterpret_cast<int32_t*>(second) = instrumentCount;
+            { const int32_t answer = instrumentCount; std::memcpy(reinterpret_cast<void*>(second), &answer, sizeof answer); }
             return 0;
         };
         module.FillModuleInfo();

@@ -8,6 +8,8 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/tabs/AcademyTabPage.h"
+#include "brisolt/tabs/AnalyticsTabPage.h"
+#include "brisolt/tabs/TerminalsTabPage.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/DesktopFile.h"
@@ -412,11 +414,25 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
 
 void MainWindow::UpdateLevelTabs(int)
 {
+    UpdateAnalyticsTab();
     OnLanguageChanged();
+    UpdateTerminalsTab();
     UpdateAcademyServiceLevels();
 }
 
 void MainWindow::RemoveLevelTabs()
+{
+    RemoveAnalyticsTab();
+    RemoveAcademyTab();
+    if (m_terminalsPage) {
+        if (m_tabWidget)
+            m_tabWidget->removeTab(m_tabWidget->indexOf(m_terminalsPage));
+        delete m_terminalsPage;
+        m_terminalsPage = nullptr;
+    }
+}
+
+void MainWindow::RemoveAcademyTab()
 {
     if (m_academyPage) {
         if (m_tabWidget)
@@ -437,7 +453,7 @@ void MainWindow::OnLanguageChanged()
             m_tabWidget->insertTab(1, m_academyPage, m_module.Text("ma0414"));
         }
     } else {
-        RemoveLevelTabs();
+        RemoveAcademyTab();
     }
     UpdateAcademyServiceLevels();
 }

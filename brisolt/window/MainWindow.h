@@ -41,6 +41,9 @@ class CommonInstrument;
 namespace Gui {
 
 class AcademyTabPage;
+class AnalyticsTabPage;
+class ElementGeometry;
+class TerminalsTabPage;
 class MainTabPage;
 class MainWindowStatusBar;
 class TabWidget;
@@ -124,13 +127,28 @@ public:
     // desktop); by default: the desktop is shown.
     void SetTipsAnchorsCheck(std::function<bool()> check) { m_tipsAnchorsShown = std::move(check); }
 
-    // The information tabs of a logged-in user: the Academy tab (index 1) while the interface
-    // language is Russian. UpdateLevelTabs builds what the login shows, RemoveLevelTabs drops it.
+    // The information tabs of a logged-in user, always in the order Home, Academy, Analytics,
+    // Terminals: the Academy tab while the interface language is Russian, the Analytics tab while
+    // the level lets it in, the Terminals tab for an account of type 1. UpdateLevelTabs builds what
+    // the login shows, RemoveLevelTabs drops them all.
     void UpdateLevelTabs(int level);
     void RemoveLevelTabs();
     // Hands the current account record to the Academy tab, when it exists.
     void UpdateAcademyServiceLevels();
     AcademyTabPage* GetAcademyPage() const { return m_academyPage; }
+    // The Analytics tab (index 2, or 1 without Academy) while the main module's level property 5
+    // of group 0 is on; the Terminals tab moves behind it.
+    void UpdateAnalyticsTab();
+    // Appends the Terminals tab once the account is of type 1; only the logout removes it.
+    void UpdateTerminalsTab();
+    AnalyticsTabPage* GetAnalyticsPage() const { return m_analyticsPage; }
+    TerminalsTabPage* GetTerminalsPage() const { return m_terminalsPage; }
+    // The dealing component's analytics launch is under way (busy) or over.
+    void SetAnalyticsState(bool busy);
+    // Where an interface element is: code 11 is the Analytics tab of the tab bar (false without
+    // it), every other code goes to the main tab page.
+    bool GetElementRect(int code, ElementGeometry& out);
+    static constexpr int ANALYTICS_TAB_ELEMENT = 11;
 
     MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
@@ -160,6 +178,9 @@ public:
 
 signals:
     void AddingComponentMode(bool on);
+    // The Analytics tab came in at this index (-1: it went). Main-window highlights register the
+    // tab ("AnalyticsGroup", tag the index) from here.
+    void AnalyticsTabChanged(int index);
 
 public slots:
     void ChangeLevelCheckEventFinished();
@@ -196,6 +217,10 @@ private:
     MainWindowStatusBar* m_statusBar = nullptr;
     std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
     std::function<bool()> m_tipsAnchorsShown;
+    AnalyticsTabPage* m_analyticsPage = nullptr;
+    TerminalsTabPage* m_terminalsPage = nullptr;
+    void RemoveAcademyTab();
+    void RemoveAnalyticsTab();
 };
 
 } // namespace Gui

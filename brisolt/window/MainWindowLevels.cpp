@@ -132,6 +132,7 @@ void MainWindow::BroadcastLevelChanged(int level)
 
 void MainWindow::GlobalLevelChanged(int, int)
 {
+    UpdateAnalyticsTab();
     // The change is done: its poller goes.
     DropLevelChange();
 }

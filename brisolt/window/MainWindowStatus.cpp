@@ -4,6 +4,8 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/window/MessageManager.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/msgstore/BaseTipsManager.h"
@@ -29,8 +31,11 @@ void MainWindow::InstallStatusBar()
 {
     if (!m_statusBar || statusBar() == m_statusBar)
         return;
-    // The window takes the bar into its layout; the message manager comes with it later.
+    // The window takes the bar into its layout; the message manager lives with the bar (its
+    // child), so the bar a logout drops takes its manager along.
     setStatusBar(m_statusBar);
+    if (!m_statusBar->findChild<MainGui::MessageManager*>(QString(), Qt::FindDirectChildrenOnly))
+        new MainGui::MessageManager(&m_module, m_statusBar);
 }
 
 void MainWindow::DropStatusBar()
@@ -49,9 +54,9 @@ void MainWindow::DropStatusBar()
 void MainWindow::UpdateHints(bool atLogin)
 {
     const QString account = m_module.GetCurrentAccountName();
-    const bool anchorsShown = m_tipsAnchorsShown
-        ? m_tipsAnchorsShown()
-        : (m_mainTabPage && !m_mainTabPage->LoginForm() && m_mainTabPage->isVisible());
+    // The tips point at the desktop's tool bar first: they wait until it is on screen.
+    const MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr;
+    const bool anchorsShown = m_tipsAnchorsShown ? m_tipsAnchorsShown() : (toolBar && toolBar->isVisible());
     if (account.isEmpty() || !anchorsShown)
         return;
     auto properties = m_module.GetPropertyManager();

@@ -97,6 +97,11 @@ bool IsTipsEvent(const FXEvent& event)
     return std::strncmp(event.name, Msg::EVENT_TIPS_WINDOW, sizeof(event.name)) == 0;
 }
 
+bool IsMessageWindowEvent(const FXEvent& event)
+{
+    return std::strncmp(event.name, Msg::EVENT_MESSAGE_WINDOW, sizeof(event.name)) == 0;
+}
+
 constexpr const char* DESKTOP_ELEMENT = "GraphModuleDesktop";
 constexpr const char* MODULE_ELEMENT = "CQuorvex";
 // The document path travels in a 255-unit field with its terminator.
@@ -110,6 +115,7 @@ const std::vector<std::pair<const char*, const char*>>& CQuorvex::DefaultTexts()
 
 CQuorvex::CQuorvex()
     : m_tips(std::make_unique<CTipsWindowManager>(*this)),
+      m_messages(std::make_unique<CMsgWindowManager>(*this)),
       m_storage(std::make_unique<Msg::MessageStorageClient>(this)),
       m_policy(std::make_shared<ShowMessagePolicyManger>([this] { return m_account.Account(); }))
 {
@@ -124,6 +130,7 @@ CQuorvex::CQuorvex()
 
 CQuorvex::~CQuorvex()
 {
+    m_messages->DeleteWindows();
     m_tips->CloseAll();
     m_provider.reset();
     m_store.reset();
@@ -214,6 +221,18 @@ int CQuorvex::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second
         return m_tips->MoveTips();
     case MSG_TIP_GET_COUNT:
         return m_tips->GetTipWindowCount(reinterpret_cast<int32_t*>(second));
+    case MSG_MESSAGE_POPUP:
+        return m_messages->ShowPopup(reinterpret_cast<const MessagePopupRequest*>(first), reinterpret_cast<int32_t*>(second));
+    case MSG_MESSAGE_POPUP_CLOSE:
+        return m_messages->ClosePopup();
+    case MSG_MESSAGE_WINDOWS_MOVE:
+        return m_messages->MoveWindows();
+    case MSG_MESSAGE_LIST_OPEN:
+        return m_messages->OpenMessageList(reinterpret_cast<const void*>(first), reinterpret_cast<int32_t*>(second));
+    case MSG_MESSAGE_STORE_7519:
+        return m_messages->Nothing7519();
+    case MSG_MESSAGE_STORE_7520:
+        return m_messages->Nothing7520();
     case MSG_STATE_OPEN_NODE:
         return m_states ? m_states->OpenNode(reinterpret_cast<Quorvex::StateNodeRequest*>(first)) : 1;
     case MSG_STATE_FIND_NODE:
@@ -268,6 +287,10 @@ int CQuorvex::OnClearSession()
 {
     m_account.ResetAccount();
     m_tips->CloseAll();
+    // Without the account no next pop-up is shown; the waiting ones are dropped.
+    m_messages->ClosePopup();
+    m_messages->ClearQueue();
+    m_messages->Nothing7519();
     // No download goes on into the next session.
     GetMessageProvider()->Stop();
     m_policy->Clear();
@@ -276,6 +299,7 @@ int CQuorvex::OnClearSession()
 
 int CQuorvex::OnStop()
 {
+    m_messages->DeleteWindows();
     // The tips are the main window's children but this module's code: none stays behind.
     m_tips->CloseAll();
     // Saves and closes the state documents.
@@ -321,6 +345,14 @@ int CQuorvex::OnEvent(const FXEvent* event)
     case EVT_MOVE_TIPS:
         if (IsTipsEvent(*event))
             m_tips->MoveTips();
+        break;
+    case EVT_HIDE_MESSAGE_WINDOW:
+        if (IsMessageWindowEvent(*event))
+            m_messages->ClosePopup();
+        break;
+    case EVT_MOVE_MESSAGE_WINDOW:
+    case Quorvex::EVT_MESSAGE_3010:
+    case Quorvex::EVT_MESSAGE_3011:
         break;
     default:
         break;
@@ -429,4 +461,53 @@ bool CQuorvex::SaveShowPolicies(const QString& account)
     }
     CCoreModuleWrapper(*this).CloseXmlDocument(document);
     return true;
+}
+
+// The message pop-ups and the list window.
+
+bool CQuorvex::ReadStoredMessage(int32_t id, MsgStoreMessage& record)
+{
+    MessageStore* store = GetMessageStore();
+    if (!store)
+        return false;
+    MsgStoreMessage read;
+    read.id = id;
+    if (store->ReadOne(&read, 0) != 0 || read.id != id)
+        return false;
+    read.body = 0;
+    read.bodyLength = 0;
+    record = read;
+    return true;
+}
+
+int CQuorvex::CountUnreadMessages()
+{
+    MessageStore* store = GetMessageStore();
+    return store ? store->CountUnread() : 0;
+}
+
+int32_t CQuorvex::OpenMessageListWindow()
+{
+    int32_t id = 0;
+    m_messages->OpenMessageList(nullptr, &id);
+    return id;
+}
+
+int CQuorvex::CurrentLevel() const
+{
+    auto levels = GetLevelsManager();
+    return levels ? levels->GetLevel() : 0;
+}
+
+void CQuorvex::RequestLevel(int level)
+{
+    if (GetCallback())
+        CMainWindowModuleWrapper(*this).RequestLevel(level);
+}
+
+QDialog* CQuorvex::CreateMessageListDialog(QWidget*, QObject** listWindow)
+{
+    if (listWindow)
+        *listWindow = nullptr;
+    return nullptr;
 }

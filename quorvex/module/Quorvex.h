@@ -6,8 +6,8 @@
 // ("Quorvex.xml", loaded at set, saved at reset), answers the store requests 7502 to 7507 and the
 // state nodes 7523/7524, stores what "New message event" (3012) brings, hands offered messages
 // (7522, 7526) to its provider and the tip requests (7510 to 7513, 7521, "Tips window event"
-// 3004/3005) to its tip window manager. The pop-up and the message list answer as without an
-// account for now.
+// 3004/3005) to its tip window manager, and the pop-ups and the message list (7515 to 7520,
+// "Message window event" 3007/3008/3010/3011) to its message window manager.
 #pragma once
 
 #include "common_data/Module.h"
@@ -18,6 +18,8 @@
 #include "quorvex/provider/MessageProvider.h"
 #include "quorvex/state/StateStorageManager.h"
 #include "quorvex/store/MessageStore.h"
+#include "quorvex/windows/LinkHandler.h"
+#include "quorvex/windows/MsgWindowManager.h"
 #include "quorvex/windows/TipsWindowManager.h"
 
 #include <QPointer>
@@ -60,7 +62,9 @@ private:
 class CQuorvex : public CModule,
                  public MessageStorageModule::IAccountCallback,
                  public MessageStorageModule::IStoreHost,
-                 public MessageStorageModule::ITipsHost {
+                 public MessageStorageModule::ITipsHost,
+                 public MessageStorageModule::IMsgWindowHost,
+                 public MessageStorageModule::ILinkHost {
 public:
     CQuorvex();
     ~CQuorvex() override;
@@ -92,6 +96,23 @@ public:
     QString GetCurrentAccount() const override { return m_account.Account(); }
     void FireTipsEvent(int code, int32_t& value) override;
     MessageStorageModule::CTipsWindowManager& GetTipsWindowManager() { return *m_tips; }
+    MessageStorageModule::CMsgWindowManager& GetMsgWindowManager() { return *m_messages; }
+    MessageStorageModule::LinkHandler& GetLinkHandler() { return m_links; }
+
+    // IMsgWindowHost
+    bool HasMessageStore() override { return GetMessageStore() != nullptr; }
+    bool ReadStoredMessage(int32_t id, MsgStoreMessage& record) override;
+    int CountUnreadMessages() override;
+    QString TranslateText(const char* key) override { return Translate(key); }
+    int32_t NextWindowId() override { return m_tips->NextWindowId(); }
+    void HandleLink(const QUrl& url) override { m_links.OnLinkClicked(url); }
+    QDialog* CreateMessageListDialog(QWidget* parent, QObject** listWindow) override;
+
+    // ILinkHost
+    void CloseMessagePopup() override { m_messages->ClosePopup(); }
+    int32_t OpenMessageListWindow() override;
+    int CurrentLevel() const override;
+    void RequestLevel(int level) override;
     MessageStorageModule::ShowMessagePolicyManger& GetShowPolicy() { return *m_policy; }
     MessageStorageModule::StateStorageManager* GetStateStorage() { return m_states.get(); }
     // The message provider, created on first use; it lives until 3005.
@@ -115,6 +136,8 @@ private:
 
     intptr_t m_mainWindow = 0;
     std::unique_ptr<MessageStorageModule::CTipsWindowManager> m_tips;
+    std::unique_ptr<MessageStorageModule::CMsgWindowManager> m_messages;
+    MessageStorageModule::LinkHandler m_links{*this};
     std::unique_ptr<MessageStorageModule::MessageStore> m_store;
     std::unique_ptr<MessageStorageModule::StateStorageManager> m_states;
     std::unique_ptr<CCoreModuleWrapper> m_core;

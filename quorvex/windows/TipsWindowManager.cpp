@@ -85,12 +85,18 @@ int CTipsWindowManager::CreateTipWindow(const TipRequest* request, int32_t* wind
     // Shows the tip when its anchor is visible and its place inside the main window.
     tip->UpdatePosition();
 
-    const int32_t id = m_nextId;
-    m_nextId = m_nextId == INT32_MAX ? 1 : m_nextId + 1;
+    const int32_t id = NextWindowId();
     tip->setProperty("tipWindowId", id);
     if (windowId)
         *windowId = id;
     return 0;
+}
+
+int32_t CTipsWindowManager::NextWindowId()
+{
+    const int32_t id = m_nextId;
+    m_nextId = m_nextId == INT32_MAX ? 1 : m_nextId + 1;
+    return id;
 }
 
 int CTipsWindowManager::CloseAll()

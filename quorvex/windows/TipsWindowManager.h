@@ -55,6 +55,9 @@ public:
     // 7521: 1 without an account; else the number of open tips and 0.
     int GetTipWindowCount(int32_t* count);
 
+    // The next window id of the module's windows (tips, pop-ups, the list), never 0.
+    int32_t NextWindowId();
+
     // The open tips in creation order.
     std::vector<MsgGui::AbstractTooltipWidget*> Tips() const;
 

@@ -24,10 +24,15 @@
 //   QUILL_STANDIN_DEALING_REQUESTS  file that receives one line per request of the main window:
 //                                   "<id> <detail>" (16050: the dialog's code; 3581: its first
 //                                   parameter; 7525 from the message store: the message id and
-//                                   the banner's path)
+//                                   the banner's path); 16047, an analytics launch, is answered
+//                                   with 16052 state 3 now and state 0 a second later
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
+//
+// A wrong login is refused with a message box over the login form (LoginRefusedBox.h). A login
+// without registration enters game mode and trades on the game server (GameModeDealing.h).
+
 #include "common_data/InstrumentSubscriptions.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
@@ -35,6 +40,11 @@
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
+#include "GameModeDealing.h"
+#include "LoginRefusedBox.h"
+
+#include "common_data/CoreMessages.h"
+#include "common_data/ModuleWrappers.h"
 
 #include "common_data/AuthorizationSession.h"
 #include "common_data/Levels/Property.h"
@@ -201,24 +211,19 @@ private:
 // status 2.
 class StandInSession : public Ids::AuthorizationSession {
 public:
-    StandInSession(StandInDealingModule* module, Ids::AuthorizationCustomer* customer)
-        : m_module(module), m_customer(customer) {}
+    StandInSession(StandInDealingModule* module, Ids::AuthorizationCustomer* customer, intptr_t window)
+        : m_module(module), m_customer(customer), m_window(window) {}
     bool Login(const QString& login, const QString& password) override;
     void NewDemoAccount() override { logRequest(16062, "NewDemoAccount"); }
-    void LoginWithoutRegistration(int level) override { logRequest(16062, "LoginWithoutRegistration " + QByteArray::number(level)); }
+    void LoginWithoutRegistration(int level) override;
     void CancelLogin() override { logRequest(16062, "CancelLogin"); }
     void ForgotPassword() override { logRequest(16062, "ForgotPassword"); }
-    void Release() override
-    {
-        logRequest(16062, "Release");
-        if (m_customer)
-            m_customer->SessionReleased();
-        delete this;
-    }
+    void Release() override;
 
 private:
     StandInDealingModule* m_module;
     Ids::AuthorizationCustomer* m_customer;
+    intptr_t m_window;
     QObject m_context;
 };
 
@@ -251,6 +256,133 @@ public:
         m_details = {Account {QByteArray("demo"), QByteArray(), 1, 1}};
         ReadAccounts();
         resetModuleProperties();
+        m_gameMode = std::make_unique<standin::GameModeDealing>(GameModeHost());
+    }
+
+    // ---- game mode (GameModeDealing.h) ----
+    // The login form's customer waits for the game account while game mode starts.
+    void StartGameLogin(Ids::AuthorizationCustomer* customer, int level)
+    {
+        m_gameCustomer = customer;
+        if (customer)
+            customer->StatusChanged(Ids::STATUS_PROCESSED);
+        m_gameMode->RequestGameMode(level);
+    }
+    void ForgetCustomer(Ids::AuthorizationCustomer* customer)
+    {
+        if (m_gameCustomer == customer)
+            m_gameCustomer = nullptr;
+    }
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override
+    {
+        const int result = CModule::OnStart(first, second);
+        CCoreModuleWrapper(*this).RegisterEventReceiver(GAME_MODE_EVENT_NAME);
+        return result;
+    }
+    int OnEvent(const FXEvent* event) override
+    {
+        m_gameMode->OnEvent(event);
+        return 0;
+    }
+    // The main window's requests that run on the game server while a game account is set; the
+    // main window closing (3081) ends the connection.
+    bool HandleGameMode(int id, FX_WPARAM first, FX_LPARAM second)
+    {
+        switch (id) {
+        case 16015:
+            return m_gameMode->Trade(first);
+        case 16050: {
+            const auto* code = reinterpret_cast<const int32_t*>(second);
+            return code && m_gameMode->Dialog(*code);
+        }
+        case 16024:
+            if (m_gameMode->AccountRecord().isEmpty())
+                return false;
+            logRequest(id, "game account");
+            // From the event loop, as a logout arrives: the account ends and game mode goes off.
+            QTimer::singleShot(0, &m_context, [this] { m_gameMode->Logout(); });
+            return true;
+        case 16004:
+        case 16006:
+            return m_gameInstruments && !m_gameMode->AccountRecord().isEmpty() && GameItems(id, second);
+        case MSG_MAIN_WINDOW_CLOSING:
+            m_gameMode->Exit();
+            return false;
+        default:
+            return false;
+        }
+    }
+    // The game account's instrument items: the server's instruments, each a 2,722-byte item with
+    // no module to subscribe at (handle 0, word 0) and the 8-bit symbol behind them.
+    bool GameItems(int id, FX_LPARAM second)
+    {
+        constexpr size_t itemSize = sizeof(intptr_t) + 4 + 2666 + 48;
+        constexpr size_t nameOffset = sizeof(intptr_t) + 4;
+        const auto count = int32_t(m_instruments.size());
+        logRequest(id, "game " + QByteArray::number(count));
+        if (id == 16004) {
+            if (auto* answer = reinterpret_cast<int32_t*>(second))
+                *answer = count;
+            return true;
+        }
+        struct ItemsRequest {
+            int32_t count;
+            intptr_t items;
+        } __attribute__((packed));
+        auto* request = reinterpret_cast<ItemsRequest*>(second);
+        if (!request || !request->items)
+            return true;
+        auto* items = reinterpret_cast<char*>(request->items);
+        for (int32_t i = 0; i < request->count && i < count; ++i)
+            copyCString(items + size_t(i) * itemSize + nameOffset, 20, m_instruments[size_t(i)].symbol);
+        return true;
+    }
+    standin::GameModeDealing::Host GameModeHost()
+    {
+        standin::GameModeDealing::Host host;
+        host.sendToCore = [this](int id, intptr_t first, intptr_t second) {
+            return SendBusMessage(GetOwnHandle(), id, first, second);
+        };
+        host.sendToMainWindow = [this](int id, intptr_t first, intptr_t second) {
+            if (const intptr_t window = FindModule(QString::fromLatin1(MAIN_WINDOW_INTERFACE),
+                                                   QString::fromLatin1(MAIN_WINDOW_NAME), QString::fromLatin1(QUILLMAR_PROVIDER)))
+                SendBusMessage(window, id, first, second);
+        };
+        host.accountSet = [this](const QByteArray& record) {
+            m_currentRecord = record;
+            m_gameEventRecord = record;
+            Fire(kEventAccountSet, reinterpret_cast<intptr_t>(m_gameEventRecord.data()), int(m_gameEventRecord.size()));
+            if (auto* customer = std::exchange(m_gameCustomer, nullptr)) {
+                customer->LoginCompleted();
+                customer->StatusChanged(Ids::STATUS_LOGINED);
+            }
+        };
+        host.accountReset = [this](const QByteArray& record) {
+            m_gameEventRecord = record;
+            m_currentRecord.fill('\0');
+            Fire(EVT_ACCOUNT_RESET, reinterpret_cast<intptr_t>(m_gameEventRecord.data()), int(m_gameEventRecord.size()));
+        };
+        host.setInstruments = [this](const std::vector<DealingRecord>& records) {
+            if (records.empty()) {
+                if (std::exchange(m_gameInstruments, false))
+                    m_instruments = m_ownInstruments;
+                return;
+            }
+            if (!std::exchange(m_gameInstruments, true))
+                m_ownInstruments = m_instruments;
+            m_instruments = records;
+        };
+        host.settingsPath = [this] {
+            // The game module keeps its settings document in the folder of "instruments.dat".
+            constexpr int folderInstruments = 152;
+            return CCoreModuleWrapper(*this).GetFolderPath(folderInstruments) + QStringLiteral("/Tamveld.cfg");
+        };
+        host.failed = [this] {
+            if (auto* customer = std::exchange(m_gameCustomer, nullptr))
+                customer->StatusChanged(Ids::STATUS_WAIT);
+        };
+        host.log = [](int id, const QByteArray& detail) { logRequest(id, detail); };
+        return host;
     }
 
     // The accounts of the JSON file, when one is named and readable.
@@ -357,6 +489,8 @@ public:
         int answer = 0;
         if (m_frames.Handle(handle, id, first, second, answer))
             return answer;
+        if (HandleGameMode(id, first, second))
+            return 0;
         switch (id) {
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
@@ -401,7 +535,14 @@ public:
         case dealing::MSG_GET_INSTRUMENT_ITEMS:
             logRequest(id, QByteArray::number(qint64(first)));
             return FillInstrumentItems(reinterpret_cast<const dealing::InstrumentItemsRequest*>(second));
-        case 16014: case 16015: case 16048: case 16047: case 16056:
+        case 16047:
+            // An analytics application "starts": 16052 busy (3) now, idle (0) a second later,
+            // both from the event loop.
+            logRequest(id, QByteArray::number(qint64(first)));
+            QTimer::singleShot(0, &m_context, [this] { FireAnalyticsState(3); });
+            QTimer::singleShot(1000, &m_context, [this] { FireAnalyticsState(0); });
+            return 0;
+        case 16014: case 16015: case 16048: case 16056:
             logRequest(id, QByteArray::number(qint64(first)));
             return 0;
         case 16050: {
@@ -425,8 +566,8 @@ public:
             if (!request || !request->customer)
                 return 1;
             logRequest(id, "session");
-            request->session = reinterpret_cast<intptr_t>(
-                static_cast<Ids::AuthorizationSession*>(new StandInSession(this, reinterpret_cast<Ids::AuthorizationCustomer*>(request->customer))));
+            request->session = reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationSession*>(
+                new StandInSession(this, reinterpret_cast<Ids::AuthorizationCustomer*>(request->customer), request->window)));
             return 0;
         }
         case 5003:
@@ -555,6 +696,12 @@ private:
         return Fire(EVT_ACCOUNT_SET, reinterpret_cast<intptr_t>(record), int(sizeof(record)));
     }
 
+    int FireAnalyticsState(int32_t state)
+    {
+        m_analyticsState = state;
+        return Fire(16052, reinterpret_cast<intptr_t>(&m_analyticsState), int(sizeof(m_analyticsState)));
+    }
+
     int Fire(int code, intptr_t payload, int size = -1)
     {
         EventHandleRecord handle {};
@@ -582,16 +729,30 @@ private:
     // The record of the account last set, fired again when its session is closed (16024).
     QByteArray m_currentRecord = QByteArray(int(bus::ACCOUNT_RECORD_SIZE), '\0');
     QByteArray m_logoutRecord;
+    int32_t m_analyticsState = 0;
     QObject m_context;
     standin::FrameResponder m_frames {*this};
+    // Game mode: the built-in instruments come back when the game account ends.
+    std::vector<DealingRecord> m_ownInstruments;
+    bool m_gameInstruments = false;
+    std::unique_ptr<standin::GameModeDealing> m_gameMode;
+    Ids::AuthorizationCustomer* m_gameCustomer = nullptr;
+    QByteArray m_gameEventRecord;
 };
 
 bool StandInSession::Login(const QString& login, const QString& password)
 {
     logRequest(16062, "Login " + login.toLocal8Bit());
     const Account* account = m_module->FindAccount(login.trimmed().toLocal8Bit());
-    if (!account || (!account->password.isEmpty() && account->password != password.toLocal8Bit()))
+    if (!account || (!account->password.isEmpty() && account->password != password.toLocal8Bit())) {
+        // Refused: the form hears it (Notify) and the user sees why.
+        QTimer::singleShot(0, &m_context, [this, login] {
+            if (m_customer)
+                m_customer->Notify();
+            standin::showLoginRefused(m_window, login);
+        });
         return false;
+    }
     const Account chosen = *account;
     QTimer::singleShot(0, &m_context, [this, chosen] {
         if (m_customer)
@@ -606,6 +767,22 @@ bool StandInSession::Login(const QString& login, const QString& password)
     return true;
 }
 
+void StandInSession::LoginWithoutRegistration(int level)
+{
+    logRequest(16062, "LoginWithoutRegistration " + QByteArray::number(level));
+    QTimer::singleShot(0, &m_context, [this, level] { m_module->StartGameLogin(m_customer, level); });
+}
+
+void StandInSession::Release()
+{
+    logRequest(16062, "Release");
+    m_module->ForgetCustomer(m_customer);
+    if (m_customer)
+        m_customer->SessionReleased();
+    delete this;
+}
+
 } // namespace
 
 QUILL_DECLARE_MODULE(StandInDealingModule)
+

@@ -270,12 +270,41 @@ private:
             button->setFixedSize(70, 24);
         corner->layout()->addWidget(news);
         corner->layout()->addWidget(candles);
+        AddElementButtons(corner);
         QObject::connect(news, &QPushButton::toggled, news, [this](bool checked) {
             const intptr_t window = FindModule(QString::fromLatin1(MAIN_WINDOW_INTERFACE),
                                                QString::fromLatin1(MAIN_WINDOW_NAME), QString::fromLatin1(QUILLMAR_PROVIDER));
             const int answer = window ? SendBusMessage(window, 3575, 0, checked ? 1 : 0) : -1;
             Log(QStringLiteral("3575 %1 %2").arg(checked ? 1 : 0).arg(answer));
         });
+    }
+
+    // The chart's other tool buttons, named as the elements tips and highlights point at, so that
+    // they find them in a program run; they do nothing of their own.
+    void AddElementButtons(QWidget* corner)
+    {
+        static const struct {
+            const char* name;
+            const char* text;
+            const char* accessible;
+        } kElements[] = {
+            {"addIndicatorElement", "Ind", "Add indicator"},
+            {"showNewsLabelsElement", "Labels", "News labels"},
+            {"showBloombergGraphElement", "Bars", "Bar chart"},
+            {"showModernGraphElement", "Modern", "Modern chart"},
+            {"createHLineElement", "HLine", "Horizontal line"},
+            {"createLineElement", "Line", "Random line"},
+            {"zoomInElement", "+", "Zoom in"},
+            {"zoomOutElement", "-", "Zoom out"},
+            {"autoScaleElement", "Auto", "Auto scale"},
+        };
+        for (const auto& element : kElements) {
+            auto* button = new QPushButton(QString::fromLatin1(element.text), corner);
+            button->setObjectName(QString::fromLatin1(element.name));
+            button->setAccessibleName(QString::fromLatin1(element.accessible));
+            button->setFixedSize(48, 24);
+            corner->layout()->addWidget(button);
+        }
     }
 
     OwnedItem* Owned(int32_t user)

@@ -1,15 +1,21 @@
 // Stand-in of the transport module, for running the program without the real one. Once the main
 // window exists (3066) it reads the file named by QUILL_STANDIN_TRANSPORT and sends each report
 // to the main window on the GUI thread: a server state as 3578, a progress as 3593 (line format
-// in TransportLines.h). Lines appended to the file later are read as they arrive.
+// in TransportLines.h). Lines appended to the file later are read as they arrive. Its component
+// answers the main window's proxy test (3517) with the "server" lines of the file (at most 10) and
+// logs the proxy's host and port, never its credentials.
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/ProxySettingsRecord.h"
 #include "stand_ins/transport/TransportLines.h"
 
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,9 +30,14 @@ public:
 
     void CreateServices(bool) override {}
 
-    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
+    int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM) override
     {
         switch (id) {
+        case MSG_REGISTER_COMPONENTS:
+            RegisterComponent("Transport", "QUILLMAR", "StandInTransport");
+            return 0;
+        case MSG_PROXY_TEST_REQUEST:
+            return AnswerProxyTest(reinterpret_cast<ProxyTestRequest*>(first));
         case MSG_MAIN_WINDOW_CREATED:
             Start();
             return 0;
@@ -76,6 +87,32 @@ private:
         }
     }
 
+    int AnswerProxyTest(ProxyTestRequest* request)
+    {
+        if (!request)
+            return -1;
+        ReadNewLines();
+        const QByteArray host(request->proxy.host, qsizetype(qstrnlen(request->proxy.host, sizeof(request->proxy.host))));
+        int32_t port = 0;
+        std::memcpy(&port, reinterpret_cast<const char*>(&request->proxy) + offsetof(ProxySettingsRecord, port), sizeof(port));
+        const int count = std::min<int>(int(m_servers.size()), PROXY_ANSWER_CAPACITY);
+        for (int i = 0; i < count; ++i) {
+            ProxyAnswerEntry& entry = request->answers[i];
+            std::memset(&entry, 0, sizeof(entry));
+            const standin::ServerAnswer& server = m_servers[size_t(i)];
+            std::memcpy(entry.serverName, server.name.constData(), size_t(std::min<qsizetype>(server.name.size(), 254)));
+            std::memcpy(entry.serverAddress, server.address.constData(),
+                        size_t(std::min<qsizetype>(server.address.size(), 254)));
+            const int32_t result = server.result;
+            std::memcpy(reinterpret_cast<char*>(&entry) + offsetof(ProxyAnswerEntry, result), &result, sizeof(result));
+        }
+        const int32_t filled = count;
+        std::memcpy(reinterpret_cast<char*>(request) + offsetof(ProxyTestRequest, answerCount), &filled, sizeof(filled));
+        WriteLog(3, GetModuleName(), QStringLiteral("Proxy test through %1:%2: %3 servers reported")
+                                          .arg(QString::fromLocal8Bit(host)).arg(port).arg(count));
+        return 0;
+    }
+
     void Send(const standin::TransportReport& report, const QByteArray& line)
     {
         CMainWindowModuleWrapper window(*this);
@@ -83,6 +120,8 @@ private:
             window.CallTarget(bus::MSG_CONNECTION_STATE, reinterpret_cast<intptr_t>(state), 0);
         } else if (auto* progress = std::get_if<bus::ProgressRecord>(&report)) {
             window.CallTarget(bus::MSG_PROGRESS, reinterpret_cast<intptr_t>(progress), 0);
+        } else if (auto* server = std::get_if<standin::ServerAnswer>(&report)) {
+            m_servers.push_back(*server);
         } else if (auto* none = std::get_if<standin::NoReport>(&report); none && !none->error.isEmpty()) {
             WriteLog(3, GetModuleName(), QStringLiteral("Line not understood (%1): %2").arg(none->error, QString::fromUtf8(line.left(200))));
         }
@@ -93,6 +132,7 @@ private:
     qint64 m_offset = 0;
     QByteArray m_pending;
     std::unique_ptr<QTimer> m_poll;
+    std::vector<standin::ServerAnswer> m_servers;
 };
 
 } // namespace

@@ -64,7 +64,15 @@ TransportReport parseTransportLine(const QByteArray& line)
         copyText(record.label, sizeof(record.label) / sizeof(char16_t), text);
         return record;
     }
-    return NoReport {QStringLiteral("not a state or progress line")};
+    if (trimmed.startsWith("server ")) {
+        const QList<QByteArray> words = trimmed.simplified().split(' ');
+        bool ok = false;
+        const int result = words.size() == 4 ? words[1].toInt(&ok) : 0;
+        if (!ok)
+            return NoReport {QStringLiteral("a server line needs a result, a name and an address")};
+        return ServerAnswer {words[2], words[3], result};
+    }
+    return NoReport {QStringLiteral("not a state, progress or server line")};
 }
 
 } // namespace standin

@@ -2,6 +2,9 @@
 //   state <server> <state> <sub-state> [text]   a 3578 record (server 0 dealer, 1 real time,
 //                                               2 history, 3 news; the text may hold blanks)
 //   progress <empty> <percent> [label]          a 3593 record (empty 1: no progress to show)
+//   server <result> <name> <address>            a server the stand-in reports as tried when the
+//                                               main window tests a proxy (3517; result 0: it
+//                                               answered); the name and address have no blanks
 // Blank lines and lines starting with "#" say nothing; any other line is not understood.
 #pragma once
 
@@ -18,7 +21,13 @@ struct NoReport {
     QString error; // empty for a blank or comment line
 };
 
-using TransportReport = std::variant<NoReport, bus::ConnectionStateRecord, bus::ProgressRecord>;
+struct ServerAnswer {
+    QByteArray name;
+    QByteArray address;
+    int result = 0;
+};
+
+using TransportReport = std::variant<NoReport, bus::ConnectionStateRecord, bus::ProgressRecord, ServerAnswer>;
 
 // One line (UTF-8, without its end) as a record; texts longer than their field are cut.
 TransportReport parseTransportLine(const QByteArray& line);

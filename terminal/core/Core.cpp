@@ -151,8 +151,11 @@ int CCore::ProcessMessage(intptr_t core, int id, intptr_t first, intptr_t second
         m_instruments->OnCoreMessage(core, id, first, second);
     const int result = Dispatch(id, first, second);
     if (answersThroughSecond(id)) {
-        if (second)
-            *reinterpret_cast<int32_t*>(second) = result;
+        // The answer slot may be a field of another module's packed record.
+        if (second) {
+            const int32_t answer = result;
+            std::memcpy(reinterpret_cast<void*>(second), &answer, sizeof answer);
+        }
         return 0;
     }
     if (answersZero(id))

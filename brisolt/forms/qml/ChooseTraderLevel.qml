@@ -75,14 +75,24 @@ BaseAuthorization {
                             ? (expertChoice ? "qrc:/expertUserHover.png" : "qrc:/beginnerUserHover.png")
                             : (expertChoice ? "qrc:/expertUser.png" : "qrc:/beginnerUser.png")
                 }
-                Text {
+                // The link text on a strip of the panel's colour, readable over the picture.
+                Rectangle {
                     anchors.bottom: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: expertChoice ? expert.text : beginner.text
-                    color: "#2a528c"
-                    font.underline: true
-                    font.family: fontModel.GetFamily(FontModel.FontIdsLink)
-                    font.pixelSize: fontModel.GetSize(FontModel.FontIdsLink)
+                    width: choiceText.width + 12
+                    height: choiceText.height + 4
+                    radius: 3
+                    color: "#eff8fa"
+                    Text {
+                        id: choiceText
+                        objectName: expertChoice ? "expertLink" : "beginnerLink"
+                        anchors.centerIn: parent
+                        text: expertChoice ? expert.text : beginner.text
+                        color: "#2a528c"
+                        font.underline: true
+                        font.family: fontModel.GetFamily(FontModel.FontIdsLink)
+                        font.pixelSize: fontModel.GetSize(FontModel.FontIdsLink)
+                    }
                 }
                 MouseArea {
                     id: area
@@ -96,13 +106,20 @@ BaseAuthorization {
     }
     Text { id: beginner; visible: false }
     Text { id: expert; visible: false }
-    TextLink {
-        id: bottomLink
-        objectName: "bottomLink"
+    Rectangle {
         parent: page.content
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 12
-        onClicked: page.isCreateAccount ? AuthorizationModel.CancelLoginProcess() : page.back()
+        anchors.margins: 8
+        width: bottomLink.width + 12
+        height: bottomLink.height + 4
+        radius: 3
+        color: "#eff8fa"
+        TextLink {
+            id: bottomLink
+            objectName: "bottomLink"
+            anchors.centerIn: parent
+            onClicked: page.isCreateAccount ? AuthorizationModel.CancelLoginProcess() : page.back()
+        }
     }
 }

@@ -150,12 +150,20 @@ BaseAuthorization {
         Item {
             width: 112 + page.widthElement
             height: 28
-            TextLink {
-                id: restoreLink
-                objectName: "restoreLink"
+            // On a strip of the panel's colour: the link lies over the dark part of the picture.
+            Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                onClicked: AuthorizationModel.ForgotPasswordClicked()
+                width: restoreLink.width + 12
+                height: restoreLink.height + 4
+                radius: 3
+                color: "#eff8fa"
+                TextLink {
+                    id: restoreLink
+                    objectName: "restoreLink"
+                    anchors.centerIn: parent
+                    onClicked: AuthorizationModel.ForgotPasswordClicked()
+                }
             }
         }
     }

@@ -450,8 +450,9 @@ Rectangle {
                                 objectName: "testProxy"
                                 width: 65
                                 height: 23
-                                // The proxy test form is not part of the window yet.
-                                enabled: false
+                                enabled: proxyArea.enabled
+                                Accessible.role: Accessible.Button
+                                Accessible.name: text
                                 text: translate.tr("ma0545")
                                 KeyNavigation.tab: addressField
                                 onClicked: settingsWindowForm.TestProxy(addressField.displayText, portField.displayText,

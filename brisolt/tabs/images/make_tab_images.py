@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the information tab pages: the header strip, the academy page's
-background, the service-level pictures and the info panel pieces. Run it in this folder; the PNGs
+background, the service-level pictures, the info panel pieces, the analytics blocks and the
+terminals page. Run it in this folder; the PNGs
 are compiled into the main window module under ":/"."""
 import math
 import os
@@ -127,3 +128,122 @@ for name, base, mark in (("Temporary", 0x9AA3AE, letter(question)), ("Demo", 0x5
                          ("Silver", 0xA7B0BA, star), ("Gold", 0xD4A72C, star), ("Platinum", 0x7D8C9C, star),
                          ("Diamond", 0x4FB3D9, diamond)):
     write_png("ServiceLevel" + name + ".png", 66, 69, medal(base, mark))
+
+
+# Analytics blocks: a rounded tile in the service's colour with a white sign of its own.
+def tile(w, h, base, mark):
+    def pixel(x, y):
+        # Rounded square, corner radius 12.
+        qx = max(0.0, max(12 - x, x - (w - 13)))
+        qy = max(0.0, max(12 - y, y - (h - 13)))
+        d = math.hypot(qx, qy)
+        if d > 12:
+            return TRANSPARENT
+        colour = mix(mix(rgb(base), rgb(0xFFFFFF), 0.25), rgb(base), y / h)
+        if mark(x - w / 2, y - h / 2):
+            colour = rgb(0xFFFFFF)
+        alpha = min(1.0, 12 - d)
+        return (colour[0], colour[1], colour[2], round(255 * alpha))
+    return pixel
+
+
+def polyline(points, width=2.4):
+    lines = []
+    for a, b in zip(points, points[1:]):
+        lines += segment(a, b, 24)
+    return lambda dx, dy: any(math.hypot(dx - px, dy - py) < width for px, py in lines)
+
+
+def bars(dx, dy):
+    # Three rising columns of a histogram.
+    for left, top in ((-20, 4), (-6, -8), (8, -18)):
+        if left <= dx < left + 10 and top <= dy < 20:
+            return True
+    return False
+
+
+def gauge(dx, dy):
+    r = math.hypot(dx, dy)
+    ring = 16 < r < 21 and dy < 2
+    needle = any(math.hypot(dx - px, dy - py) < 2.2 for px, py in segment((0, 0), (11, -13), 16))
+    return ring or needle or r < 4
+
+
+def globe(dx, dy):
+    r = math.hypot(dx, dy)
+    rim = 22 < r < 25
+    meridian = r < 23 and (abs(dx) < 1.3 or abs(abs(dx) - 11 * math.sqrt(max(0.0, 1 - (dy / 23) ** 2))) < 1.3)
+    parallel = r < 23 and (abs(dy) < 1.3 or abs(abs(dy) - 11) < 1.3)
+    return rim or meridian or parallel
+
+
+def calendar(dx, dy):
+    frame = -20 <= dx <= 20 and -16 <= dy <= 20 and (abs(dx) > 18 or dy > 18 or dy < -8)
+    rings = (abs(dx + 10) < 2 or abs(dx - 10) < 2) and -22 <= dy <= -12
+    cells = -16 <= dx <= 16 and -4 <= dy <= 16 and (int(dx + 16) % 9) < 5 and (int(dy + 4) % 7) < 4
+    return frame or rings or cells
+
+
+def pulse(dx, dy):
+    return polyline([(-26, 4), (-12, 4), (-7, -16), (0, 18), (6, -4), (11, 4), (26, 4)])(dx, dy)
+
+
+for name, w, h, base, mark in (
+        ("AutochartistImage.png", 72, 72, 0x2F7DC1, polyline([(-24, 14), (-10, -2), (0, 8), (22, -18)])),
+        ("TradingCentralImage.png", 72, 72, 0x3E8E55, bars),
+        ("MoodIndicatorImage.png", 72, 72, 0xD17A22, gauge),
+        ("MarketPulseImage.png", 72, 72, 0xC0392B, pulse),
+        ("WorldMarketImage.png", 77, 82, 0x2A6F9E, globe),
+        ("EconomicNewsCalendarImage.png", 72, 72, 0x6C5BA8, calendar)):
+    write_png(name, w, h, tile(w, h, base, mark))
+
+
+# Page backgrounds: a faint chart (analytics) and a faint monitor (terminals), fading towards the
+# top-left so the content stays readable.
+def faint_background(w, h, shape):
+    def pixel(x, y):
+        colour = shape(x, y)
+        fade = min(1.0, (x / w) * 1.2) * min(1.0, (y / h) * 1.2)
+        return (colour[0], colour[1], colour[2], round(colour[3] * fade))
+    return pixel
+
+
+def analytics_shape(x, y):
+    colour = TRANSPARENT
+    # Candles along a rising line.
+    for i in range(12):
+        cx = 60 + i * 45
+        mid = 430 - i * 24 + (30 if i % 3 == 1 else 0)
+        if abs(x - cx) < 1.5 and mid - 60 < y < mid + 60:
+            colour = rgb(0x8C9BB0, 80)
+        if abs(x - cx) < 11 and mid - 30 < y < mid + 30:
+            colour = rgb(0x3E8E55 if i % 3 != 1 else 0xB04A3A, 50)
+    if y > 520 or x < 30:
+        colour = over(rgb(0x8C9BB0, 40), colour) if (y > 520 and y < 523) or (x < 33 and x > 30) else colour
+    return colour
+
+
+def terminals_shape(x, y):
+    colour = TRANSPARENT
+    # A monitor on its foot.
+    if 200 < x < 690 and 120 < y < 430:
+        inner = 215 < x < 675 and 135 < y < 415
+        colour = rgb(0xB9C4D3, 35) if inner else rgb(0x5E6E86, 80)
+        if inner and abs((y - 380) + (x - 215) * 0.45) < 3:
+            colour = rgb(0x3E8E55, 90)
+    if 420 < x < 470 and 430 <= y < 490:
+        colour = rgb(0x5E6E86, 70)
+    if 340 < x < 550 and 490 <= y < 505:
+        colour = rgb(0x5E6E86, 80)
+    return colour
+
+
+write_png("BackgroundAnalyticsTabPage.png", 611, 539, faint_background(611, 539, analytics_shape))
+write_png("BackgroundTerminalsTabPage.png", 718, 551, faint_background(718, 551, terminals_shape))
+
+
+# The professional platform's logo: a dark blue rounded tile with a white "T" over a rising line.
+t_mark = segment((-14, -16), (14, -16)) + segment((0, -16), (0, 14))
+write_png("TrelvoxLogo.png", 69, 70,
+          tile(69, 70, 0x1B3A66, lambda dx, dy: letter(t_mark)(dx, dy)
+               or polyline([(-26, 22), (-10, 14), (4, 18), (26, 4)], 1.6)(dx, dy)))

@@ -191,6 +191,7 @@ private:
         if (QQuickItem* strip = Strip())
             strip->setProperty("currentIndex", 1);
         info(QByteArray("follows=") + (waitFor([this] { return ViewerShows(QStringLiteral("GBP/USD")); }, 10000) ? "1" : "0"));
+        m_exitForms.Arm();
         if (QAction* exit = Exit())
             exit->trigger();
         m_fallback.setSingleShot(true);
@@ -206,6 +207,7 @@ private:
     QPointer<QWidget> m_window;
     QObject m_context;
     QTimer m_fallback;
+    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(ChartDriver)

@@ -153,6 +153,7 @@ private:
             settings->trigger();
             info(QByteArray("saved=") + (SettingsRoot() ? "0" : "1"));
         }
+        m_exitForms.Arm();
         if (QAction* exit = Entry(QStringLiteral("Exit")))
             exit->trigger();
         m_fallback.setSingleShot(true);
@@ -167,6 +168,7 @@ private:
     QObject m_context;
     QTimer m_edit;
     QTimer m_fallback;
+    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(SettingsDriver)

@@ -168,6 +168,33 @@ void ComboBoxModel::AddItem(const QString& text, const QString& image, bool enab
     endInsertRows();
 }
 
+void ComboBoxModelItem::Trigger()
+{
+    if (m_action)
+        m_action();
+}
+
+void ComboBoxModel::Clear()
+{
+    if (m_items.isEmpty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, int(m_items.size()) - 1);
+    const QVector<QPointer<ComboBoxModelItem>> items = m_items;
+    m_items.clear();
+    m_ownedItems.clear();
+    for (const auto& item : items)
+        delete item.data();
+    endRemoveRows();
+}
+
+void ComboBoxModel::TriggerItem(int index)
+{
+    // The action may clear the model: the item stays alive while it runs.
+    QPointer<ComboBoxModelItem> item = At(index);
+    if (item)
+        item->Trigger();
+}
+
 ComboBoxModelItem* ComboBoxModel::get(int index) const
 {
     return At(index);

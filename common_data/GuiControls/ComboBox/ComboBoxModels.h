@@ -77,7 +77,7 @@ class ComboBoxModelItem : public QObject {
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
     Q_PROPERTY(QString nameAction READ nameAction WRITE setNameAction)
 public:
-    // Stored with the entry and copied with it; nothing calls it.
+    // Stored with the entry and copied with it; Trigger (a menu's choice) calls it.
     using Action = std::function<void()>;
 
     explicit ComboBoxModelItem(QObject* parent = nullptr);
@@ -89,6 +89,8 @@ public:
     bool enabled() const { return m_enabled; }
     QString nameAction() const { return m_nameAction; }
     const Action& action() const { return m_action; }
+    // Runs the action; nothing without one.
+    void Trigger();
 
 public slots:
     void setText(const QString& text);
@@ -121,6 +123,11 @@ public:
     // keeps it alive until the model dies.
     void AddItem(const QString& text, const QString& image, bool enabled = true,
                  const ComboBoxModelItem::Action& action = {}, const QString& nameAction = QString());
+
+    // Removes and deletes every item (a removal of all rows is announced when there were any).
+    void Clear();
+    // Runs the action of the item at the index; an index outside the items does nothing.
+    void TriggerItem(int index);
 
     // Registers "ComboBoxModelItem" in "FxComponent" 1.0 once per process.
     static void RegisterQmlType();

@@ -1,16 +1,21 @@
 // The combo-box models: lookups, roles, out-of-range positions and the row notifications views
 // rely on.
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
+#include "common_data/QmlControls/ComboBox/QmlContextMenu.h"
 
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -150,6 +155,70 @@ TEST_F(ComboBoxModels, ItemsBelongToTheParentOrStayWithTheModel)
         EXPECT_FALSE(parented.isNull()); // the owner's, not the model's
     }
     EXPECT_TRUE(parented.isNull());
+}
+
+TEST_F(ComboBoxModels, ClearRemovesEverythingAndTriggerRunsOnlyItemsInRange)
+{
+    Model::ComboBoxModel model;
+    QSignalSpy removing(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
+    model.Clear();
+    EXPECT_EQ(removing.count(), 0); // nothing to announce
+
+    std::vector<int> runs;
+    model.AddItem(QStringLiteral("a"), QString(), true, [&runs] { runs.push_back(0); });
+    model.AddItem(QStringLiteral("b"), QString(), true, {});
+    // An action that empties the model it came from.
+    model.AddItem(QStringLiteral("c"), QString(), true, [&] { runs.push_back(2); model.Clear(); });
+    QPointer<Model::ComboBoxModelItem> first = model.get(0);
+    for (int index : {-1, 3, 100, 1})
+        model.TriggerItem(index);
+    EXPECT_TRUE(runs.empty());
+    model.TriggerItem(0);
+    model.TriggerItem(2);
+    EXPECT_EQ(runs, (std::vector<int>{0, 2}));
+    ASSERT_EQ(removing.count(), 1);
+    EXPECT_EQ(removing.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(removing.at(0).at(2).toInt(), 2);
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_TRUE(first.isNull());
+    model.TriggerItem(0);
+    EXPECT_EQ(runs.size(), 2u);
+}
+
+TEST_F(ComboBoxModels, ContextMenuOffersItemsWithTextUnderTheirOwnIndex)
+{
+    Model::ComboBoxModel model;
+    model.AddItem(QStringLiteral("A"), QString(), true);
+    model.AddItem(QString(), QString(), true);
+    model.AddItem(QStringLiteral("C"), QString(), false);
+    Gui::QmlContextMenu menu;
+    QSignalSpy selected(&menu, &Gui::QmlContextMenu::itemSelected);
+    menu.setModel(QVariant::fromValue<QObject*>(&model));
+    const QList<QAction*> actions = menu.Menu()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("A"));
+    EXPECT_EQ(actions[0]->data().toInt(), 0);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("C"));
+    EXPECT_EQ(actions[1]->data().toInt(), 2);
+    EXPECT_FALSE(actions[1]->isEnabled());
+    actions[1]->trigger(); // disabled: not chosen
+    actions[0]->trigger();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 0);
+
+    // A later change of the model shows at the next pop-up.
+    model.Clear();
+    model.AddItem(QStringLiteral("Z"), QString(), false);
+    menu.showPopup(0, 0);
+    ASSERT_EQ(menu.Menu()->actions().size(), 1);
+    EXPECT_FALSE(menu.Menu()->actions()[0]->isEnabled());
+    menu.Menu()->hide();
+
+    QObject other;
+    menu.setModel(QVariant::fromValue<QObject*>(&other));
+    EXPECT_TRUE(menu.Menu()->actions().isEmpty());
+    EXPECT_EQ(menu.model().value<QObject*>(), nullptr);
 }
 
 TEST_F(ComboBoxModels, QmlReadsItemsThroughGetAndTheEngineKeepsThem)

@@ -152,6 +152,9 @@ private:
             return;
         CCoreModuleWrapper core(*this);
         const intptr_t store = core.FindModule(Msg::STORE_INTERFACE, Msg::STORE_PROVIDER, Msg::STORE_NAME);
+        // The main window's own tips of the first login go first: the counts below are this
+        // driver's tips alone.
+        SendBusMessage(store, MSG_TIP_CLOSE_ALL, 0, 0);
         const std::vector<QWidget*> anchors = Anchors();
         QByteArrayList names;
         for (QWidget* anchor : anchors)
@@ -201,12 +204,14 @@ private:
         count = -1;
         SendBusMessage(store, MSG_TIP_GET_COUNT, 0, reinterpret_cast<intptr_t>(&count));
         info("left=" + QByteArray::number(count));
+        m_exitForms.Arm();
         m_window->close();
     }
 
     QPointer<QWidget> m_window;
     QObject m_context;
     bool m_asked = false;
+    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(TipsDriver)

@@ -172,3 +172,32 @@ def close(x, y):
 
 
 write_png("close.png", 12, 12, close)
+
+
+# The pop-up's lighter close cross, 11 x 12.
+def close_lighter(x, y):
+    d = min(abs(x - (y - 0.5)), abs(x + (y - 0.5) - 10))
+    if 1 <= x <= 9 and 1 <= y <= 10 and d <= 0.8:
+        return (150, 158, 170, 255)
+    return CLEAR
+
+
+write_png("closeLighter.png", 11, 12, close_lighter)
+
+
+def round_icon(colour, mark):
+    # A 16 x 16 disc with a white mark drawn by mark(x, y).
+    def pixel(x, y):
+        r = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+        if r > 7.5:
+            return CLEAR
+        return (255, 255, 255, 255) if mark(x, y) else colour
+    return pixel
+
+
+# The exclamation and the question icons of the messages.
+write_png("exclamIcon.png", 16, 16, round_icon((214, 120, 40, 255),
+          lambda x, y: 7 <= x <= 8 and (3 <= y <= 9 or 11 <= y <= 12)))
+write_png("questIcon.png", 16, 16, round_icon((62, 98, 150, 255),
+          lambda x, y: (y in (3, 4) and 5 <= x <= 10) or (x in (9, 10) and 4 <= y <= 6)
+          or (y == 7 and 7 <= x <= 9) or (x in (7, 8) and 7 <= y <= 9) or (x in (7, 8) and 11 <= y <= 12)))

@@ -199,8 +199,10 @@ TEST(ModuleExports, EachModuleExportsExactlyItsThreeFunctions)
         QStringList exported;
         for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            // Code and data symbols count; the sanitizer runtime adds none of its own to a module.
-            if (parts.size() == 3 && QStringLiteral("TtDdBbRrVvWwiu").contains(parts[1]))
+            // Global code and data symbols count; the sanitizer runtime adds none of its own to a
+            // module. A local symbol the linker leaves in the dynamic table (lower-case type) binds
+            // nothing outside the library.
+            if (parts.size() == 3 && QStringLiteral("TDBRVWiu").contains(parts[1]))
                 exported << parts[2];
         }
         exported.sort();

@@ -1,0 +1,162 @@
+#include "brisolt/TipsManager.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/frames/TablesController.h"
+#include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/window/MainWindow.h"
+#include "brisolt/window/StatusBar.h"
+#include "common_data/GuiControls/TabWidget.h"
+#include "common_data/ModuleInterface.h"
+#include "common_data/msgstore/MessageStoreMessages.h"
+
+#include <QQuickItem>
+
+#include <cstring>
+#include <iterator>
+
+namespace MainGui {
+
+namespace {
+
+// Where a tip's anchor is found.
+enum class Anchor {
+    ToolBarButton,  // the tool bar's button of that kind
+    StatusElement,  // the status bar's element of that code, with its view
+    SupportButton,  // the main window's "supportButton"
+    TablesRoot,     // the root item of the tables view
+    TablesButton,   // the tables view's toggle button of that index
+    WindowElement,  // a main-window element by code, pointer on its centre
+};
+
+struct TipRow {
+    int level;
+    int kind;
+    Anchor anchor;
+    int code;
+};
+
+constexpr TipRow kRows[] = {
+    {1, 1, Anchor::ToolBarButton, 1},
+    {1, 0, Anchor::StatusElement, 0},
+    {1, 2, Anchor::SupportButton, 0},
+    {2, 3, Anchor::TablesRoot, 0},
+    {2, 4, Anchor::WindowElement, 10},
+    {2, 5, Anchor::WindowElement, 2},
+    {2, 6, Anchor::WindowElement, 6},
+    {3, 8, Anchor::TablesButton, 0},
+    {3, 9, Anchor::WindowElement, 4},
+    {3, 11, Anchor::WindowElement, 7},
+    {4, 12, Anchor::ToolBarButton, 2},
+    {4, 13, Anchor::WindowElement, 0},
+};
+
+} // namespace
+
+int centredOffset(const QRect& element, int widgetWidth)
+{
+    if (!element.isValid())
+        return 0;
+    return element.x() + element.width() / 2 - widgetWidth / 2;
+}
+
+CTipsManager::CTipsManager(Brisolt* module, std::shared_ptr<Msg::TipsWindowClient> client)
+    : MsgGui::BaseTipsManager(module, std::move(client)), m_brisolt(module)
+{
+    if (m_client)
+        connect(m_client.get(), &Msg::TipsWindowClient::OnHideTipsWindowSignal, this, &CTipsManager::OnHideTipsWindow);
+}
+
+bool CTipsManager::FindElement(int code, Gui::ElementGeometry& out)
+{
+    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    Gui::MainTabPage* page = window ? window->GetMainTabPage() : nullptr;
+    return page && page->GetElementRect(code, out);
+}
+
+std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
+{
+    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    Gui::MainWindowStatusBar* statusBar = window ? window->GetStatusBar() : nullptr;
+    if (statusBar)
+        statusBar->SetHintStatus(Gui::QmlStatusBar::Hide);
+    std::vector<MsgGui::TipItem> tips;
+    if (!window)
+        return tips;
+    std::shared_ptr<MsgGui::TipFactory> factory = MsgGui::CreateTipFactory(m_module);
+    Gui::MainTabPage* page = window->GetMainTabPage();
+    for (const TipRow& row : kRows) {
+        if (row.level != level)
+            continue;
+        QObject* anchor = nullptr;
+        QObject* view = nullptr;
+        int anchorKind = ANCHOR_WIDGET;
+        int shift = 0;
+        switch (row.anchor) {
+        case Anchor::ToolBarButton: {
+            MainToolBar* toolBar = page ? page->ExistingToolBar() : nullptr;
+            anchor = toolBar ? toolBar->FindButton(row.code) : nullptr;
+            break;
+        }
+        case Anchor::StatusElement:
+            if (statusBar) {
+                const auto [item, qmlView] = statusBar->FindElement(row.code);
+                anchor = item;
+                view = qmlView;
+                anchorKind = ANCHOR_QML_ITEM;
+            }
+            break;
+        case Anchor::SupportButton:
+            anchor = window->findChild<QWidget*>(QStringLiteral("supportButton"));
+            break;
+        case Anchor::TablesRoot:
+            if (Gui::TablesController* tables = page ? page->GetTablesController() : nullptr) {
+                anchor = tables->rootObject();
+                view = tables;
+                anchorKind = ANCHOR_QML_ITEM;
+            }
+            break;
+        case Anchor::TablesButton:
+            if (Gui::TablesController* tables = page ? page->GetTablesController() : nullptr) {
+                const auto [item, qmlView] = tables->FindTradeButton(row.code);
+                anchor = item;
+                view = qmlView;
+                anchorKind = ANCHOR_QML_ITEM;
+            }
+            break;
+        case Anchor::WindowElement: {
+            Gui::ElementGeometry geometry;
+            if (FindElement(row.code, geometry) && geometry.Owner()) {
+                anchor = geometry.Owner();
+                shift = centredOffset(geometry.Rect(), geometry.Owner()->width());
+            }
+            break;
+        }
+        }
+        if (!anchor)
+            continue;
+        MsgGui::TipItem tip = factory->Create(row.kind, anchor, view, anchorKind);
+        tip.offset.rx() += shift;
+        tips.push_back(tip);
+    }
+    return tips;
+}
+
+void CTipsManager::OnHideTipsWindow(const FXEvent* event)
+{
+    if (!event)
+        return;
+    const intptr_t data = event->data;
+    const int32_t size = event->dataSize;
+    if (!data || size < int32_t(sizeof(int32_t)))
+        return;
+    int32_t open = 0;
+    std::memcpy(&open, reinterpret_cast<const void*>(data), sizeof(open));
+    if (open != 0)
+        return;
+    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    if (Gui::MainWindowStatusBar* statusBar = window ? window->GetStatusBar() : nullptr)
+        statusBar->SetHintStatus(Gui::QmlStatusBar::Show);
+}
+
+} // namespace MainGui

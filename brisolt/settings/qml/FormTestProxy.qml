@@ -1,0 +1,163 @@
+import QtQuick
+import FxComponent 1.0
+import "qrc:/FxCommon"
+
+// The proxy test form: the proxy's name and state, the servers the components tried (newest on
+// top) and the share of components that have answered. Close, Enter, Return, Escape and Cancel
+// ask the form to close, which it refuses while the test runs.
+BaseForm {
+    id: formTestProxy
+    objectName: "formTestProxy"
+    width: 580
+    height: 450
+    title: translate.tr("ma0851")
+    property string formTitle: translate.tr("ma0851")
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: formTitle
+
+    onAcceptForm: formTestProxyModel.CloseForm()
+    onRejectForm: formTestProxyModel.CloseForm()
+
+    Rectangle {
+        id: content
+        objectName: "content"
+        x: 0
+        y: header.height
+        width: parent.width
+        height: parent.height - header.height - footer.height
+        color: "#f4f4f4"
+
+        Column {
+            id: column
+            objectName: "contentColumn"
+            x: 17
+            y: 11
+            width: content.width - 34
+
+            Text {
+                objectName: "proxyParametersLabel"
+                text: translate.tr("ma0852")
+                font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+            }
+
+            Grid {
+                id: proxyGrid
+                x: 36
+                columns: 2
+                columnSpacing: 4
+                Text {
+                    text: translate.tr("ma0853") + ":"
+                    font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                }
+                Text {
+                    objectName: "proxyName"
+                    text: nameProxyVar
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: translate.tr("ma0853") + ": " + text
+                    font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                }
+                Text {
+                    text: translate.tr("ma0854") + ":"
+                    font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                }
+                Text {
+                    objectName: "proxyState"
+                    text: nameProxyconnectedState
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: translate.tr("ma0854") + ": " + text
+                    font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                }
+            }
+
+            Text {
+                objectName: "connectionsLabel"
+                text: translate.tr("ma0855")
+                font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+            }
+
+            Item { width: 1; height: 17 }
+
+            StandartTable {
+                id: answersTable
+                objectName: "answersTable"
+                width: column.width
+                height: 165
+                heightHeader: 31
+                heightBodyRow: 22
+                model: listModelProxy
+                textHeaderArray: [translate.tr("ma0857"), translate.tr("ma0858"), translate.tr("ma0859")]
+                widthColumnArray: [165, 270, column.width - 165 - 270 - 1]
+                horizontalHeaderAlignments: ["left", "left", "left"]
+                marginHeaderArray: [[0, 5, 0, 5], [0, 5, 0, 5], [0, 5, 0, 5]]
+                horizontalBodyAlignments: ["right", "right", "right"]
+                marginBodyArray: [[0, 5, 2, 5], [0, 5, 2, 5], [0, 5, 2, 5]]
+                Accessible.role: Accessible.Table
+                Accessible.name: translate.tr("ma0855")
+                bodyDelegate: StandartTableRow {
+                    objectName: "answerRow"
+                    width: answersTable.width
+                    height: answersTable.heightBodyRow
+                    backgroundColor: "white"
+                    borderColor: answersTable.borderBodyColor
+                    textColor: answersTable.textBodyColor
+                    font: fontModel.GetFamily(FontModel.FontStandartLabel)
+                    pixelSize: fontModel.GetSize(FontModel.FontStandartLabel)
+                    texts: [model.nameServer, model.address, model.result]
+                    widths: answersTable.widthColumnArray
+                    horizontalAlignments: answersTable.horizontalBodyAlignments
+                    marginArray: answersTable.marginBodyArray
+                    marginScroll: answersTable.marginScroll
+                    Accessible.role: Accessible.Row
+                    Accessible.name: model.nameServer + " " + model.address + " " + model.result
+                }
+            }
+
+            Item {
+                width: column.width
+                height: 50
+                Text {
+                    objectName: "statusLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: translate.tr("ma0856") + ":"
+                    font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                }
+            }
+
+            StandartProgressBar {
+                objectName: "progressBar"
+                width: column.width
+                height: 17
+                totalPercent: 100
+                currentPercent: listModelProxy.percentFromModule
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: translate.tr("ma0856")
+            }
+        }
+    }
+
+    delegate: Component {
+        Item {
+            IconTextButton {
+                objectName: "buttonClose"
+                width: 98
+                height: 32
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: translate.tr("ma0009")
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Accessible.onPressAction: formTestProxyModel.CloseForm()
+                onClicked: formTestProxyModel.CloseForm()
+            }
+        }
+    }
+}

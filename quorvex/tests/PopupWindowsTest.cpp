@@ -1,0 +1,440 @@
+// The message pop-ups and the link commands without a bus: the page templates, the link handler
+// with a host that records level requests and URL handlers in place of the desktop, and the
+// window manager with a host that serves messages from a map. The page is a stand-in widget with
+// the web view's invokables and signals, so no web engine is loaded here.
+#include "common_data/Module.h"
+#include "quorvex/windows/LinkHandler.h"
+#include "quorvex/windows/MessageWidget.h"
+#include "quorvex/windows/MsgWindowManager.h"
+#include "quorvex/windows/PageTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace MsgGui;
+using namespace MessageStorageModule;
+
+// A page widget as the web view plug-in makes it, remembering what it was given.
+class FakePage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void SetHtml(const QString& html) { loads.push_back(html); }
+    Q_INVOKABLE void SetDefaultFont(const QString&, int) {}
+    std::vector<QString> loads;
+signals:
+    void LinkClicked(const QUrl& url);
+    void ContentHeightChanged(int height);
+};
+
+// Records the addresses the desktop would open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+namespace {
+
+class FakePages : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        MessageWidget::SetWebViewFactory([](QWidget* parent) { return new FakePage(parent); });
+    }
+};
+
+FakePage* pageOf(MessageWidget* popup)
+{
+    return popup ? qobject_cast<FakePage*>(popup->WebView()) : nullptr;
+}
+
+// ---- Templates ------------------------------------------------------------------------------------
+
+TEST(PageTemplates, ValuesStayTextAndTheBlockGoesIntoTheBody)
+{
+    // A "%3" or markup in the title is shown as it stands, not substituted or interpreted.
+    const QString page = messagePageHtml(QStringLiteral("<html><body class=\"x\">Hello %1</body></html>"),
+                                         QStringLiteral("<b>%3"), 0, 12, QStringLiteral("Arial"));
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;b&gt;%3"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Hello %1</div>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"qrc:/exclamIcon.png\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<body style=\"background-color: #F5F5F5;\">")));
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</body></html>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("font: bold 12px 'Arial'")));
+
+    const QString empty = messagePageHtml(emptyPageHtml(), QStringLiteral("T"), 5, 11, QStringLiteral("F"));
+    EXPECT_TRUE(empty.contains(QStringLiteral("src=\"\" />T</div><div style=\"margin-left: 27px; margin-bottom: 0px; "
+                                              "width: 310px;\"><br /><br /><br /><br /><br /></div>")))
+        << empty.toStdString();
+
+    const QString title = titleLineHtml(QStringLiteral("Messages"), 13, QStringLiteral("Tahoma"), 3);
+    EXPECT_TRUE(title.contains(QStringLiteral(">Messages</a>&nbsp;<font style=\"font: bold 13px 'Tahoma'; "
+                                              "color: #3E6296;\">(3)</font>")));
+    EXPECT_EQ(detailsLinkHtml(11, QStringLiteral("Tahoma"), QStringLiteral("Details")),
+              QStringLiteral("<a style=\"color: #3E6296; font: 11px 'Tahoma';\" "
+                             "href=\"http://open-message-list-window\">Details</a>"));
+}
+
+// ---- Link commands ---------------------------------------------------------------------------------
+
+struct LinkHost : ILinkHost {
+    int level = 2;
+    std::vector<int> requested;
+    int closes = 0;
+    int opens = 0;
+    void CloseMessagePopup() override { ++closes; }
+    int32_t OpenMessageListWindow() override { return ++opens; }
+    int CurrentLevel() const override { return level; }
+    void RequestLevel(int value) override { requested.push_back(value); }
+};
+
+class LinkHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "smb"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    }
+    void TearDown() override
+    {
+        for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "smb"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    UrlRecorder recorder;
+    LinkHost host;
+    LinkHandler handler{host};
+};
+
+TEST_F(LinkHandlerTest, SwitchLevelCommands)
+{
+    struct Case {
+        const char* link;
+        int level;
+        std::vector<int> requested;
+    } cases[] = {
+        {"command://SwitchLevel 3", 2, {3}},
+        {"command://SwitchLevel 3", 3, {}},
+        {"COMMAND://switchlevel3", 2, {3}},
+        {"command://SwitchLevel 3/", 2, {3}},
+        {"command://SwitchLevel abc", 2, {}},
+        {"command://SwitchLevel 3abc", 2, {}},
+        {"command://SwitchLevel", 2, {}},
+    };
+    for (const Case& c : cases) {
+        host.level = c.level;
+        host.requested.clear();
+        handler.OnLinkClicked(QString::fromLatin1(c.link));
+        EXPECT_EQ(host.requested, c.requested) << c.link;
+        EXPECT_TRUE(recorder.opened.empty()) << c.link;
+    }
+    // As a page reports it: the blank encoded.
+    host.level = 2;
+    host.requested.clear();
+    for (const char* link : {"command://SwitchLevel 3", "command://SwitchLevel%203/", "command://switchlevel3"}) {
+        host.requested.clear();
+        handler.OnLinkClicked(QUrl(QString::fromLatin1(link)));
+        EXPECT_EQ(host.requested, std::vector<int>{3}) << link;
+    }
+    EXPECT_TRUE(recorder.opened.empty());
+}
+
+TEST_F(LinkHandlerTest, OnlyWebAndMailAddressesReachTheDesktop)
+{
+    struct Case {
+        const char* link;
+        bool opens;
+    } cases[] = {
+        {"https://h/x", true},
+        {"http://h/x", true},
+        {"mailto:a@h", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"smb://h/x", false},
+    };
+    for (const Case& c : cases) {
+        recorder.opened.clear();
+        handler.OnLinkClicked(QUrl(QString::fromLatin1(c.link)));
+        EXPECT_EQ(recorder.opened.size(), c.opens ? 1u : 0u) << c.link;
+    }
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_EQ(host.opens, 0);
+    EXPECT_TRUE(host.requested.empty());
+}
+
+TEST_F(LinkHandlerTest, OpenListLinkClosesThePopupAndOpensTheList)
+{
+    EXPECT_TRUE(handler.OnLinkClicked(QUrl(QStringLiteral("http://Open-Message-List-Window"))));
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_EQ(host.opens, 1);
+    EXPECT_TRUE(recorder.opened.empty());
+}
+
+// ---- The window manager ------------------------------------------------------------------------------
+
+struct WindowHost : IMsgWindowHost {
+    QWidget* parent = nullptr;
+    bool store = true;
+    std::map<int32_t, MsgStoreMessage> messages;
+    int unread = 3;
+    int32_t nextId = 100;
+    std::vector<QUrl> links;
+    std::vector<QPointer<QDialog>> dialogs;
+
+    QWidget* GetParentWidget() const override { return parent; }
+    bool HasMessageStore() override { return store; }
+    bool ReadStoredMessage(int32_t id, MsgStoreMessage& record) override
+    {
+        auto it = messages.find(id);
+        if (it == messages.end())
+            return false;
+        record = it->second;
+        return true;
+    }
+    int CountUnreadMessages() override { return unread; }
+    QString TranslateText(const char* key) override
+    {
+        return std::strcmp(key, "ms0001") == 0 ? QStringLiteral("Nachrichten") : QStringLiteral("Mehr");
+    }
+    int32_t NextWindowId() override { return nextId++; }
+    void HandleLink(const QUrl& url) override { links.push_back(url); }
+    QDialog* CreateMessageListDialog(QWidget* owner, QObject** list) override
+    {
+        auto* dialog = new QDialog(owner);
+        dialogs.emplace_back(dialog);
+        if (list)
+            *list = nullptr;
+        return dialog;
+    }
+    void Add(int32_t id, const char* title, const char* preview, int icon = 0)
+    {
+        MsgStoreMessage m;
+        m.id = id;
+        m.iconType = icon;
+        std::strncpy(m.title, title, sizeof(m.title) - 1);
+        std::strncpy(m.preview, preview, sizeof(m.preview) - 1);
+        messages[id] = m;
+    }
+};
+
+class PopupManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->setGeometry(0, 0, 1000, 700);
+        anchor = new QWidget(window.get());
+        anchor->setGeometry(120, 650, 80, 20);
+        window->show();
+        host.parent = window.get();
+        host.Add(1, "First", "<html><body>one</body></html>");
+        host.Add(2, "Second", "two");
+        host.Add(3, "<b>%3", "");
+    }
+    MessagePopupRequest Request(int32_t id) const
+    {
+        MessagePopupRequest r{};
+        r.anchor = reinterpret_cast<intptr_t>(anchor);
+        r.anchorKind = 0;
+        r.width = 370;
+        r.height = 120;
+        r.messageId = id;
+        return r;
+    }
+    std::unique_ptr<QWidget> window;
+    QWidget* anchor = nullptr;
+    WindowHost host;
+    std::unique_ptr<CMsgWindowManager> manager = std::make_unique<CMsgWindowManager>(host);
+};
+
+TEST_F(PopupManagerTest, QueuedRequestsShowOneAfterAnother)
+{
+    int32_t ids[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const MessagePopupRequest r = Request(i + 1);
+        EXPECT_EQ(manager->ShowPopup(&r, &ids[i]), 0);
+    }
+    EXPECT_NE(ids[0], 0);
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_EQ(ids[2], ids[0]);
+    ASSERT_TRUE(manager->Popup());
+    EXPECT_EQ(manager->Popup()->Title(), QStringLiteral("First"));
+    EXPECT_EQ(manager->QueuedCount(), 2u);
+
+    QPointer<MessageWidget> first = manager->Popup();
+    manager->ClosePopup(); // as 7516
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_TRUE(manager->Popup());
+    EXPECT_EQ(manager->Popup()->Title(), QStringLiteral("Second"));
+    EXPECT_NE(manager->PopupId(), ids[0]);
+
+    manager->Popup()->close(); // the user's close button
+    ASSERT_TRUE(manager->Popup());
+    EXPECT_EQ(manager->Popup()->Title(), QStringLiteral("<b>%3"));
+    manager->ClosePopup();
+    EXPECT_FALSE(manager->Popup());
+    EXPECT_EQ(manager->PopupId(), 0);
+    EXPECT_EQ(manager->QueuedCount(), 0u);
+}
+
+TEST_F(PopupManagerTest, PopupSitsAtTheRightEdgeAboveTheAnchor)
+{
+    for (const int anchorX : {120, 600}) {
+        anchor->move(anchorX, 650);
+        const MessagePopupRequest r = Request(1);
+        manager->ShowPopup(&r, nullptr);
+        MessageWidget* popup = manager->Popup();
+        ASSERT_TRUE(popup);
+        // The page reports its height later; the place follows.
+        emit pageOf(popup)->ContentHeightChanged(57);
+        EXPECT_EQ(popup->width(), MessageWidget::POPUP_WIDTH);
+        EXPECT_EQ(popup->x(), 629) << anchorX;
+        EXPECT_EQ(popup->geometry().bottom(), anchor->geometry().top()) << anchorX;
+        EXPECT_GE(popup->height(), 57);
+        EXPECT_TRUE(popup->isVisible());
+        manager->ClosePopup();
+    }
+}
+
+TEST_F(PopupManagerTest, PageTitleLineAndDetails)
+{
+    const MessagePopupRequest title = Request(3);
+    manager->ShowPopup(&title, nullptr);
+    MessageWidget* popup = manager->Popup();
+    ASSERT_TRUE(popup);
+    FakePage* page = pageOf(popup);
+    ASSERT_TRUE(page);
+    // One load, with the block already in it: the escaped title and the empty page's breaks.
+    ASSERT_EQ(page->loads.size(), 1u);
+    EXPECT_TRUE(page->loads[0].contains(QStringLiteral("&lt;b&gt;%3</div>")));
+    EXPECT_TRUE(page->loads[0].contains(QStringLiteral("<br /><br /><br /><br /><br />")));
+    EXPECT_TRUE(popup->PlainText().contains(QStringLiteral("<b>%3")));
+    EXPECT_TRUE(popup->TitleLabel()->text().contains(QStringLiteral(">Nachrichten</a>")));
+    EXPECT_TRUE(popup->TitleLabel()->text().contains(QStringLiteral("(3)</font>")));
+    EXPECT_TRUE(popup->FooterLabel()->text().contains(QStringLiteral(">Mehr</a>")));
+    manager->ClosePopup();
+
+    // A message the store does not have: empty title and page, no icon, still the count.
+    const MessagePopupRequest missing = Request(77);
+    manager->ShowPopup(&missing, nullptr);
+    ASSERT_TRUE(manager->Popup());
+    EXPECT_EQ(manager->Popup()->Title(), QString());
+    EXPECT_EQ(manager->Popup()->Icon(), int(IconNone));
+    EXPECT_TRUE(manager->Popup()->TitleLabel()->text().contains(QStringLiteral("(3)")));
+}
+
+TEST_F(PopupManagerTest, ClosesAfterItsDisplayTime)
+{
+    const MessagePopupRequest r = Request(1);
+    manager->ShowPopup(&r, nullptr);
+    MessageWidget* popup = manager->Popup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->DisplayTime(), 10000);
+    EXPECT_TRUE(popup->Timer()->isActive());
+    popup->SetDisplayTime(30);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->PopupId() == 0, 2000);
+    EXPECT_FALSE(manager->Popup());
+}
+
+TEST_F(PopupManagerTest, DetailsClosesThePopupAndOpensTheListOnce)
+{
+    const MessagePopupRequest r1 = Request(1);
+    const MessagePopupRequest r2 = Request(2);
+    manager->ShowPopup(&r1, nullptr);
+    manager->ShowPopup(&r2, nullptr);
+    ASSERT_TRUE(manager->Popup());
+    emit manager->Popup()->FooterLabel()->linkActivated(QString::fromLatin1(OPEN_LIST_LINK));
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    QPointer<QDialog> list = host.dialogs[0];
+    EXPECT_TRUE(list->isVisible());
+    const int32_t listId = manager->ListWindowId();
+    EXPECT_NE(listId, 0);
+    // The second pop-up came up as the first closed; its "Details" leaves the list alone.
+    ASSERT_TRUE(manager->Popup());
+    EXPECT_EQ(manager->Popup()->Title(), QStringLiteral("Second"));
+    emit manager->Popup()->FooterLabel()->linkActivated(QString::fromLatin1(OPEN_LIST_LINK));
+    EXPECT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(manager->ListWindowId(), listId);
+    EXPECT_FALSE(manager->Popup());
+    int32_t id = 0;
+    EXPECT_EQ(manager->OpenMessageList(nullptr, &id), 1);
+
+    // A link in the page goes to the link handler first, then closes the pop-up as well.
+    const MessagePopupRequest r3 = Request(1);
+    manager->ShowPopup(&r3, nullptr);
+    ASSERT_TRUE(manager->Popup());
+    emit pageOf(manager->Popup())->LinkClicked(QUrl(QStringLiteral("https://h/x")));
+    ASSERT_EQ(host.links.size(), 1u);
+    EXPECT_EQ(host.links[0], QUrl(QStringLiteral("https://h/x")));
+    EXPECT_FALSE(manager->Popup());
+
+    // The user closes the list: a new one may open.
+    list->reject();
+    EXPECT_EQ(manager->ListWindowId(), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_EQ(manager->OpenMessageList(nullptr, &id), 0);
+    EXPECT_EQ(host.dialogs.size(), 2u);
+}
+
+TEST_F(PopupManagerTest, ClearedSessionLeavesNoPopup)
+{
+    for (int id : {1, 2, 3}) {
+        const MessagePopupRequest r = Request(id);
+        manager->ShowPopup(&r, nullptr);
+    }
+    // As at 3233: the account goes first, then the pop-up is closed and the queue emptied.
+    host.store = false;
+    manager->ClosePopup();
+    manager->ClearQueue();
+    EXPECT_FALSE(manager->Popup());
+    EXPECT_EQ(manager->PopupId(), 0);
+    EXPECT_EQ(manager->QueuedCount(), 0u);
+
+    // Without a store a request only waits; it shows when the account is back.
+    const MessagePopupRequest r = Request(1);
+    int32_t id = -1;
+    manager->ShowPopup(&r, &id);
+    EXPECT_EQ(id, 0);
+    EXPECT_FALSE(manager->Popup());
+    host.store = true;
+    manager->ShowPopup(nullptr, &id);
+    const MessagePopupRequest again = Request(2);
+    manager->ShowPopup(&again, &id);
+    ASSERT_TRUE(manager->Popup());
+    EXPECT_EQ(manager->Popup()->Title(), QStringLiteral("First"));
+}
+
+} // namespace
+
+// No module object here: the fonts come from the default table.
+CModule* getModuleInstance()
+{
+    return nullptr;
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new FakePages);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "PopupWindowsTest.moc"

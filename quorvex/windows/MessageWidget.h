@@ -1,0 +1,108 @@
+// The message pop-up: a 370-pixel frameless child of the main window that points down at its
+// anchor and sits against the main window's right edge, with a title line (the unread count), the
+// message as a small guarded web page and a "Details" link. It closes by itself after its display
+// time (10 s). Every link in it is reported by LinkClicked, never followed.
+#pragma once
+
+#include "quorvex/windows/TooltipWidget.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QTimer;
+
+namespace MsgGui {
+
+enum MessageIconType : int { IconExclamation = 0, IconQuestion = 1, IconNone = 2 };
+
+class MessageWidget : public AbstractTooltipWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString PlainText READ PlainText)
+    Q_PROPERTY(int DisplayTime READ DisplayTime WRITE SetDisplayTime)
+    Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+    Q_PROPERTY(int Icon READ Icon WRITE SetIcon)
+public:
+    static constexpr int POPUP_WIDTH = 370;
+    static constexpr int DISPLAY_TIME_MS = 10000;
+
+    // Makes the page widget of a new pop-up (a guarded web view, or a widget with its
+    // invokables SetHtml(QString) and SetDefaultFont(QString,int) and its signals
+    // LinkClicked(QUrl) and ContentHeightChanged(int)); tests replace it. Returns the previous one.
+    using WebViewFactory = std::function<QWidget*(QWidget* parent)>;
+    static WebViewFactory SetWebViewFactory(WebViewFactory factory);
+
+    MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent);
+    ~MessageWidget() override;
+
+    // The page is the text (the empty page for an empty text) with the message block of the title
+    // and icon put into its body before it is loaded.
+    void SetMessage(const QString& title, const QString& text, int iconType);
+    void SetUnreadCount(int count);
+    // The translated "Messages" of the title line and "Details" of the link; set before the
+    // message and the count.
+    void SetTexts(const QString& messages, const QString& details)
+    {
+        m_messagesText = messages;
+        m_detailsText = details;
+    }
+    // Loads the text as it stands (the empty page for an empty text).
+    void SetText(const QString& text) override;
+    // The HTML last handed to the page.
+    QString GetHtml() const { return m_html; }
+
+    QString PlainText() const;
+    int DisplayTime() const;
+    void SetDisplayTime(int milliseconds);
+    QString Title() const { return m_title; }
+    void SetTitle(const QString& title) { m_title = title; }
+    int Icon() const { return m_iconType; }
+    void SetIcon(int type) { m_iconType = type; }
+
+    QSize sizeHint() const override;
+    // The page's content height as the page last reported it (0 until then).
+    int PageHeight() const { return m_pageHeight; }
+    // Null when the web view plug-in could not be loaded.
+    QWidget* WebView() const { return m_view; }
+    QLabel* TitleLabel() const { return m_titleLabel; }
+    QLabel* FooterLabel() const { return m_footerLabel; }
+    QTimer* Timer() const { return m_timer; }
+
+signals:
+    void LinkClicked(const QUrl& url);
+    void LinkClicked(const QString& address);
+
+public slots:
+    void UpdatePosition() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void SlotLinkClicked(const QUrl& url);
+    void SlotLinkClicked(const QString& address);
+    void OnContentHeightChanged(int height);
+
+private:
+    void Load(const QString& html);
+
+    QWidget* m_view = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_footerLabel = nullptr;
+    QTimer* m_timer = nullptr;
+    QHBoxLayout* m_header = nullptr;
+    std::unique_ptr<MessageWidgetDrawer> m_drawer;
+    int m_iconType = IconNone;
+    QString m_title;
+    QString m_html;
+    QString m_messagesText = QStringLiteral("Messages");
+    QString m_detailsText = QStringLiteral("Details");
+    int m_pageHeight = 0;
+};
+
+} // namespace MsgGui

@@ -1,0 +1,265 @@
+#include "GameModeDealing.h"
+
+#include "tools/idsclient/IdsClient.h"
+
+#include "common_data/CoreMessages.h"
+#include "common_data/ModuleInterface.h"
+#include "common_data/SharedHelpers.h"
+#include "common_data/WrapperMessages.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace standin {
+
+namespace {
+
+constexpr int kMsgConnectionState = 3578;
+constexpr int kMsgTrade = 16015;
+constexpr int kMsgDialog = 16050;
+constexpr int kDialogReport = 5;
+constexpr int kDealerServer = 0;
+// The flags of the 44-byte trading request.
+constexpr int kCloseFlagOffset = 28;
+constexpr int kOpenFlagOffset = 32;
+constexpr const char* kServerText = "Game server";
+constexpr int kConnectAttempts = 10;
+constexpr int kConnectRetryMs = 200;
+
+int32_t wordAt(intptr_t record, int offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const char*>(record) + offset, sizeof(value));
+    return value;
+}
+
+} // namespace
+
+GameModeDealing::GameModeDealing(Host host) : m_host(std::move(host)) {}
+
+GameModeDealing::~GameModeDealing()
+{
+    // No callbacks into a module that is going away.
+    m_host = Host {};
+    m_session.reset();
+}
+
+QByteArray GameModeDealing::ConnectionStateRecord(int state, const QString& text)
+{
+    QByteArray record(12, '\0');
+    const int32_t words[3] = {kDealerServer, state, 0};
+    std::memcpy(record.data(), words, sizeof(words));
+    record.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    record.append(2, '\0');
+    return record;
+}
+
+QByteArray GameModeDealing::GameAccountRecord(int32_t id, const QString& login, int32_t level)
+{
+    bus::AccountRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.keyWord = 1;
+    record.id = id;
+    copyCString(record.name, sizeof(record.name), login.toLatin1().constData());
+    record.traderLevel = level;
+    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(record)));
+}
+
+std::vector<DealingRecord> GameModeDealing::InstrumentRecords(const std::vector<GameInstrument>& instruments)
+{
+    std::vector<DealingRecord> records;
+    for (const GameInstrument& instrument : instruments) {
+        DealingRecord record {};
+        const QString symbol = instrument.baseCurrency + instrument.quoteCurrency;
+        copyCString(record.symbol, sizeof(record.symbol), symbol.toLatin1().left(6).constData());
+        record.priceScale = 10000;
+        record.digits = 4;
+        record.id = uint8_t(instrument.id);
+        const QString description = instrument.alias.isEmpty()
+            ? instrument.baseCurrency + QLatin1Char('/') + instrument.quoteCurrency
+            : instrument.alias;
+        copyQStringToUtf16Bounded(record.description, 255, description);
+        copyQStringToUtf16Bounded(record.baseCurrency, 255, instrument.baseCurrency);
+        copyQStringToUtf16Bounded(record.quoteCurrency, 255, instrument.quoteCurrency);
+        record.minVolume = 1000;
+        record.maxVolume = 10000000;
+        record.volumeStep = 1000;
+        record.enabled = 1;
+        record.type = 1;
+        record.sortKey = instrument.sortId;
+        records.push_back(record);
+    }
+    return records;
+}
+
+void GameModeDealing::RequestGameMode(int level)
+{
+    m_level = std::clamp(level, 1, 5);
+    m_requested = true;
+    GameModeStartRequest request {1};
+    const int result = m_host.sendToCore ? m_host.sendToCore(MSG_START_GAME_MODE, reinterpret_cast<intptr_t>(&request), 0) : 1;
+    if (m_host.log)
+        m_host.log(MSG_START_GAME_MODE, QByteArray::number(result) + " outcome " + QByteArray::number(request.outcome));
+    // Game mode is on only when the game-mode server accepted the game data.
+    if (result != 0 || request.outcome != 0) {
+        m_requested = false;
+        if (m_host.failed)
+            m_host.failed();
+    }
+}
+
+bool GameModeDealing::OnEvent(const FXEvent* event)
+{
+    if (!event || std::strncmp(event->name, GAME_MODE_EVENT_NAME, sizeof(event->name)) != 0)
+        return false;
+    const int32_t code = event->code;
+    const intptr_t data = event->data;
+    const int32_t size = event->dataSize;
+    if (code == GAME_MODE_ON && m_requested && data && size >= int32_t(sizeof(ServerAddressRecord))) {
+        // The game module opens its port on the same event: connect once every listener has it.
+        const QByteArray record(reinterpret_cast<const char*>(data), int(sizeof(ServerAddressRecord)));
+        QTimer::singleShot(0, &m_context, [this, record] { Connect(record, kConnectAttempts); });
+    }
+    else if (code == GAME_MODE_OFF) {
+        m_requested = false;
+        if (m_session)
+            m_session->Stop();
+        EndAccount();
+    }
+    return true;
+}
+
+void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
+{
+    if (!m_requested)
+        return;
+    ServerAddressRecord record;
+    std::memcpy(&record, serverRecord.constData(), sizeof(record));
+    record.dealingAddress[sizeof(record.dealingAddress) - 1] = '\0';
+    // The game server runs inside the program: an empty address is the loopback one.
+    QString host = QString::fromLocal8Bit(record.dealingAddress).trimmed();
+    if (host.isEmpty())
+        host = QStringLiteral("127.0.0.1");
+    const int port = record.dealingPort;
+
+    QString problem;
+    const QString settings = m_host.settingsPath ? m_host.settingsPath() : QString();
+    const Packet::ScramblerKey key = IdsClient::keyFromSettingsFile(settings, &problem);
+    if (!problem.isEmpty() && m_host.log)
+        m_host.log(MSG_START_GAME_MODE, "key: " + problem.toUtf8());
+
+    GameModeSession::Callbacks callbacks;
+    callbacks.connectionChanged = [this](bool connected) { ConnectionChanged(connected); };
+    callbacks.loggedIn = [this](const GameAccount& account) { LoggedIn(account); };
+    callbacks.log = [this](const QByteArray& line) {
+        if (m_host.log)
+            m_host.log(line.left(line.indexOf(' ')).toInt(), line.mid(line.indexOf(' ') + 1));
+    };
+    m_session = std::make_unique<GameModeSession>(key, std::move(callbacks));
+    // The password of a generated account is never shown or stored; the server does not check it.
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const QString login = GameModeSession::GenerateLogin();
+    if (m_host.log)
+        m_host.log(MSG_START_GAME_MODE, "connect " + host.toUtf8() + ':' + QByteArray::number(port) + " login " + login.toUtf8());
+    if (m_session->Start(host, port, login, password))
+        return;
+    if (attempts > 1) {
+        QTimer::singleShot(kConnectRetryMs, &m_context, [this, serverRecord, attempts] { Connect(serverRecord, attempts - 1); });
+        return;
+    }
+    if (m_host.log)
+        m_host.log(MSG_START_GAME_MODE, "cannot reach the game server");
+    if (m_host.failed)
+        m_host.failed();
+}
+
+void GameModeDealing::ConnectionChanged(bool connected)
+{
+    const QByteArray record = ConnectionStateRecord(connected ? 1 : 0, QString::fromLatin1(kServerText));
+    if (m_host.sendToMainWindow)
+        m_host.sendToMainWindow(kMsgConnectionState, reinterpret_cast<intptr_t>(record.constData()), 0);
+    if (m_host.log)
+        m_host.log(kMsgConnectionState, connected ? "1" : "0");
+    if (!connected)
+        EndAccount();
+}
+
+void GameModeDealing::LoggedIn(const GameAccount& account)
+{
+    if (m_host.setInstruments)
+        m_host.setInstruments(InstrumentRecords(account.instruments));
+    // Ids of game accounts stay apart from the stand-in's own accounts.
+    m_record = GameAccountRecord(1000 + int32_t(QRandomGenerator::system()->bounded(1000000)), account.login, m_level);
+    if (m_host.log)
+        m_host.log(EVT_ACCOUNT_SET, "game account " + account.login.toUtf8() + " level "
+                                            + QByteArray::number(m_level) + " deposit "
+                                            + QByteArray::number(account.deposit, 'g', 10) + " server login "
+                                            + account.serverLogin.toUtf8());
+    if (m_host.accountSet)
+        m_host.accountSet(m_record);
+}
+
+void GameModeDealing::EndAccount()
+{
+    if (m_record.isEmpty())
+        return;
+    const QByteArray record = std::exchange(m_record, QByteArray());
+    if (m_host.setInstruments)
+        m_host.setInstruments({});
+    if (m_host.accountReset)
+        m_host.accountReset(record);
+}
+
+bool GameModeDealing::Trade(intptr_t request)
+{
+    if (!IsActive() || m_record.isEmpty())
+        return false;
+    if (!request)
+        return true;
+    const bool close = wordAt(request, kCloseFlagOffset) != 0;
+    const bool open = wordAt(request, kOpenFlagOffset) != 0;
+    bool sent = false;
+    if (close)
+        sent = m_session->CloseLast();
+    else if (open)
+        sent = m_session->Open();
+    if (m_host.log)
+        m_host.log(kMsgTrade, QByteArray(close ? "close" : open ? "open" : "none") + (sent ? "" : " refused"));
+    return true;
+}
+
+bool GameModeDealing::Dialog(int code)
+{
+    if (!IsActive() || m_record.isEmpty() || code != kDialogReport)
+        return false;
+    const bool sent = m_session->Report();
+    if (m_host.log)
+        m_host.log(kMsgDialog, QByteArray::number(code) + (sent ? " report" : " refused"));
+    return true;
+}
+
+bool GameModeDealing::Logout()
+{
+    if (!IsActive() && m_record.isEmpty())
+        return false;
+    m_requested = false;
+    if (m_session)
+        m_session->Stop();
+    EndAccount();
+    if (m_host.sendToCore)
+        m_host.sendToCore(MSG_STOP_GAME_MODE, 0, 0);
+    return true;
+}
+
+void GameModeDealing::Exit()
+{
+    m_requested = false;
+    m_record.clear();
+    if (m_session)
+        m_session->Stop();
+}
+
+} // namespace standin

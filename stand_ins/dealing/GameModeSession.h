@@ -1,0 +1,112 @@
+// Game mode of the dealing stand-in: the demo account that the stand-in holds on the program's own
+// game server. It connects over IDS with a generated login, turns the server's login answers into
+// an account and an instrument list, and runs the main window's trading requests on the server:
+// a trade asks a price (146) and opens 0.1 lot at the offered price (174), a close asks a price
+// and closes the last position (176), the report asks 200. Every answer after the login is handed
+// to the log callback as one line "<type> <detail>".
+//
+// The session reads the socket from the GUI thread's event loop (a socket notifier); nothing here
+// blocks longer than the connect to the loopback server.
+#pragma once
+
+#include "tamveld/net/TextScrambler.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace IdsClient {
+class Client;
+struct Message;
+} // namespace IdsClient
+
+namespace standin {
+
+// One instrument of the server's list (kind 41 "InstrItem").
+struct GameInstrument {
+    int id = 0;
+    QString baseCurrency;
+    QString quoteCurrency;
+    QString alias;
+    int sortId = 0;
+};
+
+// The account of the server's login answers (kind 2 document).
+struct GameAccount {
+    QString login;
+    QString serverLogin; // the login as the server read it ("LoginName")
+    double deposit = 0;
+    std::vector<GameInstrument> instruments;
+};
+
+// The parts of a kind-41 instrument document and a kind-2 account document that the stand-in uses;
+// a damaged document gives what could be read (no instrument, deposit 0).
+std::vector<GameInstrument> parseInstruments(const QString& xml);
+std::optional<double> parseDeposit(const QString& xml);
+QString parseLoginName(const QString& xml);
+
+// One line for the request log of a server answer; empty for the answers the log leaves out.
+QByteArray describeAnswer(const IdsClient::Message& message);
+
+class GameModeSession : public QObject {
+public:
+    struct Callbacks {
+        // The server accepted the login and sent its account (after 207).
+        std::function<void(const GameAccount&)> loggedIn;
+        // The connection is up (true) or has closed (false, also when the server closed it).
+        std::function<void(bool)> connectionChanged;
+        // One line per answer of the server after the login.
+        std::function<void(const QByteArray&)> log;
+    };
+
+    GameModeSession(const Packet::ScramblerKey& key, Callbacks callbacks);
+    ~GameModeSession() override;
+
+    // Connects and sends the login; false when the server cannot be reached.
+    bool Start(const QString& host, int port, const QString& login, const QString& password);
+    // Closes the connection (the server ends the session when its peer goes); reports the close.
+    void Stop();
+    bool IsConnected() const;
+    bool IsLoggedIn() const { return m_loggedIn; }
+    const GameAccount& Account() const { return m_account; }
+
+    // A trade: asks the price of EUR/USD (or the first instrument), then opens 0.1 lot at the
+    // offered price.
+    bool Open();
+    // Asks the price of the last opened position's instrument, then closes it; false when there is
+    // no open position.
+    bool CloseLast();
+    // The report of the whole history (198, 203, 199).
+    bool Report();
+
+    // A generated login for a new game account: "game" and eight random digits.
+    static QString GenerateLogin();
+
+private:
+    enum class Pending { None, Open, Close };
+    struct Position {
+        int instrument = 0;
+        int64_t lot = 0;
+    };
+
+    void ReadAnswers();
+    void Handle(const IdsClient::Message& message);
+    void Closed();
+
+    Callbacks m_callbacks;
+    std::unique_ptr<IdsClient::Client> m_client;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_loggedIn = false;
+    GameAccount m_account;
+    Pending m_pending = Pending::None;
+    std::vector<Position> m_open;
+};
+
+} // namespace standin

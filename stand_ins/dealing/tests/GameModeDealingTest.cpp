@@ -1,0 +1,394 @@
+// The dealing stand-in's game mode against a real game server on a free loopback port: game mode
+// asked for on a login without registration, the generated account logged in with the key of the
+// settings document, trades, the report, and the account ended by game mode off. Records that go
+// onto the bus are checked byte by byte.
+#include "stand_ins/dealing/GameModeDealing.h"
+
+#include "tamveld/server/tests/EngineHarness.h"
+
+#include "common_data/CoreMessages.h"
+#include "common_data/ModuleInterface.h"
+#include "common_data/SharedHelpers.h"
+#include "common_data/settings/XercesInit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "standin_dealing_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+template <class Predicate>
+bool spinUntil(Predicate done, int milliseconds = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QByteArray word(int32_t value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), 4);
+}
+
+// The 44-byte trading request of the main window with its two flags.
+QByteArray tradingRequest(int32_t closeFlag, int32_t openFlag)
+{
+    QByteArray request(44, '\0');
+    std::memcpy(request.data() + 28, &closeFlag, 4);
+    std::memcpy(request.data() + 32, &openFlag, 4);
+    return request;
+}
+
+struct Recorder {
+    std::vector<int> coreMessages;
+    std::vector<QByteArray> stateRecords; // 3578
+    std::vector<QByteArray> accountsSet;
+    std::vector<QByteArray> accountsReset;
+    std::vector<size_t> instrumentCounts;
+    QStringList log;
+
+    bool Logged(const QString& part) const
+    {
+        for (const QString& line : log)
+            if (line.contains(part))
+                return true;
+        return false;
+    }
+    QString LineWith(const QString& part) const
+    {
+        for (const QString& line : log)
+            if (line.contains(part))
+                return line;
+        return {};
+    }
+};
+
+class GameModeDealingTest : public ::testing::Test {
+protected:
+    void SetUp() override { application(); }
+
+    // A stand-in whose 3188 fires 1001 with the server's port, as the core does when the game
+    // server accepted the game data.
+    std::unique_ptr<standin::GameModeDealing> Make(int port, const QString& settingsPath = {})
+    {
+        standin::GameModeDealing::Host host;
+        host.sendToCore = [this, port](int id, intptr_t first, intptr_t) {
+            recorder.coreMessages.push_back(id);
+            if (id == MSG_START_GAME_MODE) {
+                reinterpret_cast<GameModeStartRequest*>(first)->outcome = 0;
+                Fire(GAME_MODE_STARTING, nullptr, 0);
+                ServerAddressRecord record;
+                std::memset(&record, 0, sizeof(record));
+                copyCString(record.dealingAddress, sizeof(record.dealingAddress), "127.0.0.1");
+                record.dealingPort = port;
+                Fire(GAME_MODE_ON, &record, int(sizeof(record)));
+            } else if (id == MSG_STOP_GAME_MODE) {
+                ServerAddressRecord record;
+                std::memset(&record, 0, sizeof(record));
+                Fire(GAME_MODE_OFF, &record, int(sizeof(record)));
+            }
+            return 0;
+        };
+        host.sendToMainWindow = [this](int id, intptr_t first, intptr_t) {
+            if (id != 3578)
+                return;
+            // The record up to its terminating zero unit.
+            const char* bytes = reinterpret_cast<const char*>(first);
+            int end = 12;
+            while (bytes[end] || bytes[end + 1])
+                end += 2;
+            recorder.stateRecords.push_back(QByteArray(bytes, end + 2));
+        };
+        host.accountSet = [this](const QByteArray& record) { recorder.accountsSet.push_back(record); };
+        host.accountReset = [this](const QByteArray& record) { recorder.accountsReset.push_back(record); };
+        host.setInstruments = [this](const std::vector<DealingRecord>& records) {
+            recorder.instrumentCounts.push_back(records.size());
+        };
+        host.settingsPath = [settingsPath] { return settingsPath; };
+        host.log = [this](int id, const QByteArray& detail) {
+            recorder.log.append(QString::number(id) + QLatin1Char(' ') + QString::fromUtf8(detail));
+        };
+        auto dealing = std::make_unique<standin::GameModeDealing>(std::move(host));
+        m_dealing = dealing.get();
+        return dealing;
+    }
+
+    void Fire(int code, const void* payload, int size)
+    {
+        FXEvent event;
+        std::memset(&event, 0, sizeof(event));
+        copyCString(event.name, sizeof(event.name), GAME_MODE_EVENT_NAME);
+        event.code = code;
+        event.dataSize = size;
+        event.data = reinterpret_cast<intptr_t>(payload);
+        if (m_dealing)
+            m_dealing->OnEvent(&event);
+    }
+
+    Common::XercesInit xerces;
+    Recorder recorder;
+    standin::GameModeDealing* m_dealing = nullptr;
+};
+
+TEST_F(GameModeDealingTest, GameAccountTradesOnTheServerAndEndsWithGameMode)
+{
+    harness::Engine engine {true};
+    auto dealing = Make(engine.Port());
+    dealing->RequestGameMode(5);
+    EXPECT_EQ(recorder.coreMessages, std::vector<int> {MSG_START_GAME_MODE});
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("3188 0 outcome 0")));
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
+
+    // The dealer server is connected: key 0, state 1, sub-state 0, then the server text.
+    ASSERT_FALSE(recorder.stateRecords.empty());
+    EXPECT_EQ(recorder.stateRecords[0].left(12), word(0) + word(1) + word(0));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(recorder.stateRecords[0].constData() + 12)),
+              QStringLiteral("Game server"));
+
+    // The account record: key word 1 at 0, an id at 4, the generated login at 8, the level at 300.
+    const QByteArray account = recorder.accountsSet[0];
+    ASSERT_EQ(account.size(), 312);
+    EXPECT_EQ(account.mid(0, 4), word(1));
+    EXPECT_NE(account.mid(4, 4), word(0));
+    const QByteArray login(account.constData() + 8);
+    EXPECT_TRUE(login.startsWith("game")) << login.toStdString();
+    EXPECT_EQ(login.size(), 12);
+    EXPECT_EQ(account.mid(300, 4), word(5));
+    ASSERT_EQ(recorder.instrumentCounts.size(), size_t(1));
+    EXPECT_GT(recorder.instrumentCounts[0], size_t(0));
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("deposit 5000")));
+
+    // A trade: the price of EUR/USD (id 1), then 0.1 lot at that price.
+    for (int id = 0; id <= 30; ++id)
+        if (engine.Item(id))
+            engine.SetPrice(id, 1.3);
+    const QByteArray open = tradingRequest(0, 1);
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(open.constData())));
+    ASSERT_TRUE(spinUntil([&] { return recorder.Logged(QStringLiteral("191 deal")); }));
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("151 price instrument 1 points 13000")));
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("191 deal instrument 1 lot 0.1 points 13000")));
+    const QString deal = recorder.LineWith(QStringLiteral("191 deal"));
+    EXPECT_TRUE(deal.contains(QStringLiteral(" lot 0.1 "))) << deal.toStdString();
+    const double commission = deal.section(QStringLiteral(" commission "), 1).section(QLatin1Char(' '), 0, 0).toDouble();
+    EXPECT_GT(commission, 0.0);
+
+    // The report: the initial deposit and the deposit less the commission.
+    ASSERT_TRUE(dealing->Dialog(5));
+    ASSERT_TRUE(spinUntil([&] { return recorder.Logged(QStringLiteral("199 report end")); }));
+    const QString header = recorder.LineWith(QStringLiteral("198 report"));
+    EXPECT_TRUE(header.contains(QStringLiteral("initial deposit 5000 deposit %1").arg(5000.0 - commission, 0, 'g', 10)))
+        << header.toStdString();
+    // The report's lot in units (0.1 lot is 1000).
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("203 report lines [kind 0 operation 1 lot 1000]")))
+        << recorder.log.join(QLatin1Char('\n')).toStdString();
+
+    // The close flag closes the position just opened.
+    const QByteArray close = tradingRequest(1, 0);
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    ASSERT_TRUE(spinUntil([&] { return recorder.log.filter(QStringLiteral("191 deal")).size() == 2; }));
+    // Nothing left to close.
+    recorder.log.clear();
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("16015 close refused")));
+
+    // Game mode off ends the account with its record and the connection.
+    Fire(GAME_MODE_OFF, nullptr, 0);
+    ASSERT_EQ(recorder.accountsReset.size(), size_t(1));
+    EXPECT_EQ(recorder.accountsReset[0], account);
+    EXPECT_EQ(recorder.stateRecords.back().left(12), word(0) + word(0) + word(0));
+    EXPECT_EQ(recorder.instrumentCounts.back(), size_t(0));
+    EXPECT_FALSE(dealing->IsActive());
+    EXPECT_TRUE(harness::waitUntil([&] { return engine.server->ClosedConnectionCount() == 1; }));
+    // Later trading requests are the stand-in's own again.
+    EXPECT_FALSE(dealing->Trade(reinterpret_cast<intptr_t>(open.constData())));
+    EXPECT_FALSE(dealing->Dialog(5));
+}
+
+TEST_F(GameModeDealingTest, LogoutEndsTheAccountAndSwitchesGameModeOff)
+{
+    harness::Engine engine {true};
+    auto dealing = Make(engine.Port());
+    dealing->RequestGameMode(1);
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
+    EXPECT_EQ(recorder.accountsSet[0].mid(300, 4), word(1));
+    ASSERT_TRUE(dealing->Logout());
+    EXPECT_EQ(recorder.coreMessages, (std::vector<int> {MSG_START_GAME_MODE, MSG_STOP_GAME_MODE}));
+    // One end of the account, though both the close and game mode off report it.
+    ASSERT_EQ(recorder.accountsReset.size(), size_t(1));
+    EXPECT_EQ(recorder.accountsReset[0], recorder.accountsSet[0]);
+    EXPECT_TRUE(harness::waitUntil([&] { return engine.server->ClosedConnectionCount() == 1; }));
+    EXPECT_FALSE(dealing->Logout());
+}
+
+TEST_F(GameModeDealingTest, ServerClosingTheConnectionEndsTheAccount)
+{
+    auto engine = std::make_unique<harness::Engine>(true);
+    auto dealing = Make(engine->Port());
+    dealing->RequestGameMode(1);
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
+    engine.reset();
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsReset.empty(); }));
+    EXPECT_EQ(recorder.stateRecords.back().left(12), word(0) + word(0) + word(0));
+    EXPECT_FALSE(dealing->IsActive());
+}
+
+TEST_F(GameModeDealingTest, TheKeyOfTheSettingsDocumentCarriesTheLogin)
+{
+    const QString secret = QStringLiteral("Quillmar-game-key-24char");
+    harness::Engine engine {true, *Packet::ScramblerKey::fromText(secret)};
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("Tamveld.cfg"));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<Tamveld ScramblerKey=\"%1\"/>").arg(secret).toUtf8());
+    file.close();
+
+    struct Case {
+        const char* name;
+        QString path;
+        bool sameLogin;
+    };
+    for (const Case& c : {Case {"settings key", settings, true}, Case {"no settings: default key", QString(), false}}) {
+        recorder = Recorder {};
+        auto dealing = Make(engine.Port(), c.path);
+        dealing->RequestGameMode(1);
+        ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); })) << c.name;
+        const QString login = QString::fromLatin1(recorder.accountsSet[0].constData() + 8);
+        const QString seen = recorder.LineWith(QStringLiteral("server login"));
+        EXPECT_EQ(seen.endsWith(QStringLiteral("server login ") + login), c.sameLogin) << c.name << ": " << seen.toStdString();
+        dealing->Exit();
+        // Exit closes without ending the account on the bus.
+        EXPECT_TRUE(recorder.accountsReset.empty()) << c.name;
+    }
+}
+
+TEST_F(GameModeDealingTest, RequestsOutsideGameModeAreLeftToTheStandIn)
+{
+    harness::Engine engine {true};
+    const QByteArray open = tradingRequest(0, 1);
+    struct Case {
+        const char* name;
+        std::function<void(standin::GameModeDealing&)> act;
+    };
+    ServerAddressRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.dealingPort = engine.Port();
+    const Case cases[] = {
+        {"nothing asked", [](standin::GameModeDealing&) {}},
+        // Game mode that another module asked for is none of the stand-in's business.
+        {"1001 unasked", [&](standin::GameModeDealing&) { Fire(GAME_MODE_ON, &record, int(sizeof(record))); }},
+        {"1001 with a short record",
+         [&](standin::GameModeDealing& d) {
+             recorder.coreMessages.clear();
+             d.RequestGameMode(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        recorder = Recorder {};
+        auto dealing = Make(engine.Port());
+        if (std::string(c.name) == "1001 with a short record") {
+            // A core that fires 1001 with a payload shorter than the address record.
+            auto host = standin::GameModeDealing::Host {};
+            host.sendToCore = [&](int id, intptr_t, intptr_t) {
+                if (id == MSG_START_GAME_MODE) {
+                    FXEvent event;
+                    std::memset(&event, 0, sizeof(event));
+                    copyCString(event.name, sizeof(event.name), GAME_MODE_EVENT_NAME);
+                    event.code = GAME_MODE_ON;
+                    event.dataSize = 16;
+                    event.data = reinterpret_cast<intptr_t>(&record);
+                    m_dealing->OnEvent(&event);
+                }
+                return 0;
+            };
+            dealing = std::make_unique<standin::GameModeDealing>(std::move(host));
+            m_dealing = dealing.get();
+        }
+        c.act(*dealing);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dealing->IsActive()) << c.name;
+        EXPECT_FALSE(dealing->Trade(reinterpret_cast<intptr_t>(open.constData()))) << c.name;
+        EXPECT_FALSE(dealing->Dialog(5)) << c.name;
+        EXPECT_FALSE(dealing->Logout()) << c.name;
+        EXPECT_TRUE(dealing->AccountRecord().isEmpty()) << c.name;
+    }
+    // Another event name is not game mode.
+    auto dealing = Make(engine.Port());
+    FXEvent other;
+    std::memset(&other, 0, sizeof(other));
+    copyCString(other.name, sizeof(other.name), "DealingEvent");
+    other.code = GAME_MODE_ON;
+    EXPECT_FALSE(dealing->OnEvent(&other));
+    EXPECT_FALSE(dealing->OnEvent(nullptr));
+}
+
+TEST_F(GameModeDealingTest, UnreachableServerLeavesNoAccount)
+{
+    // A port nobody listens on.
+    int port = 0;
+    {
+        harness::Engine engine {true};
+        port = engine.Port();
+    }
+    auto dealing = Make(port);
+    dealing->RequestGameMode(1);
+    // Tried again for a while, then given up.
+    EXPECT_TRUE(spinUntil([&] { return recorder.Logged(QStringLiteral("cannot reach the game server")); }));
+    EXPECT_EQ(recorder.log.filter(QStringLiteral("3188 connect")).size(), 10);
+    EXPECT_TRUE(recorder.accountsSet.empty());
+    EXPECT_TRUE(recorder.stateRecords.empty());
+    EXPECT_FALSE(dealing->IsActive());
+}
+
+TEST(GameModeDocuments, InstrumentsAndDepositFromDamagedDocuments)
+{
+    struct Case {
+        const char* name;
+        QString xml;
+        size_t instruments;
+        std::optional<double> deposit;
+    };
+    const Case cases[] = {
+        {"three items", QStringLiteral("<R><InstrList><InstrItem Id=\"0\" BaseVal=\"USD\" QuoteVal=\"CHF\"/>"
+                                       "<InstrItem Id=\"1\" BaseVal=\"EUR\" QuoteVal=\"USD\"/>"
+                                       "<InstrItem Id=\"7\" BaseVal=\"XAU\" QuoteVal=\"USD\"/></InstrList></R>"),
+         3, std::nullopt},
+        {"ids out of range or missing", QStringLiteral("<R><InstrItem Id=\"-1\"/><InstrItem Id=\"256\"/><InstrItem/>"
+                                                       "<InstrItem Id=\"x\"/></R>"),
+         0, std::nullopt},
+        {"cut short", QStringLiteral("<R><InstrItem Id=\"2\" BaseVal=\"GBP\"/><InstrItem Id="), 1, std::nullopt},
+        {"deposit", QStringLiteral("<P Deposit=\"4999.6\" LoginName=\"a\"/>"), 0, 4999.6},
+        {"deposit not a number", QStringLiteral("<P Deposit=\"lots\"/>"), 0, std::nullopt},
+        {"not XML", QStringLiteral("\x01\x02 garbage <<<"), 0, std::nullopt},
+        {"empty", QString(), 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(standin::parseInstruments(c.xml).size(), c.instruments) << c.name;
+        EXPECT_EQ(standin::parseDeposit(c.xml), c.deposit) << c.name;
+    }
+    const auto records = standin::GameModeDealing::InstrumentRecords(
+        standin::parseInstruments(QStringLiteral("<InstrItem Id=\"7\" BaseVal=\"XAUX\" QuoteVal=\"USD\" SortId=\"4\"/>")));
+    ASSERT_EQ(records.size(), size_t(1));
+    const auto* bytes = reinterpret_cast<const char*>(&records[0]);
+    EXPECT_EQ(QByteArray(bytes, 7), QByteArray("XAUUSD\0", 7));
+    EXPECT_EQ(uint8_t(bytes[18]), 7);
+    EXPECT_EQ(QByteArray(bytes + 2634, 4), word(4));
+}
+
+} // namespace
