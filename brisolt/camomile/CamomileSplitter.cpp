@@ -387,11 +387,15 @@ QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* compone
     if (!handle)
         return nullptr;
     if (name == QLatin1String("Graphics Modern")) {
-        // A chart stays only while its instrument is known.
+        // A chart of an instrument stays only while its instrument is known. A chart placed from
+        // the add-component menu has none: it comes back as the component's own window, as it was
+        // added.
         const QString instrument = componentElement->GetAttribute("Instrument");
-        std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(*module);
-        if (!storage || instrument.isEmpty() || !storage->FindByName(instrument))
-            return nullptr;
+        if (!instrument.isEmpty()) {
+            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(*module);
+            if (!storage || !storage->FindByName(instrument))
+                return nullptr;
+        }
     }
     auto* window = new Gui::SimpleModuleWidget(handle);
     window->Load(frameElement);

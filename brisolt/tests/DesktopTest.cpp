@@ -45,6 +45,7 @@
 #include <QToolButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 
 #include <cstring>
 #include <map>
@@ -457,6 +458,12 @@ TEST_F(DesktopTest, StoredSheetsLoadWithTheirDefaultsAndDropWhatCannotBeHosted)
          QStringLiteral("Charts"), 1, Qt::Horizontal},
         {"a root without children gets an empty frame", "<RootCamomile TabName=\"Empty\"/>", QStringLiteral("Empty"), 1,
          Qt::Horizontal},
+        {"a chart placed from the menu has no instrument and stays; another component is dropped",
+         "<RootCamomile TabName=\"Placed\"><CamomileSplitter orientation=\"horizontal\">"
+         "<CamomileWidget Index=\"0\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"Graphics Modern\"/></CamomileWidget>"
+         "<CamomileWidget Index=\"1\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"TradeTable\"/></CamomileWidget>"
+         "</CamomileSplitter></RootCamomile>",
+         QStringLiteral("Placed"), 1, Qt::Horizontal},
     };
     int n = 0;
     for (const Case& test : cases) {
@@ -581,6 +588,12 @@ TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
         EXPECT_EQ(empty->HintVisible(), test.hint)
             << test.depth << " " << test.large << " " << empty->width() << "x" << empty->height() << " of "
             << empty->MinimumHintSize().width() << "x" << empty->MinimumHintSize().height();
+        // A shown hint has room for every wrapped line of its text.
+        auto* text = empty->findChild<QLabel*>(QStringLiteral("emptyCamomileText"));
+        ASSERT_NE(text, nullptr);
+        QCoreApplication::processEvents();
+        if (test.hint)
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << test.depth;
     }
 }
 
