@@ -95,8 +95,10 @@ CamomileInnerButtonGroup::CamomileInnerButtonGroup(QWidget* parent) : QWidget(pa
         m_sides[side] = new CamomileNavigatorButton(kSides[side].orientation, kSides[side].index, images("Inner"),
                                                     kSides[side].innerRotation, this);
         m_sides[side]->move(sidePosition(side, size(), m_sides[side]->size()));
+        m_sides[side]->setObjectName(QStringLiteral("navigatorInnerButton%1").arg(side));
     }
     m_central = new CamomileNavigatorButton(0, 1, images("Central"), 0, this);
+    m_central->setObjectName(QStringLiteral("navigatorCentralButton"));
     m_central->move(width() / 2 - m_sides[1]->width() / 2, height() / 2 - m_sides[0]->height() / 2);
     for (CamomileNavigatorButton* button : {m_sides[0], m_sides[1], m_sides[2], m_sides[3], m_central})
         connect(button, &CamomileNavigatorButton::NavigatorButtonClicked, this, &CamomileInnerButtonGroup::InnerButtonClicked);
@@ -126,6 +128,7 @@ void CamomileNavigator::CreateExternalButtons()
     for (int side = 0; side < 4; ++side) {
         m_outer[side] = new CamomileNavigatorButton(kSides[side].orientation, kSides[side].index, images("External"),
                                                     kSides[side].outerRotation, this);
+        m_outer[side]->setObjectName(QStringLiteral("navigatorOuterButton%1").arg(side));
         connect(m_outer[side], &CamomileNavigatorButton::NavigatorButtonClicked, this,
                 &CamomileNavigator::OnExternalButtonClicked);
     }
