@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QTabWidget>
 
 #include <cstring>
 #include <map>
@@ -1883,6 +1884,20 @@ TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
     EXPECT_FALSE(gone);
     EXPECT_EQ(sheet->GetFrameCount(), 3);
     EXPECT_FALSE(window->IsAddingComponentMode());
+
+    // Another tab of the window hides the overlay while the mode stays on; "Home" shows it again.
+    auto* windowTabs = qobject_cast<QTabWidget*>(window->centralWidget());
+    ASSERT_NE(windowTabs, nullptr);
+    const int other = windowTabs->addTab(new QWidget, QStringLiteral("Other"));
+    window->StartAddingComponent(kTradeTable);
+    ASSERT_TRUE(navigator->isVisible());
+    windowTabs->setCurrentIndex(other);
+    EXPECT_FALSE(navigator->isVisible());
+    EXPECT_TRUE(window->IsAddingComponentMode());
+    windowTabs->setCurrentIndex(windowTabs->indexOf(page));
+    EXPECT_TRUE(navigator->isVisible());
+    window->CancelAddingComponent();
+    EXPECT_FALSE(navigator->isVisible());
 
     // An inner click with no frame under the cursor does nothing and the mode stays on.
     window->StartAddingComponent(kTradeTable);
