@@ -594,6 +594,11 @@ void Brisolt::LoadAccountDesktop(const QString& accountName)
 {
     levels::loadModuleProperties(*this, false, accountName);
     ValidateAndApplyProperties();
+    LoadAccountDesktopDocument(accountName);
+}
+
+void Brisolt::LoadAccountDesktopDocument(const QString& accountName)
+{
     const QString folderName = levels::accountFolderName(accountName);
     const QString accounts = m_core.GetFolderPath(brisolt::FOLDER_ACCOUNTS);
     if (folderName.isEmpty() || accounts.isEmpty())

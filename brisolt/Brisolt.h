@@ -162,6 +162,8 @@ public:
     bool IsLoginBusy() const { return m_loginBusy; }
     void RestoreAccountDesktop();
     void LoadAccountDesktop(const QString& accountName);
+    // The account's desktop document alone, without its properties (the level-5 sheets' switch).
+    void LoadAccountDesktopDocument(const QString& accountName);
     void ShowDesktop();
     // Every property holder validates (3224); when none objects, every one applies (3225): a
     // settings model without a window (brisolt/settings/SettingsModel.h).

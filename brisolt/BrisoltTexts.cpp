@@ -137,7 +137,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0412", "News"},
     {"ma0413", "Home"},
     {"ma0414", "Academy"},
-    {"ma0415", "Trades"},
+    {"ma0415", "Velmora"},
     {"ma0416", "Orders"},
     {"ma0417", "History"},
     {"ma0418", "Account"},

@@ -2,6 +2,8 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/ModuleWrappers.h"
 #include "common_data/Instruments.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -241,7 +243,7 @@ void CamomileSplitter::SetTabName(const QString& name)
         return;
     m_tabName = name;
     Brisolt* module = Brisolt::Instance();
-    setWindowTitle(module ? module->Translate(name) : name);
+    setWindowTitle(module ? module->Text(name.toUtf8().constData()) : name);
 }
 
 void CamomileSplitter::Save(CXMLWorkData* node)
@@ -385,15 +387,89 @@ QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* compone
     if (!handle)
         return nullptr;
     if (name == QLatin1String("Graphics Modern")) {
-        // A chart stays only while its instrument is known.
+        // A chart of an instrument stays only while its instrument is known. A chart placed from
+        // the add-component menu has none: it comes back as the component's own window, as it was
+        // added.
         const QString instrument = componentElement->GetAttribute("Instrument");
-        std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(*module);
-        if (!storage || instrument.isEmpty() || !storage->FindByName(instrument))
-            return nullptr;
+        if (!instrument.isEmpty()) {
+            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(*module);
+            if (!storage || !storage->FindByName(instrument))
+                return nullptr;
+        }
     }
     auto* window = new Gui::SimpleModuleWidget(handle);
     window->Load(frameElement);
     return window;
+}
+
+// ---- adding a component -------------------------------------------------------------------------
+
+namespace {
+
+void endAddingComponent()
+{
+    Brisolt* module = Brisolt::Instance();
+    if (Gui::MainWindow* window = module ? module->GetMainWindow() : nullptr)
+        window->CancelAddingComponent();
+}
+
+} // namespace
+
+CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
+{
+    Brisolt* module = Brisolt::Instance();
+    Gui::MainWindow* window = module ? module->GetMainWindow() : nullptr;
+    const intptr_t handle = window ? window->GetAddingComponentKind() : 0;
+    if (!handle)
+        return nullptr;
+    auto* host = new Gui::SimpleModuleWidget(handle);
+    auto* frame = new CamomileWidget(host, this, QString());
+    frame->SetTitle(Common::ComponentModuleWrapper(*module, handle).GetComponentName());
+    return frame;
+}
+
+void RootCamomileSplitter::InsertAtEdge(int orientation, int index)
+{
+    if (count() > 0) {
+        if (CamomileWidget* frame = CreateComponentFrame()) {
+            const QList<int> halves = HalfSizes(this, orientation);
+            QWidget* first = widget(0);
+            CamomileSplitter* pair = Create(orientation, nullptr);
+            addWidget(pair);
+            pair->addWidget(first);
+            pair->insertWidget(index <= 0 ? 0 : 1, frame);
+            pair->setSizes(halves);
+            pair->SetSizes(halves);
+            first->show();
+            frame->show();
+            pair->show();
+            UpdateEmptyHints(0);
+        }
+    }
+    endAddingComponent();
+}
+
+void RootCamomileSplitter::InsertAtFrame(int orientation, int index, CamomileWidget* frame)
+{
+    if (frame) {
+        if (CamomileWidget* added = CreateComponentFrame()) {
+            if (orientation == Qt::Horizontal || orientation == Qt::Vertical) {
+                insertBeside(frame, added, orientation, index);
+            } else if (CamomileSplitter* splitter = frame->GetParentSplitter()) {
+                const QList<int> kept = splitter->sizes();
+                const int at = splitter->indexOf(frame);
+                frame->hide();
+                delete frame;
+                splitter->insertWidget(qMax(0, at), added);
+                added->show();
+                splitter->setSizes(kept);
+            } else {
+                delete added;
+            }
+            UpdateEmptyHints(0);
+        }
+    }
+    endAddingComponent();
 }
 
 } // namespace Camomile

@@ -73,6 +73,14 @@ public:
     // Maximizes the frame remembered while loading, then forgets it.
     void ApplyMaximized();
 
+    // Adding a component (the navigator's buttons): along a whole edge of the sheet, or beside the
+    // frame (orientation 1 or 2) or in the place of an empty frame (orientation 0). Both end the
+    // main window's adding-component mode.
+    void InsertAtEdge(int orientation, int index);
+    void InsertAtFrame(int orientation, int index, CamomileWidget* frame);
+    // A frame for the component being added; null when none is.
+    CamomileWidget* CreateComponentFrame();
+
     void Save(CXMLWorkData* node) override;
     void Load(CXMLWorkData* node) override;
 

@@ -486,6 +486,20 @@ void MaximizedWidgetStub::Save(CXMLWorkData* node)
         m_frame->SaveFrame(node);
 }
 
+namespace {
+
+// A word-wrapped label of fixed width: the layout would ask its height for the layout's whole
+// width (one line) and cut the wrapped text at the top and bottom; its size hint is the height of
+// the text wrapped at its own width.
+class WrappedHintLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return QSize(width(), QLabel::heightForWidth(width())); }
+};
+
+} // namespace
+
 EmptyCamomileWidget::EmptyCamomileWidget(RootCamomileSplitter* root)
     : CamomileWidget(new QWidget, root, QStringLiteral("emptyCamomileWidget"), false)
 {
@@ -495,7 +509,7 @@ EmptyCamomileWidget::EmptyCamomileWidget(RootCamomileSplitter* root)
     m_bulb->setAlignment(Qt::AlignCenter);
     m_bulb->setFixedWidth(230);
     m_bulb->setFixedHeight(m_bulb->pixmap().isNull() ? 73 : m_bulb->pixmap().height());
-    m_text = new QLabel(moduleText("ma1251"), content);
+    m_text = new WrappedHintLabel(moduleText("ma1251"), content);
     m_text->setObjectName(QStringLiteral("emptyCamomileText"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "brisolt/frames/MainTabPage.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/camomile/CamomileNavigator.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
@@ -8,6 +9,7 @@
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
+#include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
@@ -25,6 +27,9 @@ MainTabPage::MainTabPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    Brisolt* module = Brisolt::Instance();
+    if (auto levels = module ? module->GetLevelsManager() : nullptr)
+        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainTabPage::GlobalLevelChanged);
 }
 
 void MainTabPage::SetLoginForm(QWidget* form)
@@ -81,12 +86,22 @@ void MainTabPage::ResetToLoginForm()
         return;
     Discard(m_container);
     m_container = nullptr;
+    if (m_sheetTabs) {
+        // The sheets go with their tab widget.
+        Discard(m_sheetTabs);
+        m_sheetTabs = nullptr;
+        m_sheetMenu = nullptr;
+        m_newSheetAction = nullptr;
+    }
     Discard(m_root);
     m_root = nullptr;
     Discard(m_toolBar);
     m_toolBar = nullptr;
     Discard(m_maximizedFrame);
     m_maximizedFrame = nullptr;
+    Discard(m_navigator);
+    m_navigator = nullptr;
+    m_sheetMode = false;
     m_instrumentsShown = false;
 }
 
@@ -225,7 +240,9 @@ bool MainTabPage::ShowNewsOnGraph(bool show)
 
 void MainTabPage::SaveDesktop(CXMLWorkData& node)
 {
-    if (m_root) {
+    if (m_sheetMode) {
+        SaveSheets(node);
+    } else if (m_root) {
         std::unique_ptr<CXMLWorkData> page(getOrCreateChildNodeRaw(node, "ComponentsPage"));
         if (page) {
             page->Clear();
@@ -239,7 +256,20 @@ void MainTabPage::SaveDesktop(CXMLWorkData& node)
 
 void MainTabPage::LoadDesktop(CXMLWorkData& node)
 {
-    // The level-5 work sheets are not built yet: every level gets the components page.
+    Brisolt* module = Brisolt::Instance();
+    auto levels = module ? module->GetLevelsManager() : nullptr;
+    if (levels && levels->GetLevel() == 5) {
+        if (std::unique_ptr<CXMLWorkData> sheets(findChildNode(node, "Level5Desktop")); sheets) {
+            LoadSheets(*sheets);
+            return;
+        }
+        if (!m_root && !(m_sheetTabs && m_sheetTabs->count() > 0)) {
+            EnsureComponentsPage();
+            LoadComponentsPage(node);
+            EnterSheetMode();
+        }
+        return;
+    }
     EnsureComponentsPage();
     LoadComponentsPage(node);
 }
@@ -264,6 +294,18 @@ void MainTabPage::MaximizeFrame(Camomile::CamomileWidget* frame)
 {
     if (!frame || !m_container)
         return;
+    if (m_sheetMode && m_sheetTabs) {
+        // The frame takes its sheet's tab.
+        const int index = m_sheetTabs->indexOf(frame->Root());
+        if (index < 0)
+            return;
+        const QString text = m_sheetTabs->tabText(index);
+        m_sheetTabs->removeTab(index);
+        m_sheetTabs->insertTab(index, frame, text);
+        m_sheetTabs->setCurrentIndex(index);
+        frame->show();
+        return;
+    }
     // Below the sheet's root, which the frame hid.
     m_container->layout()->addWidget(frame);
     frame->show();
@@ -274,6 +316,20 @@ void MainTabPage::RestoreFrame(Camomile::CamomileWidget* frame)
 {
     if (!frame)
         return;
+    if (m_sheetMode && m_sheetTabs) {
+        const int index = m_sheetTabs->indexOf(frame);
+        if (index < 0)
+            return;
+        const QString text = m_sheetTabs->tabText(index);
+        const bool current = m_sheetTabs->currentIndex() == index;
+        m_sheetTabs->removeTab(index);
+        if (Camomile::RootCamomileSplitter* root = frame->Root()) {
+            m_sheetTabs->insertTab(index, root, text);
+            if (current)
+                m_sheetTabs->setCurrentIndex(index);
+        }
+        return;
+    }
     frame->hide();
     if (m_container)
         m_container->layout()->removeWidget(frame);

@@ -4,6 +4,7 @@
 // account's desktop document ("ComponentsPage") and its components restore their state from it.
 #pragma once
 
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -12,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "brisolt/camomile/CamomileNavigator.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
+#include "common_data/GuiControls/TabWidget.h"
 
 class CXMLWorkData;
 
@@ -85,10 +88,38 @@ public:
     TablesController* GetTablesController() const;
     Camomile::CamomileWidget* MaximizedFrame() const { return m_maximizedFrame; }
 
+    // Level-5 work sheets: each tab of the sheet tab widget is one Camomile layout.
+    SheetTabWidget* GetSheetTabWidget();
+    SheetTabWidget* ExistingSheetTabWidget() const { return m_sheetTabs; }
+    Camomile::CamomileNavigator* Navigator() const { return m_navigator; }
+    QMenu* SheetContextMenu() const { return m_sheetMenu; }
+    // The sheet's tab index, or -1 when the widget is full (the sheet then stays hidden).
+    int AddSheetTab(Camomile::RootCamomileSplitter* sheet, const QString& name);
+    void EnterSheetMode();
+    void LeaveSheetMode();
+    bool IsSheetMode() const { return m_sheetMode; }
+    int SheetIndexAtContextMenu() const;
+    int SheetCounter() const { return m_sheetCounter; }
+
+public slots:
+    void GlobalLevelChanged(int oldLevel, int newLevel);
+    void OnCreateNewSheet();
+    void TabCloseRequested(int index);
+    void OnCloseTheSheet();
+    void OnRenameSheet();
+    void OnNewTabButtonClicked(bool);
+    void SheetContextMenuItemSelected(int item);
+    void ContextMenuRequested(const QPoint& pos);
+    void OnSetAddingComponentMode(bool on);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void LoadSheets(CXMLWorkData& sheets);
+    void SaveSheets(CXMLWorkData& node);
+    void UpdateNewSheetAction();
+    void DiscardSheets();
     void BuildComponentsPage();
     void EnsureComponentsPage();
     void LoadComponentsPage(CXMLWorkData& node);
@@ -102,6 +133,13 @@ private:
     QPointer<Camomile::CamomileWidget> m_maximizedFrame;
     QPointer<MainGui::MainToolBar> m_toolBar;
     bool m_instrumentsShown = false;
+    QPointer<SheetTabWidget> m_sheetTabs;
+    QPointer<Camomile::CamomileNavigator> m_navigator;
+    QPointer<QMenu> m_sheetMenu;
+    QAction* m_newSheetAction = nullptr;
+    int m_sheetCounter = 0;
+    static constexpr int kMaxSheets = 20;
+    bool m_sheetMode = false;
 };
 
 // Layout-node helpers on elements of a core-kept document. The caller owns the returned nodes.

@@ -576,8 +576,12 @@ TEST_F(ToolbarTest, UserStepsReachTheDealingWindowOnlyAtTheirLevel)
         EXPECT_EQ(UserActionsSince(mark), c.added) << "add component at " << c.level;
         window->CancelAddingComponent();
     }
-    // The released news button sends nothing, and neither does anything after the logout.
+    // Leaving level 5 builds the components page anew: the new chart's strip reports its own
+    // current index (its first instrument), as a user's pick on it does later.
     SetLevel(2);
+    EXPECT_EQ(module.GetComponentActions()->GetCurrentIndex(), 0);
+    module.GetComponentActions()->SetCurrentIndex(4);
+    // The released news button sends nothing, and neither does anything after the logout.
     size_t mark = bus.sent.size();
     news->setChecked(true);
     news->setChecked(false);

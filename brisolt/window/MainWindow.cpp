@@ -153,6 +153,9 @@ void MainWindow::InitWidgets()
         setCentralWidget(m_tabWidget);
         m_mainTabPage = new MainTabPage(this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
+        // The level-5 sheets' overlay follows the adding-component mode while the "Home" tab shows.
+        connect(this, &MainWindow::AddingComponentMode, m_mainTabPage, &MainTabPage::OnSetAddingComponentMode);
+        connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::OnCurrentTabChanged);
         // The bar puts itself and the support button into the tab widget's corners.
         m_menuBar = new MainGui::MainWindowMenuBar(this, m_module);
         m_menuBar->SetLoginBusy(m_loginBusy);
@@ -407,6 +410,12 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
         ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
         InstallStatusBar();
     }
+}
+
+void MainWindow::OnCurrentTabChanged(int index)
+{
+    if (IsAddingComponentMode() && m_mainTabPage && m_tabWidget)
+        m_mainTabPage->OnSetAddingComponentMode(m_tabWidget->widget(index) == m_mainTabPage);
 }
 
 void MainWindow::UpdateLevelTabs(int)

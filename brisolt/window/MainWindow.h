@@ -187,6 +187,8 @@ public slots:
     void ChangeLevelCheckEventFinished();
     void GlobalLevelChanged(int oldLevel, int newLevel);
     void OnCancelAddComponent();
+    // While a component is being added: the level-5 overlay shows only while "Home" is current.
+    void OnCurrentTabChanged(int index);
     // Adds the Academy tab under Russian and removes it under any other language.
     void OnLanguageChanged();
 

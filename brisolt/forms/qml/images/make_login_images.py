@@ -236,3 +236,38 @@ def empty_piece(name):
 
 for piece in ("TopLeft", "TopRight", "BottomLeft", "BottomRight", "Top", "Left", "Right", "Bottom"):
     write_png("EmptyCamomileBackground%s.png" % piece, 20, 20, empty_piece(piece))
+
+
+# The navigator of the level-5 sheets: 35-pixel round buttons. The inner and outer arrows point
+# right and left (the buttons rotate them), the central one shows a filled square.
+def navigator_button(kind, state):
+    face = {"Normal": 0x5A7FB0, "Hover": 0x3F6EAE, "Pressed": 0x1E3C68}[state]
+
+    def pixel(x, y):
+        d = math.hypot(x - 17, y - 17)
+        if d > 16.5:
+            return (0, 0, 0, 0)
+        if d > 15:
+            return rgb(0xFFFFFF, 230)
+        mark = False
+        if kind == "Central":
+            mark = 10 <= x <= 24 and 10 <= y <= 24
+        else:
+            dx = x - 9 if kind == "Inner" else 25 - x
+            mark = 0 <= dx <= 14 and abs(y - 17) <= 7 - dx // 2 and dx >= 0
+            mark = mark or (kind == "External" and 24 <= x <= 27 and abs(y - 17) <= 9)
+        return rgb(0xFFFFFF) if mark else rgb(face, 220)
+    return pixel
+
+
+for kind in ("Inner", "Central", "External"):
+    for state in ("Normal", "Hover", "Pressed"):
+        write_png("%sButton%sIcon.png" % (kind, state), 35, 35, navigator_button(kind, state))
+
+
+# The bottom tab bar of the sheets: the header strip upside down, lighter at the bottom.
+def bottom_tab_bar(x, y):
+    return mix(rgb(0xC9D0D8), rgb(0xF2F4F6), y / 27)
+
+
+write_png("backgroundHeaderBottomTabBar.png", 8, 28, bottom_tab_bar)

@@ -1,0 +1,267 @@
+#include "brisolt/camomile/CamomileNavigator.h"
+
+#include "brisolt/camomile/CamomileSplitter.h"
+#include "brisolt/camomile/CamomileWidget.h"
+#include "common_data/GuiControls/Styles/ButtonPainters.h"
+#include "common_data/GuiControls/Styles/ButtonStyles.h"
+#include "common_data/GuiControls/TabWidget.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTransform>
+
+namespace Camomile {
+
+namespace {
+
+QStringList images(const char* kind)
+{
+    const QString base = QStringLiteral(":/%1Button%2Icon.png");
+    return {base.arg(QLatin1String(kind), QStringLiteral("Normal")), base.arg(QLatin1String(kind), QStringLiteral("Hover")),
+            base.arg(QLatin1String(kind), QStringLiteral("Pressed"))};
+}
+
+// Where a button stands at a side of a W x H area: 0 left, 1 top, 2 right, 3 bottom.
+QPoint sidePosition(int side, const QSize& area, const QSize& button)
+{
+    switch (side) {
+    case 0:
+        return {0, area.height() / 2 - button.height() / 2};
+    case 1:
+        return {area.width() / 2 - button.width() / 2, 0};
+    case 2:
+        return {area.width() - button.width(), area.height() / 2 - button.height() / 2};
+    default:
+        return {area.width() / 2 - button.width() / 2, area.height() - button.height()};
+    }
+}
+
+struct SideSpec {
+    int orientation;
+    int index;
+    int innerRotation;
+    int outerRotation;
+};
+constexpr SideSpec kSides[4] = {
+    {Qt::Horizontal, 0, 180, 0},
+    {Qt::Vertical, 0, 270, 90},
+    {Qt::Horizontal, 1, 0, 180},
+    {Qt::Vertical, 1, 90, 270},
+};
+
+} // namespace
+
+// ---- button --------------------------------------------------------------------------------------
+
+CamomileNavigatorButton::CamomileNavigatorButton(int orientation, int index, const QStringList& paths, int rotation,
+                                                 QWidget* parent)
+    : QPushButton(parent), m_orientation(orientation), m_index(index)
+{
+    QSize size(20, 20);
+    for (const QString& path : paths) {
+        const QPixmap image(path);
+        if (image.isNull())
+            continue;
+        size = image.size();
+        m_images.append(image.transformed(QTransform().rotate(rotation), Qt::FastTransformation));
+    }
+    m_style.reset(new GuiStyles::ButtonStyle(std::make_shared<GuiStyles::ImageButtonPainter>(m_images)));
+    setStyle(m_style.get());
+    setFixedSize(size);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QPushButton::clicked, this, &CamomileNavigatorButton::OnNavigatorButtonClicked);
+}
+
+CamomileNavigatorButton::~CamomileNavigatorButton()
+{
+    // The style goes after the button stops using it.
+    setStyle(nullptr);
+}
+
+void CamomileNavigatorButton::OnNavigatorButtonClicked()
+{
+    emit NavigatorButtonClicked(Qt::Orientation(m_orientation), m_index);
+}
+
+// ---- inner group ---------------------------------------------------------------------------------
+
+CamomileInnerButtonGroup::CamomileInnerButtonGroup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigatorInnerGroup"));
+    setFixedSize(107, 107);
+    for (int side = 0; side < 4; ++side) {
+        m_sides[side] = new CamomileNavigatorButton(kSides[side].orientation, kSides[side].index, images("Inner"),
+                                                    kSides[side].innerRotation, this);
+        m_sides[side]->move(sidePosition(side, size(), m_sides[side]->size()));
+        m_sides[side]->setObjectName(QStringLiteral("navigatorInnerButton%1").arg(side));
+    }
+    m_central = new CamomileNavigatorButton(0, 1, images("Central"), 0, this);
+    m_central->setObjectName(QStringLiteral("navigatorCentralButton"));
+    m_central->move(width() / 2 - m_sides[1]->width() / 2, height() / 2 - m_sides[0]->height() / 2);
+    for (CamomileNavigatorButton* button : {m_sides[0], m_sides[1], m_sides[2], m_sides[3], m_central})
+        connect(button, &CamomileNavigatorButton::NavigatorButtonClicked, this, &CamomileInnerButtonGroup::InnerButtonClicked);
+}
+
+// ---- overlay -------------------------------------------------------------------------------------
+
+CamomileNavigator::CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* parent)
+    : QWidget(parent), m_tabWidget(tabWidget), m_parent(parent)
+{
+    setObjectName(QStringLiteral("camomileNavigator"));
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_inner = new CamomileInnerButtonGroup(this);
+    connect(m_inner, &CamomileInnerButtonGroup::InnerButtonClicked, this, &CamomileNavigator::OnInnerButtonClicked);
+    CreateExternalButtons();
+    hide();
+    if (m_tabWidget) {
+        connect(m_tabWidget.data(), &QTabWidget::currentChanged, this, &CamomileNavigator::OnTabWidgetCurrentChanged);
+        connect(m_tabWidget.data(), &Gui::TabWidget::SizeChanged, this, &CamomileNavigator::OnTabWidgetSizeChanged);
+    }
+}
+
+void CamomileNavigator::CreateExternalButtons()
+{
+    for (int side = 0; side < 4; ++side) {
+        m_outer[side] = new CamomileNavigatorButton(kSides[side].orientation, kSides[side].index, images("External"),
+                                                    kSides[side].outerRotation, this);
+        m_outer[side]->setObjectName(QStringLiteral("navigatorOuterButton%1").arg(side));
+        connect(m_outer[side], &CamomileNavigatorButton::NavigatorButtonClicked, this,
+                &CamomileNavigator::OnExternalButtonClicked);
+    }
+    PlaceExternalButtons();
+}
+
+void CamomileNavigator::PlaceExternalButtons()
+{
+    for (int side = 0; side < 4; ++side)
+        if (m_outer[side])
+            m_outer[side]->move(sidePosition(side, size(), m_outer[side]->size()));
+}
+
+void CamomileNavigator::SetAddingComponentMode(bool on)
+{
+    m_frame = nullptr;
+    setMouseTracking(on);
+    setVisible(on);
+    if (!on)
+        return;
+    raise();
+    FollowSheet();
+    FitSize();
+    Track(QCursor::pos());
+}
+
+void CamomileNavigator::FollowSheet()
+{
+    if (!m_root)
+        return;
+    QWidget* parent = parentWidget();
+    const QPoint corner = parent ? parent->mapFromGlobal(m_root->mapToGlobal(QPoint(0, 0))) : m_root->mapToGlobal(QPoint(0, 0));
+    move(corner);
+}
+
+void CamomileNavigator::FitSize()
+{
+    if (m_tabWidget)
+        setFixedSize(m_tabWidget->GetContentsSize());
+}
+
+void CamomileNavigator::Track(const QPoint& globalPoint)
+{
+    if (m_frame && m_frame->IsNear(globalPoint))
+        return;
+    m_frame = nullptr;
+    CamomileWidget* frame = m_root ? m_root->FrameAt(globalPoint) : nullptr;
+    if (!frame) {
+        m_inner->hide();
+        return;
+    }
+    m_frame = frame;
+    const QPoint offset = frame->mapToGlobal(QPoint(0, 0)) - mapToGlobal(QPoint(0, 0));
+    m_inner->move(offset.x() + frame->width() / 2 - m_inner->width() / 2,
+                  offset.y() + frame->height() / 2 - m_inner->height() / 2);
+    m_inner->show();
+    m_inner->raise();
+    m_inner->CentralButton()->setVisible(frame->IsEmpty());
+}
+
+void CamomileNavigator::SetRoot(RootCamomileSplitter* root)
+{
+    m_root = root;
+    m_frame = nullptr;
+    Track(QCursor::pos());
+}
+
+void CamomileNavigator::OnTabWidgetCurrentChanged(int index)
+{
+    if (!m_tabWidget)
+        return;
+    if (auto* root = qobject_cast<RootCamomileSplitter*>(m_tabWidget->widget(index)))
+        SetRoot(root);
+}
+
+void CamomileNavigator::OnTabWidgetSizeChanged()
+{
+    if (isVisible())
+        FitSize();
+}
+
+void CamomileNavigator::OnExternalButtonClicked(Qt::Orientation orientation, int index)
+{
+    if (m_root)
+        m_root->InsertAtEdge(orientation, index);
+}
+
+void CamomileNavigator::OnInnerButtonClicked(Qt::Orientation orientation, int index)
+{
+    if (!m_frame)
+        return;
+    CamomileWidget* frame = m_frame;
+    m_frame = nullptr;
+    if (m_root)
+        m_root->InsertAtFrame(orientation, index, frame);
+}
+
+void CamomileNavigator::mouseMoveEvent(QMouseEvent* event)
+{
+    Track(event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void CamomileNavigator::enterEvent(QEnterEvent* event)
+{
+    Track(event->globalPosition().toPoint());
+    // Without a frame under the cursor the group stays hidden: its buttons would do nothing.
+    if (m_frame)
+        m_inner->show();
+    QWidget::enterEvent(event);
+}
+
+void CamomileNavigator::leaveEvent(QEvent* event)
+{
+    m_inner->hide();
+    m_frame = nullptr;
+    QWidget::leaveEvent(event);
+}
+
+void CamomileNavigator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(0.01);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(rect());
+}
+
+void CamomileNavigator::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceExternalButtons();
+}
+
+} // namespace Camomile

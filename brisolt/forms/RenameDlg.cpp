@@ -1,0 +1,54 @@
+#include "brisolt/forms/RenameDlg.h"
+
+#include "brisolt/Brisolt.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RenameDlg::RenameDlg(const QString& prompt, const QString& currentName, int maxLength, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setObjectName(QStringLiteral("RenameDlg"));
+
+    auto* mainLayout = new QVBoxLayout(this);
+    auto* fields = new QVBoxLayout;
+    auto* label = new QLabel(prompt, this);
+    m_edit = new QLineEdit(this);
+    m_edit->setMaxLength(maxLength);
+    m_edit->setText(currentName);
+    m_edit->setAccessibleName(prompt);
+    label->setBuddy(m_edit);
+    fields->addWidget(label);
+    fields->addWidget(m_edit);
+    mainLayout->addLayout(fields);
+
+    auto* buttonsRow = new QHBoxLayout;
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    Brisolt* module = Brisolt::Instance();
+    buttons->button(QDialogButtonBox::Ok)->setText(module ? module->Text("ma1500") : QStringLiteral("Rename"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(module ? module->Text("ma1501") : QStringLiteral("Cancel"));
+    buttonsRow->addWidget(buttons);
+    mainLayout->addLayout(buttonsRow);
+    mainLayout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &RenameDlg::Ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, &RenameDlg::Cancel);
+}
+
+void RenameDlg::Ok()
+{
+    m_name = m_edit->text();
+    emit okButtonClicked(m_name);
+    accept();
+}
+
+void RenameDlg::Cancel()
+{
+    emit cancelButtonClicked();
+    reject();
+}

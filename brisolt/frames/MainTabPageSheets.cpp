@@ -1,0 +1,389 @@
+// The level-5 work sheets of the main tab page: each tab of the sheet tab widget at the bottom of
+// the desktop is one Camomile layout. The sheets are kept in the account's desktop document under
+// "Level5Desktop", one "RootCamomile" per tab in tab order, with the current tab as "ActivePage".
+#include "brisolt/frames/MainTabPage.h"
+
+#include "brisolt/Brisolt.h"
+#include "brisolt/camomile/CamomileNavigator.h"
+#include "brisolt/camomile/CamomileSplitter.h"
+#include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/forms/RenameDlg.h"
+#include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/frames/NativeFrameWidget.h"
+#include "brisolt/window/MainWindow.h"
+#include "common_data/GuiControls/TabWidget.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/ModuleWrappers.h"
+#include "common_data/workdata/XMLWorkData.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace Gui {
+
+namespace {
+
+QString translated(const char* key)
+{
+    Brisolt* module = Brisolt::Instance();
+    return module ? module->Text(key) : QString::fromLatin1(key);
+}
+
+QString translatedName(const QString& name)
+{
+    Brisolt* module = Brisolt::Instance();
+    return module ? module->Text(name.toUtf8().constData()) : name;
+}
+
+int currentLevel()
+{
+    Brisolt* module = Brisolt::Instance();
+    auto levels = module ? module->GetLevelsManager() : nullptr;
+    return levels ? levels->GetLevel() : 0;
+}
+
+} // namespace
+
+SheetTabWidget* MainTabPage::GetSheetTabWidget()
+{
+    if (m_sheetTabs)
+        return m_sheetTabs;
+    m_sheetTabs = new SheetTabWidget(this);
+    m_sheetTabs->setObjectName(QStringLiteral("sheetTabWidget"));
+    m_sheetTabs->SetTabWidgetStyle(QPixmap(QStringLiteral(":/backgroundHeaderBottomTabBar.png")), 9, 9);
+    m_sheetTabs->setTabPosition(QTabWidget::South);
+    m_sheetTabs->setMovable(true);
+    m_sheetTabs->setTabsClosable(false);
+    m_sheetTabs->hide();
+
+    // The sheet operations: the tab bar's context menu and a new-sheet button beside the tabs.
+    m_newSheetAction = new QAction(translated("ma1400"), m_sheetTabs);
+    connect(m_newSheetAction, &QAction::triggered, this, &MainTabPage::OnNewTabButtonClicked);
+    auto* newButton = new QToolButton(m_sheetTabs);
+    newButton->setObjectName(QStringLiteral("newSheetButton"));
+    newButton->setDefaultAction(m_newSheetAction);
+    newButton->setText(QStringLiteral("+"));
+    newButton->setAccessibleName(translated("ma1400"));
+    newButton->setAutoRaise(true);
+    m_sheetTabs->setCornerWidget(newButton, Qt::BottomRightCorner);
+    connect(m_sheetTabs.data(), &SheetTabWidget::NewTabButtonClicked, this, &MainTabPage::OnNewTabButtonClicked);
+
+    m_sheetMenu = new QMenu(m_sheetTabs);
+    m_sheetMenu->setObjectName(QStringLiteral("sheetContextMenu"));
+    const char* const items[] = {"ma1400", "ma1401", "ma1405"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* action = m_sheetMenu->addAction(translated(items[i]));
+        connect(action, &QAction::triggered, this, [this, i] { SheetContextMenuItemSelected(i); });
+    }
+    m_sheetTabs->GetTabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_sheetTabs->GetTabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_sheetTabs)
+            ContextMenuRequested(m_sheetTabs->GetTabBar()->mapTo(m_sheetTabs, pos));
+    });
+
+    Brisolt* module = Brisolt::Instance();
+    QWidget* host = module && module->GetMainWindow() ? static_cast<QWidget*>(module->GetMainWindow()) : window();
+    m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host);
+    return m_sheetTabs;
+}
+
+int MainTabPage::AddSheetTab(Camomile::RootCamomileSplitter* sheet, const QString& name)
+{
+    if (!sheet)
+        return -1;
+    sheet->SetTabName(name);
+    SheetTabWidget* tabs = GetSheetTabWidget();
+    const int index = tabs->AddTab(sheet, sheet->windowTitle());
+    if (index < 0) {
+        sheet->hide();
+        return -1;
+    }
+    tabs->setTabToolTip(index, name.isEmpty() ? QString() : translatedName(name));
+    UpdateNewSheetAction();
+    return index;
+}
+
+void MainTabPage::UpdateNewSheetAction()
+{
+    if (m_newSheetAction && m_sheetTabs)
+        m_newSheetAction->setEnabled(m_sheetTabs->count() < kMaxSheets);
+}
+
+void MainTabPage::EnterSheetMode()
+{
+    if (m_sheetMode || !m_root)
+        return;
+    m_sheetMode = true;
+    Brisolt* module = Brisolt::Instance();
+
+    auto* quoteHost = new SimpleModuleWidget(module ? module->GetQuoteTableModuleHandle() : 0);
+    quoteHost->setMinimumWidth(200);
+    if (module)
+        Common::TableModuleWrapper(*module, quoteHost->WindowKey()).AttachTable();
+
+    if (m_container)
+        m_container->layout()->removeWidget(m_root);
+    delete m_root.data();
+    m_root = nullptr;
+    Discard(m_maximizedFrame);
+    m_maximizedFrame = nullptr;
+
+    m_root = new Camomile::RootCamomileSplitter(this);
+    auto* quotes = new Camomile::CamomileWidget(quoteHost, m_root, QStringLiteral("QuoteModernTable"));
+    auto* empty = new Camomile::EmptyCamomileWidget(m_root);
+    m_root->AddPair(quotes, empty, Qt::Horizontal);
+    m_root->ClearFocus();
+    quotes->SetFocused(true);
+    AddSheetTab(m_root, QStringLiteral("ma0415"));
+
+    SetDesktopWidget(GetSheetTabWidget());
+    m_sheetTabs->show();
+}
+
+void MainTabPage::DiscardSheets()
+{
+    if (!m_sheetTabs)
+        return;
+    while (m_sheetTabs->count() > 0) {
+        QWidget* sheet = m_sheetTabs->widget(0);
+        m_sheetTabs->removeTab(0);
+        if (sheet) {
+            sheet->hide();
+            sheet->deleteLater();
+        }
+    }
+    m_sheetTabs->clear();
+    m_sheetTabs->hide();
+    if (m_container)
+        m_container->layout()->removeWidget(m_sheetTabs);
+}
+
+void MainTabPage::LeaveSheetMode()
+{
+    if (!m_sheetMode)
+        return;
+    m_sheetMode = false;
+    m_instrumentsShown = false;
+    // A frame shown maximized belongs to its sheet and goes with it.
+    if (m_maximizedFrame) {
+        m_maximizedFrame->hide();
+        if (m_container)
+            m_container->layout()->removeWidget(m_maximizedFrame);
+        m_maximizedFrame = nullptr;
+    }
+    DiscardSheets();
+    m_root = nullptr;
+    BuildComponentsPage();
+    if (MainGui::NativeFrameWidget* native = BottomFrameWidget())
+        native->GlobalLevelChanged(5, 4);
+    ShowInstrumentsOnce();
+}
+
+void MainTabPage::GlobalLevelChanged(int, int newLevel)
+{
+    Brisolt* module = Brisolt::Instance();
+    if (newLevel == 5 && !m_sheetMode) {
+        if (!m_root)
+            return;
+        if (module)
+            module->SaveAccountDesktop();
+        EnterSheetMode();
+        // Sheets kept from an earlier visit to level 5 replace the default sheet.
+        if (module && !module->GetCurrentAccountName().isEmpty())
+            module->LoadAccountDesktopDocument(module->GetCurrentAccountName());
+    } else if (newLevel < 5 && m_sheetMode) {
+        // The sheets are kept before they go, so level 5 finds them again.
+        if (module)
+            module->SaveAccountDesktop();
+        LeaveSheetMode();
+        if (module && !module->GetCurrentAccountName().isEmpty())
+            module->LoadAccountDesktopDocument(module->GetCurrentAccountName());
+    }
+}
+
+void MainTabPage::SaveSheets(CXMLWorkData& node)
+{
+    if (!m_sheetTabs || m_sheetTabs->count() == 0)
+        return;
+    std::unique_ptr<CXMLWorkData> sheets(getOrCreateChildNodeRaw(node, "Level5Desktop"));
+    if (!sheets)
+        return;
+    sheets->Clear();
+    for (int i = 0; i < m_sheetTabs->count(); ++i)
+        saveComponent(dynamic_cast<ISerializableComponent*>(m_sheetTabs->widget(i)), sheets.get());
+    sheets->SetIntAttribute("ActivePage", m_sheetTabs->currentIndex());
+    sheets->Save();
+}
+
+void MainTabPage::LoadSheets(CXMLWorkData& sheets)
+{
+    SheetTabWidget* tabs = GetSheetTabWidget();
+    tabs->hide();
+    // Sheets on screen (the default one, or those of an earlier load) give way to the stored ones.
+    if (m_maximizedFrame) {
+        m_maximizedFrame->hide();
+        if (m_container)
+            m_container->layout()->removeWidget(m_maximizedFrame);
+        m_maximizedFrame = nullptr;
+    }
+    if (tabs->count() > 0) {
+        DiscardSheets();
+    } else if (m_root) {
+        if (m_container)
+            m_container->layout()->removeWidget(m_root);
+        Discard(m_root);
+    }
+    m_root = nullptr;
+    m_sheetCounter = 0;
+
+    sheets.Load();
+    for (auto it = sheets.ChildrenBegin(); it != sheets.ChildrenEnd(); ++it) {
+        auto [child, childName] = sheets.ChildAt(it);
+        if (!child || childName != QLatin1String(Camomile::RootCamomileSplitter::NodeName()))
+            continue;
+        child->Load();
+        auto* sheet = new Camomile::RootCamomileSplitter(this);
+        sheet->Load(child.get());
+        sheet->ClearFocus();
+        Camomile::CamomileSplitter::FocusFirst(sheet);
+        if (AddSheetTab(sheet, QString()) < 0) {
+            delete sheet;
+            continue;
+        }
+        sheet->ApplyMaximized();
+        if (!m_root)
+            m_root = sheet;
+    }
+    const int active = sheets.GetIntAttribute("ActivePage", 0);
+    if (active >= 0 && active < tabs->count())
+        tabs->setCurrentIndex(active);
+    m_sheetMode = true;
+    SetDesktopWidget(tabs);
+    tabs->show();
+}
+
+void MainTabPage::OnCreateNewSheet()
+{
+    SheetTabWidget* tabs = GetSheetTabWidget();
+    if (tabs->count() >= kMaxSheets)
+        return;
+    auto* sheet = new Camomile::RootCamomileSplitter(this);
+    sheet->addWidget(new Camomile::EmptyCamomileWidget(sheet));
+    if (m_sheetCounter < tabs->count())
+        m_sheetCounter = tabs->count();
+    else
+        ++m_sheetCounter;
+    const QString name = translated("ma1404") + QStringLiteral(" %1").arg(m_sheetCounter);
+    if (AddSheetTab(sheet, name) < 0)
+        delete sheet;
+}
+
+void MainTabPage::TabCloseRequested(int index)
+{
+    if (!m_sheetTabs || index < 0 || index >= m_sheetTabs->count())
+        return;
+    QWidget* sheet = m_sheetTabs->widget(index);
+    m_sheetTabs->removeTab(index);
+    if (sheet) {
+        sheet->hide();
+        if (sheet == m_root)
+            m_root = qobject_cast<Camomile::RootCamomileSplitter*>(m_sheetTabs->widget(0));
+        sheet->deleteLater();
+    }
+    UpdateNewSheetAction();
+}
+
+void MainTabPage::OnCloseTheSheet()
+{
+    const int index = SheetIndexAtContextMenu();
+    if (index < 0)
+        return;
+    Brisolt* module = Brisolt::Instance();
+    QWidget* parent = module && module->GetMainWindow() ? static_cast<QWidget*>(module->GetMainWindow()) : this;
+    QMessageBox box(QMessageBox::Warning, translated("ma1402"), translated("ma1403"), QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(translated("ma0010"), QMessageBox::YesRole);
+    box.addButton(translated("ma0011"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    if (box.clickedButton() == yes)
+        TabCloseRequested(index);
+}
+
+void MainTabPage::OnRenameSheet()
+{
+    const int index = SheetIndexAtContextMenu();
+    if (index < 0 || !m_sheetTabs)
+        return;
+    RenameDlg dialog(translated("ma1406"), m_sheetTabs->tabText(index), 20, m_sheetTabs);
+    dialog.setWindowTitle(translated("ma1407"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.GetName();
+    // The sheet keeps the new name, so the saved desktop brings it back.
+    if (auto* sheet = qobject_cast<Camomile::RootCamomileSplitter*>(m_sheetTabs->widget(index)); sheet && !name.isEmpty()) {
+        sheet->SetTabName(name);
+        m_sheetTabs->setTabToolTip(index, translatedName(name));
+    }
+    m_sheetTabs->setTabText(index, name);
+}
+
+void MainTabPage::OnNewTabButtonClicked(bool)
+{
+    OnCreateNewSheet();
+}
+
+void MainTabPage::SheetContextMenuItemSelected(int item)
+{
+    switch (item) {
+    case 0:
+        OnCreateNewSheet();
+        break;
+    case 1:
+        OnCloseTheSheet();
+        break;
+    case 2:
+        OnRenameSheet();
+        break;
+    default:
+        break;
+    }
+}
+
+int MainTabPage::SheetIndexAtContextMenu() const
+{
+    if (!m_sheetMenu || !m_sheetTabs)
+        return -1;
+    const QRect menu = m_sheetMenu->geometry();
+    int index = m_sheetTabs->TabAt(menu.topLeft());
+    if (index < 0)
+        index = m_sheetTabs->TabAt(QPoint(menu.left(), menu.top() + menu.height()));
+    // The menu is not open (a keyboard shortcut, a test): the current sheet.
+    if (index < 0 && !m_sheetMenu->isVisible())
+        index = m_sheetTabs->currentIndex();
+    return index;
+}
+
+void MainTabPage::ContextMenuRequested(const QPoint& pos)
+{
+    if (!m_sheetTabs || !m_sheetMenu)
+        return;
+    const QPoint global = m_sheetTabs->mapToGlobal(pos);
+    const int index = m_sheetTabs->TabAt(global);
+    if (index < 0)
+        return;
+    m_sheetTabs->setCurrentIndex(index);
+    m_sheetMenu->popup(global);
+}
+
+void MainTabPage::OnSetAddingComponentMode(bool on)
+{
+    if (m_navigator)
+        m_navigator->SetAddingComponentMode(on && m_sheetMode);
+}
+
+} // namespace Gui

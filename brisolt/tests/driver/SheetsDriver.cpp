@@ -1,0 +1,252 @@
+// Test-only module: it registers ("TESTDRIVER", "QUILLMAR", "SheetsDriver") and, after 3066, uses
+// the level-5 work sheets as a user would. Step "build": logs in, adds a sheet from the tab bar's
+// context menu, puts a chart from "Add Component" into the default sheet's empty frame with the
+// navigator's central button, renames the new sheet to "Mine", switches to level 4 and back to 5
+// and exits through File → Exit. Step "check": logs in, reads the tabs and exits.
+//
+// Environment:
+//   QUILL_LOGIN_USER, QUILL_LOGIN_PASSWORD   what to type into the login form
+//   QUILL_SHEETS_STEP                        "build" or "check"
+//   QUILL_SHEETS_INFO                        "key=value" lines: in, tabs, placed, renamed, back,
+//                                            chart, exit
+#include "DriverSupport.h"
+#include "common_data/ModuleExports.h"
+#include "common_data/ModuleWrappers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+void info(const QByteArray& line)
+{
+    driver::appendInfo("QUILL_SHEETS_INFO", line);
+}
+
+using driver::waitFor;
+
+} // namespace
+
+class SheetsDriver : public CModule {
+public:
+    void FillModuleInfo() override
+    {
+        SetModuleName(QStringLiteral("SheetsDriver"));
+        SetInfo("Test.SheetsDriver", "Test driver of the level-5 work sheets (tests only)", 2, 5, 5, 1);
+    }
+    void CreateServices(bool) override {}
+
+    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
+    {
+        switch (id) {
+        case MSG_REGISTER_COMPONENTS:
+            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "SheetsDriver");
+            return 0;
+        case MSG_MAIN_WINDOW_CREATED:
+            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
+            QTimer::singleShot(200, &m_context, [this] { Run(); });
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QQuickWidget* Form() const
+    {
+        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
+    }
+    QQuickItem* Item(const char* name) const
+    {
+        QQuickWidget* form = Form();
+        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    }
+    bool LogIn()
+    {
+        if (!waitFor([this] { return Form() && Form()->isVisible() && Item("passwordField") && Item("loginBox"); }, 10000))
+            return false;
+        Item("loginBox")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_USER"));
+        Item("passwordField")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_PASSWORD"));
+        QMetaObject::invokeMethod(Form(), "LoginClicked", Q_ARG(QString, Item("loginBox")->property("text").toString()),
+                                  Q_ARG(QString, Item("passwordField")->property("text").toString()));
+        return waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
+    }
+
+    QTabWidget* Sheets() const
+    {
+        return m_window ? m_window->findChild<QTabWidget*>(QStringLiteral("sheetTabWidget")) : nullptr;
+    }
+    QByteArray Tabs() const
+    {
+        QStringList texts;
+        QTabWidget* sheets = Sheets();
+        for (int i = 0; sheets && sheets->isVisible() && i < sheets->count(); ++i)
+            texts << sheets->tabText(i);
+        return texts.join(QLatin1Char('|')).toUtf8();
+    }
+    QAction* MenuEntry(const char* text) const
+    {
+        QMenu* menu = m_window ? m_window->findChild<QMenu*>(QStringLiteral("sheetContextMenu")) : nullptr;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+            if (action->text() == QLatin1String(text))
+                return action;
+        return nullptr;
+    }
+    // The component's window on the sheet, as the stand-in names it.
+    static bool Holds(QWidget* sheet, const char* component)
+    {
+        return sheet && sheet->findChild<QWidget*>(QLatin1String(component));
+    }
+    QWidget* Navigator() const
+    {
+        return m_window ? m_window->findChild<QWidget*>(QStringLiteral("camomileNavigator")) : nullptr;
+    }
+
+    // "Add Component", then the component of that name.
+    bool ChooseComponent(const char* name)
+    {
+        auto* button = m_window->findChild<QToolButton*>(QStringLiteral("addComponentButton"));
+        if (!button || !button->menu())
+            return false;
+        for (QAction* action : button->menu()->actions())
+            if (action->text() == QLatin1String(name)) {
+                emit button->triggered(action);
+                return true;
+            }
+        return false;
+    }
+
+    // The navigator's central button over the sheet's empty frame.
+    bool PlaceInEmptyFrame(QWidget* sheet)
+    {
+        QWidget* navigator = Navigator();
+        QWidget* empty = sheet ? sheet->findChild<QWidget*>(QStringLiteral("emptyCamomileWidget")) : nullptr;
+        if (!navigator || !navigator->isVisible() || !empty)
+            return false;
+        const QPoint global = empty->mapToGlobal(empty->rect().center());
+        QMouseEvent move(QEvent::MouseMove, navigator->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(navigator, &move);
+        auto* central = navigator->findChild<QAbstractButton*>(QStringLiteral("navigatorCentralButton"));
+        if (!central || !central->isVisible())
+            return false;
+        central->click();
+        return !navigator->isVisible();
+    }
+
+    bool Rename(int index, const QString& name)
+    {
+        QTabWidget* sheets = Sheets();
+        QAction* rename = MenuEntry("Rename");
+        if (!sheets || !rename)
+            return false;
+        sheets->setCurrentIndex(index);
+        QTimer::singleShot(100, &m_context, [name] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("RenameDlg"))
+                return;
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(name);
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        rename->trigger();
+        return sheets->tabText(index) == name;
+    }
+
+    // A level from the bus, every level form accepted (the switch to level 5 asks first), until
+    // the condition holds.
+    bool ChangeLevel(int level, const std::function<bool()>& reached)
+    {
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, &answer, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        answer.start();
+        CMainWindowModuleWrapper(*this).RequestLevel(level);
+        return waitFor(reached, 5000);
+    }
+
+    QAction* Exit() const
+    {
+        for (QMenuBar* bar : m_window->findChildren<QMenuBar*>())
+            for (QAction* action : bar->actions())
+                if (action->menu() && action->text() == QLatin1String("File")) {
+                    emit action->menu()->aboutToShow();
+                    for (QAction* entry : action->menu()->actions())
+                        if (entry->text() == QLatin1String("Exit"))
+                            return entry;
+                }
+        return nullptr;
+    }
+
+    void Build()
+    {
+        if (QAction* create = MenuEntry("Create new sheet"))
+            create->trigger();
+        waitFor([this] { return Tabs().count('|') == 1; }, 5000);
+        info("tabs=" + Tabs());
+        QTabWidget* sheets = Sheets();
+        QPointer<QWidget> first = sheets ? sheets->widget(0) : nullptr;
+        bool placed = ChooseComponent("Graphics Modern")
+                      && waitFor([this] { return Navigator() && Navigator()->isVisible(); }, 5000);
+        placed = placed && PlaceInEmptyFrame(first);
+        info(QByteArray("placed=") + (placed && Holds(first, "Graphics Modern") ? "1" : "0"));
+        info(QByteArray("renamed=") + (Rename(1, QStringLiteral("Mine")) ? "1" : "0"));
+        const bool left = ChangeLevel(4, [this] { return !Sheets() || !Sheets()->isVisible(); });
+        ChangeLevel(5, [this] { return Tabs().count('|') == 1; });
+        info(QByteArray("back=") + (left ? "1 " : "0 ") + Tabs());
+        QWidget* sheet = Sheets() ? Sheets()->widget(0) : nullptr;
+        info(QByteArray("chart=") + (Holds(sheet, "Graphics Modern") && Holds(sheet, "QuoteModernTable") ? "1" : "0"));
+    }
+
+    void Run()
+    {
+        if (!m_window)
+            return;
+        info(QByteArray("in=") + (LogIn() ? "1" : "0"));
+        waitFor([this] { return !Tabs().isEmpty(); }, 10000);
+        if (qEnvironmentVariable("QUILL_SHEETS_STEP") == QLatin1String("build"))
+            Build();
+        else
+            info("tabs=" + Tabs());
+        m_exitForms.Arm();
+        if (QAction* exit = Exit())
+            exit->trigger();
+        m_fallback.setSingleShot(true);
+        QObject::connect(&m_fallback, &QTimer::timeout, &m_context, [this] {
+            if (m_window && m_window->isVisible()) {
+                info("exit=0");
+                m_window->close();
+            }
+        });
+        m_fallback.start(3000);
+    }
+
+    QPointer<QWidget> m_window;
+    QObject m_context;
+    QTimer m_fallback;
+    driver::ExitFormAnswerer m_exitForms;
+};
+
+QUILL_DECLARE_MODULE(SheetsDriver)
