@@ -300,6 +300,8 @@ protected:
         return found == it->second[size_t(level - 1)].end() ? nullptr : found->second->FindItem(QLatin1String(item));
     }
 
+    void CheckTabTargets();
+
     QTemporaryDir tmp;
     std::unique_ptr<CCore> core;
     std::shared_ptr<CoreDocumentServices> services;
@@ -337,9 +339,16 @@ TEST_F(HighlightsTest, EachLevelRegistersItsGroupsAndTheModelShowsThem)
         EXPECT_EQ(manager->GetProperties()->LevelIndex(), c.level - 1);
         EXPECT_EQ(Groups("demo", c.level), c.groups) << c.level;
         EXPECT_EQ(Lit(), c.lit) << c.level;
+        if (c.level == 4)
+            CheckTabTargets(); // at level 5 the work sheets replace the chart and news frame
     }
     // Every row kept its own level: the level-2 table group and the level-1 one are two groups.
     EXPECT_EQ(Groups("demo", 1), QStringList({"SupportGroup", "TableGroup"}));
+}
+
+// The targets of the tab elements while the chart and news frame stands (levels 2 to 4).
+void HighlightsTest::CheckTabTargets()
+{
     // The Analytics tab is the main tab bar's tab, by its index.
     fx_common::HighlightItem* analytics = Item(3, "AnalyticsGroup", "analyticsTabButton");
     ASSERT_NE(analytics, nullptr);
@@ -347,6 +356,7 @@ TEST_F(HighlightsTest, EachLevelRegistersItsGroupsAndTheModelShowsThem)
     EXPECT_EQ(analytics->Tag(), AnalyticsIndex());
     // The News tab is the bottom frame's tab bar, by its index.
     MainGui::NativeFrameWidget* frame = window->GetMainTabPage()->BottomFrameWidget();
+    ASSERT_NE(frame, nullptr);
     fx_common::HighlightItem* news = Item(2, "NewsTabGroup", "newsTabButton");
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->Target(), frame->tabBar());
