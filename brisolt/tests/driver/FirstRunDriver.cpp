@@ -78,15 +78,8 @@ public:
     }
 
 private:
-    QQuickWidget* Form() const
-    {
-        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
-    }
-    QQuickItem* Item(const char* name) const
-    {
-        QQuickWidget* form = Form();
-        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
+    QQuickWidget* Form() const { return driver::loginForm(m_window); }
+    QQuickItem* Item(const char* name) const { return driver::loginItem(m_window, name); }
     QToolButton* Button(const QString& name) const
     {
         if (!m_window)
@@ -151,7 +144,10 @@ private:
         info(QByteArray("closed=") + (closed ? "1" : "0"));
         // File, Exit: the exit confirmation is answered as a user would.
         m_exitForms.Arm();
-        m_window->close();
+        if (QAction* exit = driver::fileEntry(m_window, QStringLiteral("Exit")))
+            exit->trigger();
+        else
+            m_window->close();
     }
 
     QPointer<QWidget> m_window;

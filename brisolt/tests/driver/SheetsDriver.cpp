@@ -70,25 +70,6 @@ public:
     }
 
 private:
-    QQuickWidget* Form() const
-    {
-        return m_window ? m_window->findChild<QQuickWidget*>(QStringLiteral("FormAuthorization")) : nullptr;
-    }
-    QQuickItem* Item(const char* name) const
-    {
-        QQuickWidget* form = Form();
-        return form && form->rootObject() ? form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-    bool LogIn()
-    {
-        if (!waitFor([this] { return Form() && Form()->isVisible() && Item("passwordField") && Item("loginBox"); }, 10000))
-            return false;
-        Item("loginBox")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_USER"));
-        Item("passwordField")->setProperty("text", qEnvironmentVariable("QUILL_LOGIN_PASSWORD"));
-        QMetaObject::invokeMethod(Form(), "LoginClicked", Q_ARG(QString, Item("loginBox")->property("text").toString()),
-                                  Q_ARG(QString, Item("passwordField")->property("text").toString()));
-        return waitFor([this] { return !Form() || !Form()->isVisible(); }, 10000);
-    }
 
     QTabWidget* Sheets() const
     {
@@ -187,18 +168,6 @@ private:
         return waitFor(reached, 5000);
     }
 
-    QAction* Exit() const
-    {
-        for (QMenuBar* bar : m_window->findChildren<QMenuBar*>())
-            for (QAction* action : bar->actions())
-                if (action->menu() && action->text() == QLatin1String("File")) {
-                    emit action->menu()->aboutToShow();
-                    for (QAction* entry : action->menu()->actions())
-                        if (entry->text() == QLatin1String("Exit"))
-                            return entry;
-                }
-        return nullptr;
-    }
 
     void Build()
     {
@@ -224,14 +193,14 @@ private:
     {
         if (!m_window)
             return;
-        info(QByteArray("in=") + (LogIn() ? "1" : "0"));
+        info(QByteArray("in=") + (driver::logIn(m_window) ? "1" : "0"));
         waitFor([this] { return !Tabs().isEmpty(); }, 10000);
         if (qEnvironmentVariable("QUILL_SHEETS_STEP") == QLatin1String("build"))
             Build();
         else
             info("tabs=" + Tabs());
         m_exitForms.Arm();
-        if (QAction* exit = Exit())
+        if (QAction* exit = driver::fileEntry(m_window, QStringLiteral("Exit")))
             exit->trigger();
         m_fallback.setSingleShot(true);
         QObject::connect(&m_fallback, &QTimer::timeout, &m_context, [this] {
