@@ -40,13 +40,6 @@ QString translatedName(const QString& name)
     return module ? module->Text(name.toUtf8().constData()) : name;
 }
 
-int currentLevel()
-{
-    Brisolt* module = Brisolt::Instance();
-    auto levels = module ? module->GetLevelsManager() : nullptr;
-    return levels ? levels->GetLevel() : 0;
-}
-
 } // namespace
 
 SheetTabWidget* MainTabPage::GetSheetTabWidget()

@@ -113,7 +113,7 @@ TEST_F(GroupWebTest, LinksInTheTextReachTheDesktopHandlerButFileLinksNever)
         clock.start();
         while (links.size() < count && clock.elapsed() < kWaitMs) {
             QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
-            QTest::qWaitFor([&] { return links.size() >= count; }, 1000);
+            (void)QTest::qWaitFor([&] { return links.size() >= count; }, 1000);
         }
         return links.size() >= count;
     };

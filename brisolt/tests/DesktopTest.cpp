@@ -481,8 +481,9 @@ TEST_F(DesktopTest, StoredSheetsLoadWithTheirDefaultsAndDropWhatCannotBeHosted)
         root->Load(sheet.get());
         EXPECT_EQ(root->windowTitle(), test.title) << test.how;
         EXPECT_EQ(root->GetFrameCount(), test.frames) << test.how;
-        if (auto* inner = dynamic_cast<CamomileSplitter*>(root->widget(0)))
+        if (auto* inner = dynamic_cast<CamomileSplitter*>(root->widget(0))) {
             EXPECT_EQ(inner->orientation(), test.inner) << test.how;
+        }
         CloseAndRead(document, name);
     }
 }
@@ -593,8 +594,9 @@ TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
         auto* text = empty->findChild<QLabel*>(QStringLiteral("emptyCamomileText"));
         ASSERT_NE(text, nullptr);
         QCoreApplication::processEvents();
-        if (test.hint)
+        if (test.hint) {
             EXPECT_GE(text->height(), text->heightForWidth(text->width())) << test.depth;
+        }
     }
 }
 

@@ -340,8 +340,9 @@ TEST_F(InfoTabsWindowTest, TabsFollowLevelLanguageAndAccountKind)
         EXPECT_EQ(Tabs(), step.tabs) << step.what;
         EXPECT_EQ(window->GetAnalyticsPage() != nullptr, step.tabs.contains(kAnalytics)) << step.what;
         EXPECT_EQ(window->GetTerminalsPage() != nullptr, step.tabs.contains(kTerminals)) << step.what;
-        if (window->GetAnalyticsPage())
+        if (window->GetAnalyticsPage()) {
             EXPECT_EQ(window->GetTabWidget()->tabText(window->GetTabWidget()->indexOf(window->GetAnalyticsPage())), kAnalytics);
+        }
         // At levels 3 and 4 the Analytics tab is highlighted by its index in the tab bar.
         QCoreApplication::processEvents();
         const int level = module.GetLevelsManager()->GetLevel();

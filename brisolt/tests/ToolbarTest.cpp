@@ -305,8 +305,9 @@ TEST_F(ToolbarTest, DealMenuFollowsBothPropertiesOfTheDealingWindow)
         EXPECT_EQ(bar->DealButton()->menu() != nullptr, c.hasMenu);
         EXPECT_EQ(bar->DealButton()->popupMode(),
                   c.items.isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
-        if (QAction* change = withId(bar->DealMenu(), 2))
+        if (QAction* change = withId(bar->DealMenu(), 2)) {
             EXPECT_FALSE(change->isCheckable());
+        }
     }
 }
 

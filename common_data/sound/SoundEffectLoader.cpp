@@ -1,15 +1,11 @@
 #include "common_data/sound/SoundEffectLoader.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
+#include "common_data/platform/LatePlugin.h"
+
 #include <QMetaObject>
 #include <QObject>
-#include <QStringList>
 #include <QUrl>
 #include <QVariant>
-
-#include <dlfcn.h>
 
 namespace Common {
 
@@ -17,26 +13,9 @@ namespace {
 
 using CreateEffect = QObject* (*)(QObject*);
 
-const char* const kPluginPath = "/Plugins/libQuillSound.so";
-
-// The folder of the library (or program) that holds this code.
-QString ownFolder()
+LatePlugin& plugin()
 {
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<void*>(&createSoundEffect), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
-struct Plugin {
-    CreateEffect create = nullptr;
-    QString error;
-    bool tried = false;
-};
-
-Plugin& plugin()
-{
-    static Plugin state;
+    static LatePlugin state("libQuillSound.so", "QuillCreateSoundEffect", "sound");
     return state;
 }
 
@@ -44,30 +23,8 @@ Plugin& plugin()
 
 QObject* createSoundEffect(QObject* parent, QString* error)
 {
-    Plugin& state = plugin();
-    if (!state.tried) {
-        state.tried = true;
-        QStringList candidates;
-        for (const QString& folder : {ownFolder(), QCoreApplication::applicationDirPath()})
-            if (!folder.isEmpty() && !candidates.contains(folder + QLatin1String(kPluginPath)))
-                candidates << folder + QLatin1String(kPluginPath);
-        for (const QString& path : candidates) {
-            if (!QFileInfo::exists(path))
-                continue;
-            // Never unloaded: the audio system keeps threads and clean-up routines to the end.
-            auto* library = new QLibrary(path);
-            library->setLoadHints(QLibrary::PreventUnloadHint);
-            state.create = reinterpret_cast<CreateEffect>(library->resolve("QuillCreateSoundEffect"));
-            if (state.create)
-                break;
-            state.error = library->errorString();
-        }
-        if (!state.create && state.error.isEmpty())
-            state.error = QStringLiteral("no sound plug-in in %1").arg(candidates.join(QLatin1String(", ")));
-    }
-    if (error)
-        *error = state.error;
-    return state.create ? state.create(parent) : nullptr;
+    auto create = reinterpret_cast<CreateEffect>(plugin().Entry(error));
+    return create ? create(parent) : nullptr;
 }
 
 bool playSoundFile(QObject* effect, const QString& file)
@@ -81,7 +38,7 @@ bool playSoundFile(QObject* effect, const QString& file)
 
 bool isSoundPluginLoaded()
 {
-    return plugin().create != nullptr;
+    return plugin().IsLoaded();
 }
 
 } // namespace Common
