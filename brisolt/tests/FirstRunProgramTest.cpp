@@ -7,37 +7,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "driver/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-// Binds the loopback port (0: any free one) and answers the bound port, 0 when it is taken. With
-// reuse, connections still closing on the port do not count: only a listener does (as `ss -ltn`).
-int bindLoopback(int port, bool reuse = false)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    const int on = 1;
-    if (reuse)
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    int bound = 0;
-    socklen_t length = sizeof(address);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd, 1) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        bound = ntohs(address.sin_port);
-    ::close(fd);
-    return bound;
-}
 
 class FirstRunProgram : public ::testing::Test {
 protected:
@@ -69,7 +43,7 @@ TEST_F(FirstRunProgram, RefusedLoginGameModeTradeReportCloseAndExit)
     Copy(QStringLiteral(QUILL_FIRSTRUN_DRIVER_LIBRARY), QStringLiteral("libFirstRunDriver.so"));
     for (const char* name : {"libStandInDealing.so", "libStandInGameServer.so", "libStandInQuotes.so"})
         Copy(QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), QLatin1String(name));
-    const int port = bindLoopback(0);
+    const int port = driver::bindLoopback(0);
     ASSERT_NE(port, 0);
     Write(QStringLiteral("gm.cfg"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
                                         + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n");
@@ -109,7 +83,7 @@ TEST_F(FirstRunProgram, RefusedLoginGameModeTradeReportCloseAndExit)
                                  "214 deposit 5000", "3578 0"})
         EXPECT_TRUE(log.contains(QLatin1String(expected))) << expected << "\n" << log.toStdString();
     // The game server let its port go.
-    EXPECT_EQ(bindLoopback(port, true), port);
+    EXPECT_EQ(driver::bindLoopback(port, true), port);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("game.png"))));
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("trade.png"))));
     // The pictures are kept for a look.
