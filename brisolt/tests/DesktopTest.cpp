@@ -1,6 +1,7 @@
 // The component desktop: frame hosts against the stand-in components' frame responder, the
 // Camomile tree with its document kept by the core's document service, the frames and the main
 // tab page. The stand-in log ("<name> <id> <key>") shows what each component received.
+#include "CoreDocuments.h"
 #include "FakeBus.h"
 
 #include "brisolt/camomile/CamomileSplitter.h"
@@ -96,19 +97,8 @@ protected:
         ensureApplication();
         ASSERT_TRUE(tmp.isValid());
         qputenv("QUILL_STANDIN_FRAMES_LOG", LogPath().toLocal8Bit());
-        core = std::make_unique<CCore>();
-        QFile users(tmp.filePath(QStringLiteral("users.cfg")));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
-        users.close();
-        core->Folders().SetStartFolders(tmp.path(), tmp.path(), tmp.path());
-        core->InitFolders();
-        services = installDocumentServices(*core);
         // The documents live in the core's document service.
-        for (int id = MSG_OPEN_XML_DOCUMENT; id <= MSG_XML_COPY_AND_FREE; ++id)
-            bus.core[id] = [this, id](intptr_t first, intptr_t second) {
-                return coreModuleCallback(core->Handle(), id, first, second);
-            };
+        ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
         bus.core[MSG_FIND_COMPONENTS] = [this](intptr_t first, intptr_t) {
             auto* query = reinterpret_cast<ComponentQuery*>(first);
             query->count = 0;

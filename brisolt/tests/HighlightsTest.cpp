@@ -1,6 +1,7 @@
 // The main window's highlights over a full Home desktop with every element present: the groups
 // each trader level registers, the model's properties, the deferred apply, first presses and the
 // offers the message store receives (read back as raw bytes), game mode and logout.
+#include "CoreDocuments.h"
 #include "FakeBus.h"
 
 #include "brisolt/HighlightManager.h"
@@ -122,18 +123,8 @@ protected:
         ensureApplication();
         ASSERT_TRUE(tmp.isValid());
         qputenv("QUILL_STANDIN_FRAMES_LOG", tmp.filePath(QStringLiteral("frames.log")).toLocal8Bit());
-        core = std::make_unique<CCore>();
-        QFile users(tmp.filePath(QStringLiteral("users.cfg")));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
-        users.close();
-        core->Folders().SetStartFolders(tmp.path(), tmp.path(), tmp.path());
-        core->InitFolders();
-        services = installDocumentServices(*core);
-        for (int id = MSG_OPEN_XML_DOCUMENT; id <= MSG_XML_COPY_AND_FREE; ++id)
-            bus.core[id] = [this, id](intptr_t first, intptr_t second) {
-                return coreModuleCallback(core->Handle(), id, first, second);
-            };
+        // The documents live in the core's document service.
+        ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
         bus.core[MSG_FIND_COMPONENTS] = [](intptr_t first, intptr_t) {
             auto* query = reinterpret_cast<ComponentQuery*>(first);
             query->count = 0;

@@ -1,6 +1,7 @@
 // The main window's tips and message managers over a full Home desktop: which elements the tips
 // of each trader level point at, the tip requests and message pop-ups the store receives (read
 // back as raw bytes) and the status bar's message title.
+#include "CoreDocuments.h"
 #include "FakeBus.h"
 
 #include "brisolt/TipsManager.h"
@@ -86,18 +87,8 @@ protected:
         ensureApplication();
         ASSERT_TRUE(tmp.isValid());
         qputenv("QUILL_STANDIN_FRAMES_LOG", tmp.filePath(QStringLiteral("frames.log")).toLocal8Bit());
-        core = std::make_unique<CCore>();
-        QFile users(tmp.filePath(QStringLiteral("users.cfg")));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
-        users.close();
-        core->Folders().SetStartFolders(tmp.path(), tmp.path(), tmp.path());
-        core->InitFolders();
-        services = installDocumentServices(*core);
-        for (int id = MSG_OPEN_XML_DOCUMENT; id <= MSG_XML_COPY_AND_FREE; ++id)
-            bus.core[id] = [this, id](intptr_t first, intptr_t second) {
-                return coreModuleCallback(core->Handle(), id, first, second);
-            };
+        // The documents live in the core's document service.
+        ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
         bus.core[MSG_FIND_COMPONENTS] = [](intptr_t first, intptr_t) {
             auto* query = reinterpret_cast<ComponentQuery*>(first);
             query->count = 0;
