@@ -101,7 +101,9 @@ Rectangle {
 
             Rectangle {
                 id: pageListFrame
-                width: 140
+                // 140 pixels, wider only when a page's title would not fit in this system's font.
+                property real widestTitle: 0
+                width: Math.max(140, Math.ceil(widestTitle) + 10 + 8)
                 height: parent.height
                 border.width: 1
                 border.color: "#7c7c7c"
@@ -136,6 +138,7 @@ Rectangle {
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
                             text: translate.tr(modelData.title)
+                            onImplicitWidthChanged: pageListFrame.widestTitle = Math.max(pageListFrame.widestTitle, implicitWidth)
                             color: row.enabled ? "black" : "gray"
                             font.family: fontModel.GetFamily(FontModel.FontMainStandartLabel)
                             font.pixelSize: fontModel.GetSize(FontModel.FontMainStandartLabel)
