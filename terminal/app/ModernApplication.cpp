@@ -3,11 +3,15 @@
 #include "common_data/QmlControls/SharedQmlEngine.h"
 
 #include <QDebug>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -61,6 +65,7 @@ SplashScreen::SplashScreen(const QUrl& qml)
 
     // The process's one QML engine: the forms of the modules find it built, with QtQuick imported.
     auto* view = new QQuickWidget(SharedQmlEngine(), this);
+    m_view = view;
     view->setAttribute(Qt::WA_OpaquePaintEvent);
     view->setAttribute(Qt::WA_NoSystemBackground);
     view->setAttribute(Qt::WA_TranslucentBackground);
@@ -83,6 +88,30 @@ SplashScreen::SplashScreen(const QUrl& qml)
     pixmap.fill(Qt::transparent);
     setPixmap(pixmap);
     layout->addWidget(view);
+}
+
+void SplashScreen::ShowAndDraw(int timeoutMs)
+{
+    QEventLoop loop;
+    bool drawn = m_view == nullptr;
+    const auto check = [&] {
+        if (drawn && windowHandle() && windowHandle()->isExposed())
+            loop.quit();
+    };
+    // The view draws its scene on the GUI thread: the signal comes from within the events below,
+    // or already from show(), which processes pending events once for a splash window.
+    QMetaObject::Connection frame;
+    if (m_view)
+        frame = connect(m_view->quickWindow(), &QQuickWindow::afterRendering, &loop, [&] { drawn = true; }, Qt::DirectConnection);
+    show();
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, check);
+    poll.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!(drawn && windowHandle() && windowHandle()->isExposed()))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(frame);
+    repaint();
 }
 
 } // namespace Gui

@@ -21,8 +21,17 @@ class SplashScreen : public QSplashScreen {
 public:
     explicit SplashScreen(const QUrl& qml);
 
+    // Shows the splash and draws it before returning. The start-up steps that follow run without
+    // an event loop, and without one the window system's expose and the view's first frame never
+    // arrive: this processes the events needed for them (never user input) until the window is
+    // exposed and the view has drawn a frame, for at most timeoutMs.
+    void ShowAndDraw(int timeoutMs = 1000);
+
 protected:
     void mousePressEvent(QMouseEvent*) override {} // a click does not hide the splash
+
+private:
+    QQuickWidget* m_view = nullptr;
 };
 
 } // namespace Gui

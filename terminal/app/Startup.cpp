@@ -249,7 +249,7 @@ int runTerminal(int argc, char** argv)
     auto application = std::make_unique<ModernApplication>(argc, argv);
     trace.Step("application");
     auto splash = std::make_unique<Gui::SplashScreen>(QUrl(QStringLiteral("qrc:/Splash.qml")));
-    splash->show();
+    splash->ShowAndDraw();
     trace.Step("splash shown");
     QApplication::addLibraryPath(QStringLiteral("./Plugins"));
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);

@@ -18,7 +18,11 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +84,35 @@ TEST_F(AppTest, SplashTakesTheSizeOfItsQmlAndIgnoresClicks)
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The start-up steps run without an event loop: the splash must be on screen, drawn, when the call
+// that shows it returns, and must not sit out its time limit when the frame is already there.
+TEST_F(AppTest, SplashIsDrawnWhenShownWithoutEventLoop)
+{
+    Gui::SplashScreen splash(QUrl(QStringLiteral("qrc:/Splash.qml")));
+    QElapsedTimer clock;
+    clock.start();
+    splash.ShowAndDraw(4000);
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(splash.windowHandle());
+    EXPECT_TRUE(splash.windowHandle()->isExposed());
+
+    // What the view has drawn so far, without another event: the splash picture, not an empty
+    // or single-coloured frame.
+    auto* view = splash.findChild<QQuickWidget*>();
+    ASSERT_TRUE(view);
+    const QImage frame = view->grabFramebuffer();
+    ASSERT_EQ(frame.size(), QSize(481, 269));
+    QSet<QRgb> colours;
+    for (int y = 0; y < frame.height(); y += 7)
+        for (int x = 0; x < frame.width(); x += 7)
+            colours.insert(frame.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
+    // The bottom band under the name, and the logo's yellow.
+    const QColor band = frame.pixelColor(300, 260);
+    EXPECT_GT(band.alpha(), 200);
+    EXPECT_NE(band.rgb(), QColor(Qt::black).rgb());
 }
 
 TEST_F(AppTest, CloseEventClosesTheMainWindow)
