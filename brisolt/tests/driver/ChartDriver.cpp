@@ -8,7 +8,7 @@
 //   QUILL_CHART_INFO                         "key=value" lines: in, buttons, arrow, news, follows
 //   QUILL_STANDIN_PRICES                     the quotes stand-in's price file: a rise of EURUSD is
 //                                            appended to it once the strip shows
-#include "DriverSupport.h"
+#include "WindowDriver.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -50,29 +50,9 @@ QStringList texts(QQuickItem* item)
 
 } // namespace
 
-class ChartDriver : public CModule {
+class ChartDriver : public driver::WindowDriver {
 public:
-    void FillModuleInfo() override
-    {
-        SetModuleName(QStringLiteral("ChartDriver"));
-        SetInfo("Test.ChartDriver", "Test driver of the chart tab (tests only)", 2, 5, 5, 1);
-    }
-    void CreateServices(bool) override {}
-
-    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
-    {
-        switch (id) {
-        case MSG_REGISTER_COMPONENTS:
-            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "ChartDriver");
-            return 0;
-        case MSG_MAIN_WINDOW_CREATED:
-            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
-            QTimer::singleShot(200, &m_context, [this] { Run(); });
-            return 0;
-        default:
-            return 0;
-        }
-    }
+    ChartDriver() : WindowDriver("ChartDriver", "Test driver of the chart tab (tests only)") {}
 
 private:
 
@@ -139,7 +119,7 @@ private:
         return false;
     }
 
-    void Run()
+    void Run() override
     {
         if (!m_window)
             return;
@@ -173,10 +153,7 @@ private:
         m_fallback.start(3000);
     }
 
-    QPointer<QWidget> m_window;
-    QObject m_context;
     QTimer m_fallback;
-    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(ChartDriver)

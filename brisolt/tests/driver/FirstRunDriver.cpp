@@ -8,7 +8,7 @@
 //   QUILL_FIRSTRUN_INFO   "key=value" lines: form, refused, game, traded, reported, closed
 //   QUILL_FIRSTRUN_LOG    the dealing component's request log, read to wait for the answers
 //   QUILL_FIRSTRUN_SHOT2  PNG of the window in game mode; QUILL_FIRSTRUN_SHOT3 after the trade
-#include "DriverSupport.h"
+#include "WindowDriver.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -53,29 +53,9 @@ QMessageBox* refusedBox()
 
 } // namespace
 
-class FirstRunDriver : public CModule {
+class FirstRunDriver : public driver::WindowDriver {
 public:
-    void FillModuleInfo() override
-    {
-        SetModuleName(QStringLiteral("FirstRunDriver"));
-        SetInfo("Test.FirstRunDriver", "Test driver of the first run (tests only)", 2, 5, 5, 1);
-    }
-    void CreateServices(bool) override {}
-
-    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
-    {
-        switch (id) {
-        case MSG_REGISTER_COMPONENTS:
-            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "FirstRunDriver");
-            return 0;
-        case MSG_MAIN_WINDOW_CREATED:
-            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
-            QTimer::singleShot(200, [this] { Run(); });
-            return 0;
-        default:
-            return 0;
-        }
-    }
+    FirstRunDriver() : WindowDriver("FirstRunDriver", "Test driver of the first run (tests only)") {}
 
 private:
     QQuickWidget* Form() const { return driver::loginForm(m_window); }
@@ -96,7 +76,7 @@ private:
             m_window->grab().save(path, "PNG");
     }
 
-    void Run()
+    void Run() override
     {
         if (!m_window)
             return;
@@ -149,9 +129,6 @@ private:
         else
             m_window->close();
     }
-
-    QPointer<QWidget> m_window;
-    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(FirstRunDriver)

@@ -25,7 +25,7 @@
 //                          (3590)
 //   QUILL_LOGIN_HINTS      "1": after the login, notes the "show hints" property the account's
 //                          settings gave ("hints=1" or "hints=0"), before the two above
-#include "DriverSupport.h"
+#include "WindowDriver.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
@@ -59,37 +59,15 @@ bool webEngineLoaded()
 
 } // namespace
 
-class LoginDriver : public CModule {
+class LoginDriver : public driver::WindowDriver {
 public:
-    void FillModuleInfo() override
-    {
-        SetModuleName(QStringLiteral("LoginDriver"));
-        SetInfo("Test.LoginDriver", "Test driver of the login form (tests only)", 2, 5, 5, 1);
-    }
-    void CreateServices(bool) override {}
-
-    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
-    {
-        switch (id) {
-        case MSG_REGISTER_COMPONENTS:
-            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "LoginDriver");
-            return 0;
-        case MSG_MAIN_WINDOW_CREATED:
-            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
-            QTimer::singleShot(200, [this] { Run(); });
-            return 0;
-        default:
-            return 0;
-        }
-    }
+    LoginDriver() : WindowDriver("LoginDriver", "Test driver of the login form (tests only)") {}
 
 private:
-    // The exit forms of the window's close are answered with "Yes".
-    driver::ExitFormAnswerer m_exitForms;
     QQuickWidget* Form() const { return driver::loginForm(m_window); }
     QQuickItem* Item(const char* name) const { return driver::loginItem(m_window, name); }
 
-    void Run()
+    void Run() override
     {
         if (!m_window)
             return;
@@ -178,8 +156,6 @@ private:
         if (!shot.isEmpty())
             m_window->grab().save(shot, "PNG");
     }
-
-    QPointer<QWidget> m_window;
 };
 
 QUILL_DECLARE_MODULE(LoginDriver)

@@ -6,7 +6,7 @@
 // Environment:
 //   QUILL_LOGIN_USER, QUILL_LOGIN_PASSWORD   what to type into the login form
 //   QUILL_SESSION_INFO                       "key=value" lines: entries, in, back, again
-#include "DriverSupport.h"
+#include "WindowDriver.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -34,37 +34,15 @@ using driver::waitFor;
 
 } // namespace
 
-class SessionDriver : public CModule {
+class SessionDriver : public driver::WindowDriver {
 public:
-    void FillModuleInfo() override
-    {
-        SetModuleName(QStringLiteral("SessionDriver"));
-        SetInfo("Test.SessionDriver", "Test driver of the File menu (tests only)", 2, 5, 5, 1);
-    }
-    void CreateServices(bool) override {}
-
-    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
-    {
-        switch (id) {
-        case MSG_REGISTER_COMPONENTS:
-            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "SessionDriver");
-            return 0;
-        case MSG_MAIN_WINDOW_CREATED:
-            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
-            QTimer::singleShot(200, &m_context, [this] { Run(); });
-            return 0;
-        default:
-            return 0;
-        }
-    }
+    SessionDriver() : WindowDriver("SessionDriver", "Test driver of the File menu (tests only)") {}
 
 private:
-    // The exit forms of the window's close are answered with "Yes".
-    driver::ExitFormAnswerer m_exitForms;
     bool FormShown() const { return driver::loginShown(m_window); }
 
 
-    void Run()
+    void Run() override
     {
         if (!m_window)
             return;
@@ -97,8 +75,6 @@ private:
         m_fallback.start(3000);
     }
 
-    QPointer<QWidget> m_window;
-    QObject m_context;
     QTimer m_fallback;
 };
 

@@ -5,7 +5,7 @@
 // Environment:
 //   QUILL_LOGIN_USER, QUILL_LOGIN_PASSWORD   what to type into the login form
 //   QUILL_SETTINGS_INFO                      "key=value" lines: in, opened, pages, saved
-#include "DriverSupport.h"
+#include "WindowDriver.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -41,29 +41,9 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
 
 } // namespace
 
-class SettingsDriver : public CModule {
+class SettingsDriver : public driver::WindowDriver {
 public:
-    void FillModuleInfo() override
-    {
-        SetModuleName(QStringLiteral("SettingsDriver"));
-        SetInfo("Test.SettingsDriver", "Test driver of the settings window (tests only)", 2, 5, 5, 1);
-    }
-    void CreateServices(bool) override {}
-
-    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
-    {
-        switch (id) {
-        case MSG_REGISTER_COMPONENTS:
-            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "SettingsDriver");
-            return 0;
-        case MSG_MAIN_WINDOW_CREATED:
-            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
-            QTimer::singleShot(200, &m_context, [this] { Run(); });
-            return 0;
-        default:
-            return 0;
-        }
-    }
+    SettingsDriver() : WindowDriver("SettingsDriver", "Test driver of the settings window (tests only)") {}
 
 private:
 
@@ -108,7 +88,7 @@ private:
         QMetaObject::invokeMethod(root, "accept");
     }
 
-    void Run()
+    void Run() override
     {
         if (!m_window)
             return;
@@ -132,11 +112,8 @@ private:
         m_fallback.start(3000);
     }
 
-    QPointer<QWidget> m_window;
-    QObject m_context;
     QTimer m_edit;
     QTimer m_fallback;
-    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(SettingsDriver)

@@ -9,7 +9,7 @@
 //   QUILL_SHEETS_STEP                        "build" or "check"
 //   QUILL_SHEETS_INFO                        "key=value" lines: in, tabs, placed, renamed, back,
 //                                            chart, exit
-#include "DriverSupport.h"
+#include "WindowDriver.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -45,29 +45,9 @@ using driver::waitFor;
 
 } // namespace
 
-class SheetsDriver : public CModule {
+class SheetsDriver : public driver::WindowDriver {
 public:
-    void FillModuleInfo() override
-    {
-        SetModuleName(QStringLiteral("SheetsDriver"));
-        SetInfo("Test.SheetsDriver", "Test driver of the level-5 work sheets (tests only)", 2, 5, 5, 1);
-    }
-    void CreateServices(bool) override {}
-
-    int ProcessMessage(intptr_t, int id, FX_WPARAM, FX_LPARAM) override
-    {
-        switch (id) {
-        case MSG_REGISTER_COMPONENTS:
-            RegisterComponent("TESTDRIVER", QUILLMAR_PROVIDER, "SheetsDriver");
-            return 0;
-        case MSG_MAIN_WINDOW_CREATED:
-            m_window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
-            QTimer::singleShot(200, &m_context, [this] { Run(); });
-            return 0;
-        default:
-            return 0;
-        }
-    }
+    SheetsDriver() : WindowDriver("SheetsDriver", "Test driver of the level-5 work sheets (tests only)") {}
 
 private:
 
@@ -189,7 +169,7 @@ private:
         info(QByteArray("chart=") + (Holds(sheet, "Graphics Modern") && Holds(sheet, "QuoteModernTable") ? "1" : "0"));
     }
 
-    void Run()
+    void Run() override
     {
         if (!m_window)
             return;
@@ -212,10 +192,7 @@ private:
         m_fallback.start(3000);
     }
 
-    QPointer<QWidget> m_window;
-    QObject m_context;
     QTimer m_fallback;
-    driver::ExitFormAnswerer m_exitForms;
 };
 
 QUILL_DECLARE_MODULE(SheetsDriver)
