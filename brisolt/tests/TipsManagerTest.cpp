@@ -156,6 +156,8 @@ protected:
             break;
         case MSG_MESSAGE_POPUP:
             request.bytes = QByteArray(reinterpret_cast<const char*>(first), sizeof(MessagePopupRequest));
+            // What the status bar reads while the pop-up is being made.
+            request.text = View() ? View()->messageTitle() : QString();
             break;
         case MSG_MESSAGE_LIST_OPEN:
             request.bytes = QByteArray(reinterpret_cast<const char*>(first), sizeof(intptr_t));
@@ -520,6 +522,8 @@ TEST_F(TipsManagerTest, NewMessagePopsUpAboveTheMessagesElementAndTitleCountsUnr
     EXPECT_EQ(readAt<int32_t>(bytes, 24), 0);
     EXPECT_EQ(readAt<int32_t>(bytes, 28), 7);
     EXPECT_EQ(readAt<intptr_t>(bytes, 32), addressOf(static_cast<QQuickWidget*>(View())));
+    // The count is up before the pop-up is asked for: the first pop-up loads the web engine.
+    EXPECT_EQ(popups[0].text, QStringLiteral("Messages (1)"));
     EXPECT_EQ(View()->messageTitle(), QStringLiteral("Messages (1)"));
 
     struct Step {

@@ -67,6 +67,9 @@ void MessageManager::onMessageReceived(const FXEvent* event)
     std::memcpy(&count, bytes + offsetof(MessageStateNotice, count), sizeof(count));
     if (kind < MESSAGE_NOTICE_STORED || kind > MESSAGE_NOTICE_RESCANNED)
         return;
+    // The title first: the first pop-up of a run loads the web engine, which can take seconds,
+    // and the count of unread messages should not wait for it.
+    UpdateMessageTitle();
     if (kind == MESSAGE_NOTICE_STORED && count != 0 && items != 0 && m_statusBar) {
         // The first message's identifier is the first int32 of its record.
         int32_t id = 0;
@@ -76,7 +79,6 @@ void MessageManager::onMessageReceived(const FXEvent* event)
         if (item && client)
             client->ShowMessageWindow(POPUP_WIDTH, POPUP_HEIGHT, item, ANCHOR_QML_ITEM, 0, 0, id, view);
     }
-    UpdateMessageTitle();
 }
 
 void MessageManager::OnMessageLinkActivated()
