@@ -24,6 +24,10 @@ QStringList images(const char* kind)
 }
 
 // Where a button stands at a side of a W x H area: 0 left, 1 top, 2 right, 3 bottom.
+// What a screen reader names the button on each side (0 left, 1 top, 2 right, 3 bottom); the
+// buttons show pictures only.
+const char* const kSideNames[4] = {"left", "top", "right", "bottom"};
+
 QPoint sidePosition(int side, const QSize& area, const QSize& button)
 {
     switch (side) {
@@ -96,9 +100,11 @@ CamomileInnerButtonGroup::CamomileInnerButtonGroup(QWidget* parent) : QWidget(pa
                                                     kSides[side].innerRotation, this);
         m_sides[side]->move(sidePosition(side, size(), m_sides[side]->size()));
         m_sides[side]->setObjectName(QStringLiteral("navigatorInnerButton%1").arg(side));
+        m_sides[side]->setAccessibleName(QStringLiteral("Place at the %1 of the frame").arg(QLatin1String(kSideNames[side])));
     }
     m_central = new CamomileNavigatorButton(0, 1, images("Central"), 0, this);
     m_central->setObjectName(QStringLiteral("navigatorCentralButton"));
+    m_central->setAccessibleName(QStringLiteral("Place in the frame"));
     m_central->move(width() / 2 - m_sides[1]->width() / 2, height() / 2 - m_sides[0]->height() / 2);
     for (CamomileNavigatorButton* button : {m_sides[0], m_sides[1], m_sides[2], m_sides[3], m_central})
         connect(button, &CamomileNavigatorButton::NavigatorButtonClicked, this, &CamomileInnerButtonGroup::InnerButtonClicked);
@@ -129,6 +135,7 @@ void CamomileNavigator::CreateExternalButtons()
         m_outer[side] = new CamomileNavigatorButton(kSides[side].orientation, kSides[side].index, images("External"),
                                                     kSides[side].outerRotation, this);
         m_outer[side]->setObjectName(QStringLiteral("navigatorOuterButton%1").arg(side));
+        m_outer[side]->setAccessibleName(QStringLiteral("Place at the %1 of the sheet").arg(QLatin1String(kSideNames[side])));
         connect(m_outer[side], &CamomileNavigatorButton::NavigatorButtonClicked, this,
                 &CamomileNavigator::OnExternalButtonClicked);
     }

@@ -34,6 +34,8 @@ AnalyticsGroup::AnalyticsGroup(const QPixmap& picture, const QString& title, con
 {
     if (!tooltip.isEmpty())
         setToolTip(tooltip);
+    // The blocks' buttons read alike; a screen reader tells them apart by the block's title.
+    setAccessibleName(title);
     setFixedSize(kBlockWidth, kBlockHeight);
 
     auto* blockLayout = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop, QMargins(), 0, 0, this);

@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -1792,6 +1793,12 @@ TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
     }
     EXPECT_EQ(group.CentralButton()->pos(), QPoint(36, 36));
     EXPECT_EQ(group.CentralButton()->Orientation(), 0);
+    // The buttons show pictures only: each has a name of its own for a screen reader.
+    QSet<QString> names {group.CentralButton()->accessibleName()};
+    for (int side = 0; side < 4; ++side)
+        names.insert(group.SideButton(side)->accessibleName());
+    names.remove(QString());
+    EXPECT_EQ(names.size(), 5);
     // Every button reaches the group's signal with its orientation and index.
     QSignalSpy clicked(&group, &Camomile::CamomileInnerButtonGroup::InnerButtonClicked);
     group.SideButton(3)->click();

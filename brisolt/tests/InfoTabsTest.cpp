@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QSignalSpy>
@@ -184,6 +186,7 @@ TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
         {"moodIndicatorGroup", "ma1018", "ma1008"}, {"marketPulseGroup", nullptr, "ma1020"},
         {"worldMarketGroup", nullptr, "ma1009"},  {"economicCalendarGroup", nullptr, "ma1019"},
     };
+    QSet<QString> accessibleNames; // the buttons read alike: the blocks' names tell them apart
     for (const auto& row : rows) {
         auto* group = page.findChild<Gui::AnalyticsGroup*>(QString::fromLatin1(row.name));
         ASSERT_NE(group, nullptr) << row.name;
@@ -194,7 +197,10 @@ TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
         ASSERT_NE(button, nullptr) << row.name;
         EXPECT_EQ(button->text(), module.Text(row.button)) << row.name;
         EXPECT_TRUE(button->isEnabled()) << row.name;
+        accessibleNames.insert(group->accessibleName());
     }
+    accessibleNames.remove(QString());
+    EXPECT_EQ(accessibleNames.size(), qsizetype(std::size(rows)));
 }
 
 TEST_F(InfoTabsTest, ApplicationButtonsAskTheDealingComponentAndWaitOnlyWhenItTookTheRequest)
