@@ -4,11 +4,12 @@
 //
 // With QUILL_DRIVER_T0 (CLOCK_MONOTONIC nanoseconds of the start) and QUILL_DRIVER_PAINT_NS (a file
 // name), the file gets the nanoseconds from the start to the first paint.
+#include "common_data/AtomicWrite.h"
+
 #include <QApplication>
 #include <QQuickWidget>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -53,12 +54,8 @@ int main(int argc, char** argv)
     FirstPaint watcher([] {
         const char* start = std::getenv("QUILL_DRIVER_T0");
         const char* out = std::getenv("QUILL_DRIVER_PAINT_NS");
-        if (start && out) {
-            if (FILE* file = std::fopen(out, "w")) {
-                std::fprintf(file, "%lld", monotonicNs() - std::atoll(start));
-                std::fclose(file);
-            }
-        }
+        if (start && out)
+            Common::writeFileAtomically(QString::fromLocal8Bit(out), QByteArray::number(monotonicNs() - std::atoll(start)));
         QCoreApplication::quit();
     });
     widget.installEventFilter(&watcher);

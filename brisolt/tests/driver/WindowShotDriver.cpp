@@ -18,6 +18,7 @@
 //   QUILL_DRIVER_PROXY_QUERY  when "1", the info file gets the user and password fields of 3516
 //                        (waiting up to 5 s for the credentials to arrive)
 #include "DriverSupport.h"
+#include "common_data/AtomicWrite.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/ModuleWrappers.h"
@@ -40,12 +41,7 @@ namespace {
 
 void note(const QByteArray& line)
 {
-    const QString path = qEnvironmentVariable("QUILL_DRIVER_TRACE");
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(line + '\n');
+    driver::appendInfo("QUILL_DRIVER_TRACE", line);
 }
 
 class PaintWatcher : public QObject {
@@ -156,9 +152,7 @@ private:
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const qint64 elapsed = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - start;
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::number(elapsed));
+        Common::writeFileAtomically(path, QByteArray::number(elapsed));
     }
 
     void SetProxy()
@@ -193,11 +187,9 @@ private:
         const QString path = qEnvironmentVariable("QUILL_DRIVER_INFO");
         if (path.isEmpty())
             return;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-            return;
-        auto line = [&file](const char* key, const QString& value) {
-            file.write(QByteArray(key) + '=' + value.toUtf8() + '\n');
+        QByteArray info;
+        auto line = [&info](const char* key, const QString& value) {
+            info += QByteArray(key) + '=' + value.toUtf8() + '\n';
         };
         if (qEnvironmentVariable("QUILL_DRIVER_PROXY_QUERY") == QLatin1String("1")) {
             // The keyring answers asynchronously.
@@ -225,6 +217,7 @@ private:
                     line("tab", tabs->tabText(i));
             }
         }
+        Common::writeFileAtomically(path, info);
     }
 
     QPointer<QWidget> m_window;
