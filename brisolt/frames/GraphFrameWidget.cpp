@@ -25,33 +25,9 @@ int send(intptr_t target, int id, intptr_t first, intptr_t second)
     return module ? module->SendBusMessage(target, id, first, second) : -1;
 }
 
-// The chart component's identity (3012) as the "Component" attributes carry it.
-bool chartIdentity(intptr_t handle, ComponentId& id)
-{
-    std::memset(&id, 0, sizeof(id));
-    Brisolt* module = Brisolt::Instance();
-    return module && handle && CCoreModuleWrapper(*module).GetComponentId(handle, id);
-}
-
-QByteArray field(const char* text, size_t size)
-{
-    return QByteArray(text, int(qstrnlen(text, uint(size))));
-}
-
-bool sameComponent(const CXMLWorkData& node, const ComponentId& id)
-{
-    char interfaceName[256] = {}, provider[256] = {}, name[256] = {};
-    node.GetAttributeChars("FInterface", "", interfaceName, sizeof(interfaceName));
-    node.GetAttributeChars("FProvider", "", provider, sizeof(provider));
-    node.GetAttributeChars("FName", "", name, sizeof(name));
-    return field(interfaceName, sizeof(interfaceName)) == field(id.interfaceName, sizeof(id.interfaceName))
-        && field(provider, sizeof(provider)) == field(id.provider, sizeof(id.provider))
-        && field(name, sizeof(name)) == field(id.name, sizeof(id.name));
-}
-
 bool matchesChart(const CXMLWorkData& node, const ComponentId& id, const QString& instrument)
 {
-    return sameComponent(node, id) && node.GetAttribute("Instrument") == instrument;
+    return sameComponentIdentity(node, id) && node.GetAttribute("Instrument") == instrument;
 }
 
 Common::InstrumentPtr findInstrument(const QString& name)
@@ -93,7 +69,7 @@ QString GraphModuleWidget::InstrumentName() const
 std::unique_ptr<CXMLWorkData> GraphModuleWidget::FindNode(CXMLWorkData& node) const
 {
     ComponentId id;
-    if (!chartIdentity(GetModuleHandle(), id))
+    if (!componentIdentity(GetModuleHandle(), id))
         return nullptr;
     const QString instrument = InstrumentName();
     node.Load();
@@ -110,7 +86,7 @@ std::unique_ptr<CXMLWorkData> GraphModuleWidget::FindNode(CXMLWorkData& node) co
 bool GraphModuleWidget::MatchesNode(const CXMLWorkData& node) const
 {
     ComponentId id;
-    return chartIdentity(GetModuleHandle(), id) && matchesChart(node, id, InstrumentName());
+    return componentIdentity(GetModuleHandle(), id) && matchesChart(node, id, InstrumentName());
 }
 
 void GraphModuleWidget::Save(CXMLWorkData* node)
@@ -245,13 +221,13 @@ void GraphFrameWidgetBodyPart::Save(CXMLWorkData* node)
     // Chart elements of instruments no longer shown are emptied; other components' elements
     // under the same node are left as they are.
     ComponentId id;
-    if (chartIdentity(m_moduleHandle, id)) {
+    if (componentIdentity(m_moduleHandle, id)) {
         node->Load();
         std::vector<std::unique_ptr<CXMLWorkData>> stale;
         std::unique_ptr<CXMLWorkData> child(node->FindFirstChild("Component"));
         while (child) {
             child->Load();
-            const bool chartElement = sameComponent(*child, id);
+            const bool chartElement = sameComponentIdentity(*child, id);
             bool matched = false;
             for (int i = 0; chartElement && !matched && i < count(); ++i)
                 if (auto* chart = qobject_cast<GraphModuleWidget*>(widget(i)))

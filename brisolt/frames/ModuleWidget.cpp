@@ -22,22 +22,21 @@ int send(intptr_t target, int id, intptr_t first, intptr_t second)
     return module ? module->SendBusMessage(target, id, first, second) : -1;
 }
 
-bool componentIdentity(intptr_t handle, ComponentId& id)
-{
-    std::memset(&id, 0, sizeof(id));
-    Brisolt* module = Brisolt::Instance();
-    if (!module)
-        return false;
-    CCoreModuleWrapper core(*module);
-    return core.GetComponentId(handle, id);
-}
-
 QByteArray field(const char* text, size_t size)
 {
     return QByteArray(text, int(qstrnlen(text, uint(size))));
 }
 
-bool sameIdentity(const CXMLWorkData& node, const ComponentId& id)
+} // namespace
+
+bool componentIdentity(intptr_t handle, ComponentId& id)
+{
+    std::memset(&id, 0, sizeof(id));
+    Brisolt* module = Brisolt::Instance();
+    return module && handle && CCoreModuleWrapper(*module).GetComponentId(handle, id);
+}
+
+bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id)
 {
     char interfaceName[256] = {}, provider[256] = {}, name[256] = {};
     node.GetAttributeChars("FInterface", "", interfaceName, sizeof(interfaceName));
@@ -47,8 +46,6 @@ bool sameIdentity(const CXMLWorkData& node, const ComponentId& id)
         && field(provider, sizeof(provider)) == field(id.provider, sizeof(id.provider))
         && field(name, sizeof(name)) == field(id.name, sizeof(id.name));
 }
-
-} // namespace
 
 void saveComponent(ISerializableComponent* component, CXMLWorkData* node)
 {
@@ -73,7 +70,7 @@ bool IModuleWidget::MatchesNode(const CXMLWorkData& node) const
 {
     ComponentId id;
     componentIdentity(GetModuleHandle(), id);
-    return sameIdentity(node, id);
+    return sameComponentIdentity(node, id);
 }
 
 std::unique_ptr<CXMLWorkData> IModuleWidget::FindComponentNode(CXMLWorkData* node) const
@@ -85,7 +82,7 @@ std::unique_ptr<CXMLWorkData> IModuleWidget::FindComponentNode(CXMLWorkData* nod
     node->Load();
     std::unique_ptr<CXMLWorkData> child(node->FindFirstChild("Component"));
     while (child) {
-        if (sameIdentity(*child, id))
+        if (sameComponentIdentity(*child, id))
             return child;
         child.reset(node->FindNextChild());
     }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CXMLWorkData;
+struct ComponentId;
 
 namespace Gui {
 
@@ -27,6 +28,13 @@ void saveComponent(ISerializableComponent* component, CXMLWorkData* node);
 
 // The name the component gives for itself (5022); empty for handle 0 or when it gives none.
 QString componentTitle(intptr_t handle);
+
+// The component's identity as the "Component" attributes carry it; false (id zeroed) for handle 0
+// or when the core does not know the handle.
+bool componentIdentity(intptr_t handle, ComponentId& id);
+
+// Whether the node's "FInterface", "FProvider" and "FName" name that identity.
+bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id);
 
 // A widget hosting a component of another module. Save and Load keep the component's state in a
 // "Component" child that carries the component's identity ("FInterface", "FProvider", "FName").
