@@ -3,6 +3,7 @@
 // tab page. The stand-in log ("<name> <id> <key>") shows what each component received.
 #include "CoreDocuments.h"
 #include "FakeBus.h"
+#include "WindowComponents.h"
 
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
@@ -63,21 +64,7 @@ using Camomile::EmptyCamomileWidget;
 using Camomile::RootCamomileSplitter;
 
 // The component side of the bus: a module whose frame responder answers the window components.
-class ComponentsModule : public CModule {
-public:
-    void FillModuleInfo() override { SetModuleName(QStringLiteral("DesktopTestComponents")); }
-    void CreateServices(bool) override {}
-    int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
-};
 
-struct Component {
-    intptr_t handle;
-    const char* name;
-};
-constexpr Component kComponents[] = {
-    {0x7101, "QuoteModernTable"}, {0x7102, "Graphics Modern"}, {0x7103, "deDozeZazari"}, {0x7104, "DealingModern"},
-    {0x7105, "TradeTable"}, {0x7106, "CANDLE_QUILLMAR"}, {0x7107, "Lindbrae"},
-};
 constexpr intptr_t kChart = 0x7102;
 constexpr intptr_t kQuotes = 0x7106;
 constexpr intptr_t kNewsViewer = 0x7107;
@@ -101,26 +88,9 @@ protected:
         // The documents live in the core's document service.
         ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
         bus.core[MSG_FIND_COMPONENTS] = [this](intptr_t first, intptr_t) {
-            auto* query = reinterpret_cast<ComponentQuery*>(first);
-            query->count = 0;
-            for (const Component& component : kComponents)
-                if (std::strcmp(query->id.name, component.name) == 0 && !missing.count(component.handle) && query->handles) {
-                    query->handles[0] = component.handle;
-                    query->count = 1;
-                }
-            return 0;
+            return wintest::findComponent(first, false, [this](intptr_t handle) { return missing.count(handle) != 0; });
         };
-        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) {
-            auto* id = reinterpret_cast<ComponentId*>(second);
-            for (const Component& component : kComponents)
-                if (component.handle == handle) {
-                    copyCString(id->interfaceName, sizeof(id->interfaceName), "Windowcomponent");
-                    copyCString(id->provider, sizeof(id->provider), "QUILLMAR");
-                    copyCString(id->name, sizeof(id->name), component.name);
-                    return 0;
-                }
-            return -1;
-        };
+        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) { return wintest::componentIdOf(handle, second); };
         bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
             int answer = -1;
             return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
@@ -129,9 +99,7 @@ protected:
         bus.dealingFound = true;
         bus.Attach(module);
         components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
-        responder = std::make_unique<standin::FrameResponder>(components);
-        for (const Component& component : kComponents)
-            responder->Add(QString::fromLatin1(component.name), component.handle);
+        responder = wintest::windowComponentsResponder(components);
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
@@ -212,7 +180,7 @@ protected:
     std::shared_ptr<CoreDocumentServices> services;
     FakeBus bus;
     Brisolt module;
-    ComponentsModule components;
+    wintest::ComponentsModule components;
     std::unique_ptr<standin::FrameResponder> responder;
     std::set<intptr_t> missing;
 };

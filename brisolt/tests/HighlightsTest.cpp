@@ -3,6 +3,7 @@
 // offers the message store receives (read back as raw bytes), game mode and logout.
 #include "CoreDocuments.h"
 #include "FakeBus.h"
+#include "WindowComponents.h"
 
 #include "brisolt/HighlightManager.h"
 #include "brisolt/HighlightModel.h"
@@ -39,22 +40,8 @@
 
 namespace {
 
-class HighlightComponents : public CModule {
-public:
-    void FillModuleInfo() override { SetModuleName(QStringLiteral("HighlightTestComponents")); }
-    void CreateServices(bool) override {}
-    int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
-};
 
-struct Component {
-    intptr_t handle;
-    const char* name;
-};
-constexpr Component kComponents[] = {
-    {0x7101, "QuoteModernTable"}, {0x7102, "Graphics Modern"}, {0x7103, "deDozeZazari"}, {0x7104, "DealingModern"},
-    {0x7105, "TradeTable"}, {0x7106, "CANDLE_QUILLMAR"}, {0x7107, "Lindbrae"}, {0x7200, "MessageStore"},
-};
-constexpr intptr_t kStore = 0x7200;
+constexpr intptr_t kStore = wintest::kMessageStore.handle;
 
 // Every chart element the rows point at, as the chart component puts them on its corner.
 const char* const kCornerElements[] = {"addIndicatorElement",    "showNewsLabelsElement",  "showNewsElement",
@@ -126,31 +113,16 @@ protected:
         // The documents live in the core's document service.
         ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
         bus.core[MSG_FIND_COMPONENTS] = [](intptr_t first, intptr_t) {
-            auto* query = reinterpret_cast<ComponentQuery*>(first);
-            query->count = 0;
+            wintest::findComponent(first, true);
             // The dealing component, whose account events the accounts client takes.
+            auto* query = reinterpret_cast<ComponentQuery*>(first);
             if (std::strcmp(query->id.name, "ModernDealingQuillmar") == 0 && query->handles) {
                 query->handles[0] = FakeBus::kDealing;
                 query->count = 1;
             }
-            for (const Component& component : kComponents)
-                if (std::strcmp(query->id.name, component.name) == 0 && query->handles) {
-                    query->handles[0] = component.handle;
-                    query->count = 1;
-                }
             return 0;
         };
-        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) {
-            auto* id = reinterpret_cast<ComponentId*>(second);
-            for (const Component& component : kComponents)
-                if (component.handle == handle && handle != kStore) {
-                    copyCString(id->interfaceName, sizeof(id->interfaceName), "Windowcomponent");
-                    copyCString(id->provider, sizeof(id->provider), "QUILLMAR");
-                    copyCString(id->name, sizeof(id->name), component.name);
-                    return 0;
-                }
-            return -1;
-        };
+        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) { return wintest::componentIdOf(handle, second); };
         bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
             if (target == kStore) {
                 if (id == MSG_MESSAGE_OFFER && first)
@@ -165,10 +137,7 @@ protected:
         bus.folders[brisolt::FOLDER_ACCOUNTS] = tmp.filePath(QStringLiteral("accounts"));
         bus.Attach(module);
         components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
-        responder = std::make_unique<standin::FrameResponder>(components);
-        for (const Component& component : kComponents)
-            if (component.handle != kStore)
-                responder->Add(QString::fromLatin1(component.name), component.handle);
+        responder = wintest::windowComponentsResponder(components);
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
@@ -298,7 +267,7 @@ protected:
     std::shared_ptr<CoreDocumentServices> services;
     FakeBus bus;
     Brisolt module;
-    HighlightComponents components;
+    wintest::ComponentsModule components;
     std::unique_ptr<standin::FrameResponder> responder;
     Gui::MainWindow* window = nullptr;
     MainGui::HighlightManager* manager = nullptr;
