@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QTextDocumentFragment>
 
 namespace Gui {
 
@@ -35,7 +36,7 @@ AnalyticsGroup::AnalyticsGroup(const QPixmap& picture, const QString& title, con
     if (!tooltip.isEmpty())
         setToolTip(tooltip);
     // The blocks' buttons read alike; a screen reader tells them apart by the block's title.
-    setAccessibleName(title);
+    setAccessibleName(Qt::mightBeRichText(title) ? QTextDocumentFragment::fromHtml(title).toPlainText() : title);
     setFixedSize(kBlockWidth, kBlockHeight);
 
     auto* blockLayout = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop, QMargins(), 0, 0, this);

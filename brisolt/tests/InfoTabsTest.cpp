@@ -198,6 +198,7 @@ TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
         EXPECT_EQ(button->text(), module.Text(row.button)) << row.name;
         EXPECT_TRUE(button->isEnabled()) << row.name;
         accessibleNames.insert(group->accessibleName());
+        EXPECT_FALSE(group->accessibleName().contains(QLatin1Char('<'))) << row.name; // plain text, not the title's markup
     }
     accessibleNames.remove(QString());
     EXPECT_EQ(accessibleNames.size(), qsizetype(std::size(rows)));
