@@ -1,8 +1,9 @@
 // Start-up of the terminal to the main window's first paint (offscreen), beside an empty
 // QQuickWidget window started the same way: the program folder with the four modules of this
 // system, the main window module alone, and the empty window take turns in one run. Each start is
-// a fresh process; the time runs from just before exec to the first paint, the peak RSS is the child's
-// ru_maxrss, the CPU time is the child's user and system time to its exit; each figure is the
+// a fresh process that ends at its first paint (the terminal through its test driver, the empty
+// window by itself): the time runs from just before exec to the first paint, the peak RSS is the
+// child's ru_maxrss, the CPU time the child's user and system time; each figure is the
 // median of QUILL_BENCH_STARTS starts (at least and by default 15). QUILL_BENCH_BIN_DIR takes the
 // program, modules and driver from another build's folder.
 // Goals: the terminal within 1.5x (and at worst 2x) of the empty window.
@@ -53,6 +54,9 @@ Sample runOnce(const std::string& program, const std::vector<std::string>& argum
     const int64_t start = monotonicNs();
     environment.push_back("QUILL_DRIVER_T0=" + std::to_string(start));
     environment.push_back("QUILL_DRIVER_PAINT_NS=" + paintFile);
+    // The terminal ends at its first paint, as the empty window does: the peak RSS and CPU time are
+    // those of the start, not of the window's close and the modules' shutdown.
+    environment.push_back("QUILL_DRIVER_QUIT_AT_PAINT=1");
     environment.push_back("QT_QPA_PLATFORM=offscreen");
     environment.push_back("QT_QUICK_BACKEND=software");
     environment.push_back("HOME=" + folder);
@@ -147,8 +151,8 @@ const char* verdict(double ratio)
     return ratio <= 1.5 ? "met" : ratio <= 2 ? "within limit" : "missed";
 }
 
-// Beside the first paint, the CPU time of the whole process (user and system, to its exit): not
-// what a user waits for, but far less moved by other work on the machine.
+// Beside the first paint, the CPU time of the process (user and system, every thread): not what a
+// user waits for, but far less moved by other work on the machine.
 void printLine(const char* label, const Series& series, const Series& empty)
 {
     const double emptyMs = median(empty.ms);

@@ -15,6 +15,8 @@
 //   QUILL_DRIVER_T0      CLOCK_MONOTONIC nanoseconds of the program's start (set by the starter);
 //                        with QUILL_DRIVER_PAINT_NS, that file gets the nanoseconds from then to
 //                        the first paint
+//   QUILL_DRIVER_QUIT_AT_PAINT  when "1", the process ends (_exit 0) right after the paint time is
+//                        written: a profile of the start then holds nothing of the shutdown
 //   QUILL_DRIVER_PROXY_QUERY  when "1", the info file gets the user and password fields of 3516
 //                        (waiting up to 5 s for the credentials to arrive)
 #include "DriverSupport.h"
@@ -36,6 +38,8 @@
 #include <QWidget>
 
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +127,8 @@ private:
             return;
         NotePaintTime();
         note("paint");
+        if (qEnvironmentVariable("QUILL_DRIVER_QUIT_AT_PAINT") == QLatin1String("1"))
+            _exit(0);
         m_window->removeEventFilter(m_watcher.get());
         const QString shot = qEnvironmentVariable("QUILL_DRIVER_SHOT");
         if (!shot.isEmpty())
