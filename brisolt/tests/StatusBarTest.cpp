@@ -242,8 +242,11 @@ TEST_F(StatusBarTest, BarReadsNoConnectionUntilTheFirstRecordThenTheModel)
 {
     Gui::QmlStatusBar* view = View();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->status(), QQuickWidget::Ready);
+    // Hidden until a login, the bar has not made its QML yet; asking for an item makes it.
     EXPECT_FALSE(window->GetStatusBar()->isVisible());
+    EXPECT_EQ(view->status(), QQuickWidget::Null);
+    ASSERT_NE(Item("statusIcon"), nullptr);
+    EXPECT_EQ(view->status(), QQuickWidget::Ready);
     EXPECT_EQ(view->statusTitle(), QStringLiteral("No connection to server"));
     EXPECT_EQ(view->statusDescription(), QStringLiteral("No connection to server"));
     // "../no_connect.png" resolves against the QML file to a picture that loads.
@@ -274,6 +277,21 @@ TEST_F(StatusBarTest, BarReadsNoConnectionUntilTheFirstRecordThenTheModel)
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(View()->statusTitle(), QStringLiteral("No connection to server"));
     EXPECT_EQ(window->statusBar() == window->GetStatusBar(), false);
+}
+
+TEST_F(StatusBarTest, LoginShowsTheBarWithItsQmlMade)
+{
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->status(), QQuickWidget::Null);
+    LogIn("demo", 2);
+    window->ShowDesktop();
+    ASSERT_TRUE(window->GetStatusBar()->isVisible());
+    EXPECT_EQ(View()->status(), QQuickWidget::Ready);
+    ASSERT_NE(View()->rootObject(), nullptr);
+    // The level was applied when the QML was made: level 2 shows the tips switch.
+    QQuickItem* hints = View()->rootObject()->findChild<QQuickItem*>(QStringLiteral("showHintsWidget"));
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->isVisible());
 }
 
 TEST_F(StatusBarTest, ProgressReplacesTheLocalTimeAndDrawsItsBar)

@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTimerEvent>
 
 namespace Gui {
@@ -61,8 +62,23 @@ QmlStatusBar::QmlStatusBar(Brisolt& module, QWidget* parent)
     if (auto levels = m_module.GetLevelsManager())
         m_level = levels->GetLevel();
     RootContext()->setContextProperty(QStringLiteral("progressModel"), m_progress);
+    // The bar is hidden until a user logs in: its QML is made when it is first shown (or first
+    // asked for an item), not before the window's first paint.
+}
+
+void QmlStatusBar::EnsureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("statusBarModel"));
     ApplyLevel();
+}
+
+void QmlStatusBar::showEvent(QShowEvent* event)
+{
+    EnsureLoaded();
+    BaseForm::showEvent(event);
 }
 
 void QmlStatusBar::timerEvent(QTimerEvent* event)
@@ -102,8 +118,9 @@ void QmlStatusBar::SetProgress(const bus::ProgressRecord& record)
         m_progress->Apply(record);
 }
 
-QQuickItem* QmlStatusBar::FindItem(const QString& objectName) const
+QQuickItem* QmlStatusBar::FindItem(const QString& objectName)
 {
+    EnsureLoaded();
     QQuickItem* root = rootObject();
     if (!root)
         return nullptr;
@@ -180,6 +197,8 @@ void QmlStatusBar::OnLevelChanged(int, int newLevel)
 
 void QmlStatusBar::ApplyLevel()
 {
+    if (!m_loaded)
+        return;
     if (QQuickItem* hints = FindItem(QStringLiteral("showHintsWidget")))
         hints->setVisible(m_level < 5);
 }

@@ -65,8 +65,11 @@ public:
     ProgressModel* GetProgressModel() const { return m_progress; }
     // Percent, label and empty flag of a 3593 record.
     void SetProgress(const bus::ProgressRecord& record);
-    // The item of that object name in the view; null when the QML has none.
-    QQuickItem* FindItem(const QString& objectName) const;
+    // The item of that object name in the view (its QML is made first when it is not yet);
+    // null when the QML has none.
+    QQuickItem* FindItem(const QString& objectName);
+    // Makes the view's QML once; showing the bar does it too.
+    void EnsureLoaded();
 
     // One step of the clock: the four date and time texts from the current UTC time (the local
     // ones shifted by the module's local offset). Tests fix the clock.
@@ -105,12 +108,14 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString Format(const QDateTime& dateTime, const char* format);
     void ApplyLevel();
 
     Brisolt& m_module;
+    bool m_loaded = false;
     int m_timerId = 0;
     ProgressModel* m_progress = nullptr;
     HintStatus m_hintStatus = Hide;
