@@ -13,6 +13,7 @@
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/AfterFirstPaint.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Splitter.h"
 #include "common_data/Levels/Levels.h"
@@ -379,11 +380,13 @@ int Brisolt::OnCreateMainWindow()
             user.isEmpty() ? QString() : user + QStringLiteral("/Temp/logins.rdd"),
             std::make_shared<MainGui::KeyringPasswordStore>());
     }
-    LoadProxyCredentials();
     m_mainWindow = std::make_shared<Gui::MainWindow>(*this);
     m_mainWindow->InitWidgets();
     m_mainWindow->RestoreGeometry();
     m_mainWindow->show();
+    // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
+    // for the window's first picture; the proxy settings follow it before anyone can log in.
+    Gui::afterFirstPaint(m_mainWindow.get(), [this] { LoadProxyCredentials(); });
     return 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstring>
@@ -191,6 +193,20 @@ namespace {
 
 class CredentialsTest : public DispatcherTest {
 protected:
+    // The keyring is read once the window has drawn itself.
+    void OpenWindowAndWaitForTheKeyring()
+    {
+        OpenWindow();
+        WaitForTheKeyring();
+    }
+    void WaitForTheKeyring()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (bus.keyring.loads == 0 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(bus.keyring.loads, 1);
+    }
     std::vector<QByteArray> ProxyEvents() const
     {
         std::vector<QByteArray> records;
@@ -205,7 +221,10 @@ TEST_F(CredentialsTest, StoredCredentialsReachTheProxyRecordAndTheEvent)
 {
     bus.keyring = {true, QStringLiteral("alice"), QStringLiteral("s3cret"), 0, 0};
     OpenWindow();
-    EXPECT_EQ(bus.keyring.loads, 1);
+    // Not before the window's first picture: the read waits for the event loop and the paint.
+    EXPECT_EQ(bus.keyring.loads, 0);
+    EXPECT_TRUE(ProxyEvents().empty());
+    WaitForTheKeyring();
     const auto events = ProxyEvents();
     ASSERT_EQ(events.size(), size_t(1));
     EXPECT_EQ(events[0].mid(264, 9), QByteArray("YWxpY2U=\0", 9));
@@ -220,7 +239,7 @@ TEST_F(CredentialsTest, GameModeFiresNoProxySettings)
 {
     bus.keyring = {true, QStringLiteral("alice"), QStringLiteral("s3cret"), 0, 0};
     GameMode(1001);
-    OpenWindow();
+    OpenWindowAndWaitForTheKeyring();
     EXPECT_TRUE(ProxyEvents().empty());
     Send(MSG_APPLY_PROPERTIES, 0, 0);
     EXPECT_TRUE(ProxyEvents().empty());
@@ -231,7 +250,7 @@ TEST_F(CredentialsTest, GameModeFiresNoProxySettings)
 
 TEST_F(CredentialsTest, CredentialsInTheContainerMoveToTheStoreAtTheSave)
 {
-    OpenWindow();
+    OpenWindowAndWaitForTheKeyring();
     // The settings apply a whole container with plain credentials.
     intptr_t address = 0;
     ASSERT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&address)), 0);
