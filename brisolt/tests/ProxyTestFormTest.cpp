@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -458,6 +459,9 @@ TEST_F(ProxyTestFormTest, RendersOffscreenAtItsSize)
     EXPECT_EQ(form->GetFormSize(), QSize(580, 450));
     form->resize(580, 450);
     form->show();
+    // A form draws its scene once it is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
     const QImage shot = form->grabFramebuffer();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.pixelColor(300, 5), QColor("#4e637f"));

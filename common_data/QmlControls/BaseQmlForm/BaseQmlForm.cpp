@@ -10,7 +10,13 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QQmlContext>
+#include <QMoveEvent>
+#include <QPaintEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QResizeEvent>
+#include <QWindow>
 #include <QUrl>
 
 namespace Gui {
@@ -26,6 +32,37 @@ BaseQmlForm::BaseQmlForm(QWidget* parent)
         if (status == QQuickWidget::Ready)
             WatchRootSize();
     });
+}
+
+void BaseQmlForm::resizeEvent(QResizeEvent* event)
+{
+    // Only the software scene graph draws in paintEvent: with a graphics API the view's texture is
+    // composed without one, and its scene keeps the sizes it is given.
+    const QWindow* handle = window()->windowHandle();
+    if (!m_painted && quickWindow()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software && handle
+        && !handle->isExposed() && !event->size().isEmpty()) {
+        m_sceneSizePending = true;
+        if (QQuickItem* root = rootObject(); root && resizeMode() == SizeRootObjectToView)
+            root->setSize(QSizeF(event->size()));
+        return;
+    }
+    m_sceneSizePending = false;
+    QQuickWidget::resizeEvent(event);
+}
+
+void BaseQmlForm::paintEvent(QPaintEvent* event)
+{
+    m_painted = true;
+    if (m_sceneSizePending) {
+        m_sceneSizePending = false;
+        QResizeEvent settled(size(), size());
+        QQuickWidget::resizeEvent(&settled);
+        // The view's scene window takes the size at the origin; the place on screen it had from
+        // the moves since (what input and accessibility map through) is given back.
+        QMoveEvent placed(pos(), pos());
+        QQuickWidget::event(&placed);
+    }
+    QQuickWidget::paintEvent(event);
 }
 
 void BaseQmlForm::SetSource(const QString& url, const QString& contextName)

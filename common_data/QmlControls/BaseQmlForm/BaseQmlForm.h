@@ -45,11 +45,18 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // While the window is being shown (not yet on screen) its layouts pass the view through
+    // several sizes: with the software scene graph, a view not yet painted keeps its root item's
+    // size but draws its scene only once, at the size it is first painted at.
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void WatchRootSize();
 
     QQmlContext* m_rootContext = nullptr;
+    bool m_sceneSizePending = false;
+    bool m_painted = false;
 };
 
 // A form with the context properties "QmlCursor", "translate" and "fontModel", and the QML

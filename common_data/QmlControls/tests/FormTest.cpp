@@ -3,12 +3,17 @@
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QVBoxLayout>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -46,6 +51,42 @@ TEST_F(FormTest, NullContextNameOnlyLoads)
     form.SetSource(DataFile("NoTitle.qml"), QString());
     ASSERT_TRUE(form.rootObject());
     EXPECT_FALSE(form.RootContext()->contextProperty(QStringLiteral("form")).isValid());
+}
+
+// A window being shown passes its form through several sizes before it is on screen: the form
+// keeps its root item at each size but draws its scene at the size it is painted at, and its
+// scene window (which input and accessibility map through) ends at the form's place on screen.
+TEST_F(FormTest, FormDrawnAtTheSizeAndPlaceItIsFirstPaintedAt)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(30, 20, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    auto* form = new Gui::BaseQmlForm();
+    form->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    form->SetSource(DataFile("NoTitle.qml"), QString());
+    layout->addWidget(form);
+    ASSERT_TRUE(form->rootObject());
+    std::vector<QSize> drawnAt;
+    QObject::connect(form->quickWindow(), &QQuickWindow::afterRendering, form,
+                     [&drawnAt, form] { drawnAt.push_back(form->size()); }, Qt::DirectConnection);
+    window.resize(300, 200);
+    window.show();
+    window.resize(500, 400);
+    // Not on screen yet: the root follows the view, nothing is drawn at the passing sizes.
+    EXPECT_EQ(form->size(), QSize(470, 380));
+    EXPECT_EQ(form->rootObject()->size(), QSizeF(470, 380));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!drawnAt.empty());
+    QCoreApplication::processEvents();
+    for (const QSize& size : drawnAt)
+        EXPECT_EQ(size, QSize(470, 380));
+    EXPECT_EQ(form->rootObject()->size(), QSizeF(470, 380));
+    EXPECT_EQ(form->quickWindow()->geometry(), QRect(form->mapToGlobal(QPoint(0, 0)), QSize(470, 380)));
+    // Once painted the form follows every resize at once, as any view does.
+    window.resize(400, 300);
+    EXPECT_EQ(form->rootObject()->size(), QSizeF(370, 280));
+    EXPECT_EQ(form->grabFramebuffer().size(), QSize(370, 280));
 }
 
 TEST_F(FormTest, DialogTakesTheRootsSizeAndTitle)
