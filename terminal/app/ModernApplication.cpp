@@ -101,8 +101,13 @@ void SplashScreen::ShowAndDraw(int timeoutMs)
     // The view draws its scene on the GUI thread: the signal comes from within the events below,
     // or already from show(), which processes pending events once for a splash window.
     QMetaObject::Connection frame;
+    // The frame is drawn while the exposed window paints: the wait ends with it; the poll below
+    // only covers a frame drawn before the window reported its exposure.
     if (m_view)
-        frame = connect(m_view->quickWindow(), &QQuickWindow::afterRendering, &loop, [&] { drawn = true; }, Qt::DirectConnection);
+        frame = connect(m_view->quickWindow(), &QQuickWindow::afterRendering, &loop, [&] {
+            drawn = true;
+            check();
+        }, Qt::DirectConnection);
     show();
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, check);
