@@ -13,6 +13,8 @@
 #include "terminal/platform/Mailer.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -248,8 +251,17 @@ int runTerminal(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<ModernApplication>(argc, argv);
     trace.Step("application");
+    // The splash's text and the login form's need the font database (fontconfig's configuration
+    // and caches), and their pictures the list of image formats: both are read on a thread of
+    // their own while the splash builds the QML engine. The first use on this thread waits for it
+    // where it is not done yet (both are thread-safe).
+    std::thread readAhead([] {
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+    });
     auto splash = std::make_unique<Gui::SplashScreen>(QUrl(QStringLiteral("qrc:/Splash.qml")));
     splash->ShowAndDraw();
+    readAhead.join();
     trace.Step("splash shown");
     QApplication::addLibraryPath(QStringLiteral("./Plugins"));
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
