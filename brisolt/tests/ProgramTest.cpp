@@ -3,6 +3,7 @@
 // it), HOME inside that folder.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QColor>
 #include <QDir>
 #include <QDirIterator>
@@ -250,7 +251,10 @@ exit 0
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     run.setProcessEnvironment(env);
-    run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+    // Its own display number to start from: the other X tests' xvfb-run -a start at 99 at the
+    // same moment, and two of them can take one number.
+    const QString firstDisplay = QString::number(200 + QCoreApplication::applicationPid() % 700);
+    run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                                           QStringLiteral("/bin/sh"), Path("shot.sh"), dir.path()});
     ASSERT_TRUE(run.waitForFinished(120000));
     EXPECT_FALSE(Lines("window.txt").isEmpty()) << "no window named Velmora";
