@@ -588,6 +588,27 @@ QString backupNameFor(const QString& fileName)
     return fileName.left(fileName.size() - 3) + QLatin1String("bak");
 }
 
+namespace {
+
+// The regular file at path has exactly these bytes, and for owner-only access no more than the
+// owner's read and write permissions.
+bool holdsBytes(const QString& path, const QByteArray& bytes, Common::FileAccess access)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() != bytes.size())
+        return false;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (access == Common::FileAccess::OwnerOnly && (info.permissions() & all) != ownerOnly)
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+} // namespace
+
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, bool withBackup, Common::FileAccess access,
                        QString* error)
 {
@@ -618,7 +639,11 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, bool withBa
         }
     }
     QString reason;
-    if (!Common::writeFileAtomically(path, bytes, &reason, access)) {
+    // A file that already holds these bytes (with the access asked for) is left as it is: the
+    // configuration and the desktop are saved at every start with what they held, and each
+    // rewrite waits for the disk.
+    const bool unchanged = info.exists() && holdsBytes(path, bytes, access);
+    if (!unchanged && !Common::writeFileAtomically(path, bytes, &reason, access)) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
         return false;

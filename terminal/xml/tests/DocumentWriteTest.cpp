@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 using namespace xml;
 
 namespace {
@@ -85,6 +90,47 @@ TEST(BackupName, ReplacesTheLastThreeCharacters)
 
 // The backup slot is taken by a folder that cannot be removed: the save must fail and keep the
 // old file whole under its own name.
+// A save of the bytes the file already holds leaves the file itself alone (the same inode: nothing
+// was written and renamed over it), yet drops a stale backup; other bytes, or an owner-only save
+// over a file others may read, still write.
+TEST_F(DocumentWrite, UnchangedBytesAreNotWrittenAgain)
+{
+    auto inode = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const QString file = path("MainCfg.mxm");
+    const QByteArray bytes("<?xml version=\"1.0\"?>\n<Root/>\n");
+    ASSERT_TRUE(writeDocumentFile(file, bytes, true, Common::FileAccess::Default, nullptr));
+    const ino_t first = inode(file);
+    writeBytes(path("MainCfg.bak"), "stale backup");
+    ASSERT_TRUE(writeDocumentFile(file, bytes, true, Common::FileAccess::Default, nullptr));
+    EXPECT_EQ(inode(file), first);
+    EXPECT_FALSE(QFile::exists(path("MainCfg.bak")));
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Common::FileAccess access;
+        QFileDevice::Permissions before;
+    };
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther;
+    for (const Case& c : {Case {"other bytes", bytes + "<!-- more -->\n", Common::FileAccess::Default, shared},
+                          Case {"same length, other bytes", QByteArray(bytes).replace("Root", "Tree"), Common::FileAccess::Default, shared},
+                          Case {"owner-only over a shared file", bytes, Common::FileAccess::OwnerOnly, shared}}) {
+        writeBytes(file, bytes);
+        ASSERT_TRUE(QFile::setPermissions(file, c.before));
+        const ino_t before = inode(file);
+        ASSERT_TRUE(writeDocumentFile(file, c.bytes, true, c.access, nullptr)) << c.what;
+        EXPECT_NE(inode(file), before) << c.what;
+        EXPECT_EQ(readBytes(file), c.bytes) << c.what;
+        if (c.access == Common::FileAccess::OwnerOnly)
+            EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
+                << c.what;
+    }
+}
+
 TEST_F(DocumentWrite, FailedSaveKeepsTheOldFile)
 {
     const QString file = path("MainCfg.mxm");
