@@ -473,6 +473,18 @@ TEST_F(LoginFormTest, TheLevelPageIsMadeWhenFirstShownAndThenKept)
     EXPECT_TRUE(back->isVisible());
 }
 
+TEST_F(LoginFormTest, TheMt4BannerIsMadeOnlyWhereItIsOffered)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    QQuickItem* banner = Item(form, "mt4Banner");
+    ASSERT_NE(banner, nullptr);
+    // Not offered in English: nothing of the banner (nor its picture) is made.
+    EXPECT_FALSE(banner->property("active").toBool());
+    EXPECT_EQ(banner->property("item").value<QObject*>(), nullptr);
+    EXPECT_FALSE(banner->isVisible());
+}
+
 TEST_F(LoginFormTest, RememberLoginOffKeepsTheFileAsItIs)
 {
     MainGui::FormAuthorization* form = OpenForm();

@@ -42,10 +42,16 @@ Rectangle {
             }
         }
     }
-    BannerMT {
+    // Made only where it is offered (Russian, and the login model asks for it).
+    Loader {
+        objectName: "mt4Banner"
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 17
         x: waitAuthorization.x
+        active: needShowMt4Banner
         visible: needShowMt4Banner
+        sourceComponent: Component {
+            BannerMT { }
+        }
     }
 }
