@@ -169,7 +169,7 @@ TEST_F(QmlWebViewTest, ViewLiesOverItsItemInTheForm)
     item->setWidth(80);
     EXPECT_EQ(view->geometry(), QRect(15, 26, 80, 50));
     item->parentItem()->setX(30);
-    QTRY_COMPARE(view->geometry(), QRect(35, 26, 80, 50));
+    EXPECT_TRUE(GuiTest::WaitUntil([view] { return view->geometry() == QRect(35, 26, 80, 50); }));
     item->setVisible(false);
     EXPECT_FALSE(view->isVisible());
     item->setVisible(true);

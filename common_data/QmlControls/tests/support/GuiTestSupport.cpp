@@ -8,6 +8,9 @@
 #include "common_data/fonts/FontManager.h"
 #include "common_data/fonts/FontModel.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QMutex>
 #include <QQuickWindow>
@@ -161,6 +164,19 @@ void EnsureApplication()
     new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Gui::RegisterQmlTypes();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 QStringList TakeWarnings()

@@ -5,6 +5,7 @@
 #include "common_data/Module.h"
 
 #include <QHash>
+#include <functional>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,10 @@ void EnsureApplication();
 
 // Warnings and critical messages since the last call.
 QStringList TakeWarnings();
+
+// Processes events until done() holds or the time is up; whether it holds. (Qt Test's QTRY_*
+// macros report to Qt Test, not to the running GoogleTest case.)
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Base fixture: application, fresh module services, and no warning allowed.
 class GuiFixture : public ::testing::Test {
