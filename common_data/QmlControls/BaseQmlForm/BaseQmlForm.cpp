@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWindow>
 #include <QUrl>
 
@@ -59,8 +60,7 @@ void BaseQmlForm::paintEvent(QPaintEvent* event)
         QQuickWidget::resizeEvent(&settled);
         // The view's scene window takes the size at the origin; the place on screen it had from
         // the moves since (what input and accessibility map through) is given back.
-        QMoveEvent placed(pos(), pos());
-        QQuickWidget::event(&placed);
+        FollowScreenPlace();
     }
     QQuickWidget::paintEvent(event);
 }
@@ -119,7 +119,31 @@ bool BaseQmlForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
         emit activeWindowChanged(isActiveWindow());
+    if (watched == m_topLevel && watched != this && event->type() == QEvent::Move)
+        FollowScreenPlace();
     return QQuickWidget::eventFilter(watched, event);
+}
+
+void BaseQmlForm::showEvent(QShowEvent* event)
+{
+    // The view places its scene window on screen when it moves itself, not when its window is
+    // moved (a window manager puts its frame round a window after showing it): it follows the
+    // window it is shown in.
+    QWidget* topLevel = window();
+    if (topLevel != m_topLevel) {
+        if (m_topLevel)
+            m_topLevel->removeEventFilter(this);
+        m_topLevel = topLevel;
+        if (topLevel != this)
+            topLevel->installEventFilter(this);
+    }
+    QQuickWidget::showEvent(event);
+}
+
+void BaseQmlForm::FollowScreenPlace()
+{
+    QMoveEvent placed(pos(), pos());
+    QQuickWidget::event(&placed);
 }
 
 BaseForm::BaseForm(QWidget* parent)

@@ -77,12 +77,17 @@ TEST_F(FormTest, FormDrawnAtTheSizeAndPlaceItIsFirstPaintedAt)
     EXPECT_EQ(form->size(), QSize(470, 380));
     EXPECT_EQ(form->rootObject()->size(), QSizeF(470, 380));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!drawnAt.empty());
+    EXPECT_TRUE(GuiTest::WaitUntil([&drawnAt] { return !drawnAt.empty(); }));
     QCoreApplication::processEvents();
     for (const QSize& size : drawnAt)
         EXPECT_EQ(size, QSize(470, 380));
     EXPECT_EQ(form->rootObject()->size(), QSizeF(470, 380));
     EXPECT_EQ(form->quickWindow()->geometry(), QRect(form->mapToGlobal(QPoint(0, 0)), QSize(470, 380)));
+    // The window moved (as a window manager does when it puts its frame round it): the scene
+    // window follows, so input and a screen reader find the items where they are drawn.
+    window.move(window.pos() + QPoint(40, 25));
+    EXPECT_TRUE(GuiTest::WaitUntil([form] { return form->quickWindow()->position() == form->mapToGlobal(QPoint(0, 0)); }))
+        << "scene window at " << form->quickWindow()->position().x() << "," << form->quickWindow()->position().y();
     // Once painted the form follows every resize at once, as any view does.
     window.resize(400, 300);
     EXPECT_EQ(form->rootObject()->size(), QSizeF(370, 280));
