@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -473,6 +474,35 @@ TEST_F(LoginFormTest, TheLevelPageIsMadeWhenFirstShownAndThenKept)
     EXPECT_TRUE(back->isVisible());
 }
 
+// A screen reader finds the login page's fields and its check box by their labels.
+TEST_F(LoginFormTest, FieldsAreNamedForAScreenReader)
+{
+    QAccessible::setActive(true);
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    // The names are the labels' texts (here the untranslated keys), without the colon.
+    struct Case {
+        const char* field;
+        QAccessible::Role role;
+        QString name;
+    };
+    for (const Case& c : {Case {"loginBox", QAccessible::EditableText, QStringLiteral("ma1063")},
+                          Case {"passwordField", QAccessible::EditableText, QStringLiteral("ma1064")},
+                          Case {"rememberBox", QAccessible::CheckBox, QStringLiteral("ma1058")}}) {
+        QQuickItem* item = Item(form, c.field);
+        ASSERT_NE(item, nullptr) << c.field;
+        // The text inputs are named where the keyboard lands: on the input inside the field.
+        if (QQuickItem* input = item->findChild<QQuickItem*>(QStringLiteral("textInput")))
+            item = input;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(accessible, nullptr) << c.field;
+        EXPECT_EQ(accessible->role(), c.role) << c.field;
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name) << c.field;
+    }
+    QQuickItem* password = Item(form, "passwordField")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(password)->state().passwordEdit);
+}
+
 TEST_F(LoginFormTest, TheMt4BannerIsMadeOnlyWhereItIsOffered)
 {
     MainGui::FormAuthorization* form = OpenForm();
@@ -483,6 +513,24 @@ TEST_F(LoginFormTest, TheMt4BannerIsMadeOnlyWhereItIsOffered)
     EXPECT_FALSE(banner->property("active").toBool());
     EXPECT_EQ(banner->property("item").value<QObject*>(), nullptr);
     EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(LoginFormTest, TheMt4BannerStandsUnderTheLoginPageWhereItIsOffered)
+{
+    bus.language = QStringLiteral("Russian");
+    WriteFile("<File Version=\"1\"><Logins/><mt4 showMT4message=\"1\"/></File>");
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->resize(1000, 760);
+    QQuickItem* banner = Item(form, "mt4Banner");
+    ASSERT_NE(banner, nullptr);
+    auto* made = qobject_cast<QQuickItem*>(banner->property("item").value<QObject*>());
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    // Its frame's size, 17 pixels above the form's bottom, aligned with the login page.
+    EXPECT_EQ(QSizeF(made->width(), made->height()), QSizeF(545, 112));
+    EXPECT_EQ(banner->y() + banner->height(), 760 - 17);
+    EXPECT_EQ(banner->x(), Item(form, "waitAuthorization")->x());
 }
 
 TEST_F(LoginFormTest, RememberLoginOffKeepsTheFileAsItIs)

@@ -91,6 +91,7 @@ BaseAuthorization {
                 width: page.widthElement
                 height: 24
                 model: loginComboBoxMenuModel
+                accessibleName: loginLabel.text.replace(/:$/, "")
                 text: loginInputModel.currentLogin
                 maximumLength: 30
                 onTextChanged: {
@@ -112,6 +113,7 @@ BaseAuthorization {
                     id: rememberBox
                     objectName: "rememberBox"
                     checked: loginInputModel.rememberLogin
+                    accessibleName: rememberLabel.text
                     onClicked: loginInputModel.rememberLogin = checked
                 }
                 Text {
@@ -136,6 +138,7 @@ BaseAuthorization {
                 x: 112
                 width: page.widthElement
                 passwordMode: true
+                accessibleName: passwordLabel.text.replace(/:$/, "")
                 maximumLength: 30
                 textToolTip: translate.tr("ma1069")
                 text: loginInputModel.GetCurrentPassword()

@@ -9,6 +9,8 @@ Item {
 
     property string text
     property bool checked: false
+    // The name a screen reader gives the box: its own text, or a label beside it.
+    property string accessibleName: text
 
     signal clicked
 
@@ -36,4 +38,11 @@ Item {
         onClicked: { checkBox.checked = !checkBox.checked; checkBox.clicked() }
     }
     Keys.onSpacePressed: { checkBox.checked = !checkBox.checked; checkBox.clicked() }
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: accessibleName
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onToggleAction: if (enabled) { checkBox.checked = !checkBox.checked; checkBox.clicked() }
+    Accessible.onPressAction: if (enabled) { checkBox.checked = !checkBox.checked; checkBox.clicked() }
 }

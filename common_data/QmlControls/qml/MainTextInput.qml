@@ -20,6 +20,8 @@ FocusScope {
     property string normalImage: "qrc:/FxCommon/images/market_range_nofocus.png"
     property string hoverImage: "qrc:/FxCommon/images/market_range_nofocus.png"
     property bool passwordMode: false
+    // The field's name for a screen reader (its label's text, say).
+    property string accessibleName
     property variant validState: null
     property bool isValidInput: !validator || validator.state === undefined || validState === null
                                 || validator.state === validState
@@ -57,6 +59,9 @@ FocusScope {
         selectByMouse: true
         clip: true
         echoMode: mainTextInput.passwordMode ? TextInput.Password : TextInput.Normal
+        Accessible.role: Accessible.EditableText
+        Accessible.name: mainTextInput.accessibleName
+        // The password state follows the echo mode (Qt sets it; setting it here hides the name).
         font.family: fontModel.GetFamily(FontModel.FontStandartTextInput)
         font.pixelSize: fontModel.GetSize(FontModel.FontStandartTextInput)
         color: mainTextInput.enabled ? "black" : "gray"

@@ -20,6 +20,8 @@ FocusScope {
     property string colorCurrentText: "black"
     property int indexSelected: -1
     property int menuHeight: 286
+    // The field's name for a screen reader (its label's text, say).
+    property string accessibleName
 
     signal accepted()
     signal itemChosen(int itemIndex, string itemText)
@@ -66,6 +68,8 @@ FocusScope {
         font.family: fontModel.GetFamily(FontModel.FontEditableComboBox)
         font.pixelSize: fontModel.GetSize(FontModel.FontEditableComboBox)
         onAccepted: editableComboBox.accepted()
+        Accessible.role: Accessible.EditableText
+        Accessible.name: editableComboBox.accessibleName
         Keys.onUpPressed: function(event) {
             if (editableComboBox.indexSelected > 0)
                 editableComboBox.choose(editableComboBox.indexSelected - 1)
