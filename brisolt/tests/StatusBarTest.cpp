@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QProcess>
 #include <QQuickItem>
@@ -365,6 +366,30 @@ TEST_F(StatusBarTest, BarLooksAsDrawnAndFindsItsElements)
     EXPECT_LT(Item("serverTimeSection")->x(), serverX);
     module.GetLevelsManager()->SetLevel(4);
     EXPECT_TRUE(Item("showHintsWidget")->isVisible());
+}
+
+// A screen reader finds the sections that do something by the texts they show, and can press them.
+TEST_F(StatusBarTest, SectionsThatActAreNamedForAScreenReader)
+{
+    QAccessible::setActive(true);
+    LogIn("demo", 2);
+    window->ShowDesktop();
+    struct Case {
+        const char* section;
+        const char* text;
+        QAccessible::Role role;
+    };
+    for (const Case& c : {Case {"helpSection", "helpText", QAccessible::Link}, Case {"showHintsWidget", "hintsText", QAccessible::Button},
+                          Case {"messagesSection", "messageTitle", QAccessible::Link}}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Item(c.section));
+        ASSERT_NE(accessible, nullptr) << c.section;
+        EXPECT_EQ(accessible->role(), c.role) << c.section;
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << c.section;
+        EXPECT_EQ(accessible->text(QAccessible::Name), Item(c.text)->property("text").toString()) << c.section;
+    }
+    QSignalSpy opened(View(), &Gui::QmlStatusBar::messageLinkActivated);
+    QAccessible::queryAccessibleInterface(Item("messagesSection"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened.count(), 1);
 }
 
 TEST_F(StatusBarTest, LocalTimeIsUtcMovedByTheLocalOffset)

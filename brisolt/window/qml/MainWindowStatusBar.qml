@@ -66,6 +66,10 @@ Rectangle {
                     acceptedButtons: Qt.LeftButton
                     onClicked: statusBarModel.OnHelpClicked()
                 }
+                // A screen reader finds the sections that do something by their texts.
+                Accessible.role: Accessible.Link
+                Accessible.name: helpText.text
+                Accessible.onPressAction: statusBarModel.OnHelpClicked()
             }
             StatusBarSeparator { objectName: "helpSeparator" }
 
@@ -87,6 +91,7 @@ Rectangle {
                         source: statusBarModel.hintStatus === StatusBar.Show ? "qrc:/HideHints.png" : "qrc:/ShowHints.png"
                     }
                     Text {
+                        id: hintsText
                         objectName: "hintsText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: statusBarModel.hintStatus === StatusBar.Show ? statusBarModel.Translate("ma0272")
@@ -100,6 +105,9 @@ Rectangle {
                     acceptedButtons: Qt.LeftButton
                     onClicked: statusBarModel.OnHintsClicked()
                 }
+                Accessible.role: Accessible.Button
+                Accessible.name: hintsText.text
+                Accessible.onPressAction: statusBarModel.OnHintsClicked()
             }
             StatusBarSeparator { objectName: "hintsSeparator" }
 
@@ -259,6 +267,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        id: messageTitleText
                         objectName: "messageTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         text: statusBarModel.messageTitle
@@ -277,6 +286,9 @@ Rectangle {
                     onExited: QmlCursor.ChangeCursor("ArrowCursor")
                     onClicked: statusBarModel.OnMsgClicked()
                 }
+                Accessible.role: Accessible.Link
+                Accessible.name: messageTitleText.text
+                Accessible.onPressAction: statusBarModel.OnMsgClicked()
             }
         }
     }
