@@ -1,4 +1,5 @@
 #include "brisolt/Brisolt.h"
+#include "brisolt/forms/FormAuthorization.h"
 
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/accounts/Accounts.h"
@@ -212,6 +213,9 @@ int Brisolt::OnRegisterComponents()
 {
     RegisterComponent(MAIN_WINDOW_INTERFACE, QUILLMAR_PROVIDER, MAIN_WINDOW_NAME);
     RegisterDefaultTexts();
+    // The main window opens on the login form: its QML compiles while the other modules register
+    // and start.
+    MainGui::FormAuthorization::Preload();
     return 0;
 }
 

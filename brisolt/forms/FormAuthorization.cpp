@@ -6,6 +6,8 @@
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <QQmlContext>
@@ -13,6 +15,26 @@
 #include <QTimer>
 
 namespace MainGui {
+
+namespace {
+
+const char* const kFormQml = "qrc:/FormAuthorization.qml";
+
+void RegisterFormType()
+{
+    if (!Gui::IsQmlTypeRegistered("FxComponent", "FormAuthorization", FormAuthorization::staticMetaObject))
+        qmlRegisterUncreatableType<FormAuthorization>("FxComponent", 1, 0, "FormAuthorization",
+                                                      QStringLiteral("Object of class 'FormAuthorization' can not be created."));
+}
+
+} // namespace
+
+void FormAuthorization::Preload()
+{
+    Gui::RegisterQmlTypes();
+    RegisterFormType();
+    Gui::PreloadQml(QString::fromLatin1(kFormQml));
+}
 
 void AuthorizationClient::CreateSession(Brisolt& module, QWidget* widget)
 {
@@ -52,9 +74,7 @@ FormAuthorization::FormAuthorization(Brisolt& module, QWidget* parent)
     for (uint i = 0; i < m_loginModel->GetLoginsCount(); ++i)
         m_loginMenu->AddItem(m_loginModel->GetLogin(i), QString(), true, {}, QStringLiteral("NoName"));
 
-    if (!Gui::IsQmlTypeRegistered("FxComponent", "FormAuthorization", staticMetaObject))
-        qmlRegisterUncreatableType<FormAuthorization>("FxComponent", 1, 0, "FormAuthorization",
-                                                      QStringLiteral("Object of class 'FormAuthorization' can not be created."));
+    RegisterFormType();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setResizeMode(QQuickWidget::SizeRootObjectToView);
@@ -69,7 +89,7 @@ FormAuthorization::FormAuthorization(Brisolt& module, QWidget* parent)
     context->setContextProperty(QStringLiteral("mt4BannerLink"), QString::fromLatin1(brisolt::MT4_REDIRECT_LINK));
     if (CTranslateManager* translator = module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &FormAuthorization::updatLocalizationLanguage);
-    SetSource(QStringLiteral("qrc:/FormAuthorization.qml"), QStringLiteral("AuthorizationModel"));
+    SetSource(QString::fromLatin1(kFormQml), QStringLiteral("AuthorizationModel"));
     setFocus();
 }
 

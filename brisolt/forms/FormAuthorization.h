@@ -52,6 +52,10 @@ public:
     FormAuthorization(Brisolt& module, QWidget* parent = nullptr);
     ~FormAuthorization() override;
 
+    // Registers the QML types the form uses and has its QML compiled in the background: the main
+    // window opens on this form, so its QML is wanted right after the modules start.
+    static void Preload();
+
     // Ends the current session and asks for a new one for this form.
     void RestartSession();
 

@@ -2,14 +2,25 @@
 #include "FakeBus.h"
 
 #include "common_data/CoreDataMessages.h"
+#include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/SharedHelpers.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 FakeBus* s_bus = nullptr;
-}
+
+// The application object lives to the end of the process. Its QML engine goes when the tests are
+// over, before static data is destroyed: a compilation still running on the engine's loader thread
+// (the login form's, started as the module registers its components) is waited for there.
+class EngineRelease : public ::testing::Environment {
+public:
+    void TearDown() override { Gui::ReleaseSharedQmlEngine(); }
+};
+} // namespace
 
 // The shared GUI code reaches its module through getModuleInstance, which the plug-in defines.
 CModule* getModuleInstance()
@@ -27,6 +38,7 @@ QApplication* ensureApplication()
     static char name[] = "brisolt_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EngineRelease);
     // The saved logins and desktop files are XML documents.
     static Common::XercesInit xml;
     return app;

@@ -19,6 +19,8 @@ namespace {
 const char* const kEngineName = "Gui::SharedQmlEngine";
 // Marks a view whose content lives in a context of the shared engine.
 const char* const kViewMark = "_quill_shared_engine_view";
+// Marks a component of PreloadQml (a child of the engine).
+const char* const kPreloadMark = "_quill_preload";
 
 QQmlEngine* FindEngine(QCoreApplication* application)
 {
@@ -46,6 +48,22 @@ public:
 private:
     QPointer<QQmlContext> m_context;
 };
+
+QUrl ToUrl(const QString& url)
+{
+    const QUrl parsed(url);
+    return parsed.scheme().isEmpty() ? QUrl::fromLocalFile(url) : parsed;
+}
+
+QQmlComponent* FindPreload(QQmlEngine* engine, const QUrl& url)
+{
+    const auto components = engine->findChildren<QQmlComponent*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QQmlComponent* component : components) {
+        if (component->property(kPreloadMark).toBool() && component->url() == url)
+            return component;
+    }
+    return nullptr;
+}
 
 void CreateRoot(QQuickWidget& view, QQmlComponent* component, QQmlContext* context, const QUrl& source)
 {
@@ -94,11 +112,23 @@ QQmlContext* CreateViewContext(QQuickWidget& view)
 
 void LoadIntoView(QQuickWidget& view, QQmlContext* context, const QString& url)
 {
-    const QUrl parsed(url);
-    const QUrl source = parsed.scheme().isEmpty() ? QUrl::fromLocalFile(url) : parsed;
+    const QUrl source = ToUrl(url);
     // An empty source drops the earlier root object and component.
     view.setSource(QUrl());
+    // The engine keeps a file's compilation while a component holds it: the view's component takes
+    // over a preload's (a preload still compiling is finished first).
+    QQmlComponent* preload = FindPreload(view.engine(), source);
     auto* component = new ViewComponent(view.engine(), source, context, &view);
+    if (preload) {
+        delete preload;
+        // A preload that failed (a type it needed registered only since) is not kept: the file
+        // is compiled again from its text.
+        if (component->isError()) {
+            delete component;
+            view.engine()->trimComponentCache();
+            component = new ViewComponent(view.engine(), source, context, &view);
+        }
+    }
     if (!component->isLoading()) {
         CreateRoot(view, component, context, source);
         return;
@@ -108,6 +138,19 @@ void LoadIntoView(QQuickWidget& view, QQmlContext* context, const QString& url)
                          if (status != QQmlComponent::Loading)
                              CreateRoot(*view, component, context, source);
                      });
+}
+
+void PreloadQml(const QString& url)
+{
+    QQmlEngine* engine = SharedQmlEngine();
+    if (!engine)
+        return;
+    const QUrl source = ToUrl(url);
+    if (FindPreload(engine, source))
+        return;
+    auto* component = new QQmlComponent(engine, engine);
+    component->setProperty(kPreloadMark, true);
+    component->loadUrl(source, QQmlComponent::Asynchronous);
 }
 
 } // namespace Gui

@@ -31,4 +31,11 @@ QQmlContext* CreateViewContext(QQuickWidget& view);
 // earlier content goes first. A local path without a scheme is taken as a file.
 void LoadIntoView(QQuickWidget& view, QQmlContext* context, const QString& url);
 
+// Starts compiling url (its file and its imports) on the shared engine's loader thread and returns
+// at once, so that a view loading it soon after finds it compiled instead of waiting for it. The
+// types the file uses must be registered first. The first LoadIntoView of url takes the
+// compilation over (waiting for it if it is not done); should the preload have failed, the view
+// loads url afresh. Nothing happens without an application object or for a url already preloaded.
+void PreloadQml(const QString& url);
+
 } // namespace Gui

@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QtQml/qqml.h>
 
 #include <memory>
 
@@ -20,6 +21,27 @@ QString DataFile(const char* name)
 }
 
 class SharedEngineTest : public GuiTest::GuiFixture { };
+
+class LateItem : public QQuickItem {
+};
+
+// The engine's components for a data file: what PreloadQml left waiting for a view.
+QList<QQmlComponent*> PreloadsOf(const char* file)
+{
+    QList<QQmlComponent*> found;
+    const auto components = Gui::SharedQmlEngine()->findChildren<QQmlComponent*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QQmlComponent* component : components) {
+        if (component->url() == QUrl::fromLocalFile(DataFile(file)))
+            found.append(component);
+    }
+    return found;
+}
+
+bool PreloadDone(const char* file)
+{
+    const QList<QQmlComponent*> preloads = PreloadsOf(file);
+    return preloads.size() == 1 && !preloads.first()->isLoading();
+}
 
 TEST_F(SharedEngineTest, FormsShareTheEngineButNotWhatTheyPublish)
 {
@@ -131,6 +153,7 @@ TEST_F(SharedEngineTest, AReleasedEngineIsMadeAgainForLaterForms)
     EXPECT_EQ(later.engine(), Gui::SharedQmlEngine());
     later.SetSource(DataFile("NoTitle.qml"), QStringLiteral("form"));
     EXPECT_TRUE(later.rootObject());
+    EXPECT_TRUE(PreloadsOf("NoTitle.qml").isEmpty());
 }
 
 TEST_F(SharedEngineTest, AFormDestroyedBeforeItsNeighbourLeavesTheNeighbourWorking)
@@ -145,6 +168,48 @@ TEST_F(SharedEngineTest, AFormDestroyedBeforeItsNeighbourLeavesTheNeighbourWorki
     ASSERT_TRUE(second.rootObject());
     second.RootContext()->setContextProperty(QStringLiteral("value"), 7);
     EXPECT_EQ(second.rootObject()->property("shown").toInt(), 7);
+}
+
+TEST_F(SharedEngineTest, APreloadedFileIsTakenOverByTheFirstViewThatLoadsIt)
+{
+    Gui::PreloadQml(DataFile("ShowsValue.qml"));
+    Gui::PreloadQml(DataFile("ShowsValue.qml")); // once is enough
+    EXPECT_EQ(PreloadsOf("ShowsValue.qml").size(), 1);
+
+    // Loaded at once, while the preload may still be compiling: the view has its root object on
+    // return, as without a preload.
+    Gui::BaseQmlForm form;
+    form.RootContext()->setContextProperty(QStringLiteral("value"), 9);
+    form.SetSource(DataFile("ShowsValue.qml"), QStringLiteral("form"));
+    ASSERT_TRUE(form.rootObject());
+    EXPECT_EQ(form.rootObject()->property("shown").toInt(), 9);
+    EXPECT_EQ(PreloadsOf("ShowsValue.qml").size(), 0);
+    EXPECT_TRUE(ExpectWarnings().isEmpty());
+
+    // A preload finished before the view asks works the same.
+    Gui::PreloadQml(DataFile("NoTitle.qml"));
+    ASSERT_TRUE(GuiTest::WaitUntil([] { return PreloadDone("NoTitle.qml"); }));
+    Gui::BaseQmlForm later;
+    later.SetSource(DataFile("NoTitle.qml"), QStringLiteral("form"));
+    EXPECT_TRUE(later.rootObject());
+    EXPECT_TRUE(PreloadsOf("NoTitle.qml").isEmpty());
+}
+
+TEST_F(SharedEngineTest, APreloadThatFailedIsNotKeptForTheView)
+{
+    // Preloaded before the type its file uses is registered: the compilation fails.
+    Gui::PreloadQml(DataFile("UsesLateType.qml"));
+    ASSERT_TRUE(GuiTest::WaitUntil([] { return PreloadDone("UsesLateType.qml"); }));
+    ASSERT_TRUE(PreloadsOf("UsesLateType.qml").first()->isError());
+    qmlRegisterType<LateItem>("PreloadFixture", 1, 0, "LateItem");
+
+    Gui::BaseQmlForm form;
+    form.SetSource(DataFile("UsesLateType.qml"), QStringLiteral("form"));
+    ASSERT_TRUE(form.rootObject()) << form.errors().size();
+    EXPECT_EQ(form.rootObject()->width(), 40);
+    EXPECT_EQ(form.status(), QQuickWidget::Ready);
+    EXPECT_EQ(PreloadsOf("UsesLateType.qml").size(), 0);
+    EXPECT_TRUE(ExpectWarnings().isEmpty());
 }
 
 } // namespace
