@@ -7,6 +7,7 @@
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
 
@@ -106,6 +107,7 @@ TablesController::TablesController(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setResizeMode(QQuickWidget::SizeRootObjectToView);
+    FollowScreenPlace(*this);
     RegisterQmlTypes();
 
     Brisolt* module = Brisolt::Instance();

@@ -3,6 +3,7 @@
 #include "common_data/Instruments.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
 #include "lindbrae/indicators/NewsIndicators.h"
@@ -27,6 +28,7 @@ Lindbrae::Lindbrae(CLindbraeModule& module, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setResizeMode(QQuickWidget::SizeRootObjectToView);
+    Gui::FollowScreenPlace(*this);
     QQmlContext* context = m_context;
     context->setContextProperty(QStringLiteral("viewer"), this);
     context->setContextProperty(QStringLiteral("viewModel"), m_model);

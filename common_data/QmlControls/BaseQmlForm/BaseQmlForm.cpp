@@ -3,6 +3,7 @@
 #include "common_data/GuiControls/CoreQueries.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
 
@@ -29,6 +30,7 @@ BaseQmlForm::BaseQmlForm(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     installEventFilter(this);
+    Gui::FollowScreenPlace(*this);
     connect(this, &QQuickWidget::statusChanged, this, [this](QQuickWidget::Status status) {
         if (status == QQuickWidget::Ready)
             WatchRootSize();
@@ -60,7 +62,7 @@ void BaseQmlForm::paintEvent(QPaintEvent* event)
         QQuickWidget::resizeEvent(&settled);
         // The view's scene window takes the size at the origin; the place on screen it had from
         // the moves since (what input and accessibility map through) is given back.
-        FollowScreenPlace();
+        PlaceSceneWindow();
     }
     QQuickWidget::paintEvent(event);
 }
@@ -119,28 +121,10 @@ bool BaseQmlForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
         emit activeWindowChanged(isActiveWindow());
-    if (watched == m_topLevel && watched != this && event->type() == QEvent::Move)
-        FollowScreenPlace();
     return QQuickWidget::eventFilter(watched, event);
 }
 
-void BaseQmlForm::showEvent(QShowEvent* event)
-{
-    // The view places its scene window on screen when it moves itself, not when its window is
-    // moved (a window manager puts its frame round a window after showing it): it follows the
-    // window it is shown in.
-    QWidget* topLevel = window();
-    if (topLevel != m_topLevel) {
-        if (m_topLevel)
-            m_topLevel->removeEventFilter(this);
-        m_topLevel = topLevel;
-        if (topLevel != this)
-            topLevel->installEventFilter(this);
-    }
-    QQuickWidget::showEvent(event);
-}
-
-void BaseQmlForm::FollowScreenPlace()
+void BaseQmlForm::PlaceSceneWindow()
 {
     QMoveEvent placed(pos(), pos());
     QQuickWidget::event(&placed);

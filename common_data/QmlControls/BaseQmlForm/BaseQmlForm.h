@@ -51,18 +51,16 @@ protected:
     // size but draws its scene only once, at the size it is first painted at.
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void WatchRootSize();
     // Puts the scene window (what input and accessibility map through) at the form's place on
     // screen.
-    void FollowScreenPlace();
+    void PlaceSceneWindow();
 
     QQmlContext* m_rootContext = nullptr;
     bool m_sceneSizePending = false;
     bool m_painted = false;
-    QPointer<QWidget> m_topLevel;
 };
 
 // A form with the context properties "QmlCursor", "translate" and "fontModel", and the QML

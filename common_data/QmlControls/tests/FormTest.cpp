@@ -1,6 +1,7 @@
 // Forms with the standard context objects, and the dialogs that host them.
 #include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 #include "common_data/QmlControls/ContextObjects.h"
+#include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <vector>
 
@@ -92,6 +95,68 @@ TEST_F(FormTest, FormDrawnAtTheSizeAndPlaceItIsFirstPaintedAt)
     window.resize(400, 300);
     EXPECT_EQ(form->rootObject()->size(), QSizeF(370, 280));
     EXPECT_EQ(form->grabFramebuffer().size(), QSize(370, 280));
+}
+
+// A view's scene window (where its items are on screen, for popups and a screen reader) follows the
+// moves of the widgets the view is shown in, for a form and for a view that only asked to follow.
+TEST_F(FormTest, SceneWindowFollowsTheMovesOfTheWindowAndOfTheViewsParents)
+{
+    struct Case {
+        const char* view;
+        std::function<QQuickWidget*(QWidget*)> make;
+    };
+    const Case cases[] = {
+        {"form", [](QWidget* parent) {
+             auto* form = new Gui::BaseQmlForm(parent);
+             form->SetSource(DataFile("NoTitle.qml"), QString());
+             return static_cast<QQuickWidget*>(form);
+         }},
+        {"plain view", [](QWidget* parent) {
+             auto* view = new QQuickWidget(parent);
+             Gui::FollowScreenPlace(*view);
+             Gui::FollowScreenPlace(*view); // once is enough
+             return view;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        QWidget window;
+        window.resize(400, 300);
+        auto* outer = new QWidget(&window);
+        outer->setGeometry(10, 10, 300, 200);
+        auto* inner = new QWidget(outer);
+        inner->setGeometry(5, 5, 250, 150);
+        QQuickWidget* view = c.make(inner);
+        view->setGeometry(7, 9, 100, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto placed = [view] { return view->quickWindow()->position() == view->mapToGlobal(QPoint(0, 0)); };
+        const auto where = [view] {
+            return std::to_string(view->quickWindow()->position().x()) + "," + std::to_string(view->quickWindow()->position().y())
+                   + " for " + std::to_string(view->mapToGlobal(QPoint(0, 0)).x()) + ","
+                   + std::to_string(view->mapToGlobal(QPoint(0, 0)).y());
+        };
+        EXPECT_TRUE(GuiTest::WaitUntil(placed)) << "shown: " << where();
+        const std::pair<const char*, std::function<void()>> moves[] = {
+            {"window", [&window] { window.move(window.pos() + QPoint(40, 25)); }},
+            {"parent", [inner] { inner->move(inner->pos() + QPoint(12, 6)); }},
+            {"grandparent", [outer] { outer->move(outer->pos() + QPoint(3, 30)); }},
+        };
+        for (const auto& [moved, move] : moves) {
+            move();
+            EXPECT_TRUE(GuiTest::WaitUntil(placed)) << moved << " moved: " << where();
+        }
+        // Moved to another parent and shown again: the new parents are followed, the old are not.
+        auto* other = new QWidget(&window);
+        other->setGeometry(100, 100, 200, 150);
+        other->show();
+        view->setParent(other);
+        view->show();
+        EXPECT_TRUE(GuiTest::WaitUntil(placed)) << "reparented: " << where();
+        other->move(other->pos() + QPoint(8, 8));
+        EXPECT_TRUE(GuiTest::WaitUntil(placed)) << "new parent moved: " << where();
+        EXPECT_FALSE(outer->findChild<QQuickWidget*>());
+    }
 }
 
 TEST_F(FormTest, DialogTakesTheRootsSizeAndTitle)
