@@ -38,6 +38,7 @@ int64_t monotonicNs()
 }
 
 struct Sample {
+    bool painted = false; // the program reported its first paint
     double ms = 0;
     long rssKb = 0;
     double cpuMs = 0; // user and system time of the whole process, start to exit
@@ -89,8 +90,11 @@ Sample runOnce(const std::string& program, const std::vector<std::string>& argum
     sample.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
                    + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     QFile paint(QString::fromStdString(paintFile));
-    if (paint.open(QIODevice::ReadOnly))
-        sample.ms = paint.readAll().toLongLong() / 1e6;
+    if (paint.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        sample.ms = paint.readAll().toLongLong(&ok) / 1e6;
+        sample.painted = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     return sample;
 }
 
@@ -104,6 +108,8 @@ T median(std::vector<T> values)
 }
 
 std::string g_emptyWindow;
+// Some start did not report its first paint (a missing or crashing program): the run fails.
+bool g_startsFailed = false;
 
 // A fresh program folder: the program, the given modules from the build, the test driver, and a
 // users.cfg for a single-user start.
@@ -138,8 +144,13 @@ struct Series {
     std::vector<double> ms;
     std::vector<long> rssKb;
     std::vector<double> cpuMs;
+    size_t failed = 0; // starts that did not report a first paint: not in the figures
     void Add(const Sample& sample)
     {
+        if (!sample.painted) {
+            ++failed;
+            return;
+        }
         ms.push_back(sample.ms);
         rssKb.push_back(sample.rssKb);
         cpuMs.push_back(sample.cpuMs);
@@ -155,6 +166,14 @@ const char* verdict(double ratio)
 // user waits for, but far less moved by other work on the machine.
 void printLine(const char* label, const Series& series, const Series& empty)
 {
+    if (series.failed > 0 || empty.failed > 0) {
+        g_startsFailed = true;
+        std::printf("  %-28s %zu of %zu starts (and %zu of the empty window's) reported no first paint%s\n", label,
+                    series.failed, series.failed + series.ms.size(), empty.failed,
+                    series.ms.empty() || empty.ms.empty() ? ": no figures" : "; the figures are of the others");
+        if (series.ms.empty() || empty.ms.empty())
+            return;
+    }
     const double emptyMs = median(empty.ms);
     const long emptyRss = median(empty.rssKb);
     const double emptyCpu = median(empty.cpuMs);
@@ -203,6 +222,8 @@ void BM_FirstPaintAgainstEmptyQuickWidget(benchmark::State& state)
     printLine("terminal, Brisolt alone", aloneSeries, emptySeries);
     std::printf("  %-28s %8.1f ms   peak RSS %7ld kB%38sCPU %.1f ms\n\n", "empty QQuickWidget", e, er, "",
                 median(emptySeries.cpuMs));
+    if (g_startsFailed)
+        state.SkipWithError("some starts reported no first paint");
 }
 
 int startsPerRun()
@@ -227,5 +248,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_startsFailed ? 1 : 0;
 }
