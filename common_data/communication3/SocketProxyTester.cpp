@@ -41,6 +41,8 @@ bool SocketProxyTester::Test()
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    // The whole limit: a coarse timer may end up to a twentieth of it early.
+    limit.setTimerType(Qt::PreciseTimer);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     m_loop = &loop;
     m_socket.EnableReconnectSoon();
