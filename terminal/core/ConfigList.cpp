@@ -728,15 +728,19 @@ std::unique_ptr<CListConfigItem> CConfigList::CreateDefaultConfiguration(const Q
 
 QStringList CConfigList::ListModuleFiles(const QString& folder)
 {
-    // The name filters ignore letter case: "X.DLL" is listed too.
+    // The endings ignore letter case: "X.DLL" is listed too. (Compared here rather than through
+    // the folder's name filters, which build a regular expression for each listing.)
     QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("*.dll"), QStringLiteral("*.so"), QStringLiteral("*.dylib")});
     dir.setFilter(QDir::Files);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
     QStringList result;
-    for (const QString& name : dir.entryList())
-        if (name != QLatin1String("TestBrisolt.dll"))
+    for (const QString& name : dir.entryList()) {
+        const bool module = name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)
+                            || name.endsWith(QLatin1String(".so"), Qt::CaseInsensitive)
+                            || name.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive);
+        if (module && name != QLatin1String("TestBrisolt.dll"))
             result << name;
+    }
     return result;
 }
 

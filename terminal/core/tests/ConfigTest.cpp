@@ -110,6 +110,8 @@ TEST(DefaultConfiguration, TakesTheCheckedModuleFilesOfTheProgramFolder)
     copyFixture("FixtureNoReceive", program.path(), QStringLiteral("libnoreceive.so"));
     copyFixture("FixtureA", program.path(), QStringLiteral("TestBrisolt.dll"));
     copyFixture("FixtureA", program.path(), QStringLiteral("libalpha.so"));
+    copyFixture("FixtureA", program.path(), QStringLiteral("libcaps.SO")); // endings in any letter case
+    copyFixture("FixtureA", program.path(), QStringLiteral("libalpha.so.bak"));
     QFile text(program.path() + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
 
@@ -132,7 +134,8 @@ TEST(DefaultConfiguration, TakesTheCheckedModuleFilesOfTheProgramFolder)
             firstModule = i;
         names << active->At(i)->FileName();
     }
-    EXPECT_EQ(names, (QStringList {QStringLiteral("libBrisolt.so"), QStringLiteral("libalpha.so"), QStringLiteral("libzeta.so")}));
+    EXPECT_EQ(names, (QStringList {QStringLiteral("libBrisolt.so"), QStringLiteral("libalpha.so"), QStringLiteral("libcaps.SO"),
+                                   QStringLiteral("libzeta.so")}));
     ASSERT_GE(firstModule, 0);
     for (int i = firstModule; i < active->Count(); ++i)
         EXPECT_EQ(active->At(i)->Type(), CONFIG_ITEM_MODULE);
