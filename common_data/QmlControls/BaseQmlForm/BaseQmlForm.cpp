@@ -17,7 +17,6 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QWindow>
 #include <QUrl>
 

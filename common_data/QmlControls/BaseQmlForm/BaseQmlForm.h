@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QQuickWidget>
 #include <QSize>
 #include <QString>
