@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QQmlContext>
@@ -50,6 +51,33 @@ bool ModernApplication::notify(QObject* receiver, QEvent* event)
 
 namespace Gui {
 
+namespace {
+
+const char* const kProgramName = "Velmora";
+const char* const kProgramVersion = "2.5.5";
+const char* const kTextFamily = "Arial";
+constexpr int kTextPixelSize = 13;
+
+QString SplashText()
+{
+    return QString::fromLatin1(kProgramName) + QLatin1Char(' ') + QString::fromLatin1(kProgramVersion);
+}
+
+} // namespace
+
+QFont SplashScreen::TextFont()
+{
+    QFont font(QString::fromLatin1(kTextFamily));
+    font.setPixelSize(kTextPixelSize);
+    return font;
+}
+
+void SplashScreen::Prepare(const QUrl& qml)
+{
+    PreloadQml(qml.toString());
+    QFontMetrics(TextFont()).horizontalAdvance(SplashText());
+}
+
 SplashScreen::SplashScreen(const QUrl& qml)
     : QSplashScreen(QPixmap(), Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
 {
@@ -71,8 +99,9 @@ SplashScreen::SplashScreen(const QUrl& qml)
     view->setAttribute(Qt::WA_TranslucentBackground);
     view->setClearColor(Qt::transparent);
     QQmlContext* context = CreateViewContext(*view);
-    context->setContextProperty(QStringLiteral("programmVersion"), QStringLiteral("2.5.5"));
-    context->setContextProperty(QStringLiteral("programmName"), QStringLiteral("Velmora"));
+    context->setContextProperty(QStringLiteral("programmVersion"), QString::fromLatin1(kProgramVersion));
+    context->setContextProperty(QStringLiteral("programmName"), QString::fromLatin1(kProgramName));
+    context->setContextProperty(QStringLiteral("splashFont"), TextFont());
     LoadIntoView(*view, context, qml.toString());
 
     QSize size = this->size();

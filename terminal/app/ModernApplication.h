@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QSplashScreen>
 
 class QQuickWidget;
@@ -20,6 +21,15 @@ class SplashScreen : public QSplashScreen {
     Q_OBJECT
 public:
     explicit SplashScreen(const QUrl& qml);
+
+    // The font of the splash's text, published to its QML as "splashFont".
+    static QFont TextFont();
+
+    // Starts compiling qml on the QML engine's loader thread (importing Qt Quick is most of it) and,
+    // while that runs, loads the face of the splash's font on this thread: faces are kept per
+    // thread, and the splash's text, made here once the compilation is done, finds its face
+    // loaded. The splash made afterwards takes the compilation over.
+    static void Prepare(const QUrl& qml);
 
     // Shows the splash and draws it before returning. The start-up steps that follow run without
     // an event loop, and without one the window system's expose and the view's first frame never

@@ -21,8 +21,7 @@ Rectangle {
         y: 237.8
         z: 1
         text: programmName + " " + programmVersion
-        font.family: "Arial"
-        font.pixelSize: 13
+        font: splashFont
         color: "white"
     }
     Image {

@@ -259,7 +259,9 @@ int runTerminal(int argc, char** argv)
         QFontDatabase::families();
         QImageReader::supportedImageFormats();
     });
-    auto splash = std::make_unique<Gui::SplashScreen>(QUrl(QStringLiteral("qrc:/Splash.qml")));
+    const QUrl splashQml(QStringLiteral("qrc:/Splash.qml"));
+    Gui::SplashScreen::Prepare(splashQml);
+    auto splash = std::make_unique<Gui::SplashScreen>(splashQml);
     splash->ShowAndDraw();
     readAhead.join();
     trace.Step("splash shown");

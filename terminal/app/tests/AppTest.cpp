@@ -20,6 +20,7 @@
 #include <QSGRendererInterface>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QSet>
 #include <QWindow>
@@ -81,6 +82,35 @@ TEST_F(AppTest, SplashTakesTheSizeOfItsQmlAndIgnoresClicks)
         EXPECT_EQ(context->contextProperty(QStringLiteral("programmName")).toString(), QStringLiteral("Velmora"));
         EXPECT_EQ(context->contextProperty(QStringLiteral("programmVersion")).toString(), QStringLiteral("2.5.5"));
         EXPECT_FALSE(Gui::SharedQmlEngine()->rootContext()->contextProperty(QStringLiteral("programmName")).isValid());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The start loads the face of the splash's font while the splash's QML compiles: the text must be
+// drawn in that font, and the splash made afterwards must take the compilation over whole.
+TEST_F(AppTest, SplashPreparedAheadDrawsItsTextInThePreparedFont)
+{
+    g_warnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    {
+        const QUrl qml(QStringLiteral("qrc:/Splash.qml"));
+        Gui::SplashScreen::Prepare(qml);
+        Gui::SplashScreen splash(qml);
+        auto* view = splash.findChild<QQuickWidget*>();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->rootObject());
+        QQuickItem* text = nullptr;
+        for (QQuickItem* item : view->rootObject()->childItems()) {
+            if (item->inherits("QQuickText"))
+                text = item;
+        }
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->property("text").toString(), QStringLiteral("Velmora 2.5.5"));
+        const QFont font = text->property("font").value<QFont>();
+        EXPECT_EQ(font.family(), Gui::SplashScreen::TextFont().family());
+        EXPECT_EQ(font.pixelSize(), Gui::SplashScreen::TextFont().pixelSize());
+        EXPECT_EQ(splash.pixmap().size(), QSize(481, 269));
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
