@@ -16,6 +16,12 @@ if(QUILL_HAS_PACK_RELATIVE_RELOCS)
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()
 
+# Start-up and memory: each function and datum in a section of its own, and the sections nothing
+# reaches dropped at link time. The modules link whole static libraries of shared code, of which
+# each uses a part; what is left out is neither mapped nor paged in.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections)
+
 if(QUILL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

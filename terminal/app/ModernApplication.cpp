@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -113,9 +114,11 @@ SplashScreen::SplashScreen(const QUrl& qml)
         if (h.isValid())
             size.setHeight(int(h.toReal()));
     }
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    setPixmap(pixmap);
+    // The window takes the scene's size, centred on its screen. It has no picture of its own: a
+    // transparent pixmap would only be filled and drawn under the scene.
+    resize(size);
+    if (const QScreen* screen = this->screen())
+        move(screen->geometry().center() - QRect(QPoint(), size).center());
     layout->addWidget(view);
 }
 

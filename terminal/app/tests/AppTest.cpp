@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSGRendererInterface>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,7 +67,9 @@ TEST_F(AppTest, SplashTakesTheSizeOfItsQmlAndIgnoresClicks)
         Gui::SplashScreen splash(QUrl(QStringLiteral("qrc:/Splash.qml")));
         splash.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(splash.pixmap().size(), QSize(481, 269));
+        EXPECT_EQ(splash.size(), QSize(481, 269));
+        ASSERT_TRUE(splash.screen());
+        EXPECT_EQ(splash.geometry().center(), splash.screen()->geometry().center());
         QTest::mouseClick(&splash, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_TRUE(splash.isVisible());
@@ -110,7 +113,7 @@ TEST_F(AppTest, SplashPreparedAheadDrawsItsTextInThePreparedFont)
         const QFont font = text->property("font").value<QFont>();
         EXPECT_EQ(font.family(), Gui::SplashScreen::TextFont().family());
         EXPECT_EQ(font.pixelSize(), Gui::SplashScreen::TextFont().pixelSize());
-        EXPECT_EQ(splash.pixmap().size(), QSize(481, 269));
+        EXPECT_EQ(splash.size(), QSize(481, 269));
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
