@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,8 +38,11 @@ int64_t monotonicNs()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+constexpr int64_t kStartLimitNs = int64_t(30) * 1000000000;
+
 struct Sample {
     bool painted = false; // the program reported its first paint
+    bool hung = false; // killed at the time limit
     double ms = 0;
     long rssKb = 0;
     double cpuMs = 0; // user and system time of the whole process, start to exit
@@ -82,9 +86,22 @@ Sample runOnce(const std::string& program, const std::vector<std::string>& argum
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    // A start that never reaches its first paint (a folder without the driver, a window that
+    // hangs) would hold the run forever: past the limit it is killed and counted as failed.
     int status = 0;
     rusage usage {};
-    wait4(child, &status, 0, &usage);
+    const int64_t deadline = monotonicNs() + kStartLimitNs;
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (monotonicNs() > deadline) {
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            Sample hung;
+            hung.hung = true;
+            return hung;
+        }
+        const timespec pause {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
     Sample sample;
     sample.rssKb = usage.ru_maxrss;
     sample.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
@@ -200,11 +217,20 @@ void BM_FirstPaintAgainstEmptyQuickWidget(benchmark::State& state)
         const Sample f = runOnce(full.program, {}, full.path);
         const Sample a = runOnce(alone.program, {}, alone.path);
         const Sample e = runOnce(g_emptyWindow, {}, emptyFolder);
+        if (f.hung || a.hung || e.hung) {
+            std::printf("\nA start did not end within %d s (is the driver module in the folder?): the run stops.\n",
+                        int(kStartLimitNs / 1000000000));
+            g_startsFailed = true;
+            state.SkipWithError("a start did not end within the time limit");
+            break;
+        }
         fullSeries.Add(f);
         aloneSeries.Add(a);
         emptySeries.Add(e);
         state.SetIterationTime((f.ms + a.ms + e.ms) / 1000.0);
     }
+    if (g_startsFailed)
+        return;
     const double e = median(emptySeries.ms);
     const long er = median(emptySeries.rssKb);
     const double t = median(fullSeries.ms);
