@@ -28,7 +28,7 @@ public:
     // Starts compiling qml on the QML engine's loader thread (importing Qt Quick is most of it) and,
     // while that runs, loads the face of the splash's font on this thread: faces are kept per
     // thread, and the splash's text, made here once the compilation is done, finds its face
-    // loaded. The splash made afterwards takes the compilation over.
+    // loaded. The splash made afterwards takes the compilation over. Needs the application object.
     static void Prepare(const QUrl& qml);
 
     // Shows the splash and draws it before returning. The start-up steps that follow run without
