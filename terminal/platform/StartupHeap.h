@@ -2,10 +2,12 @@
 //
 // The start to the main window's first paint allocates several megabytes on the GUI thread's heap,
 // and draws its windows into pixel buffers of about 2 MB each. Every fresh page costs a page fault
-// when it is first written: in a virtual machine some 10 µs each, for a few thousand pages. The
-// heap is grown once by what the start uses of it and its pages are populated in one call; buffers
-// up to kHeapBufferLimit come from the heap instead of mappings of their own. Freed memory at the
-// top of the heap is kept (up to the start's size and that limit) rather than given back at once.
+// when it is first written: in a virtual machine some 10 µs each, for a few thousand pages, and
+// about half of that again at the first access after the kernel filled it in. A huge page (2 MB)
+// costs about what one small page does. The heap is therefore grown once by what the start uses
+// of it, advised for huge pages, and populated in one call; buffers up to kHeapBufferLimit come
+// from the heap instead of mappings of their own. Freed memory at the top of the heap is kept (up
+// to the start's size and that limit) rather than given back at once.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,11 @@
-// The start-up heap: grown once and populated, and the window buffers taken from it. A test
-// program of its own: the C library's heap settings it changes are the process's.
+// The start-up heap: grown once, in huge pages where the kernel has them, and populated, and the
+// window buffers taken from it. A test program of its own: the C library's heap settings it
+// changes are the process's.
 #include "terminal/platform/StartupHeap.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -26,6 +28,31 @@ long residentKb()
             return std::stol(line.substr(6));
     }
     return -1;
+}
+
+// The kernel gives huge pages to memory that asks for them ("always" or "madvise").
+bool kernelOffersHugePages()
+{
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    std::getline(setting, line);
+    return line.find("[always]") != std::string::npos || line.find("[madvise]") != std::string::npos;
+}
+
+// Huge pages in the heap's mappings, in kB.
+long heapHugePagesKb()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool heap = false;
+    long total = 0;
+    while (std::getline(smaps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos)
+            heap = line.find("[heap]") != std::string::npos;
+        else if (heap && line.rfind("AnonHugePages:", 0) == 0)
+            total += std::stol(line.substr(14));
+    }
+    return total;
 }
 
 bool kernelPopulates()
@@ -56,8 +83,14 @@ TEST(StartupHeap, TheHeapIsGrownPopulatedAndKeptForTheWindowBuffers)
     // Grown by the whole block, which is free again and not given back.
     EXPECT_GE(after.arena, before.arena + bytes);
     EXPECT_GE(after.keepcost, bytes);
-    if (kernelPopulates())
+    if (kernelPopulates()) {
         EXPECT_GE(residentKb() - residentBefore, long(bytes / 1024) * 9 / 10) << "the pages are populated";
+        // 8 MB hold three whole huge pages wherever the block starts; one is enough to show the
+        // advice given (a fragmented memory may not have free huge pages for all).
+        if (kernelOffersHugePages()) {
+            EXPECT_GE(heapHugePagesKb(), 2048) << "the block is advised for huge pages";
+        }
+    }
 
     // A window's pixel buffer (a maximized window's, about 2 MB) comes from that heap, not from a
     // mapping of its own.
