@@ -11,6 +11,7 @@
 #include "terminal/language/LanguageService.h"
 #include "terminal/platform/CrashHandler.h"
 #include "terminal/platform/Mailer.h"
+#include "terminal/platform/StartupHeap.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -203,6 +205,8 @@ int runTerminal(int argc, char** argv)
 {
     StartupTrace trace;
     trace.Step("main");
+    // Made ready beside the steps below, for the QML engine's loader thread.
+    platform::ThreadArenaReserve loaderArena;
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
     installDocumentServices(*core);
@@ -255,11 +259,19 @@ int runTerminal(int argc, char** argv)
     // and caches), and their pictures the list of image formats: both are read on a thread of
     // their own while the splash builds the QML engine. The first use on this thread waits for it
     // where it is not done yet (both are thread-safe).
-    std::thread readAhead([] {
+    std::promise<void> readAheadAttached;
+    std::future<void> readAheadReady = readAheadAttached.get_future();
+    std::thread readAhead([&readAheadAttached] {
+        platform::attachThreadArena();
+        readAheadAttached.set_value();
         QFontDatabase::families();
         QImageReader::supportedImageFormats();
     });
     const QUrl splashQml(QStringLiteral("qrc:/Splash.qml"));
+    // The engine's loader thread, the next thread to start, takes the reserved arena; the
+    // read-ahead thread has taken one of its own by now.
+    readAheadReady.wait();
+    loaderArena.release();
     Gui::SplashScreen::Prepare(splashQml);
     auto splash = std::make_unique<Gui::SplashScreen>(splashQml);
     splash->ShowAndDraw();

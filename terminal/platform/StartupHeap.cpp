@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -29,7 +30,30 @@ void populate(std::uintptr_t start, std::uintptr_t end)
     madvise(at, end - start, MADV_POPULATE_WRITE);
 }
 
+// True when every page of the range is mapped and present.
+bool resident(std::uintptr_t start, std::size_t bytes)
+{
+    const std::uintptr_t page = pageSize();
+    std::vector<unsigned char> pages((bytes + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), bytes, pages.data()) != 0)
+        return false;
+    for (unsigned char state : pages) {
+        if (!(state & 1))
+            return false;
+    }
+    return true;
+}
+
+// Written through, so that the allocation below is not left out.
+void* volatile g_attachProbe = nullptr;
+
 } // namespace
+
+void attachThreadArena()
+{
+    g_attachProbe = std::malloc(1);
+    std::free(g_attachProbe);
+}
 
 void prepareStartupHeap(std::size_t bytes)
 {
@@ -53,6 +77,71 @@ void prepareStartupHeap(std::size_t bytes)
 #else
     (void)bytes;
 #endif
+}
+
+ThreadArenaReserve::ThreadArenaReserve()
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    try {
+        m_holder = std::thread([this] { hold(); });
+    } catch (...) {
+        // No thread: no reserve; the next thread's arena grows page by page, as without it.
+    }
+#endif
+}
+
+ThreadArenaReserve::~ThreadArenaReserve()
+{
+    release();
+}
+
+bool ThreadArenaReserve::release()
+{
+    if (!m_holder.joinable())
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_release = true;
+    }
+    m_released.notify_one();
+    // Joined, the thread has ended, and its end has put its arena on the C library's list of free
+    // arenas.
+    m_holder.join();
+    return m_ready;
+}
+
+void ThreadArenaReserve::hold()
+{
+    bool ready = false;
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // The first allocation attaches this thread to an arena of its own, mapped above the program's
+    // heap (an address at or below the heap's end is the main arena's: nothing to prepare). The
+    // arena's memory up to the next huge-page boundary stays taken, for good, so that the thread
+    // inheriting the arena allocates from the ready page first; that pad is address space only,
+    // never touched.
+    constexpr std::uintptr_t kSlack = 4096;
+    void* probe = std::malloc(1);
+    const auto probeAt = std::uintptr_t(probe);
+    if (probe && probeAt > std::uintptr_t(sbrk(0))) {
+        const std::uintptr_t boundary = (probeAt + kSlack + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+        void* pad = std::malloc(boundary - probeAt - kSlack);
+        void* block = pad ? std::malloc(kHugePageBytes + 2 * kSlack) : nullptr;
+        const auto blockAt = std::uintptr_t(block);
+        if (block && blockAt <= boundary && blockAt + kHugePageBytes + 2 * kSlack >= boundary + kHugePageBytes) {
+            populate(boundary, boundary + kHugePageBytes);
+            std::free(block);
+            ready = resident(boundary, kHugePageBytes);
+            // The pad is kept: see above.
+        } else {
+            std::free(block);
+            std::free(pad);
+        }
+    }
+    std::free(probe);
+#endif
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ready = ready;
+    m_released.wait(lock, [this] { return m_release; });
 }
 
 } // namespace platform

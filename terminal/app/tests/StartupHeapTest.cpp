@@ -1,6 +1,7 @@
 // The start-up heap: grown once, in huge pages where the kernel has them, and populated, and the
-// window buffers taken from it. A test program of its own: the C library's heap settings it
-// changes are the process's.
+// window buffers taken from it; and the arena reserved for the next thread. A test program of its
+// own: the C library's heap settings it changes are the process's (and ctest runs each test in a
+// process of its own).
 #include "terminal/platform/StartupHeap.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -99,6 +102,55 @@ TEST(StartupHeap, TheHeapIsGrownPopulatedAndKeptForTheWindowBuffers)
     EXPECT_EQ(mallinfo2().hblks, after.hblks);
     std::free(buffer);
     EXPECT_GE(mallinfo2().keepcost, bytes) << "freed at the top, the memory stays for the next";
+#endif
+}
+
+// Page faults of the calling thread while it allocates a block and writes each of its pages.
+long faultsWriting(std::size_t bytes)
+{
+    rusage before {};
+    getrusage(RUSAGE_THREAD, &before);
+    auto* block = static_cast<char*>(std::malloc(bytes));
+    if (!block)
+        return -1;
+    // Through a volatile pointer: writes to a block freed unread could be left out.
+    volatile char* const pages = block;
+    for (std::size_t at = 0; at < bytes; at += 4096)
+        pages[at] = 1;
+    rusage after {};
+    getrusage(RUSAGE_THREAD, &after);
+    std::free(block);
+    return after.ru_minflt - before.ru_minflt;
+}
+
+TEST(ThreadArenaReserve, TheNextThreadAllocatesFromTheReadyPageWithoutFaults)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator has no C library arenas";
+#else
+    if (!kernelPopulates() || !kernelOffersHugePages())
+        GTEST_SKIP() << "the kernel has no huge pages or cannot populate";
+    platform::prepareStartupHeap(std::size_t(8) << 20);
+    const std::size_t bytes = std::size_t(1) << 20; // what a compiling loader thread takes, about
+
+    platform::ThreadArenaReserve reserve;
+    // A thread started before the release takes an arena of its own, not the reserve.
+    long earlierFaults = -1;
+    std::thread earlier([&] {
+        platform::attachThreadArena();
+        earlierFaults = faultsWriting(bytes);
+    });
+    earlier.join();
+    ASSERT_TRUE(reserve.release());
+    EXPECT_FALSE(reserve.release()) << "released once";
+
+    long faults = -1;
+    std::thread next([&] { faults = faultsWriting(bytes); });
+    next.join();
+    // 1 MB of fresh small pages is 256 faults; from the ready huge page, none but the odd one.
+    EXPECT_GE(faults, 0);
+    EXPECT_LT(faults, 16);
+    EXPECT_GE(earlierFaults, 128) << "the earlier thread's arena grew page by page";
 #endif
 }
 
