@@ -32,8 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <future>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #ifdef _OPENMP
@@ -83,6 +84,73 @@ private:
     }
     std::FILE* m_file = nullptr;
     long long m_start = 0;
+};
+
+// Reads the font database (fontconfig's configuration and caches) and the list of image formats
+// on a thread of its own once the application object exists, for the splash's text and pictures
+// and the login form's. The thread starts with the process and takes its arena at once, so that
+// the arena reserved for the QML engine's loader thread cannot go to it.
+class ReadAhead {
+public:
+    ReadAhead() : m_thread([this] { Run(); }) {}
+    ~ReadAhead()
+    {
+        Go(false);
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Waits until the thread has its arena: the reserve may be released after.
+    void WaitAttached()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_attached; });
+    }
+    // Starts the reading (the application object exists), or ends the thread unread.
+    void Go(bool read = true)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_state != State::Waiting)
+                return;
+            m_state = read ? State::Reading : State::Cancelled;
+        }
+        m_changed.notify_all();
+    }
+    // Waits for the reading; the first use on the GUI thread waits for it anyway where it is not
+    // done yet (both are thread-safe).
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_state != State::Reading; });
+    }
+
+private:
+    enum class State { Waiting, Reading, Done, Cancelled };
+
+    void Run()
+    {
+        platform::attachThreadArena();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_attached = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_state != State::Waiting; });
+        if (m_state == State::Cancelled)
+            return;
+        lock.unlock();
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+        lock.lock();
+        m_state = State::Done;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_attached = false;
+    State m_state = State::Waiting;
+    std::thread m_thread; // last: it starts once the members above exist
 };
 
 int localUtcOffsetSeconds()
@@ -207,6 +275,7 @@ int runTerminal(int argc, char** argv)
     trace.Step("main");
     // Made ready beside the steps below, for the QML engine's loader thread.
     platform::ThreadArenaReserve loaderArena;
+    ReadAhead readAhead;
     platform::installCrashHandler();
     auto core = std::make_unique<CCore>();
     installDocumentServices(*core);
@@ -255,27 +324,16 @@ int runTerminal(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<ModernApplication>(argc, argv);
     trace.Step("application");
-    // The splash's text and the login form's need the font database (fontconfig's configuration
-    // and caches), and their pictures the list of image formats: both are read on a thread of
-    // their own while the splash builds the QML engine. The first use on this thread waits for it
-    // where it is not done yet (both are thread-safe).
-    std::promise<void> readAheadAttached;
-    std::future<void> readAheadReady = readAheadAttached.get_future();
-    std::thread readAhead([&readAheadAttached] {
-        platform::attachThreadArena();
-        readAheadAttached.set_value();
-        QFontDatabase::families();
-        QImageReader::supportedImageFormats();
-    });
+    // The font database and the image formats are read while the splash builds the QML engine.
+    readAhead.Go();
     const QUrl splashQml(QStringLiteral("qrc:/Splash.qml"));
-    // The engine's loader thread, the next thread to start, takes the reserved arena; the
-    // read-ahead thread has taken one of its own by now.
-    readAheadReady.wait();
+    // The engine's loader thread, the next thread to start, takes the reserved arena.
+    readAhead.WaitAttached();
     loaderArena.release();
     Gui::SplashScreen::Prepare(splashQml);
     auto splash = std::make_unique<Gui::SplashScreen>(splashQml);
     splash->ShowAndDraw();
-    readAhead.join();
+    readAhead.Wait();
     trace.Step("splash shown");
     QApplication::addLibraryPath(QStringLiteral("./Plugins"));
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
