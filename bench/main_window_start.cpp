@@ -1,11 +1,11 @@
 // Start-up of the terminal to the main window's first paint (offscreen), beside an empty
 // QQuickWidget window started the same way: the program folder with the four modules of this
-// system, the main window module alone, and the empty window take turns in one run. Each start is
-// a fresh process that ends at its first paint (the terminal through its test driver, the empty
-// window by itself): the time runs from just before exec to the first paint, the peak RSS is the
-// child's ru_maxrss, the CPU time the child's user and system time; each figure is the
-// median of QUILL_BENCH_STARTS starts (at least and by default 15). QUILL_BENCH_BIN_DIR takes the
-// program, modules and driver from another build's folder.
+// system, the main window module alone, and the empty window take turns in one run, the first of
+// each round turning too. Each start is a fresh process that ends at its first paint (the terminal
+// through its test driver, the empty window by itself): the time runs from just before exec to the
+// first paint, the peak RSS is the child's ru_maxrss, the CPU time the child's user and system
+// time; each figure is the median of QUILL_BENCH_STARTS starts (at least and by default 15).
+// QUILL_BENCH_BIN_DIR takes the program, modules and driver from another build's folder.
 // Goals: the terminal within 1.5x (and at worst 2x) of the empty window.
 //
 // The empty window is bench_empty_quick_window beside this program: it links Qt Widgets and Qt
@@ -213,10 +213,25 @@ void BM_FirstPaintAgainstEmptyQuickWidget(benchmark::State& state)
     const std::string emptyFolder = emptyDir.path().toStdString();
 
     Series fullSeries, aloneSeries, emptySeries;
+    int turn = 0;
     for (auto _ : state) {
-        const Sample f = runOnce(full.program, {}, full.path);
-        const Sample a = runOnce(alone.program, {}, alone.path);
-        const Sample e = runOnce(g_emptyWindow, {}, emptyFolder);
+        // Which goes first turns each round: a start right after another is slower on some
+        // machines (the memory the last one gave back), and no program may always follow the same.
+        Sample f, a, e;
+        for (int i = 0; i < 3; ++i) {
+            switch ((turn + i) % 3) {
+            case 0:
+                f = runOnce(full.program, {}, full.path);
+                break;
+            case 1:
+                a = runOnce(alone.program, {}, alone.path);
+                break;
+            default:
+                e = runOnce(g_emptyWindow, {}, emptyFolder);
+                break;
+            }
+        }
+        ++turn;
         if (f.hung || a.hung || e.hung) {
             std::printf("\nA start did not end within %d s (is the driver module in the folder?): the run stops.\n",
                         int(kStartLimitNs / 1000000000));
