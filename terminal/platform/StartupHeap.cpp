@@ -44,15 +44,13 @@ bool resident(std::uintptr_t start, std::size_t bytes)
     return true;
 }
 
-// Written through, so that the allocation below is not left out.
-void* volatile g_attachProbe = nullptr;
-
 } // namespace
 
 void attachThreadArena()
 {
-    g_attachProbe = std::malloc(1);
-    std::free(g_attachProbe);
+    // Through a volatile pointer: an allocation freed unused could be left out.
+    void* volatile probe = std::malloc(1);
+    std::free(probe);
 }
 
 void prepareStartupHeap(std::size_t bytes)
