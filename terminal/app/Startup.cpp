@@ -99,7 +99,7 @@ public:
     ReadAhead() : m_thread([this] { Run(); }) {}
     ~ReadAhead()
     {
-        Go(false);
+        Leave(State::Cancelled);
         m_thread.join();
     }
     ReadAhead(const ReadAhead&) = delete;
@@ -111,17 +111,8 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_attached; });
     }
-    // Starts the reading (the application object exists), or ends the thread unread.
-    void Go(bool read = true)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_state != State::Waiting)
-                return;
-            m_state = read ? State::Reading : State::Cancelled;
-        }
-        m_changed.notify_all();
-    }
+    // Starts the reading: the application object exists.
+    void Go() { Leave(State::Reading); }
     // Waits for the reading; the first use on the GUI thread waits for it anyway where it is not
     // done yet (both are thread-safe).
     void Wait()
@@ -132,6 +123,18 @@ public:
 
 private:
     enum class State { Waiting, Reading, Done, Cancelled };
+
+    // Ends the wait for the application object: the reading starts, or the thread ends unread.
+    void Leave(State next)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_state != State::Waiting)
+                return;
+            m_state = next;
+        }
+        m_changed.notify_all();
+    }
 
     void Run()
     {

@@ -16,6 +16,9 @@ namespace platform {
 
 namespace {
 
+// The ready part of a reserved arena: one huge page.
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
 std::uintptr_t pageSize()
 {
     return std::uintptr_t(sysconf(_SC_PAGESIZE));

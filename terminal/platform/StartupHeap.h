@@ -32,9 +32,6 @@ constexpr std::size_t kHeapBufferLimit = std::size_t(4) << 20;
 // kernel cannot (the heap then grows page by page, as without it).
 void prepareStartupHeap(std::size_t bytes = kStartupHeapBytes);
 
-// The ready part of a reserved arena: one huge page.
-constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
-
 // The calling thread takes its arena now rather than at its first allocation. A thread started
 // before a reserve's release() calls it first thing, so that the reserve cannot go to it.
 void attachThreadArena();
