@@ -83,8 +83,10 @@ bool GuardedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
             --m_pendingLoads;
         return true;
     }
-    // Frames inside the page load nothing; what the user asked for in the page goes to the owner.
-    if (isMainFrame)
+    // Frames inside the page load nothing. Only a link the user clicked goes to the owner: a
+    // refresh, a redirect or any other navigation the page starts itself is dropped without a
+    // sound, so the content cannot open anything on its own.
+    if (isMainFrame && type == NavigationTypeLinkClicked)
         emit LinkClicked(url);
     return false;
 }

@@ -1,7 +1,9 @@
 // Common::GuardedWebPage: a web page that shows only the HTML the program gives it. JavaScript
 // is off and local content may not reach remote addresses. The page accepts its own SetHtml load
-// and nothing else: a link, a redirect, a form or a new window is refused and announced by
-// LinkClicked, which the owner hands to openLink (http, https and mailto only). After each load
+// and nothing else: every other navigation is refused. A link the user clicked (in the page or
+// asking for a new window) is announced by LinkClicked, which the owner hands to openLink (http,
+// https and mailto only); a refresh, a redirect, a form or anything else the page starts itself is
+// dropped without a sound. After each load
 // the page asks for the height of its content (an application-world script, which runs with
 // JavaScript off) and announces it by ContentHeightChanged; until the answer arrives the height
 // is 0. An http or https address may be opened by SetUrl in the same way: that load is accepted,

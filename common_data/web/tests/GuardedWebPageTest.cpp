@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -28,6 +30,53 @@ QString blocks(int count, int height)
         html += QStringLiteral("<div>%1</div>").arg(i);
     return html + QStringLiteral("</body></html>");
 }
+
+// A web server on 127.0.0.1 that notes each request's path: "/redirect" answers 302 to
+// "/landed", "/refresh" is a page that refreshes itself to "/landed", anything else a small page.
+class LocalServer {
+public:
+    LocalServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray& buffer = m_buffers[socket];
+                    buffer += socket->readAll();
+                    if (!buffer.contains("\r\n\r\n"))
+                        return;
+                    const QByteArray path = buffer.split(' ').value(1);
+                    buffer.clear();
+                    paths << QString::fromLatin1(path);
+                    socket->write(Answer(path));
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl Url(const char* path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path)));
+    }
+    QStringList paths;
+
+private:
+    QByteArray Answer(const QByteArray& path) const
+    {
+        if (path == "/redirect")
+            return "HTTP/1.1 302 Found\r\nLocation: " + Url("/landed").toEncoded()
+                   + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        QByteArray body = "<html><body>page</body></html>";
+        if (path == "/refresh")
+            body = "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + Url("/landed").toEncoded()
+                   + "\"></head><body>refreshing</body></html>";
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
+               + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    QTcpServer m_server;
+    std::map<QTcpSocket*, QByteArray> m_buffers;
+};
 
 class GuardedWebPageTest : public ::testing::Test {
 protected:
@@ -133,6 +182,44 @@ TEST_F(GuardedWebPageTest, ClickedLinksAreRefusedAndHandedOnWhateverTheirScheme)
     QTest::qWait(200);
     EXPECT_EQ(page->url(), shown);
     EXPECT_EQ(links.size(), expected.size());
+}
+
+// What the page starts by itself (a meta refresh, a server's redirect) opens nothing and is
+// handed to no one; a link the user clicks on the same page still is.
+TEST_F(GuardedWebPageTest, RefreshesAndRedirectsAreDroppedAndOnlyClicksHandedOn)
+{
+    LocalServer server;
+    QSignalSpy links(page, &Common::GuardedWebPage::LinkClicked);
+    const QString refreshTargets[] = {QStringLiteral("https://example.org/x"), QStringLiteral("command://SwitchLevel3"),
+                                      server.Url("/landed").toString()};
+    for (const QString& target : refreshTargets) {
+        SCOPED_TRACE(target.toStdString());
+        Load(QStringLiteral("<html><head><meta http-equiv=\"refresh\" content=\"0;url=%1\"></head>"
+                            "<body style=\"margin:0\"><a style=\"display:block;height:40px\" href=\"https://example.org/"
+                            "clicked\">link</a></body></html>")
+                 .arg(target));
+        const QUrl shown = page->url();
+        // Time for the refresh to be tried; a refused one is not tried again.
+        QTest::qWait(1500);
+        EXPECT_EQ(links.size(), 0);
+        EXPECT_EQ(page->url(), shown);
+    }
+    // The user's click on that page is handed on, once.
+    view->resize(400, 40);
+    QTest::qWait(300);
+    ClickAt(QPoint(10, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return links.size() == 1; }, kWaitMs));
+    EXPECT_EQ(links.at(0).at(0).toUrl(), QUrl(QStringLiteral("https://example.org/clicked")));
+
+    // A page of the server that redirects, and one that refreshes itself.
+    for (const char* path : {"/redirect", "/refresh"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(page->SetUrl(server.Url(path)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.paths.contains(QLatin1String(path)); }, kWaitMs));
+        QTest::qWait(1500);
+        EXPECT_EQ(links.size(), 1);
+        EXPECT_FALSE(server.paths.contains(QStringLiteral("/landed"))) << server.paths.join(' ').toStdString();
+    }
 }
 
 TEST_F(GuardedWebPageTest, HeightFollowsEachContentLongThenShort)
