@@ -301,6 +301,10 @@ int CQuorvex::OnClearSession()
 
 int CQuorvex::OnStop()
 {
+    // A normal exit keeps what the user refused as a logout does: the program ends without
+    // resetting the account.
+    if (!m_account.Account().isEmpty())
+        SaveShowPolicies(m_account.Account());
     m_messages->DeleteWindows();
     // The tips are the main window's children but this module's code: none stays behind.
     m_tips->CloseAll();
@@ -314,7 +318,11 @@ MessageProvider* CQuorvex::GetMessageProvider()
 {
     if (!m_provider) {
         m_providerHost = std::make_unique<BusProviderHost>(
-            *this, [this] { return m_account.Account(); }, [this](int kind) { return m_policy->IsIgnored(kind); });
+            *this, [this] { return m_account.Account(); }, [this](int kind) { return m_policy->IsIgnored(kind); },
+            [this](int32_t messageId) {
+                MessageStore* store = GetMessageStore();
+                return store && store->HoldsBrokerMessage(messageId);
+            });
         m_provider = std::make_unique<MessageProvider>(*m_providerHost);
     }
     return m_provider.get();
@@ -329,9 +337,9 @@ int CQuorvex::OnEvent(const FXEvent* event)
         return 0;
     switch (event->code) {
     case Quorvex::EVT_NEW_MESSAGE:
-        // The payload is read as a whole record: none, or one that says it is shorter, is ignored.
-        if (!event->data || event->dataSize < 0
-            || (event->dataSize > 0 && size_t(event->dataSize) < sizeof(MsgStoreMessage)))
+        // The payload is read as a whole record: it is taken only when its stated size covers one.
+        // A sender that states no size (0) may hand anything, so its payload is not read either.
+        if (!event->data || event->dataSize < 0 || size_t(event->dataSize) < sizeof(MsgStoreMessage))
             break;
         if (MessageStore* store = GetMessageStore())
             store->StoreNewMessage(reinterpret_cast<MsgStoreMessage*>(event->data));

@@ -10,8 +10,12 @@
 
 namespace MessageStorageModule {
 
-BusProviderHost::BusProviderHost(CModule& module, std::function<QString()> account, std::function<bool(int)> kindIgnored)
-    : m_module(module), m_account(std::move(account)), m_kindIgnored(std::move(kindIgnored))
+BusProviderHost::BusProviderHost(CModule& module, std::function<QString()> account, std::function<bool(int)> kindIgnored,
+                                 std::function<bool(int32_t)> holdsMessage)
+    : m_module(module),
+      m_account(std::move(account)),
+      m_kindIgnored(std::move(kindIgnored)),
+      m_holdsMessage(std::move(holdsMessage))
 {
 }
 
@@ -52,7 +56,9 @@ void BusProviderHost::FireNewMessage(MsgStoreMessage& record)
     CCoreModuleWrapper core(m_module);
     // The handle is asked for each time: the event may have been registered meanwhile.
     const intptr_t handle = core.GetEventHandle(NEW_MESSAGE_EVENT_NAME);
-    core.RaiseEvent(handle, Quorvex::EVT_NEW_MESSAGE, NEW_MESSAGE_EVENT_NAME, &record, 0, m_module.GetRegistrationId());
+    // The size is stated: the store reads the payload only when it covers a whole record.
+    core.RaiseEvent(handle, Quorvex::EVT_NEW_MESSAGE, NEW_MESSAGE_EVENT_NAME, &record, int(sizeof(record)),
+                    m_module.GetRegistrationId());
 }
 
 void BusProviderHost::SendBanner(BannerNotice& notice)

@@ -12,7 +12,8 @@ namespace MessageStorageModule {
 
 class BusProviderHost : public IProviderHost {
 public:
-    BusProviderHost(CModule& module, std::function<QString()> account, std::function<bool(int)> kindIgnored);
+    BusProviderHost(CModule& module, std::function<QString()> account, std::function<bool(int)> kindIgnored,
+                    std::function<bool(int32_t)> holdsMessage = {});
 
     QString FolderPath(int folderId) override;
     std::vector<std::pair<QString, bool>> Languages() override;
@@ -20,6 +21,7 @@ public:
     bool IsKindIgnored(int kind) override { return m_kindIgnored(kind); }
     void FireNewMessage(MsgStoreMessage& record) override;
     void SendBanner(BannerNotice& notice) override;
+    bool HoldsMessage(int32_t messageId) override { return m_holdsMessage && m_holdsMessage(messageId); }
 
     // Bounds the language list asked for, whatever count the core reports.
     static constexpr int32_t MAX_LANGUAGES = 4096;
@@ -28,6 +30,7 @@ private:
     CModule& m_module;
     std::function<QString()> m_account;
     std::function<bool(int)> m_kindIgnored;
+    std::function<bool(int32_t)> m_holdsMessage;
 };
 
 } // namespace MessageStorageModule

@@ -1,5 +1,6 @@
 #include "quorvex/provider/MessageProvider.h"
 
+#include "common_data/FileReports.h"
 #include "common_data/HttpHelper.h"
 #include "common_data/Levels/Levels.h"
 
@@ -43,6 +44,30 @@ QByteArray titleOf(const QByteArray& header)
     const qsizetype end = header.indexOf("</title>", start);
     const qsizetype from = start + 7;
     return end < 0 ? header.mid(from) : header.mid(from, end - from);
+}
+
+// Whether the file reads as a settings document; a file too large for one does not.
+bool readsAsList(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > Common::MaxConfigFileSize || !file.open(QIODevice::ReadOnly))
+        return false;
+    Common::CSettingsIO probe(Common::CSettings::DoNotCreate, QStringLiteral("File"));
+    return probe.ParseBytes(file.readAll());
+}
+
+// Moves a damaged file aside as "<name>.damaged" (or ".damaged.2", ... when that is taken);
+// the name it now has, or empty when it could not be moved.
+QString keepDamaged(const QString& path)
+{
+    const QString first = path + QStringLiteral(".damaged");
+    for (int n = 1; n < 1000; ++n) {
+        const QString target = n == 1 ? first : first + QLatin1Char('.') + QString::number(n);
+        if (QFileInfo::exists(target))
+            continue;
+        return QFile::rename(path, target) ? target : QString();
+    }
+    return QString();
 }
 
 } // namespace
@@ -102,8 +127,18 @@ Common::CSettingsIO* MessageProvider::LoadedMessagesFile()
         const QString path = LoadedMessagesPath();
         if (path.isEmpty())
             return nullptr;
+        // A damaged list is kept beside a fresh one: read as empty and never written, it would
+        // bring every message back at each offer.
+        if (QFileInfo(path).isFile() && !readsAsList(path)) {
+            const QString kept = keepDamaged(path);
+            if (kept.isEmpty()) {
+                Common::reportFile(path, QStringLiteral("unreadable and cannot be moved aside; left as it is"));
+                return nullptr;
+            }
+            Common::reportFile(path, QStringLiteral("unreadable, kept as \"%1\"; a fresh list is started")
+                                         .arg(QFileInfo(kept).fileName()));
+        }
         auto document = std::make_unique<Common::CSettingsIO>(Common::CSettings::DoNotCreate, QStringLiteral("File"));
-        // A damaged list is left as it is and read as empty; it is not written over.
         if (!document->Open(path))
             return nullptr;
         m_loaded = std::move(document);
@@ -353,6 +388,12 @@ void MessageProvider::SaveMessage(const QByteArray& title, const QByteArray& hea
     if (title.isEmpty() && body.isEmpty())
         return;
     const int32_t messageId = m_current.id;
+    // A copy stored before the list was saved (the program ended between the two) is not stored
+    // again; the list catches up. An offer that skips the list asks for a new copy.
+    if (!m_current.skipLoadedCheck && m_host.HoldsMessage(messageId)) {
+        MarkLoaded(messageId);
+        return;
+    }
     auto record = std::make_unique<MsgStoreMessage>();
     record->time = QDateTime::currentSecsSinceEpoch();
     record->kind = kind;
@@ -367,6 +408,8 @@ void MessageProvider::SaveMessage(const QByteArray& title, const QByteArray& hea
     copyBounded(record->account, sizeof(record->account), m_host.CurrentAccount().toUtf8());
     record->id = 0;
     record->showPopup = 1;
+    // The broker's number goes with the stored message, so that a second download of it is known.
+    record->reserved = messageId;
     m_host.FireNewMessage(*record);
     // Listed as loaded only when the store wrote it.
     if (record->id > 0)

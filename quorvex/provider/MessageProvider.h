@@ -50,6 +50,12 @@ public:
     virtual void FireNewMessage(MsgStoreMessage& record) = 0;
     // 7525 to the dealing component.
     virtual void SendBanner(BannerNotice& notice) = 0;
+    // Whether the store holds a message downloaded for this broker message number already.
+    virtual bool HoldsMessage(int32_t messageId)
+    {
+        (void)messageId;
+        return false;
+    }
 };
 
 class MessageProvider : public QObject {

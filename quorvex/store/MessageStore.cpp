@@ -438,6 +438,20 @@ bool MessageStore::StoreNewMessage(MsgStoreMessage* record)
     return true;
 }
 
+bool MessageStore::HoldsBrokerMessage(int32_t brokerId) const
+{
+    if (brokerId == 0)
+        return false;
+    for (const auto& [id, entry] : m_paths) {
+        if (!IsVisible(id))
+            continue;
+        MsgStoreMessage record;
+        if (ReadFields(id, record) && record.reserved == brokerId)
+            return true;
+    }
+    return false;
+}
+
 int MessageStore::CountUnread()
 {
     const QString current = m_host.CurrentAccount();

@@ -56,6 +56,9 @@ public:
 
     // Messages of the current account in state 0.
     int CountUnread();
+    // Whether a visible message came from the broker's message number (the provider files it in
+    // the record's reserved field). 0 names no broker message.
+    bool HoldsBrokerMessage(int32_t brokerId) const;
 
     // The folder name of a state ("new", "archive", "any"); empty for any other state.
     static QString StateFolder(int state);

@@ -199,3 +199,45 @@ TEST_F(ProviderBus, ClearingTheSessionEmptiesTheQueue)
     EXPECT_EQ(OfferOnBus(151), 1);
     EXPECT_EQ(PruneOnBus(151), 1);
 }
+
+// A damaged "loadedMessages.xml" is kept aside and a fresh list is written: a message fetched
+// once is not fetched, stored and shown again at its next offer.
+TEST_F(ProviderBus, ADamagedLoadedListIsKeptAsideAndAFreshOneWritten)
+{
+    ListenForNewMessages();
+    const QByteArray damaged = "<File><message id=\"7\" loaded=\"1\"";
+    ASSERT_TRUE(writeAll(LoadedList(), damaged));
+    ASSERT_EQ(LogIn("ACC"), 0);
+    ASSERT_EQ(OfferOnBus(151), 0);
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 1; }, 2000));
+    EXPECT_EQ(readAll(LoadedList() + QStringLiteral(".damaged")), damaged);
+    EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message[@id='151' and @loaded='1'])")), "1");
+
+    ASSERT_EQ(OfferOnBus(151), 0);
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(heardNewMessages(), 1);
+    EXPECT_EQ(QDir(At(QStringLiteral("ACC/Messages/new"))).entryList(QDir::Files).size(), 1);
+}
+
+// The program ended after the message's file was written and before the list was saved: the
+// next download of that message is not stored a second time, and the list catches up.
+TEST_F(ProviderBus, AMessageStoredButNotListedIsNotStoredTwice)
+{
+    ListenForNewMessages();
+    ASSERT_EQ(LogIn("ACC"), 0);
+    ASSERT_EQ(OfferOnBus(151), 0);
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 1; }, 2000));
+    ASSERT_EQ(LogOut(), 0);
+    ASSERT_TRUE(writeAll(LoadedList(), "<File/>"));
+
+    ASSERT_EQ(LogIn("ACC"), 0);
+    ASSERT_EQ(OfferOnBus(151), 0);
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 2; }, 2000));
+    EXPECT_EQ(heardNewMessages(), 1);
+    EXPECT_EQ(QDir(At(QStringLiteral("ACC/Messages/new"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message[@id='151' and @loaded='1'])")), "1");
+    // Another message is still stored.
+    ASSERT_EQ(OfferOnBus(152), 0);
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 3; }, 2000));
+    EXPECT_EQ(heardNewMessages(), 2);
+}

@@ -136,7 +136,8 @@ TEST_F(QuorvexBus, AMissingOrShortNewMessagePayloadIsIgnored)
         int32_t size;  // the size the event states
     };
     for (const Case c : {Case {"null payload", -1, 0}, Case {"null payload with a size", -1, int32_t(sizeof(MsgStoreMessage))},
-                         Case {"16 bytes", 16, 16}, Case {"one byte short", int32_t(sizeof(MsgStoreMessage)) - 1,
+                         Case {"16 bytes", 16, 16}, Case {"16 bytes with no size stated", 16, 0},
+                         Case {"one byte short", int32_t(sizeof(MsgStoreMessage)) - 1,
                                                          int32_t(sizeof(MsgStoreMessage)) - 1},
                          Case {"negative size", 16, -16}}) {
         SCOPED_TRACE(c.label);
@@ -246,6 +247,20 @@ TEST_F(QuorvexBus, ShowPoliciesAreReadAtLoginAndWrittenAtLogout)
     ASSERT_EQ(LogIn("BCD"), 0);
     ASSERT_EQ(LogOut(), 0);
     EXPECT_EQ(XPath(At("BCD/Quorvex.xml"), QStringLiteral("count(//Policy[@Account='ACC'])")), "0");
+}
+
+TEST_F(QuorvexBus, ShowPoliciesAreWrittenWhenTheProgramStopsWithAnAccountSet)
+{
+    // The program ends (3005) without a logout: the refusal is written all the same.
+    ASSERT_TRUE(writeAll(At("ACC/Quorvex.xml"), "<GraphModuleDesktop><CQuorvex><ShowMessagePolicy>"
+                                                "<Policy Account=\"ACC\" Type=\"2\" Ignore=\"1\"/>"
+                                                "</ShowMessagePolicy></CQuorvex></GraphModuleDesktop>"));
+    ASSERT_EQ(LogIn("ACC"), 0);
+    ASSERT_TRUE(QFile::remove(At("ACC/Quorvex.xml")));
+    Stop();
+    EXPECT_EQ(XPath(At("ACC/Quorvex.xml"), QStringLiteral("count(/GraphModuleDesktop/CQuorvex/ShowMessagePolicy/"
+                                                          "Policy[@Account='ACC' and @Type='2' and @Ignore='1'])")),
+              "1");
 }
 
 TEST_F(QuorvexBus, StateNodesAreCreatedFoundAndSavedAtStop)

@@ -135,7 +135,7 @@ public:
     int LogOut() { return To(dealing, STANDIN_DEALING_LOG_IN, 0); }
 
     // Fires "New message event" 3012 with the record, as the provider or a client does.
-    void Offer(MsgStoreMessage& record) { OfferPayload(reinterpret_cast<intptr_t>(&record), 0); }
+    void Offer(MsgStoreMessage& record) { OfferPayload(reinterpret_cast<intptr_t>(&record), int32_t(sizeof(record))); }
     // The same event with any payload and payload size.
     void OfferPayload(intptr_t data, int32_t size)
     {
