@@ -279,6 +279,76 @@ TEST_F(MessageListWindowTest, LabelsAndLinks)
     EXPECT_EQ(reject.count(), 1);
 }
 
+// One click on the box of an unread row checks it, though making the row current marks the
+// message read and the store's notice of that refreshes the row; "Remove" then deletes both rows
+// the user ticked.
+TEST_F(MessageListWindowTest, OneClickOnTheBoxOfAnUnreadRowChecksIt)
+{
+    // As the store does: every change of state is announced back to the client at once.
+    QObject::connect(storage.get(), &Msg::MessageStorageClient::unreadMessagesCountChanged, [this] {
+        const auto changes = bus.SentWith(MSG_STORE_CHANGE_STATE);
+        if (changes.empty())
+            return;
+        std::vector<int32_t> ids = changes.back().ids;
+        for (int32_t id : ids)
+            bus.messages[id].state = int32_t(changes.back().second);
+        MessageStateNotice notice {MESSAGE_NOTICE_STATE_CHANGED, intptr_t(ids.data()), int32_t(ids.size()), 1};
+        const FXEvent event = eventFor(storeModule, EVT_MESSAGE_STATE_CHANGED, &notice, sizeof notice);
+        storage->OnMessageEvent(&event);
+    });
+    auto clickBoxOf = [this](int row) {
+        auto* item = qobject_cast<QQuickItem*>(find(QStringLiteral("messageRow%1").arg(row).toLatin1().constData()));
+        ASSERT_NE(item, nullptr) << "row " << row;
+        auto* box = item->findChild<QQuickItem*>(QStringLiteral("rowCheckBox"));
+        ASSERT_NE(box, nullptr);
+        const QPointF centre = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        EXPECT_TRUE(box->property("checked").toBool()) << "row " << row;
+    };
+    // Rows run newest first: row 1 is message 2, row 2 message 1, both unread.
+    clickBoxOf(1);
+    EXPECT_TRUE(isChecked(2));
+    EXPECT_EQ(window->ListModel()->GetSelectedIndex(), 1);
+    ASSERT_FALSE(bus.SentWith(MSG_STORE_CHANGE_STATE).empty());
+    EXPECT_EQ(bus.SentWith(MSG_STORE_CHANGE_STATE).back().ids, std::vector<int32_t> {2});
+    clickBoxOf(2);
+    EXPECT_TRUE(isChecked(1));
+    EXPECT_TRUE(isChecked(2));
+    EXPECT_FALSE(isChecked(3));
+
+    window->DeleteCheckedMessages();
+    const auto deletes = bus.SentWith(MSG_STORE_DELETE);
+    ASSERT_EQ(deletes.size(), 2u);
+    EXPECT_EQ(deletes[0].ids, std::vector<int32_t> {1});
+    EXPECT_EQ(deletes[1].ids, std::vector<int32_t> {2});
+    EXPECT_EQ(rowIds(), std::vector<int> {3});
+}
+
+// The heading counts the messages the list holds, read or not, and follows the list.
+TEST_F(MessageListWindowTest, HeadingCountsTheMessagesOfTheList)
+{
+    QObject* heading = find("header")->findChild<QObject*>(QStringLiteral("headerText"));
+    ASSERT_NE(heading, nullptr);
+    auto count = [&] {
+        const QString text = heading->property("text").toString();
+        return text.mid(text.lastIndexOf(QLatin1Char('('))); };
+    EXPECT_EQ(count(), QStringLiteral("(3)"));
+    // Every message read: the list still holds three.
+    for (auto& [id, message] : bus.messages)
+        message.state = 1;
+    std::vector<int32_t> ids {1, 2, 3};
+    MessageStateNotice notice {MESSAGE_NOTICE_STATE_CHANGED, intptr_t(ids.data()), 3, 1};
+    const FXEvent event = eventFor(storeModule, EVT_MESSAGE_STATE_CHANGED, &notice, sizeof notice);
+    storage->OnMessageEvent(&event);
+    EXPECT_EQ(count(), QStringLiteral("(3)"));
+    storeNewMessage(4);
+    EXPECT_EQ(count(), QStringLiteral("(4)"));
+    window->SetCheckedMessage(4, true);
+    window->SetCheckedMessage(1, true);
+    window->DeleteCheckedMessages();
+    EXPECT_EQ(count(), QStringLiteral("(2)"));
+}
+
 } // namespace
 
 #include "MessageListWindowTest.moc"

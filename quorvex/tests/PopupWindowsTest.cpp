@@ -91,6 +91,27 @@ TEST(PageTemplates, ValuesStayTextAndTheBlockGoesIntoTheBody)
                              "href=\"http://open-message-list-window\">Details</a>"));
 }
 
+// The web engine follows no address with a blank in its host: the blanks of "command://" links
+// go before the page is shown, and nothing else of the page changes.
+TEST(PageTemplates, CommandLinksLoseTheirBlanks)
+{
+    struct Case {
+        const char* page;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"<a href=\"command://SwitchLevel 3\">x</a>", "<a href=\"command://SwitchLevel3\">x</a>"},
+        {"<a href='COMMAND://switchlevel  4 '>x</a>", "<a href='COMMAND://switchlevel4'>x</a>"},
+        {"<a href = \" command://SwitchLevel\t5\">x</a>", "<a href = \"command://SwitchLevel5\">x</a>"},
+        {"<a href=\"http://a.example/b c\">command://SwitchLevel 3</a>",
+         "<a href=\"http://a.example/b c\">command://SwitchLevel 3</a>"},
+        {"<p title=\"x y\">a</p><a href=\"command://SwitchLevel 1\">1</a><a href=\"command://SwitchLevel 2\">2</a>",
+         "<p title=\"x y\">a</p><a href=\"command://SwitchLevel1\">1</a><a href=\"command://SwitchLevel2\">2</a>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(normaliseCommandLinks(QString::fromUtf8(c.page)), QString::fromUtf8(c.shown)) << c.page;
+}
+
 // ---- Link commands ---------------------------------------------------------------------------------
 
 struct LinkHost : ILinkHost {
@@ -337,6 +358,18 @@ TEST_F(PopupManagerTest, PageTitleLineAndDetails)
     EXPECT_EQ(manager->Popup()->Title(), QString());
     EXPECT_EQ(manager->Popup()->Icon(), int(IconNone));
     EXPECT_TRUE(manager->Popup()->TitleLabel()->text().contains(QStringLiteral("(3)")));
+}
+
+TEST_F(PopupManagerTest, CommandLinksOfAMessageAreClickableAsWritten)
+{
+    host.Add(9, "Level", "<p><a href=\"command://SwitchLevel 3\">Level 3</a></p>");
+    const MessagePopupRequest request = Request(9);
+    manager->ShowPopup(&request, nullptr);
+    FakePage* page = pageOf(manager->Popup());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->loads.size(), 1u);
+    EXPECT_TRUE(page->loads[0].contains(QStringLiteral("href=\"command://SwitchLevel3\">Level 3</a>")))
+        << page->loads[0].toStdString();
 }
 
 TEST_F(PopupManagerTest, ClosesAfterItsDisplayTime)

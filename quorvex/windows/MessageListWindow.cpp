@@ -8,6 +8,7 @@
 #include "common_data/QmlControls/WebView/QmlWebView.h"
 #include "common_data/fonts/FontModel.h"
 #include "quorvex/policy/ShowMessagePolicy.h"
+#include "quorvex/windows/PageTemplates.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -311,6 +312,11 @@ void MessageListWindow::OnMessageMenuItemClicked(int index)
 void MessageListWindow::onCountMessagesChanged()
 {
     emit CountMessagesChanged(getMessagesCountLabel());
+}
+
+QString MessageListWindow::PageHtml(const QString& body) const
+{
+    return normaliseCommandLinks(body);
 }
 
 } // namespace MsgGui

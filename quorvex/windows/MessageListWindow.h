@@ -79,6 +79,8 @@ public slots:
     // message is selected.
     void UpdateMessageMenuModel();
     void OnMessageMenuItemClicked(int index);
+    // The selected message's body as the page shows it (its "command://" links made clickable).
+    QString PageHtml(const QString& body) const;
 
 private slots:
     void onCountMessagesChanged();

@@ -107,10 +107,10 @@ MessageWidget::~MessageWidget() = default;
 
 void MessageWidget::Load(const QString& html)
 {
-    m_html = html;
+    m_html = normaliseCommandLinks(html);
     m_pageHeight = 0;
     if (m_view)
-        QMetaObject::invokeMethod(m_view, "SetHtml", Q_ARG(QString, html));
+        QMetaObject::invokeMethod(m_view, "SetHtml", Q_ARG(QString, m_html));
 }
 
 void MessageWidget::SetText(const QString& text)

@@ -56,6 +56,26 @@ QString detailsLinkHtml(int pixelSize, const QString& family, const QString& det
     return text.arg(QString::number(pixelSize), family.toHtmlEscaped(), details.toHtmlEscaped());
 }
 
+QString normaliseCommandLinks(const QString& html)
+{
+    static const QRegularExpression value(QStringLiteral("(=\\s*)([\"'])(\\s*command://[^\"'<>]*)\\2"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString result;
+    int from = 0;
+    for (QRegularExpressionMatchIterator it = value.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString address = match.captured(3);
+        address.remove(blanks);
+        result += html.mid(from, match.capturedStart() - from) + match.captured(1) + match.captured(2) + address
+                  + match.captured(2);
+        from = match.capturedEnd();
+    }
+    if (from == 0)
+        return html;
+    return result + html.mid(from);
+}
+
 QString emptyPageHtml()
 {
     return QStringLiteral("<!DOCTYPE html><html><head></head><body><br /><br /><br /><br /><br /></body></html>");

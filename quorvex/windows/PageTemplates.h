@@ -21,6 +21,10 @@ QString messagePageHtml(const QString& page, const QString& title, int iconType,
                         const QString& family);
 QString detailsLinkHtml(int pixelSize, const QString& family, const QString& details);
 QString emptyPageHtml();
+// The page with the blanks taken out of every quoted attribute value that is a "command://"
+// address: the web engine does not follow an address with a blank in its host, so the written
+// form "command://SwitchLevel 3" would do nothing when clicked.
+QString normaliseCommandLinks(const QString& html);
 // "qrc:/exclamIcon.png", "qrc:/questIcon.png" or empty.
 QString iconAddress(int iconType);
 

@@ -36,7 +36,8 @@ FocusScope {
             anchors.leftMargin: 18
             anchors.verticalCenter: parent.verticalCenter
             color: "white"
-            text: translate.tr("ms0001") + " (" + MsgListWnd.unreadMessagesLabel + ")"
+            // The number of messages the list holds.
+            text: translate.tr("ms0001") + " (" + myModel.RowCount + ")"
             font.family: fontModel.GetFamily(FontModel.FontTitleForm)
             font.pixelSize: fontModel.GetSize(FontModel.FontTitleForm)
             Accessible.role: Accessible.StaticText
@@ -255,9 +256,13 @@ FocusScope {
                                         Accessible.checkable: true
                                         Accessible.checked: checked
                                         onClicked: {
+                                            // The new mark first: making an unread row current
+                                            // marks it read, which refreshes the row and would
+                                            // put the old mark back into the box.
+                                            const wanted = checked
+                                            if (wanted !== isChecked)
+                                                MsgListWnd.SetCheckedMessage(ID, wanted)
                                             row.makeCurrent()
-                                            if (checked !== isChecked)
-                                                MsgListWnd.SetCheckedMessage(ID, checked)
                                         }
                                     }
                                 }
@@ -328,7 +333,7 @@ FocusScope {
                     anchors.topMargin: 1
                     anchors.rightMargin: 1
                     height: rightPanel.height - 25
-                    html: myModel.SelectedMessageBody
+                    html: MsgListWnd.PageHtml(myModel.SelectedMessageBody)
                     autoLoadImages: true
                     localContentCanAccessRemoteUrls: true
                     linksIncludedInFocusChain: true
