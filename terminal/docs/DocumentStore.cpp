@@ -73,6 +73,10 @@ std::unique_ptr<xml::Document> DocumentStore::Take(intptr_t document)
 
 intptr_t DocumentStore::Open(const QString& path, int mode)
 {
+    // A file too large for any module document is not read at all (it would take the memory of
+    // many times its size); the module gets no document and the file stays as it is.
+    if (mode == 0 && Common::refuseOversizedFile(path))
+        return 0;
     std::unique_ptr<xml::Document> document;
     try {
         document = std::make_unique<xml::Document>(path, mode);
@@ -205,7 +209,14 @@ void DocumentStore::FindChild(XmlChildRequest* request)
             return; // a parent the store never gave out: nothing is written
     }
     const QString name = Common::utf8Field(request->name, sizeof(request->name));
+    const bool wasDamaged = doc->IsDamaged();
     xml::Node* child = doc->FindChild(parent, name, request->addNew);
+    // A file whose root is not the one the module asks for is some other document: the module
+    // starts afresh and the file is kept.
+    if (!wasDamaged && doc->IsDamaged())
+        Common::reportFile(doc->Path(), QStringLiteral("not the document asked for, opened as an empty document; the "
+                                                       "file is kept as \"%1\" when the document is first saved: %2")
+                                            .arg(QFileInfo(doc->DamagedCopy()).fileName(), doc->LastError()));
     if (!child)
         return; // a name no file could carry: nothing is written
     request->child = Issue(request->document, child);

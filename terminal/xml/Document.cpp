@@ -367,6 +367,11 @@ Node* Document::FindChild(Node* parent, const QString& name, int addNew)
     }
     if (m_root && m_root->Name() == encoded)
         return m_root;
+    if (m_root && !m_damaged && !m_path.isEmpty() && QFileInfo(m_path).isFile()) {
+        m_damaged = true;
+        m_damagedCopy = damagedNameFor(m_path);
+        m_lastError = QStringLiteral("its root element is \"%1\", not \"%2\"").arg(m_root->Name(), encoded);
+    }
     m_root = NewNode(encoded);
     return m_root;
 }

@@ -64,6 +64,61 @@ TEST_F(DocumentService, AnUnreadableFileIsReportedAtOpenAndKeptAtItsFirstSave)
     EXPECT_TRUE(reports.isEmpty());
 }
 
+// A well-formed file whose root is not the one the module asks for is another document: one
+// report, the file kept byte for byte, the module's own document written beside it.
+TEST_F(DocumentService, AFileWithAnotherRootIsKeptAsDamaged)
+{
+    QStringList reports;
+    const Common::FileReport previous = Common::setFileReport(
+        [&](const QString& path, const QString& text) { reports << path + QStringLiteral(": ") + text; });
+    const QByteArray other("<File Version=\"1\"><Group Name=\"x\"/></File>");
+    {
+        QFile file(Path("userdesktop.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(other);
+    }
+    const intptr_t doc = Open(Path("userdesktop.xml"));
+    ASSERT_NE(doc, 0);
+    EXPECT_TRUE(reports.isEmpty());
+    const intptr_t root = Child(doc, 0, "GraphModuleDesktop");
+    ASSERT_NE(root, 0);
+    ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports[0].contains(QLatin1String("\"userdesktop.xml.damaged\""))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QLatin1String("\"File\""))) << reports[0].toStdString();
+    EXPECT_EQ(Count(doc, root), 0);
+    // The same root asked again is the new one: no further report.
+    EXPECT_EQ(Child(doc, 0, "GraphModuleDesktop"), root);
+    Set(doc, root, {{"Colour", QStringLiteral("blue")}});
+    Close(doc);
+    Common::setFileReport(previous);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(readFile(Path("userdesktop.xml.damaged")), other);
+    EXPECT_TRUE(readFile(Path("userdesktop.xml")).contains("<GraphModuleDesktop")) << readFile(Path("userdesktop.xml")).constData();
+}
+
+// A file beyond the limit of a settings document is refused unread: no document, one report,
+// the file as it was.
+TEST_F(DocumentService, AnOversizedFileIsRefusedUnread)
+{
+    QStringList reports;
+    const Common::FileReport previous = Common::setFileReport(
+        [&](const QString& path, const QString& text) { reports << path + QStringLiteral(": ") + text; });
+    {
+        QFile file(Path("big.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<GraphModuleDesktop>");
+        // A sparse file: its size is beyond the limit without the bytes being written.
+        ASSERT_TRUE(file.resize(Common::MaxConfigFileSize + 1));
+    }
+    EXPECT_EQ(Open(Path("big.xml")), 0);
+    Common::setFileReport(previous);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(Path("big.xml") + QStringLiteral(": unreadable"))) << reports[0].toStdString();
+    EXPECT_EQ(QFileInfo(Path("big.xml")).size(), Common::MaxConfigFileSize + 1);
+    EXPECT_FALSE(QFileInfo::exists(Path("big.xml.damaged")));
+    EXPECT_EQ(services->Documents().Count(), 0);
+}
+
 TEST_F(DocumentService, FindChildAddNewAppendsAndZeroFinds)
 {
     const intptr_t doc = Open(Path("a.xml"), 1);
