@@ -1,0 +1,96 @@
+#include "common_data/web/PlainTextPage.h"
+
+#include <QLabel>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Common {
+
+PlainTextPage::PlainTextPage(QWidget* parent) : QWidget(parent), m_label(new QLabel(this))
+{
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setAccessibleName(QStringLiteral("Page text"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(m_label);
+    layout->addStretch(1);
+}
+
+void PlainTextPage::SetHtml(const QString& html)
+{
+    emit loadStarted();
+    m_url = QUrl();
+    Show(QTextDocumentFragment::fromHtml(html).toPlainText().trimmed());
+    emit loadFinished(true);
+}
+
+bool PlainTextPage::SetUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    emit loadStarted();
+    m_url = url;
+    Show(url.toDisplayString());
+    emit loadFinished(true);
+    return true;
+}
+
+bool PlainTextPage::SetPageAttribute(const QString& name, bool)
+{
+    return name == QLatin1String("AutoLoadImages") || name == QLatin1String("LinksIncludedInFocusChain");
+}
+
+void PlainTextPage::SetDefaultFont(const QString& family, int pixelSize)
+{
+    QFont font = m_label->font();
+    if (!family.isEmpty())
+        font.setFamily(family);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    m_label->setFont(font);
+    UpdateHeight();
+}
+
+QWidget* PlainTextPage::InputWidget() const
+{
+    return m_label;
+}
+
+QString PlainTextPage::Text() const
+{
+    return m_label->text();
+}
+
+void PlainTextPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateHeight();
+}
+
+void PlainTextPage::Show(const QString& text)
+{
+    m_label->setText(text);
+    UpdateHeight();
+}
+
+void PlainTextPage::UpdateHeight()
+{
+    const QMargins margins = layout()->contentsMargins();
+    // Before the first layout the width is not known yet: the text is measured at a page's width.
+    const int pageWidth = std::max(width() > 1 ? width() : 300, margins.left() + margins.right() + 1);
+    const int textHeight =
+        m_label->text().isEmpty() ? 0 : m_label->heightForWidth(pageWidth - margins.left() - margins.right());
+    const int height = textHeight > 0 ? textHeight + margins.top() + margins.bottom() : 0;
+    if (height == m_contentHeight)
+        return;
+    m_contentHeight = height;
+    emit ContentHeightChanged(height);
+}
+
+} // namespace Common
