@@ -367,6 +367,8 @@ Node* Document::FindChild(Node* parent, const QString& name, int addNew)
     }
     if (m_root && m_root->Name() == encoded)
         return m_root;
+    // A root read from the file under another name: the file is not the document that was asked
+    // for. It is kept as DamagedCopy() at the first save rather than written over.
     if (m_root && !m_damaged && !m_path.isEmpty() && QFileInfo(m_path).isFile()) {
         m_damaged = true;
         m_damagedCopy = damagedNameFor(m_path);

@@ -89,10 +89,8 @@ public:
     // The child lookup of the bus: the name is encoded with the document's protector first.
     // With a parent: addNew 1 always appends a new child, any other value returns the first
     // child of that name or appends one. Without a parent: the root when it has that name, else
-    // a new root of that name (a previous root leaves the tree). A root read from the file that
-    // has another name makes the file damaged: it is not the document that was asked for, and it
-    // is kept as DamagedCopy() at the first save. A name that is not writable as an element name
-    // (isWritableElementName) gives null and leaves the document as it was.
+    // a new root of that name (a previous root leaves the tree). A name that is not writable as an
+    // element name (isWritableElementName) gives null and leaves the document as it was.
     Node* FindChild(Node* parent, const QString& name, int addNew);
     // The parent's first child of that name; without a parent the root when it has that name.
     Node* FindElement(Node* parent, const QString& name);
