@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 using namespace fake;
@@ -285,10 +286,13 @@ TEST_F(MessageListWindowTest, LabelsAndLinks)
 TEST_F(MessageListWindowTest, OneClickOnTheBoxOfAnUnreadRowChecksIt)
 {
     // As the store does: every change of state is announced back to the client at once.
-    QObject::connect(storage.get(), &Msg::MessageStorageClient::unreadMessagesCountChanged, [this] {
+    size_t announced = 0;
+    QObject scope; // the connection ends with the test's own variables
+    QObject::connect(storage.get(), &Msg::MessageStorageClient::unreadMessagesCountChanged, &scope, [this, &announced] {
         const auto changes = bus.SentWith(MSG_STORE_CHANGE_STATE);
-        if (changes.empty())
+        if (changes.size() <= announced)
             return;
+        announced = changes.size();
         std::vector<int32_t> ids = changes.back().ids;
         for (int32_t id : ids)
             bus.messages[id].state = int32_t(changes.back().second);
@@ -296,10 +300,19 @@ TEST_F(MessageListWindowTest, OneClickOnTheBoxOfAnUnreadRowChecksIt)
         const FXEvent event = eventFor(storeModule, EVT_MESSAGE_STATE_CHANGED, &notice, sizeof notice);
         storage->OnMessageEvent(&event);
     });
-    auto clickBoxOf = [this](int row) {
-        auto* item = qobject_cast<QQuickItem*>(find(QStringLiteral("messageRow%1").arg(row).toLatin1().constData()));
+    // Rows are items of the list's content, not children of the form's objects.
+    std::function<QQuickItem*(QQuickItem*, const QString&)> itemNamed = [&](QQuickItem* item, const QString& name) {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = itemNamed(child, name))
+                return found;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    auto clickBoxOf = [&](int row) {
+        QQuickItem* item = itemNamed(window->rootObject(), QStringLiteral("messageRow%1").arg(row));
         ASSERT_NE(item, nullptr) << "row " << row;
-        auto* box = item->findChild<QQuickItem*>(QStringLiteral("rowCheckBox"));
+        QQuickItem* box = itemNamed(item, QStringLiteral("rowCheckBox"));
         ASSERT_NE(box, nullptr);
         const QPointF centre = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
