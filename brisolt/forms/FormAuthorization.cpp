@@ -157,8 +157,13 @@ void FormAuthorization::StartLoginOperation(const QString& login, const QString&
 
 void FormAuthorization::CancelLoginProcess()
 {
+    if (m_status != Processed)
+        return;
+    SessionCancelLogin();
+    // The dealing component may not answer a cancel (a game server that never replies): the
+    // wait ends here all the same, so the form and the menu are usable again.
     if (m_status == Processed)
-        SessionCancelLogin();
+        StatusChanged(Wait);
 }
 
 void FormAuthorization::NewDemoAccountClicked()

@@ -53,6 +53,12 @@ MainWindowMenuBar::MainWindowMenuBar(Gui::MainWindow* window, Brisolt& module)
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &MainWindowMenuBar::OnShowHelp);
+    // The keyboard's road to the menu, as on every desktop: F10 and Alt+F open "File".
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_F)}) {
+        auto* open = new QShortcut(keys, this);
+        open->setContext(Qt::WindowShortcut);
+        connect(open, &QShortcut::activated, this, &MainWindowMenuBar::OpenFileMenu);
+    }
 
     const QString fileTitle = m_module.Text("ma0209");
     m_fileMenu = GuiStyles::CreateStyledWidget<QMenu>(std::make_shared<GuiStyles::ContextMenuStyle>(), this);
@@ -166,8 +172,10 @@ void MainWindowMenuBar::SetLoginBusy(bool busy)
 {
     m_enabled = !busy;
     m_informationMenu->menuAction()->setEnabled(m_enabled);
-    for (Entry entry : {ManageAccount, Feedback, Exit, TradingRules, VisitSite, Help, About})
+    for (Entry entry : {ManageAccount, Feedback, TradingRules, VisitSite, Help, About})
         m_actions[entry]->setEnabled(m_enabled);
+    // A login that never ends must not trap the user: the way out stays open.
+    m_actions[Exit]->setEnabled(true);
     UpdateActions();
 }
 
@@ -200,6 +208,20 @@ void MainWindowMenuBar::UpdateActions()
     m_actions[CloseSession]->setEnabled(e && !b && a);
 }
 
+void MainWindowMenuBar::OpenFileMenu()
+{
+    if (!isVisible() || m_fileMenu->isVisible())
+        return;
+    setActiveAction(m_fileMenu->menuAction());
+    // The first entry that can be chosen is highlighted: Return chooses it, the arrows move on.
+    for (QAction* action : m_fileMenu->actions()) {
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            m_fileMenu->setActiveAction(action);
+            break;
+        }
+    }
+}
+
 void MainWindowMenuBar::OnAboutToShowMenu()
 {
     UpdateActions();
@@ -207,7 +229,7 @@ void MainWindowMenuBar::OnAboutToShowMenu()
 
 void MainWindowMenuBar::OnManageAccount()
 {
-    Common::openLink(m_module.GetManageAccountLink());
+    Common::openLink(m_module.GetManageAccountLink(), m_window);
 }
 
 void MainWindowMenuBar::OnChangeDepo()
@@ -247,12 +269,12 @@ void MainWindowMenuBar::OnAccountInfo()
 
 void MainWindowMenuBar::OnShowRules()
 {
-    Common::openLink(m_module.GetRulesLink());
+    Common::openLink(m_module.GetRulesLink(), m_window);
 }
 
 void MainWindowMenuBar::OnVisitSite()
 {
-    Common::openLink(m_module.GetVisitSiteLink());
+    Common::openLink(m_module.GetVisitSiteLink(), m_window);
 }
 
 void MainWindowMenuBar::OnDealingVersion()
@@ -262,7 +284,7 @@ void MainWindowMenuBar::OnDealingVersion()
 
 void MainWindowMenuBar::OnShowHelp()
 {
-    Common::openLink(m_module.GetHelpLink());
+    Common::openLink(m_module.GetHelpLink(), m_window);
 }
 
 void MainWindowMenuBar::OnAboutPlatform()
@@ -275,7 +297,7 @@ void MainWindowMenuBar::OnAboutPlatform()
 
 void MainWindowMenuBar::OnContactMailSupport()
 {
-    Common::openLink(m_module.GetMailSupportLink());
+    Common::openLink(m_module.GetMailSupportLink(), m_window);
 }
 
 void MainWindowMenuBar::OnShowProperties()
@@ -310,7 +332,7 @@ void MainWindowMenuBar::OnSupportButtonClicked(bool)
 
 void MainWindowMenuBar::OnSupportButtonClicked()
 {
-    Common::openLink(m_module.GetSupportLink());
+    Common::openLink(m_module.GetSupportLink(), m_window);
 }
 
 } // namespace MainGui

@@ -13,7 +13,7 @@
 //   Settings                                         E, !B, !M
 //   About Velmora...                                 !M
 //   Close Session                                    E, !B, A
-// The other entries and the Information sub-menu follow only SetLoginBusy.
+// Exit is always enabled. The other entries and the Information sub-menu follow only SetLoginBusy.
 #pragma once
 
 #include <QMenuBar>
@@ -73,6 +73,8 @@ public:
     QMenu* InformationMenu() const { return m_informationMenu; }
     QPushButton* SupportButton() const { return m_supportButton; }
     bool IsEnabled() const { return m_enabled; }
+    // F10 and Alt+F: opens the "File" menu for the keyboard (arrows walk it, Escape closes it).
+    void OpenFileMenu();
 
 public slots:
     void OnAboutToShowMenu();

@@ -5,6 +5,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/QmlRegistration.h"
+#include "common_data/GuiControls/TextBrowserNoSelection.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
@@ -231,7 +232,7 @@ void QmlStatusBar::OnMsgClicked()
 
 void QmlStatusBar::OnHelpClicked()
 {
-    openLink(m_module.GetHelpLink());
+    Common::openLink(m_module.GetHelpLink(), window());
 }
 
 QString QmlStatusBar::Translate(const QString& text)

@@ -1,6 +1,10 @@
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
 
+#include "common_data/Instruments.h"
+
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 
 namespace Gui {
 
@@ -27,17 +31,37 @@ void TextBrowserNoSelection::MyLinkClicked(const QUrl& url)
 
 namespace Common {
 
-bool openLink(const QString& link)
+bool openLink(const QString& link, QWidget* parent)
 {
-    QUrl url = QUrl::fromUserInput(link);
-    if (!url.isValid())
-        url = QUrl(link);
-    const QString scheme = url.scheme().toLower();
     // Local files, scripts and other handlers are never started from a link text.
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))
+    const QUrl url = ::linkUrl(link);
+    if (!url.isValid())
         return false;
-    QDesktopServices::openUrl(url);
-    return true;
+    if (::openLink(link))
+        return true;
+    showLinkNotOpened(url.toString(), parent);
+    return false;
+}
+
+QWidget* showLinkNotOpened(const QString& address, QWidget* parent)
+{
+    if (!parent)
+        parent = QApplication::activeWindow();
+    auto* box = new QMessageBox(parent);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(QStringLiteral("Link not opened"));
+    box->setObjectName(QStringLiteral("linkNotOpenedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // Plain text, the address on a line of its own, selectable with the mouse and the keyboard.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QStringLiteral("No program on this computer could open this address. "
+                                "Copy it and open it in a browser or mail program:\n\n")
+                 + address);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->open();
+    return box;
 }
 
 } // namespace Common

@@ -54,6 +54,7 @@ namespace {
 
 const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"nf0001", "News for %1"},
+    {"nf0004", "No news for %1"},
     {"nf0002", "Analytical service \"News on the Chart\" is not supported in this time horizon. To get access to this "
                "service, please switch the time horizon to \"For one month\" or less."},
     {"nf0003", "Analytical service \"News on the Chart\" is not supported in this time horizon. To get access to this "
@@ -463,8 +464,9 @@ void CLindbraeModule::RemoveNewsIndicator(const Lindbrae::NewsIndicatorInfo& inf
             viewer->SetIndicator({});
 }
 
-void CLindbraeModule::OnLevelChanged(int, int newLevel)
+void CLindbraeModule::OnLevelChanged(int oldLevel, int newLevel)
 {
-    if (newLevel < 2)
+    // A broadcast that keeps the level (the login's) changes nothing.
+    if (newLevel != oldLevel && newLevel < 2)
         m_indicators.clear();
 }

@@ -58,6 +58,8 @@ Rectangle {
         width: parent.width
         height: 36
         text: newsTranslateHeader
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         font.pixelSize: table.fontSize(FontModel.FontNewsFVTitleLabel, 14)
         font.family: table.fontFamily(FontModel.FontNewsFVTitleLabel)
         color: table.colorTitle
@@ -79,6 +81,25 @@ Rectangle {
         font.pixelSize: table.fontSize(FontModel.FontNewsFVStandartLabel, 11)
         font.family: table.fontFamily(FontModel.FontNewsFVStandartLabel)
         color: "black"
+    }
+
+    // An instrument without news says so, rather than showing the header alone.
+    Text {
+        id: emptyMessage
+        objectName: "emptyMessage"
+        anchors.top: title.bottom
+        anchors.left: parent.left
+        anchors.leftMargin: title.anchors.leftMargin
+        anchors.right: parent.right
+        anchors.rightMargin: 32
+        wrapMode: Text.WordWrap
+        visible: !viewModel.isBigTimeframe && myList.count === 0
+        text: newsEmptyMessage
+        font.pixelSize: table.fontSize(FontModel.FontNewsFVStandartLabel, 11)
+        font.family: table.fontFamily(FontModel.FontNewsFVStandartLabel)
+        color: "#444444"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     ScrollArea {
@@ -106,6 +127,8 @@ Rectangle {
                 height: contentHeight
                 interactive: false
                 model: viewModel
+                Accessible.role: Accessible.List
+                Accessible.name: title.text
                 delegate: ItemViewModel {}
 
                 // The selected row; -1 for none. Every change tells the model, which decides

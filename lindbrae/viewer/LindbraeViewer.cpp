@@ -37,6 +37,7 @@ Lindbrae::Lindbrae(CLindbraeModule& module, QWidget* parent)
     context->setContextProperty(QStringLiteral("QmlCursor"), m_qmlCursor);
     context->setContextProperty(QStringLiteral("fontModel"), m_module.GetFontModel().get());
     context->setContextProperty(QStringLiteral("newsTranslateHeader"), QString());
+    context->setContextProperty(QStringLiteral("newsEmptyMessage"), QString());
     Gui::LoadIntoView(*this, m_context, QStringLiteral("qrc:/Lindbrae.qml"));
     connect(m_model, &Model::List::ShowNewsBodyClicked, this, &Lindbrae::OnShowNewsBodyClicked);
     connect(m_model, &Model::List::ItemNewsClicked, this, &Lindbrae::OnItemNewsClicked);
@@ -111,6 +112,9 @@ void Lindbrae::UpdateHeader()
     if (auto instrument = m_module.FindInstrument(m_instrument))
         text = instrument->GetDescription();
     m_context->setContextProperty(QStringLiteral("newsTranslateHeader"), m_module.Text("nf0001").arg(text, 0, QLatin1Char(' ')));
+    // Shown in place of an empty list; the instrument's own name when it has no text.
+    m_context->setContextProperty(QStringLiteral("newsEmptyMessage"),
+                                  m_module.Text("nf0004").arg(text.isEmpty() ? m_instrument : text, 0, QLatin1Char(' ')));
 }
 
 void Lindbrae::UpdateSpecialMessage()

@@ -126,10 +126,14 @@ bool GameModeDealing::OnEvent(const FXEvent* event)
         QTimer::singleShot(0, &m_context, [this, record] { Connect(record, kConnectAttempts); });
     }
     else if (code == GAME_MODE_OFF) {
-        m_requested = false;
+        // Off before the game account was set (the game server could not open its port, say):
+        // the login that waits for it has failed.
+        const bool waiting = std::exchange(m_requested, false) && m_record.isEmpty();
         if (m_session)
             m_session->Stop();
         EndAccount();
+        if (waiting && m_host.failed)
+            m_host.failed();
     }
     return true;
 }
@@ -255,6 +259,22 @@ bool GameModeDealing::Logout()
     EndAccount();
     if (m_host.sendToCore)
         m_host.sendToCore(MSG_STOP_GAME_MODE, 0, 0);
+    return true;
+}
+
+bool GameModeDealing::CancelRequest()
+{
+    if (!m_requested || !m_record.isEmpty())
+        return false;
+    m_requested = false;
+    if (m_session)
+        m_session->Stop();
+    if (m_host.log)
+        m_host.log(MSG_START_GAME_MODE, "cancelled");
+    if (m_host.sendToCore)
+        m_host.sendToCore(MSG_STOP_GAME_MODE, 0, 0);
+    if (m_host.failed)
+        m_host.failed();
     return true;
 }
 

@@ -59,6 +59,9 @@ public:
     bool Dialog(int code);
     // 16024 and exit: the game account logs out and game mode is switched off.
     bool Logout();
+    // The login form's cancel while game mode starts: game mode goes off and the waiting login
+    // fails. False when no game login waits.
+    bool CancelRequest();
     // The main window closes: the connection ends without switching the mode.
     void Exit();
     bool IsActive() const { return m_session && m_session->IsConnected(); }

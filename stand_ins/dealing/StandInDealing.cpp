@@ -216,7 +216,7 @@ public:
     bool Login(const QString& login, const QString& password) override;
     void NewDemoAccount() override { logRequest(16062, "NewDemoAccount"); }
     void LoginWithoutRegistration(int level) override;
-    void CancelLogin() override { logRequest(16062, "CancelLogin"); }
+    void CancelLogin() override;
     void ForgotPassword() override { logRequest(16062, "ForgotPassword"); }
     void Release() override;
 
@@ -267,6 +267,11 @@ public:
         if (customer)
             customer->StatusChanged(Ids::STATUS_PROCESSED);
         m_gameMode->RequestGameMode(level);
+    }
+    void CancelGameLogin(Ids::AuthorizationCustomer* customer)
+    {
+        if (m_gameCustomer == customer)
+            m_gameMode->CancelRequest();
     }
     void ForgetCustomer(Ids::AuthorizationCustomer* customer)
     {
@@ -771,6 +776,12 @@ void StandInSession::LoginWithoutRegistration(int level)
 {
     logRequest(16062, "LoginWithoutRegistration " + QByteArray::number(level));
     QTimer::singleShot(0, &m_context, [this, level] { m_module->StartGameLogin(m_customer, level); });
+}
+
+void StandInSession::CancelLogin()
+{
+    logRequest(16062, "CancelLogin");
+    m_module->CancelGameLogin(m_customer);
 }
 
 void StandInSession::Release()

@@ -62,10 +62,15 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
         }
         const intptr_t key = m_nextKey++;
         record->key = key;
-        auto* label = new QLabel(name);
+        QWidget* label = m_contentFactory ? m_contentFactory(name) : nullptr;
+        if (!label) {
+            auto* text = new QLabel(name);
+            text->setAlignment(Qt::AlignCenter);
+            label = text;
+        }
         label->setObjectName(name);
-        label->setAccessibleName(name);
-        label->setAlignment(Qt::AlignCenter);
+        if (label->accessibleName().isEmpty())
+            label->setAccessibleName(name);
         // Only a widget of this application becomes the label's parent.
         if (QWidget* frame = applicationWidgetFromHandle(record->frame)) {
             label->setParent(frame);

@@ -1,5 +1,5 @@
 // The frame protocol as the stand-in window components answer it. Each component gets, on 5003,
-// a label with its name inside the host's widget and a key from a counter; 5004 removes that
+// a label with its name (or what the content factory makes) inside the host's widget and a key from a counter; 5004 removes that
 // label, 5005 fits it to the host, 5022 gives the name, 3238 answers that it may be added; 5007
 // (logged with the first item's quotes handle, instrument name, period byte and period words),
 // 5038 (with its flag) and 5009 are taken; 3021 writes the attribute "StandIn" into the element
@@ -41,6 +41,10 @@ public:
     // application's widgets).
     void SetFrameWindowHook(std::function<void(int, QWidget*)> hook) { m_frameWindowHook = std::move(hook); }
 
+    // Makes what a component shows in its window (5003) in place of the label with its name;
+    // a null answer keeps the label.
+    void SetContentFactory(std::function<QWidget*(const QString&)> factory) { m_contentFactory = std::move(factory); }
+
 private:
     void Log(const QString& line) const;
 
@@ -52,6 +56,7 @@ private:
     };
     std::map<intptr_t, Window> m_windows;
     std::function<void(int, QWidget*)> m_frameWindowHook;
+    std::function<QWidget*(const QString&)> m_contentFactory;
     intptr_t m_nextKey = 1;
     intptr_t m_nextHandle = 0x7a00;
 };

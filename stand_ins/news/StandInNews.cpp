@@ -14,7 +14,10 @@
 // Environment:
 //   QUILL_STANDIN_NEWS_JSON  feed file read at start
 //   QUILL_STANDIN_NEWS_LOG   log file, one line per message or event received
-//   QUILL_STANDIN_NEWS_AUTO  when "1", fires 3214 (add) once the main window exists (3066)
+//   QUILL_STANDIN_NEWS_AUTO  when "1", plays the chart of a trial run: fires 3214 (add) once the
+//                            main window exists (3066), again whenever a level of 2 or more is
+//                            applied (3571, the login's included) and when its "News" button shows
+//                            the viewer; while it keeps the indicator it answers 19001 with 1
 #include "common_data/CoreMessages.h"
 #include "common_data/DataStoreMessages.h"
 #include "common_data/ModuleExports.h"
@@ -25,8 +28,15 @@
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
 
+#include "common_data/Levels/LevelChange.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QLayout>
+#include <QListWidget>
+#include <QTextDocument>
+#include <QTimeZone>
+#include <QTimer>
 #include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +125,7 @@ public:
             RegisterComponent(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, NEWS_COMPONENT_NAME);
             m_frames.Add(QString::fromLatin1(NEWS_COMPONENT_NAME), reinterpret_cast<intptr_t>(this));
             m_frames.Register("Graphics Modern");
+            m_frames.SetContentFactory([this](const QString& name) { return NewsPage(name); });
             m_frames.SetFrameWindowHook([this](int message, QWidget* corner) {
                 if (message == bus::MSG_ATTACH_FRAME_WINDOW)
                     AddChartButtons(corner);
@@ -122,8 +133,20 @@ public:
             return 0;
         }
         case MSG_MAIN_WINDOW_CREATED:
-            if (qEnvironmentVariable("QUILL_STANDIN_NEWS_AUTO") == QLatin1String("1"))
+            m_auto = qEnvironmentVariable("QUILL_STANDIN_NEWS_AUTO") == QLatin1String("1");
+            if (m_auto)
                 FireIndicator(NEWS_INDICATOR_ADD);
+            return 0;
+        case MSG_LEVEL_CHANGED:
+            if (const auto* record = reinterpret_cast<const levels::LevelChangedRecord*>(first); record && m_auto) {
+                const int32_t level = record->newLevel;
+                // The viewer's module drops its indicators below level 2: the chart keeps none
+                // there, and offers its own again from level 2 on, once every module has the level.
+                if (level < 2)
+                    m_keeping = false;
+                else
+                    QTimer::singleShot(0, &m_context, [this] { FireIndicator(NEWS_INDICATOR_ADD); });
+            }
             return 0;
         // Control messages of the tests.
         case STANDIN_NEWS_LOAD:
@@ -139,8 +162,10 @@ public:
         case STANDIN_NEWS_SET_ANSWER:
             if (first == MSG_NEWS_SHOW_BODY)
                 m_showBodyAnswer = int(second);
-            else if (first == MSG_GRAPH_QUERY_19001)
+            else if (first == MSG_GRAPH_QUERY_19001) {
                 m_graphReply = int(second);
+                m_graphReplySet = true;
+            }
             return 0;
         case STANDIN_NEWS_GET_ITEMS:
             if (auto* out = reinterpret_cast<intptr_t*>(first)) {
@@ -238,6 +263,12 @@ private:
             return m_showBodyAnswer;
         case MSG_GRAPH_QUERY_19001:
             Log(QStringLiteral("19001"));
+            if (!m_graphReplySet) {
+                // The chart keeps its indicator while it has one to offer.
+                if (first)
+                    *reinterpret_cast<int32_t*>(first) = m_keeping ? 1 : 0;
+                return 0;
+            }
             if (m_graphReply < 0)
                 return -1;
             if (first)
@@ -250,6 +281,25 @@ private:
             Log(QString::number(id));
             return 0;
         }
+    }
+
+    // The news component's own page (the "News" tab): the feed's titles, newest first, or a
+    // line that says there are none.
+    QWidget* NewsPage(const QString& name)
+    {
+        if (name != QLatin1String(NEWS_COMPONENT_NAME))
+            return nullptr;
+        auto* list = new QListWidget;
+        list->setAccessibleName(QStringLiteral("News"));
+        for (auto bar = m_bars.rbegin(); bar != m_bars.rend(); ++bar) {
+            QTextDocument html;
+            html.setHtml(boundedUtf16(bar->first.title, NEWS_TITLE_UNITS));
+            const QString when = QDateTime::fromSecsSinceEpoch(bar->first.time, QTimeZone::utc()).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+            list->addItem(QStringLiteral("%1  %2").arg(when, html.toPlainText()));
+        }
+        if (m_bars.empty())
+            list->addItem(QStringLiteral("No news"));
+        return list;
     }
 
     // The chart's own buttons in the frame window the main window gives it (3597): "News" shows
@@ -276,6 +326,9 @@ private:
                                                QString::fromLatin1(MAIN_WINDOW_NAME), QString::fromLatin1(QUILLMAR_PROVIDER));
             const int answer = window ? SendBusMessage(window, 3575, 0, checked ? 1 : 0) : -1;
             Log(QStringLiteral("3575 %1 %2").arg(checked ? 1 : 0).arg(answer));
+            // The viewer just shown gets the chart's indicator (its module may have dropped it).
+            if (checked && m_auto)
+                FireIndicator(NEWS_INDICATOR_ADD);
         });
     }
 
@@ -380,9 +433,11 @@ private:
         copyQStringToUtf16Bounded(info->instrument, INDICATOR_NAME_UNITS, m_instrument);
         CCoreModuleWrapper core(*this);
         const intptr_t handle = core.GetEventHandle(NEWS_INDICATOR_EVENT);
-        return core.RaiseEvent(handle, EVT_NEWS_INDICATOR_CHANGED, NEWS_INDICATOR_EVENT, info.get(), int(sizeof(NewsIndicatorInfo)))
-                   ? 0
-                   : 1;
+        const bool raised
+            = core.RaiseEvent(handle, EVT_NEWS_INDICATOR_CHANGED, NEWS_INDICATOR_EVENT, info.get(), int(sizeof(NewsIndicatorInfo)));
+        if (raised)
+            m_keeping = kind == NEWS_INDICATOR_ADD;
+        return raised ? 0 : 1;
     }
 
     int FireSelect(int index)
@@ -440,6 +495,10 @@ private:
     intptr_t m_priceItem = 0;
     int m_showBodyAnswer = 0;
     int m_graphReply = 0;
+    bool m_graphReplySet = false;
+    bool m_auto = false;
+    bool m_keeping = false;
+    QObject m_context;
 };
 
 } // namespace

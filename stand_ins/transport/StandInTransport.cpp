@@ -4,6 +4,10 @@
 // in TransportLines.h). Lines appended to the file later are read as they arrive. Its component
 // answers the main window's proxy test (3517) with the "server" lines of the file (at most 10) and
 // logs the proxy's host and port, never its credentials.
+// The main window builds a new status bar for every session: as a transport would on connecting
+// again, the stand-in reports the last state of every server once more when an account is set
+// (dealing event 16002).
+#include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/ProxySettingsRecord.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,6 +34,24 @@ public:
     }
 
     void CreateServices(bool) override {}
+
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override
+    {
+        const int result = CModule::OnStart(first, second);
+        CCoreModuleWrapper(*this).RegisterEventReceiver(DEALING_EVENT_NAME);
+        return result;
+    }
+
+    int OnEvent(const FXEvent* event) override
+    {
+        constexpr int kEventAccountSet = 16002;
+        if (!event || event->code != kEventAccountSet
+            || std::strncmp(event->name, DEALING_EVENT_NAME, sizeof(event->name)) != 0)
+            return 0;
+        // After the main window has taken the login in.
+        QTimer::singleShot(0, &m_context, [this] { ReportStates(); });
+        return 0;
+    }
 
     int ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM) override
     {
@@ -113,10 +136,20 @@ private:
         return 0;
     }
 
+    void ReportStates()
+    {
+        if (!m_running)
+            return;
+        CMainWindowModuleWrapper window(*this);
+        for (auto& [server, state] : m_states)
+            window.CallTarget(bus::MSG_CONNECTION_STATE, reinterpret_cast<intptr_t>(&state), 0);
+    }
+
     void Send(const standin::TransportReport& report, const QByteArray& line)
     {
         CMainWindowModuleWrapper window(*this);
         if (auto* state = std::get_if<bus::ConnectionStateRecord>(&report)) {
+            m_states[state->server] = *state;
             window.CallTarget(bus::MSG_CONNECTION_STATE, reinterpret_cast<intptr_t>(state), 0);
         } else if (auto* progress = std::get_if<bus::ProgressRecord>(&report)) {
             window.CallTarget(bus::MSG_PROGRESS, reinterpret_cast<intptr_t>(progress), 0);
@@ -133,6 +166,8 @@ private:
     QByteArray m_pending;
     std::unique_ptr<QTimer> m_poll;
     std::vector<standin::ServerAnswer> m_servers;
+    std::map<int32_t, bus::ConnectionStateRecord> m_states;
+    QObject m_context;
 };
 
 } // namespace

@@ -9,6 +9,14 @@ Rectangle {
     height: Math.max(titleItem.height + timeLine.height, 19)
     property bool isCurrent: ListView.view ? index === ListView.view.current : false
     color: isCurrent ? "#e3e8ed" : "#fbfcfc"
+    // Read as a screen reader reads a list: the letter, the title without its markup, the time.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: String.fromCharCode(65 + index) + ". " + plain(description) + ", " + dateTime
+    function plain(html) {
+        return String(html).replace(/<[^>]*>/g, "").replace(/&lt;/g, "<").replace(/&gt;/g, ">")
+                           .replace(/&quot;/g, "\"").replace(/&nbsp;/g, " ").replace(/&amp;/g, "&")
+    }
+    Accessible.selected: isCurrent
 
     Component.onCompleted: table.setModelHeight(index, height)
     onHeightChanged: table.setModelHeight(index, height)
