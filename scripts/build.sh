@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds into build/<kind> (kind: release, asan, fuzz).
+# Configures and builds into build/<kind> (kind: release, asan, fuzz); with target names after the
+# kind, builds only those targets (and what they need).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
+[ $# -gt 0 ] && shift
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 builddir="$root/build/$kind"
 args=(-G Ninja -S "$root" -B "$builddir")
 if command -v ccache >/dev/null 2>&1; then
@@ -17,4 +21,4 @@ case "$kind" in
 esac
 cmake "${args[@]}" >/dev/null
 jobs=${QUILL_JOBS:-$(nproc)}
-cmake --build "$builddir" -j "$jobs"
+cmake --build "$builddir" -j "$jobs" "${targets[@]}"

@@ -6,6 +6,7 @@
 #include "common_data/Levels/Property.h"
 #include "common_data/sound/SoundEffectLoader.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -255,13 +256,46 @@ void SoundModel::OnBrowse()
 void SoundModel::OnPlay()
 {
     const QString file = GetSoundFileName();
+    SetPlayProblem({});
     if (player()) {
         player()(file);
         return;
     }
-    if (!m_effect)
-        m_effect.reset(Common::createSoundEffect());
-    Common::playSoundFile(m_effect.get(), file);
+    if (!QFileInfo(file).isFile()) {
+        SetPlayProblem(QStringLiteral("No sound file at %1").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    if (!m_effect) {
+        QString error;
+        m_effect.reset(Common::createSoundEffect(nullptr, &error));
+        if (!m_effect) {
+            SetPlayProblem(QStringLiteral("Sounds cannot be played here: %1").arg(error));
+            return;
+        }
+        // Decoding is done on the effect's own time: its status tells when it failed.
+        connect(m_effect.get(), SIGNAL(statusChanged()), this, SLOT(OnEffectStatusChanged()));
+    }
+    if (!Common::playSoundFile(m_effect.get(), file))
+        SetPlayProblem(QStringLiteral("The sound could not be played"));
+    else
+        OnEffectStatusChanged();
+}
+
+void SoundModel::OnEffectStatusChanged()
+{
+    // QSoundEffect::Error.
+    constexpr int kEffectError = 3;
+    if (m_effect && m_effect->property("status").toInt() == kEffectError)
+        SetPlayProblem(QStringLiteral("%1 could not be played (not a sound this computer can decode)")
+                           .arg(QFileInfo(GetSoundFileName()).fileName()));
+}
+
+void SoundModel::SetPlayProblem(const QString& problem)
+{
+    if (problem == m_playProblem)
+        return;
+    m_playProblem = problem;
+    emit playProblemChanged();
 }
 
 } // namespace settings

@@ -99,7 +99,12 @@ public slots:
     void SetDefaultCurrentItem(int index);
     int GetDefaultCurrentItem() const { return m_current; }
 
+private slots:
+    void OnEffectStatusChanged();
+
 private:
+    void SetPlayProblem(const QString& problem);
+
     void AddCode(const QString& text, const QString& code);
 
     settings::SettingsModel* m_settings;
@@ -114,6 +119,8 @@ namespace settings {
 class SoundModel : public Model::FXComboBoxModel {
     Q_OBJECT
     Q_PROPERTY(QString soundFileName READ GetSoundFileName WRITE SetSoundFileName NOTIFY soundFileNameChanged)
+    // Why the last Play played nothing; empty when it played.
+    Q_PROPERTY(QString playProblem READ GetPlayProblem NOTIFY playProblemChanged)
 public:
     // Plays a sound file; tests replace it.
     using Player = std::function<void(const QString& file)>;
@@ -132,9 +139,11 @@ public:
     void SetDialogParent(QWidget* parent, const QString& caption);
 
     const QStringList& DefaultFiles() const { return m_defaults; }
+    QString GetPlayProblem() const { return m_playProblem; }
 
 signals:
     void soundFileNameChanged();
+    void playProblemChanged();
 
 public slots:
     virtual void OnBrowse();
@@ -144,7 +153,12 @@ public slots:
     void SetDefaultCurrentItem(int index);
     int GetDefaultCurrentItem() const { return m_current; }
 
+private slots:
+    void OnEffectStatusChanged();
+
 private:
+    void SetPlayProblem(const QString& problem);
+
     levels::PropertyContainer* m_dealing;
     QStringList m_defaults;
     int m_current = 0;
@@ -152,6 +166,7 @@ private:
     QString m_caption;
     // A QSoundEffect from the sound plug-in, made at the first Play.
     std::unique_ptr<QObject> m_effect;
+    QString m_playProblem;
 };
 
 } // namespace settings

@@ -8,12 +8,14 @@
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
+#include "common_data/Instruments.h"
 #include "common_data/SharedHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -274,6 +276,53 @@ TEST_F(MenuBarTest, LinkEntriesF1AndTheSupportButtonHandTheirLinkToTheDesktop)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
     EXPECT_EQ(sink.opened, QStringList {QStringLiteral("https://broker.example/help")});
     EXPECT_TRUE(dialogs.empty());
+}
+
+// The keyboard's road to the menu: F10 and Alt+F open "File" with its first usable entry
+// highlighted, the arrows walk it and Escape closes it.
+TEST_F(MenuBarTest, F10AndAltFOpenTheFileMenuForTheKeyboard)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QMenu* menu = bar->FileMenu();
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_F10), QKeyCombination(Qt::AltModifier, Qt::Key_F)}) {
+        window->GetTabWidget()->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, keys.key(), keys.keyboardModifiers());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000)) << "keys " << keys.toCombined();
+        ASSERT_NE(menu->activeAction(), nullptr);
+        EXPECT_EQ(menu->activeAction(), bar->Action(Bar::ManageAccount));
+        QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_NE(menu->activeAction(), bar->Action(Bar::ManageAccount));
+        EXPECT_TRUE(menu->activeAction() && menu->activeAction()->isEnabled());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 3000));
+        // Escape in the bar itself leaves the menu mode.
+        if (bar->activeAction())
+            QTest::keyClick(bar, Qt::Key_Escape);
+    }
+}
+
+// A link the desktop cannot open: a box over the window tells the user and shows the address.
+TEST_F(MenuBarTest, ALinkTheDesktopCannotOpenIsToldInABox)
+{
+    const LinkOpener previous = setLinkOpener([](const QUrl&) { return false; });
+    window->show();
+    for (Bar::Entry entry : {Bar::Help, Bar::Feedback}) {
+        bar->Action(entry)->trigger();
+        QMessageBox* box = nullptr;
+        for (QMessageBox* candidate : window->findChildren<QMessageBox*>())
+            if (candidate->isVisible())
+                box = candidate;
+        ASSERT_NE(box, nullptr) << entry;
+        EXPECT_TRUE(box->text().contains(entry == Bar::Help ? QStringLiteral("https://broker.example/help")
+                                                            : QStringLiteral("mailto:desk@broker.example")))
+            << box->text().toStdString();
+        box->close();
+        delete box;
+    }
+    setLinkOpener(previous);
 }
 
 // Customisation texts that are no web or mail links.

@@ -19,6 +19,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -495,6 +496,36 @@ TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
     answer.clear();
     sounds.OnBrowse();
     EXPECT_EQ(copy.GetValue<QString>(7, 1, QString()), QStringLiteral("/chosen/bell.wav"));
+}
+
+// The build ships every sound the settings name, each a PCM WAV file with sound in it; a file
+// that is not there is said beside "Play".
+TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
+{
+    settings::SettingsModel model(module);
+    levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
+    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
+    ASSERT_EQ(shipped.DefaultFiles().size(), 9);
+    for (const QString& file : shipped.DefaultFiles()) {
+        QFile wav(file);
+        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QByteArray bytes = wav.readAll();
+        ASSERT_GT(bytes.size(), 44 + 1000) << file.toStdString();
+        EXPECT_EQ(bytes.left(4), QByteArray("RIFF")) << file.toStdString();
+        EXPECT_EQ(bytes.mid(8, 8), QByteArray("WAVEfmt ")) << file.toStdString();
+        EXPECT_EQ(bytes.mid(20, 2), QByteArray("\x01\x00", 2)) << "PCM " << file.toStdString();
+        EXPECT_EQ(bytes.mid(36, 4), QByteArray("data")) << file.toStdString();
+        EXPECT_EQ(bytes.size() - 8, int(qFromLittleEndian<quint32>(bytes.constData() + 4))) << file.toStdString();
+    }
+
+    settings::SoundModel::SetPlayer({});
+    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return module.Text(key); });
+    QSignalSpy problem(&sounds, &settings::SoundModel::playProblemChanged);
+    EXPECT_TRUE(sounds.property("playProblem").toString().isEmpty());
+    sounds.OnPlay();
+    EXPECT_EQ(problem.count(), 1);
+    EXPECT_TRUE(sounds.property("playProblem").toString().contains(QStringLiteral("/nowhere/sounds/startModern.wav")))
+        << sounds.property("playProblem").toString().toStdString();
 }
 
 TEST_F(SettingsTest, PageListLeavesOutNewsOnlyForALoggedInLevelFive)

@@ -8,6 +8,7 @@
 
 #include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"
+#include "common_data/Levels/LevelChange.h"
 #include "common_data/WrapperMessages.h"
 #include "lindbrae/LindbraeMessages.h"
 #include "stand_ins/StandInMessages.h"
@@ -428,6 +429,45 @@ TEST_F(BusTest, LevelChangesSwitchTheSpecialMessageAndLevelOneEmptiesTheTable)
     ASSERT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0);
     EXPECT_EQ(ModelOf(ViewerIn(frame))->rowCount(), 0);
     EXPECT_EQ(ModelOf(viewer)->rowCount(), 3); // a viewer keeps the pair it holds
+}
+
+// The login broadcasts the account's level even when it is the level already applied (1 to 1):
+// that keeps the table, and so do higher levels; only a change to level 1 empties it.
+TEST_F(BusTest, ABroadcastThatKeepsTheLevelKeepsTheTable)
+{
+    BoundViewer();
+    struct Step {
+        int32_t level;
+        int rows; // of a new viewer for the instrument
+    };
+    for (const Step step : {Step {1, 3}, Step {2, 3}, Step {2, 3}, Step {1, 0}, Step {1, 0}}) {
+        const levels::LevelChangedRecord record {step.level, 0};
+        ASSERT_EQ(To(MSG_LEVEL_CHANGED, reinterpret_cast<intptr_t>(&record)), 0);
+        QWidget* frame = NewFrame();
+        const intptr_t key = CreateViewer(frame);
+        ASSERT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0);
+        EXPECT_EQ(ModelOf(ViewerIn(frame))->rowCount(), step.rows) << "level " << step.level;
+    }
+}
+
+// A viewer without news says so; with news the line goes.
+TEST_F(BusTest, AViewerWithoutNewsSaysSo)
+{
+    QWidget* frame = NewFrame();
+    const intptr_t key = CreateViewer(frame);
+    ASSERT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0);
+    QQuickWidget* viewer = ViewerIn(frame);
+    const QString empty = Published(viewer, QStringLiteral("newsEmptyMessage")).toString();
+    EXPECT_TRUE(empty.startsWith(QLatin1String("No news for "))) << empty.toStdString();
+    EXPECT_TRUE(empty.size() > 12) << empty.toStdString();
+    auto shown = [viewer] {
+        QQuickItem* item = viewer->rootObject() ? viewer->rootObject()->findChild<QQuickItem*>(QStringLiteral("emptyMessage")) : nullptr;
+        return item && item->isVisible();
+    };
+    EXPECT_TRUE(shown());
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
+    ASSERT_EQ(ModelOf(viewer)->rowCount(), 3);
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(BusTest, QueryFiveThousandThirtySevenSetsBothSourcesGraphFirst)

@@ -346,6 +346,18 @@ Rectangle {
                                     onClicked: soundModel.OnBrowse()
                                 }
                             }
+                            // Why "Play" played nothing, beside the button.
+                            Text {
+                                objectName: "soundProblem"
+                                width: 259
+                                visible: text !== ""
+                                text: soundModel.playProblem
+                                wrapMode: Text.Wrap
+                                color: "#a4161a"
+                                font.pixelSize: 11
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
                         }
                     }
                 }

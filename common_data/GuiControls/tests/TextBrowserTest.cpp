@@ -2,7 +2,11 @@
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
+#include "common_data/Instruments.h"
+
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 namespace {
@@ -72,3 +76,36 @@ TEST_F(TextBrowserTest, OnlyWebAndMailLinksAreHandedOn)
 } // namespace
 
 #include "TextBrowserTest.moc"
+
+// A desktop that cannot open the address (no browser): the user is told in a box that shows
+// the address, selectable so that it can be copied; a refused non-web link shows nothing.
+TEST_F(TextBrowserTest, AnAddressTheDesktopCannotOpenIsShownInABox)
+{
+    const LinkOpener previous = setLinkOpener([](const QUrl&) { return false; });
+    QWidget window;
+    window.show();
+    auto boxes = [] {
+        QList<QMessageBox*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                found << box;
+        return found;
+    };
+    EXPECT_FALSE(Common::openLink(QStringLiteral("https://example.com/help?page=1"), &window));
+    QCoreApplication::processEvents();
+    QList<QMessageBox*> shown = boxes();
+    for (QWidget* child : window.findChildren<QMessageBox*>())
+        if (child->isVisible() && !shown.contains(child))
+            shown << static_cast<QMessageBox*>(child);
+    ASSERT_EQ(shown.size(), 1);
+    QMessageBox* box = shown.first();
+    EXPECT_TRUE(box->text().contains(QStringLiteral("https://example.com/help?page=1"))) << box->text().toStdString();
+    EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    box->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(Common::openLink(QStringLiteral("file:///etc/passwd"), &window));
+    EXPECT_TRUE(window.findChildren<QMessageBox*>().isEmpty() || !window.findChildren<QMessageBox*>().first()->isVisible());
+    setLinkOpener(previous);
+}

@@ -1,0 +1,193 @@
+// A new user's first hour of the real program, walked from outside as a user walks it: an X
+// server of its own with openbox, the keyboard and mouse through xdotool, the controls found by
+// their accessible names through AT-SPI (data/firsthour_walk.py). Each case is one run with the
+// demo partner modules it needs: the game port held by another program, a game port that never
+// answers, a second login after Close Session, and the news of level 2. Without an X server,
+// xdotool or the accessibility bus the cases are skipped and say which tool is missing.
+#include "driver/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString missingTool()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QLatin1String(tool);
+    if (!QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
+        return QStringLiteral("at-spi-bus-launcher (at-spi2-core)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return QStringLiteral("python3-pyatspi");
+    return {};
+}
+
+QMap<QString, QString> keyValues(const QStringList& lines)
+{
+    QMap<QString, QString> values;
+    for (const QString& line : lines)
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    return values;
+}
+
+using Library = std::pair<QString, const char*>;
+
+Library standIn(const char* name)
+{
+    return {QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), name};
+}
+
+class FirstHourWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString missing = missingTool();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
+    }
+
+    // Prepares the folder with the libraries, runs the scenario and answers what the walk saw;
+    // skipped is set when the X server did not start.
+    QMap<QString, QString> Walk(const char* scenario, const std::vector<Library>& libraries, int heldPort = 0,
+                                const QMap<QString, QString>& extraEnv = {})
+    {
+        QString failed;
+        std::vector<Library> all = {{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"}};
+        all.insert(all.end(), libraries.begin(), libraries.end());
+        EXPECT_TRUE(folder.Prepare(all, &failed)) << failed.toStdString();
+        folder.Write("prices.txt", "EURUSD 1.3000\nGBPUSD 1.5500\n");
+        folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 1}]})");
+        folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
+        if (heldPort)
+            folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
+                                       + QByteArray::number(heldPort) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n");
+        QDir().mkpath(folder.Path("shots"));
+
+        QProcessEnvironment env = folder.Environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
+        env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
+        env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
+        env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
+        if (heldPort)
+            env.insert(QStringLiteral("QUILL_WALK_HOLD_PORT"), QString::number(heldPort));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
+
+        QProcess walk;
+        walk.setProcessEnvironment(env);
+        walk.setWorkingDirectory(folder.Root());
+        walk.setProcessChannelMode(QProcess::MergedChannels);
+        walk.start(QStringLiteral("dbus-run-session"),
+                   {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(QUILL_FIRSTHOUR_WALK),
+                    QLatin1String(scenario), folder.Root(), folder.Path("walk.txt")});
+        if (!walk.waitForFinished(200000)) {
+            walk.kill();
+            walk.waitForFinished();
+        }
+        context = walk.readAll().toStdString() + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
+            + "\n--- program:\n" + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString()
+            + "\n--- requests:\n" + folder.Lines("requests.txt").join(QLatin1Char('\n')).toStdString();
+        const QMap<QString, QString> seen = keyValues(folder.Lines("walk.txt"));
+        displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
+        EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
+        // Pictures kept for a look.
+        for (const QFileInfo& picture : QDir(folder.Path("shots")).entryInfoList({QStringLiteral("*.png")})) {
+            const QString to = QDir::temp().filePath(QStringLiteral("firsthour_") + picture.fileName());
+            QFile::remove(to);
+            QFile::copy(picture.filePath(), to);
+        }
+        return seen;
+    }
+
+    driver::ProgramFolder folder;
+    std::string context;
+    bool displayFailed = false;
+};
+
+// The game port is held by another program: after the port box the login form is usable again.
+TEST_F(FirstHourWalk, AGamePortHeldElsewhereLeavesTheFormUsable)
+{
+    const int port = driver::bindLoopback(0);
+    ASSERT_NE(port, 0);
+    const auto seen = Walk("gameport", {{QStringLiteral(QUILL_TAMVELD_LIBRARY), "libTamveld.so"}, standIn("libStandInDealing.so"),
+                                        standIn("libStandInGameServer.so"), standIn("libStandInQuotes.so")},
+                           port);
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("beginning")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("port_box")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("waiting_after")), QStringLiteral("0")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("back")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("beginning_again")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("login_page")), QStringLiteral("1")) << context;
+}
+
+// A game port that takes the connection and never answers: the form waits, Exit stays enabled,
+// and "Cancel" ends the wait.
+TEST_F(FirstHourWalk, CancelEndsAGameLoginThatNeverAnswers)
+{
+    const int port = driver::bindLoopback(0);
+    ASSERT_NE(port, 0);
+    const auto seen = Walk("silentserver", {standIn("libStandInDealing.so"), standIn("libStandInGameServer.so"),
+                                            standIn("libStandInQuotes.so")},
+                           port);
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("waiting")), QStringLiteral("1")) << context;
+    EXPECT_NE(seen.value(QStringLiteral("exit_enabled")), QStringLiteral("0")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("cancel")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("wait_ended")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("back")), QStringLiteral("1")) << context;
+    EXPECT_TRUE(folder.Lines("requests.txt").join(QLatin1Char('\n')).contains(QLatin1String("16062 CancelLogin"))) << context;
+}
+
+// Close Session by the keyboard and a second login: the status bar reads the servers' state again.
+TEST_F(FirstHourWalk, ASecondLoginReadsConnectedToServer)
+{
+    const auto seen = Walk("relogin", {standIn("libStandInDealing.so"), standIn("libStandInTransport.so"), standIn("libStandInQuotes.so")},
+                           0, {{QStringLiteral("QUILL_STANDIN_TRANSPORT"), QStringLiteral(QUILL_TRANSPORT_STATES)}});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("status_first")), QStringLiteral("Connected to server")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("f10_menu")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("closed")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("status_second")), QStringLiteral("Connected to server")) << context;
+}
+
+// The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles,
+// each read as a screen reader reads a list item.
+TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
+{
+    const auto seen = Walk("news",
+                           {{QStringLiteral(QUILL_LINDBRAE_LIBRARY), "libLindbrae.so"}, standIn("libStandInDealing.so"),
+                            standIn("libStandInNews.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so"),
+                            standIn("libStandInTransport.so")},
+                           0,
+                           {{QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED)},
+                            {QStringLiteral("QUILL_STANDIN_NEWS_AUTO"), QStringLiteral("1")},
+                            {QStringLiteral("QUILL_STANDIN_TRANSPORT"), QStringLiteral(QUILL_TRANSPORT_STATES)}});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("level_after")), QStringLiteral("2")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("news_button")), QStringLiteral("1")) << context;
+    const QStringList titles = seen.value(QStringLiteral("titles")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    ASSERT_EQ(titles.size(), 3) << context;
+    // Newest first, the markup gone.
+    EXPECT_TRUE(titles[0].startsWith(QLatin1String("A. Calendar of the week: details, "))) << context;
+    EXPECT_TRUE(titles[1].startsWith(QLatin1String("B. EUR/USD steady in early trade, "))) << context;
+    EXPECT_TRUE(titles[2].startsWith(QLatin1String("C. Markets open the year quietly, "))) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("no_news_line")), QStringLiteral("0")) << context;
+}
+
+} // namespace

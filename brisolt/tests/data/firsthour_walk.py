@@ -1,0 +1,405 @@
+#!/usr/bin/python3
+# A new user's first hour, walked as a user walks it: the real program on an X server of its own
+# with a window manager (openbox), the keyboard and the mouse through xdotool, the controls found
+# by their accessible names through AT-SPI, pictures taken of the whole screen. Runs inside a
+# D-Bus session of its own (dbus-run-session) and writes "key=value" lines of what it saw.
+#
+#   firsthour_walk.py SCENARIO PROGRAM_FOLDER RESULT_FILE
+#
+# Scenarios:
+#   gameport      the game port is held by another program: "For beginning" shows the port box;
+#                 after it the form is usable again
+#   silentserver  the game port answers nothing: the form waits, File > Exit stays enabled, and
+#                 "Cancel" ends the wait
+#   relogin       "demo" logs in, File > Close Session through the keyboard (F10, arrows, Return),
+#                 logs in again and reads the connection state of the status bar
+#   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
+#                 chart's news: the titles are read as a screen reader reads the list
+#
+# Environment: QUILL_WALK_SHOTS (a folder for the pictures), QUILL_WALK_HOLD_PORT (a loopback
+# port held by a listener of this script that never answers, as another program would).
+# Exit code 0 when the walk ran to its end (whatever it saw), 2 when the X server could not start.
+import os
+import socket
+import subprocess
+import sys
+import time
+
+SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
+SHOTS = os.environ.get("QUILL_WALK_SHOTS", "")
+children = []
+results = []
+
+
+def note(key, value):
+    results.append("%s=%s" % (key, value))
+    with open(RESULT, "w") as out:
+        out.write("\n".join(results) + "\n")
+
+
+def start(args, **kwargs):
+    process = subprocess.Popen(args, **kwargs)
+    children.append(process)
+    return process
+
+
+def stop_all():
+    for process in reversed(children):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def wait_for(check, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.2)
+    return check()
+
+
+def xdotool(*args):
+    run = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True)
+    return run.stdout.strip() if run.returncode == 0 else ""
+
+
+def shot(name):
+    if SHOTS:
+        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], capture_output=True)
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+          pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        return False
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    if subprocess.run(["which", "openbox"], capture_output=True).returncode == 0:
+        start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    return True
+
+
+class Walker:
+    def __init__(self, pyatspi):
+        self.pyatspi = pyatspi
+
+    def application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "QuillmarTerminal":
+                return app
+        return None
+
+    def walk(self, node, depth=0):
+        if node is None or depth > 60:
+            return
+        yield node
+        try:
+            count = node.childCount
+        except Exception:
+            return
+        for i in range(count):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            yield from self.walk(child, depth + 1)
+
+    def showing(self, node):
+        try:
+            return node.getState().contains(self.pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def enabled(self, node):
+        try:
+            return node.getState().contains(self.pyatspi.STATE_ENABLED)
+        except Exception:
+            return False
+
+    def find(self, name, role=None, showing=True):
+        for node in self.walk(self.application()):
+            try:
+                if node.name == name and (not showing or self.showing(node)) \
+                        and (role is None or node.getRoleName() == role):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def find_all(self, test):
+        found = []
+        for node in self.walk(self.application()):
+            try:
+                if test(node):
+                    found.append(node)
+            except Exception:
+                continue
+        return found
+
+    def click(self, node):
+        extents = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", extents.x + extents.width // 2, extents.y + extents.height // 2)
+        time.sleep(0.2)
+        xdotool("click", "1")
+
+    # Controls of a QML form are pressed through their accessible action, as a screen reader
+    # presses them.
+    def press(self, node):
+        try:
+            action = node.queryAction()
+            if action.nActions > 0:
+                action.doAction(0)
+                return
+        except Exception:
+            pass
+        self.click(node)
+
+    def dump(self, path):
+        with open(path, "w") as out:
+            for node in self.walk(self.application()):
+                try:
+                    out.write("%s | %s | %s | %s\n" % (node.getRoleName(), node.name, node.description,
+                                                        self.showing(node)))
+                except Exception:
+                    pass
+
+
+def hold_port():
+    port = int(os.environ.get("QUILL_WALK_HOLD_PORT", "0") or 0)
+    if not port:
+        return None
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", port))
+    listener.listen(8)
+    return listener
+
+
+def login(w, password="demo"):
+    field = wait_for(lambda: w.find("Enter the platform without registering"), 60)
+    if not field:
+        return False
+    time.sleep(1.0)
+    xdotool("type", "--delay", "40", "demo")
+    xdotool("key", "Tab")
+    xdotool("type", "--delay", "40", password)
+    xdotool("key", "Return")
+    return True
+
+
+def status_text(w):
+    for prefix in ("Connected to server", "Not connected to server", "Partially connected to server",
+                   "No connection to server"):
+        if w.find(prefix):
+            return prefix
+    return "none"
+
+
+def game_mode_start(w):
+    link = wait_for(lambda: w.find("Enter the platform without registering"), 60)
+    note("form", 1 if link else 0)
+    if not link:
+        return None
+    time.sleep(1.0)
+    w.press(link)
+    beginning = wait_for(lambda: w.find("For beginning"), 10)
+    note("beginning", 1 if beginning else 0)
+    return beginning
+
+
+def exit_program(w):
+    file_menu = w.find("File")
+    if file_menu:
+        w.click(file_menu)
+        exit_entry = wait_for(lambda: w.find("Exit"), 10)
+        if exit_entry:
+            w.click(exit_entry)
+            yes = wait_for(lambda: w.find("Yes"), 15)
+            if yes:
+                w.click(yes)
+
+
+def scenario_gameport(w, program):
+    beginning = game_mode_start(w)
+    if not beginning:
+        return
+    w.press(beginning)
+    # The game-mode server's box: the port is taken.
+    box = wait_for(lambda: w.find_all(lambda n: "is occupied" in n.name and w.showing(n)), 20)
+    note("port_box", 1 if box else 0)
+    shot("gameport_box.png")
+    ok = wait_for(lambda: w.find("OK", "push button"), 5)
+    if ok:
+        w.click(ok)
+    time.sleep(1.0)
+    # Usable again: no wait on the page, the choice pressable again, the page's link is "Back".
+    note("waiting_after", 1 if w.find("Please, wait") else 0)
+    back = wait_for(lambda: w.find("Back"), 5)
+    note("back", 1 if back else 0)
+    again = w.find("For beginning")
+    note("beginning_again", 1 if again and w.enabled(again) else 0)
+    shot("gameport_after.png")
+    if back:
+        w.press(back)
+    note("login_page", 1 if wait_for(lambda: w.find("Enter the platform without registering"), 5) else 0)
+
+
+def scenario_silentserver(w, program):
+    beginning = game_mode_start(w)
+    if not beginning:
+        return
+    w.press(beginning)
+    waiting = wait_for(lambda: w.find("Please, wait"), 10)
+    note("waiting", 1 if waiting else 0)
+    time.sleep(2.0)
+    shot("silent_wait.png")
+    # File > Exit stays enabled while the login waits (the menu is in the window's corner).
+    exit_entry = w.find("Exit", "menu item", showing=False)
+    note("exit_enabled", (1 if w.enabled(exit_entry) else 0) if exit_entry else "none")
+    cancel = w.find("Cancel")
+    note("cancel", 1 if cancel else 0)
+    if cancel:
+        w.press(cancel)
+    ended = wait_for(lambda: not w.find("Please, wait"), 5)
+    note("wait_ended", 1 if ended else 0)
+    note("back", 1 if wait_for(lambda: w.find("Back"), 5) else 0)
+    shot("silent_cancelled.png")
+
+
+def scenario_relogin(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    first = wait_for(lambda: w.find("Connected to server"), 30)
+    note("status_first", first.name if first else status_text(w))
+    time.sleep(1.0)
+    # File > Close Session by the keyboard: F10 opens the menu on its first entry, Up wraps to
+    # Exit, Up again to Close Session, Return chooses it.
+    xdotool("key", "F10")
+    menu = wait_for(lambda: w.find("Close Session", "menu item"), 5)
+    note("f10_menu", 1 if menu else 0)
+    shot("relogin_menu.png")
+    xdotool("key", "Up")
+    time.sleep(0.3)
+    xdotool("key", "Up")
+    time.sleep(0.3)
+    xdotool("key", "Return")
+    back = wait_for(lambda: w.find("Enter the platform without registering"), 30)
+    note("closed", 1 if back else 0)
+    if not back:
+        # Escape closes the menu; the session is closed with the mouse then.
+        xdotool("key", "Escape")
+        file_menu = w.find("File")
+        if file_menu:
+            w.click(file_menu)
+            close = wait_for(lambda: w.find("Close Session"), 5)
+            if close:
+                w.click(close)
+        wait_for(lambda: w.find("Enter the platform without registering"), 30)
+    time.sleep(1.0)
+    # The login field may hold the last login: clear it first.
+    xdotool("key", "ctrl+a")
+    xdotool("key", "BackSpace")
+    login(w)
+    second = wait_for(lambda: w.find("Connected to server"), 30)
+    note("status_second", second.name if second else status_text(w))
+    shot("relogin_second.png")
+    exit_program(w)
+
+
+def scenario_news(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    level = wait_for(lambda: w.find("Level", "push button"), 30)
+    note("level_before", level.description if level else "none")
+    if level:
+        w.click(level)
+        two = wait_for(lambda: w.find("2 Level", "menu item") or w.find("2 Level"), 10)
+        note("level_menu", 1 if two else 0)
+        if two:
+            w.click(two)
+    # A confirmation or a tip may ask first.
+    for _ in range(3):
+        yes = wait_for(lambda: w.find("Yes", "push button") or w.find("OK", "push button"), 3)
+        if not yes:
+            break
+        w.click(yes)
+        time.sleep(1.0)
+    wait_for(lambda: (lambda n: n and n.description == "2")(w.find("Level", "push button")), 20)
+    level = w.find("Level", "push button")
+    note("level_after", level.description if level else "none")
+    news = wait_for(lambda: w.find("Show news"), 20)
+    note("news_button", 1 if news else 0)
+    if news:
+        w.click(news)
+    items = wait_for(lambda: w.find_all(lambda n: n.getRoleName() == "list item" and w.showing(n)
+                                        and n.name[:3] in ("A. ", "B. ", "C. ")), 20)
+    names = sorted(n.name for n in items) if items else []
+    note("titles", "|".join(names))
+    empty = w.find_all(lambda n: n.name.startswith("No news for") and w.showing(n))
+    note("no_news_line", 1 if empty else 0)
+    shot("news_level2.png")
+    exit_program(w)
+
+
+def main():
+    if not start_display():
+        note("display", 0)
+        return 2
+    note("display", 1)
+    held = hold_port()
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stdout=subprocess.DEVNULL,
+          stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    import pyatspi
+
+    env = dict(os.environ)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env.pop("QT_QPA_PLATFORM", None)
+    program = start([os.path.join(PROGRAM_FOLDER, "QuillmarTerminal")], cwd=PROGRAM_FOLDER, env=env,
+                    stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
+    w = Walker(pyatspi)
+    {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
+     "news": scenario_news}[SCENARIO](w, program)
+    if os.environ.get("QUILL_WALK_DUMP"):
+        w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
+    try:
+        code = program.wait(20)
+    except subprocess.TimeoutExpired:
+        program.terminate()
+        try:
+            code = program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            code = "killed"
+    note("exit", code)
+    if held:
+        held.close()
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        status = main()
+    finally:
+        stop_all()
+    sys.exit(status)
