@@ -147,6 +147,7 @@ FormTestProxy::FormTestProxy(Brisolt& module, const brisolt::ProxySettingsRecord
                                 fieldText(m_proxy.host, sizeof(m_proxy.host)) + QLatin1Char(':')
                                     + QString::number(m_proxy.port));
     context->setContextProperty(QStringLiteral("nameProxyconnectedState"), m_state);
+    context->setContextProperty(QStringLiteral("proxyTestFinished"), false);
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formTestProxyModel"));
 
     m_answers->setPercentFromModule(0);
@@ -209,8 +210,14 @@ void FormTestProxy::SetState(const QString& state)
 void FormTestProxy::Finish(const QString& state, int percent)
 {
     SetState(state);
-    m_busy = 0;
     m_answers->setPercentFromModule(percent);
+    Done();
+}
+
+void FormTestProxy::Done()
+{
+    m_busy = 0;
+    RootContext()->setContextProperty(QStringLiteral("proxyTestFinished"), true);
 }
 
 void FormTestProxy::Test()
@@ -281,7 +288,7 @@ void FormTestProxy::Test()
         std::memset(request->proxy.password, 0, sizeof(request->proxy.password));
         m_answers->setPercentFromModule(int((200 * (i + 1) + total) / (2 * total)));
     }
-    m_busy = 0;
+    Done();
 }
 
 } // namespace Gui

@@ -129,6 +129,8 @@ protected:
 private:
     void SetState(const QString& state);
     void Finish(const QString& state, int percent);
+    // The test has ended: the form may close and the list says when nobody answered.
+    void Done();
 
     Brisolt& m_module;
     std::vector<intptr_t> m_components;

@@ -287,11 +287,29 @@ TEST_F(ProxyTestFormTest, EndsWithoutComponentsOrHandles)
     {
         SCOPED_TRACE("no component: Ok, nothing listed, no progress");
         loopback::ScriptedProxy proxy({kAccepted});
-        const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "", ""), 5);
+        bool noAnswersShown = false;
+        bool noAnswersBefore = true;
+        const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "", ""), 5, [&](FormTestProxy& form) {
+            auto line = [&form] {
+                QQuickItem* root = form.rootObject();
+                QQuickItem* item = root ? root->findChild<QQuickItem*>(QStringLiteral("noAnswers")) : nullptr;
+                return item && item->isVisible() && item->property("text").toString() == QLatin1String("No component answered");
+            };
+            noAnswersBefore = line();
+            auto* poll = new QTimer(&form);
+            QObject::connect(poll, &QTimer::timeout, &form, [&noAnswersShown, line, &form] {
+                if (!form.IsBusy())
+                    noAnswersShown = noAnswersShown || line();
+            });
+            poll->start(5);
+        });
         EXPECT_EQ(run.state, "Ok");
         EXPECT_TRUE(run.rows.empty());
         EXPECT_TRUE(run.percents.empty());
         EXPECT_EQ(run.percent, 0);
+        // Said in the list, once the test has ended.
+        EXPECT_FALSE(noAnswersBefore);
+        EXPECT_TRUE(noAnswersShown);
     }
     {
         SCOPED_TRACE("the handle array cannot be allocated: Wrong, full bar, nobody asked");

@@ -89,13 +89,15 @@ BaseForm {
                 objectName: "answersTable"
                 width: column.width
                 height: 165
-                heightHeader: 31
+                // A header row as tall as a body row: its titles sit at the top of the list, not
+                // on the lower edge of a tall header.
+                heightHeader: 22
                 heightBodyRow: 22
                 model: listModelProxy
                 textHeaderArray: [translate.tr("ma0857"), translate.tr("ma0858"), translate.tr("ma0859")]
                 widthColumnArray: [165, 270, column.width - 165 - 270 - 1]
                 horizontalHeaderAlignments: ["left", "left", "left"]
-                marginHeaderArray: [[0, 5, 0, 5], [0, 5, 0, 5], [0, 5, 0, 5]]
+                marginHeaderArray: [[0, 5, 3, 5], [0, 5, 3, 5], [0, 5, 3, 5]]
                 horizontalBodyAlignments: ["right", "right", "right"]
                 marginBodyArray: [[0, 5, 2, 5], [0, 5, 2, 5], [0, 5, 2, 5]]
                 Accessible.role: Accessible.Table
@@ -116,6 +118,25 @@ BaseForm {
                     marginScroll: answersTable.marginScroll
                     Accessible.role: Accessible.Row
                     Accessible.name: model.nameServer + " " + model.address + " " + model.result
+                }
+                // Counts the answers for the line below.
+                Repeater {
+                    id: answerCount
+                    model: listModelProxy
+                    delegate: Item {}
+                }
+                // A finished test without an answer says so in the list.
+                Text {
+                    objectName: "noAnswers"
+                    x: 8
+                    y: answersTable.heightHeader + 8
+                    visible: answerCount.count === 0 && proxyTestFinished
+                    text: "No component answered"
+                    color: "#444444"
+                    font.family: fontModel.GetFamily(FontModel.FontStandartLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontStandartLabel)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 
