@@ -100,7 +100,9 @@ Rectangle {
                         }
                         Text {
                             id: label
-                            text: modelInstrument.HightlightUSD(model.name)
+                            // On the dark selected button every letter is white: the blue of the
+                            // highlighted USD would not read there (contrast at least 4.5:1).
+                            text: button.pressedState ? model.name : modelInstrument.HightlightUSD(model.name)
                             textFormat: Text.RichText
                             font.bold: true
                             font.family: fontModel.GetFamily(FontModel.FontMainCheckableButton)
