@@ -18,6 +18,9 @@ enum StandInControlId : int {
     // Dealing: first = const char* account name: fires 16002 with the account record (name at
     // byte 8, 312 bytes); first = 0 fires 16003. Answers the result of the fire.
     STANDIN_DEALING_LOG_IN = 16905,
+    // Dealing: first = QString* filled with what it does, one line each: the account, its deposit,
+    // its open positions and the game server's last answer (the trial run's quote grid shows it).
+    STANDIN_DEALING_DESCRIBE = 16906,
     // Quotes: answers the number of subscriptions it holds.
     STANDIN_QUOTES_COUNT = 4900,
     // Quotes: sends 4022 to the subscription of index first with the quote at second; answers the

@@ -161,6 +161,7 @@ void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
     callbacks.connectionChanged = [this](bool connected) { ConnectionChanged(connected); };
     callbacks.loggedIn = [this](const GameAccount& account) { LoggedIn(account); };
     callbacks.log = [this](const QByteArray& line) {
+        m_lastAnswer = line;
         if (m_host.log)
             m_host.log(line.left(line.indexOf(' ')).toInt(), line.mid(line.indexOf(' ') + 1));
     };
@@ -260,6 +261,19 @@ bool GameModeDealing::Logout()
     if (m_host.sendToCore)
         m_host.sendToCore(MSG_STOP_GAME_MODE, 0, 0);
     return true;
+}
+
+QString GameModeDealing::Describe() const
+{
+    if (m_record.isEmpty() || !m_session)
+        return {};
+    const GameAccount& account = m_session->Account();
+    return QStringLiteral("Game account %1 at level %2\nDeposit %3\nOpen positions %4\nLast answer of the game server: %5")
+        .arg(account.login)
+        .arg(m_level)
+        .arg(account.deposit, 0, 'f', 2)
+        .arg(m_session->OpenPositions())
+        .arg(m_lastAnswer.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(m_lastAnswer));
 }
 
 bool GameModeDealing::CancelRequest()

@@ -65,6 +65,8 @@ public:
     // The main window closes: the connection ends without switching the mode.
     void Exit();
     bool IsActive() const { return m_session && m_session->IsConnected(); }
+    // What the game account does, for the eye: account, deposit, open positions, last answer.
+    QString Describe() const;
     // The record of the game account (16002), empty while there is none.
     const QByteArray& AccountRecord() const { return m_record; }
 
@@ -87,6 +89,7 @@ private:
     bool m_requested = false;
     std::unique_ptr<GameModeSession> m_session;
     QByteArray m_record;
+    QByteArray m_lastAnswer;
     QObject m_context;
 };
 

@@ -240,6 +240,10 @@ void GameModeSession::Handle(const IdsClient::Message& message)
     if (message.type == idsType(IdsPacketType::XmlChunk) && message.kind == XmlKind::Account)
         if (auto deposit = parseDeposit(message.xml))
             m_account.deposit = *deposit;
+    if (message.type == idsType(IdsPacketType::Deposit))
+        m_account.deposit = at<double>(message.body, 0);
+    else if (message.type == idsType(IdsPacketType::ReportHeader))
+        m_account.deposit = at<double>(message.body, 14);
     if (m_callbacks.log) {
         const QByteArray line = describeAnswer(message);
         if (!line.isEmpty())

@@ -76,6 +76,7 @@ public:
     bool IsConnected() const;
     bool IsLoggedIn() const { return m_loggedIn; }
     const GameAccount& Account() const { return m_account; }
+    int OpenPositions() const { return int(m_open.size()); }
 
     // A trade: asks the price of EUR/USD (or the first instrument), then opens 0.1 lot at the
     // offered price.

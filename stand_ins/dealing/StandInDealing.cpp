@@ -676,6 +676,17 @@ public:
             return m_accountFills;
         case STANDIN_DEALING_LOG_IN:
             return first ? LogIn(reinterpret_cast<const char*>(first)) : Fire(EVT_ACCOUNT_RESET, 0);
+        case STANDIN_DEALING_DESCRIBE:
+            if (auto* text = reinterpret_cast<QString*>(first)) {
+                *text = m_gameMode->Describe();
+                if (text->isEmpty())
+                    *text = m_currentRecord.size() > 8 && m_currentRecord[8] != '\0'
+                        ? QStringLiteral("Account %1 (stand-in; no deals)")
+                              .arg(QString::fromLatin1(m_currentRecord.constData() + 8,
+                                                       qsizetype(qstrnlen(m_currentRecord.constData() + 8, size_t(m_currentRecord.size() - 8)))))
+                        : QStringLiteral("No account");
+            }
+            return 0;
         default:
             return 0;
         }

@@ -9,6 +9,7 @@
 // last price, and the quote grid shows the same prices as tiles; both follow the file.
 #include "common_data/ModuleExports.h"
 #include "common_data/WrapperMessages.h"
+#include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
 
 #include <QFile>
@@ -18,6 +19,9 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include <map>
 #include <vector>
@@ -114,7 +118,7 @@ private:
         grid->setAccessibleName(QStringLiteral("Quote grid"));
         grid->setStyleSheet(QStringLiteral("QLabel { background: #eef2f6; color: #1d2a36; border: 1px solid #9aa9b8; padding: 6px; }"));
         auto* layout = new QGridLayout(grid);
-        auto fill = [grid, layout] {
+        std::function<void()> fill = [grid, layout] {
             while (QLayoutItem* item = layout->takeAt(0)) {
                 delete item->widget();
                 delete item;
@@ -127,9 +131,33 @@ private:
                 layout->addWidget(tile, i / 4, i % 4);
             }
         };
+        // Below the tiles: what the dealing stand-in does (account, deposit, positions, the game
+        // server's last answer).
+        auto* dealing = new QLabel(grid);
+        dealing->setObjectName(QStringLiteral("dealingState"));
+        dealing->setStyleSheet(QStringLiteral("QLabel { background: white; color: #1d2a36; border: none; }"));
+        dealing->setWordWrap(true);
+        auto describe = [this, dealing] {
+            QString text;
+            const intptr_t module = FindModule(QString::fromLatin1(bus::DEALING_INTERFACE), QString::fromLatin1(bus::DEALING_NAME),
+                                               QString::fromLatin1(QUILLMAR_PROVIDER));
+            if (module)
+                SendBusMessage(module, STANDIN_DEALING_DESCRIBE, reinterpret_cast<intptr_t>(&text), 0);
+            dealing->setText(text);
+            dealing->setAccessibleName(text);
+        };
+        fill = [fill, describe] {
+            fill();
+            describe();
+        };
         fill();
         Follow(grid, fill);
-        return grid;
+        auto* outer = new QWidget;
+        auto* column = new QVBoxLayout(outer);
+        column->addWidget(grid, 1);
+        column->addWidget(dealing);
+        outer->setAccessibleName(QStringLiteral("Quote grid"));
+        return outer;
     }
 
     // The page follows the price file once a second while it lives.
