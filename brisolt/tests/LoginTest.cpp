@@ -9,6 +9,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"
+#include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/crypto/DesEncode.h"
 
 #include <gtest/gtest.h>
@@ -420,6 +421,33 @@ TEST_F(LoginFormTest, AcceptedLoginWithoutSavePasswordForgetsTheOneKeptBefore)
         settle();
         EXPECT_EQ(model->GetCurrentPassword(), QString()) << c.what;
     }
+}
+
+// A session that never answers a cancel (a game server that never replies) does not keep the
+// form waiting: "Cancel" ends the wait, and File > Exit is never disabled meanwhile.
+TEST_F(LoginFormTest, CancelEndsTheWaitEvenWhenTheSessionSaysNothing)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    MainGui::MainWindowMenuBar* bar = module.GetMainWindow()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    customer->StatusChanged(0);
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    form->LoginWithoutRegistration(1);
+    customer->StatusChanged(1);
+    EXPECT_TRUE(module.IsLoginBusy());
+    ASSERT_NE(Item(form, "bottomLink"), nullptr);
+    EXPECT_TRUE(bar->Action(MainGui::MainWindowMenuBar::Exit)->isEnabled());
+    session.calls.clear();
+    QMetaObject::invokeMethod(Item(form, "bottomLink"), "clicked");
+    EXPECT_EQ(session.calls, std::vector<QString> {QStringLiteral("CancelLogin")});
+    EXPECT_EQ(form->status(), MainGui::FormAuthorization::Wait);
+    EXPECT_FALSE(module.IsLoginBusy());
+    EXPECT_TRUE(bar->Action(MainGui::MainWindowMenuBar::Exit)->isEnabled());
+    // The choice can be made again.
+    session.calls.clear();
+    form->LoginWithoutRegistration(1);
+    EXPECT_EQ(session.calls, std::vector<QString> {QStringLiteral("Without 1")});
 }
 
 TEST_F(LoginFormTest, PageEntriesReachTheSession)
