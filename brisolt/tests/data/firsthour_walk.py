@@ -15,6 +15,8 @@
 #                 logs in again and reads the connection state of the status bar
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
 #                 chart's news: the titles are read as a screen reader reads the list
+#   memory       sessions (QUILL_WALK_SESSIONS, 6) that open About and Settings; the resident
+#                 size at the login form before and after each (figures, not a test)
 #
 # Environment: QUILL_WALK_SHOTS (a folder for the pictures), QUILL_WALK_HOLD_PORT (a loopback
 # port held by a listener of this script that never answers, as another program would).
@@ -361,6 +363,63 @@ def scenario_news(w, program):
     exit_program(w)
 
 
+def rss_kb(program):
+    try:
+        with open("/proc/%d/status" % program.pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def scenario_memory(w, program):
+    # Sessions that open the About form and the settings window, then close the session; the
+    # process's resident size is read at the login form before the first and after each session.
+    sessions = int(os.environ.get("QUILL_WALK_SESSIONS", "6"))
+    wait_for(lambda: w.find("Enter the platform without registering"), 60)
+    time.sleep(2.0)
+    note("rss_login", rss_kb(program))
+    for number in range(1, sessions + 1):
+        if not login(w):
+            note("form", 0)
+            return
+        wait_for(lambda: w.find("Level", "push button"), 30)
+        time.sleep(2.0)
+        for entry in ("About Velmora...", "Settings..."):
+            file_menu = w.find("File")
+            if not file_menu:
+                continue
+            w.click(file_menu)
+            if entry.startswith("About"):
+                info = wait_for(lambda: w.find("Information"), 5)
+                if info:
+                    w.click(info)
+            item = wait_for(lambda: w.find(entry), 5)
+            if item:
+                w.click(item)
+                time.sleep(2.5)
+                xdotool("key", "Escape")
+                time.sleep(1.0)
+            else:
+                xdotool("key", "Escape")
+                xdotool("key", "Escape")
+        xdotool("key", "F10")
+        wait_for(lambda: w.find("Close Session", "menu item"), 5)
+        xdotool("key", "Up")
+        time.sleep(0.3)
+        xdotool("key", "Up")
+        time.sleep(0.3)
+        xdotool("key", "Return")
+        wait_for(lambda: w.find("Enter the platform without registering"), 30)
+        time.sleep(2.0)
+        xdotool("key", "ctrl+a")
+        xdotool("key", "BackSpace")
+        note("rss_session%d" % number, rss_kb(program))
+    exit_program(w)
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -379,7 +438,7 @@ def main():
                     stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
     w = Walker(pyatspi)
     {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
-     "news": scenario_news}[SCENARIO](w, program)
+     "news": scenario_news, "memory": scenario_memory}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     try:
