@@ -99,12 +99,7 @@ public slots:
     void SetDefaultCurrentItem(int index);
     int GetDefaultCurrentItem() const { return m_current; }
 
-private slots:
-    void OnEffectStatusChanged();
-
 private:
-    void SetPlayProblem(const QString& problem);
-
     void AddCode(const QString& text, const QString& code);
 
     settings::SettingsModel* m_settings;
