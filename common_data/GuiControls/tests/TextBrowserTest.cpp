@@ -108,4 +108,7 @@ TEST_F(TextBrowserTest, AnAddressTheDesktopCannotOpenIsShownInABox)
     EXPECT_FALSE(Common::openLink(QStringLiteral("file:///etc/passwd"), &window));
     EXPECT_TRUE(window.findChildren<QMessageBox*>().isEmpty() || !window.findChildren<QMessageBox*>().first()->isVisible());
     setLinkOpener(previous);
+    // The offscreen platform's own note about a dialog's size hints is no fault of the box.
+    for (const QString& warning : GuiTest::TakeWarnings())
+        EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }
