@@ -467,7 +467,8 @@ TEST_F(BusTest, AViewerWithoutNewsSaysSo)
     EXPECT_TRUE(shown());
     ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
     ASSERT_EQ(ModelOf(viewer)->rowCount(), 3);
-    EXPECT_FALSE(shown());
+    // The list counts its rows when the scene next settles.
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown(); }, 3000));
 }
 
 TEST_F(BusTest, QueryFiveThousandThirtySevenSetsBothSourcesGraphFirst)
