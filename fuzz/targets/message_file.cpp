@@ -3,6 +3,7 @@
 // must stay inside the buffer and the length the caller gave, and a moved file must read back as
 // the same fields.
 #include "fuzz.h"
+#include "support.h"
 
 #include "quorvex/store/MessageFile.h"
 #include "quorvex/store/MessageStore.h"
@@ -71,7 +72,7 @@ FUZZ_TARGET(message_file)
             std::abort();
     }
 
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(fuzz::memoryFolder()); // the store writes and renames for every input
     if (!dir.isValid())
         return;
     const QString base = dir.filePath(QStringLiteral("161"));

@@ -39,7 +39,9 @@ Fields ReadFields(QIODevice& device)
         return fields;
     const qint64 fieldBytes = version == 1 ? V1_FIELD_BYTES : RECORD_BYTES - 4;
     MsgStoreMessage record;
-    if (!device.seek(HEADER_SIZE)
+    // A file too short for its fields is no message; the size is looked at first, as a buffer
+    // refuses (and complains of) a seek past its end.
+    if (device.size() < HEADER_SIZE + fieldBytes + 4 || !device.seek(HEADER_SIZE)
         || device.read(reinterpret_cast<char*>(&record), fieldBytes) != fieldBytes
         || device.read(reinterpret_cast<char*>(&record.bodyLength), 4) != 4)
         return fields;
@@ -57,7 +59,12 @@ Fields ReadFields(QIODevice& device)
 
 qint64 ReadBody(QIODevice& device, const Fields& fields, char* buffer, qint64 capacity)
 {
-    if (!fields.valid || !buffer || capacity <= 0 || !device.seek(fields.bodyOffset))
+    if (!fields.valid || !buffer || capacity <= 0)
+        return -1;
+    // A file that ends before its body holds none of it.
+    if (device.size() <= fields.bodyOffset)
+        return 0;
+    if (!device.seek(fields.bodyOffset))
         return -1;
     const qint64 wanted = std::min(capacity, std::max<qint64>(0, device.size() - fields.bodyOffset));
     return device.read(buffer, wanted);

@@ -1,0 +1,143 @@
+// The HTTP download helper's handling of a server's reply, on outside bytes. A server inside the
+// process (on 127.0.0.1) answers the helper's request with the input after its first four bytes,
+// which choose: a target that exists already (a continued, ranged request) or not, a size limit,
+// a time-out, and whether the server closes the connection after the reply or keeps it open
+// (then the time-out ends the request). The status line, the headers, "Content-Length",
+// "Content-Range" and the body are Qt's to read and the helper's to judge. However the reply
+// goes, the helper reports its end, at most twice, and leaves no target beyond its size limit;
+// a request the time-out ends is reported within it.
+#include "fuzz.h"
+#include "support.h"
+
+#include "common_data/HttpHelper.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+// Answers every connection with the reply of the current input once its request has come.
+class Server : public QObject {
+public:
+    Server()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                m_sockets.append(socket);
+                auto* head = new QByteArray;
+                connect(socket, &QObject::destroyed, socket, [head] { delete head; });
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
+                    if (head->contains("\r\n\r\n"))
+                        return (void)socket->readAll();
+                    *head += socket->readAll();
+                    if (!head->contains("\r\n\r\n"))
+                        return;
+                    socket->write(reply);
+                    if (closeAfter)
+                        socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    quint16 Port() const { return m_server.serverPort(); }
+    // Drops every connection of the inputs before.
+    void Reset()
+    {
+        for (const QPointer<QTcpSocket>& socket : m_sockets)
+            delete socket.data();
+        m_sockets.clear();
+    }
+
+    QByteArray reply;
+    bool closeAfter = true;
+
+private:
+    QTcpServer m_server;
+    QList<QPointer<QTcpSocket>> m_sockets;
+};
+
+struct Environment {
+    Environment()
+    {
+        static int argc = 1;
+        static char name[] = "quill_fuzz";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.network.*=false"));
+        server = new Server;
+    }
+    QTemporaryDir dir {fuzz::memoryFolder()};
+    Server* server = nullptr;
+};
+
+} // namespace
+
+FUZZ_TARGET(http_reply)
+{
+    if (size < 4)
+        return;
+    static Environment env;
+    if (!env.dir.isValid() || env.server->Port() == 0)
+        return;
+    const uint8_t flags = data[0];
+    const qint64 existingBytes = flags & 1 ? data[1] : -1;
+    const qint64 maxBytes = flags & 2 ? qint64(data[2]) * 4 : 0;
+    const bool closeAfter = !(flags & 4);
+    // A connection kept open ends by the time-out alone.
+    const int timeoutMs = flags & 8 || !closeAfter ? 5 + data[3] % 60 : 0;
+    env.server->reply = QByteArray(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4));
+    env.server->closeAfter = closeAfter;
+
+    const QString target = env.dir.filePath(QStringLiteral("target"));
+    QFile::remove(target);
+    QByteArray existing;
+    if (existingBytes >= 0) {
+        existing = QByteArray(existingBytes, 'e');
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(existing) != existing.size())
+            return;
+    }
+
+    int reports = 0;
+    bool finished = false;
+    {
+        Common::HttpHelper helper(nullptr);
+        helper.SetLimits(maxBytes, timeoutMs);
+        QObject::connect(&helper, &Common::HttpHelper::Done, [&reports](bool, const QString&) { ++reports; });
+        QElapsedTimer clock;
+        clock.start();
+        helper.Get(QStringLiteral("http://127.0.0.1:%1/file.bin?x=1").arg(env.server->Port()), target, false);
+        auto* manager = helper.findChild<QNetworkAccessManager*>();
+        if (manager)
+            QObject::connect(manager, &QNetworkAccessManager::finished, [&finished] { finished = true; });
+        else if (!(maxBytes > 0 && existing.size() > maxBytes))
+            std::abort(); // only a target beyond the limit is refused before the network
+        // A request refused at once is reported from the event loop, once.
+        while (manager ? !finished : reports == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // A request with a time-out ends near it; one without ends when the server closes.
+            if (clock.elapsed() > 20000 + 4 * timeoutMs)
+                std::abort();
+        }
+        QCoreApplication::processEvents();
+        if (reports < 1 || reports > 2)
+            std::abort();
+    }
+    env.server->Reset();
+
+    const QFileInfo info(target);
+    if (info.exists() && maxBytes > 0 && info.size() > std::max(maxBytes, qint64(existing.size())))
+        std::abort(); // more than the limit allows
+}
