@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QRandomGenerator>
 
@@ -444,4 +445,38 @@ TEST_F(StoreTest, AMoveKilledAtAnyMomentLeavesOneWholeMessage)
                 messages << f;
         EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// A message file read from memory: a buffer too short for its fields or ending before its body
+// reads as such, without the buffer's complaints about seeking past its end.
+TEST(MessageFileInMemory, ShortBuffersReadQuietly)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings << text;
+    });
+    const QByteArray whole = messageFileBytes(7, 0, "ACC", "body");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool valid;
+        qint64 bodyRead;
+    } cases[] = {
+        {"version only", whole.left(4), false, -1},
+        {"half the fields", whole.left(2000), false, -1},
+        {"fields without body", whole.left(4924), true, 0},
+        {"whole", whole, true, 4},
+    };
+    for (const auto& c : cases) {
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const auto fields = MessageStorageModule::MessageFile::ReadFields(buffer);
+        EXPECT_EQ(fields.valid, c.valid) << c.what;
+        char body[16];
+        EXPECT_EQ(MessageStorageModule::MessageFile::ReadBody(buffer, fields, body, sizeof body), c.bodyRead) << c.what;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
