@@ -180,3 +180,27 @@ seed('game_engine', 'report', rec(8, instant(1, 0, 1, 1000, 13000)) + rec(10, st
      + rec(14, b'<P From="0" To="99999999999"/>'))
 seed('game_engine', 'quote_type_cancel', rec(7, struct.pack('<ii', 1, -1)) + rec(0, b'') + rec(2, struct.pack('<i', 1))
      + rec(9, struct.pack('<iB', 1, 0)))
+
+# ---- sheet_document: an account's "userdesktop.xml" --------------------------------------------
+
+def sheet(name, inner):
+    return '<RootCamomile TabName="%s" sizes="400,400" orientation="horizontal">%s</RootCamomile>' % (name, inner)
+
+empty = '<EmptyCamomileWidget Index="0"/>'
+frame = ('<CamomileWidget Index="%d" Maximized="%s"><Component FName="%s" Instrument="EURUSD"/></CamomileWidget>')
+split = '<CamomileSplitter Index="%d" orientation="%s" sizes="1,1">%s</CamomileSplitter>'
+seed('sheet_document', 'three_sheets', '<MainWindow><Level5Desktop ActivePage="2">' + sheet('One', empty)
+     + sheet('Two', '') + sheet('Three', empty) + '</Level5Desktop></MainWindow>')
+seed('sheet_document', 'split_frames', '<MainWindow><Level5Desktop ActivePage="0">'
+     + sheet('Mine', split % (0, 'vertical', empty + (frame % (1, 'true', 'Graphics Modern'))) + (frame % (1, 'false', 'QuoteModernTable')))
+     + '</Level5Desktop></MainWindow>')
+seed('sheet_document', 'indexes_out_of_range', '<MainWindow><Level5Desktop>' + sheet('X', (split % (7, 'horizontal', empty)) + '<EmptyCamomileWidget Index="-4"/>')
+     + '</Level5Desktop></MainWindow>')
+deep = empty
+for i in range(40):
+    deep = split % (0, 'vertical' if i % 2 else 'horizontal', deep + empty)
+seed('sheet_document', 'deep_nest', '<MainWindow><Level5Desktop>' + sheet('Deep', deep) + '</Level5Desktop></MainWindow>')
+seed('sheet_document', 'components_page', '<MainWindow><ComponentsPage><GraphWithNewsFrameWidget sizes="3,1"/>'
+     '<Component FName="DealingModern" Index="0"/></ComponentsPage></MainWindow>')
+seed('sheet_document', 'damaged', '<MainWindow><Level5Desktop><RootCamomile TabName="a"><CamomileSplitter')
+seed('sheet_document', 'other_root', '<StateWindow><Position x="1" y="2" width="3" height="4"/></StateWindow>')

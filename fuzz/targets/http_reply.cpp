@@ -17,12 +17,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -35,13 +37,12 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 m_sockets.append(socket);
-                auto* head = new QByteArray;
-                connect(socket, &QObject::destroyed, socket, [head] { delete head; });
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
-                    if (head->contains("\r\n\r\n"))
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray& head = m_heads[socket];
+                    if (head.contains("\r\n\r\n"))
                         return (void)socket->readAll();
-                    *head += socket->readAll();
-                    if (!head->contains("\r\n\r\n"))
+                    head += socket->readAll();
+                    if (!head.contains("\r\n\r\n"))
                         return;
                     socket->write(reply);
                     if (closeAfter)
@@ -57,6 +58,7 @@ public:
         for (const QPointer<QTcpSocket>& socket : m_sockets)
             delete socket.data();
         m_sockets.clear();
+        m_heads.clear();
     }
 
     QByteArray reply;
@@ -65,6 +67,7 @@ public:
 private:
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_sockets;
+    std::map<QTcpSocket*, QByteArray> m_heads; // the request read so far, per connection
 };
 
 struct Environment {

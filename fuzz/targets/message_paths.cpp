@@ -82,7 +82,7 @@ public:
     }
     void SendBanner(BannerNotice& notice) override
     {
-        const auto* units = reinterpret_cast<const char16_t*>(notice.path);
+        const char16_t* units = notice.path;
         qsizetype length = 0;
         while (length < qsizetype(std::size(notice.path)) && units[length])
             ++length;

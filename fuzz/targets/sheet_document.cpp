@@ -59,7 +59,7 @@ struct Environment {
     Brisolt module;
 };
 
-intptr_t open(const QString& path)
+intptr_t openDocument(const QString& path)
 {
     XmlOpenRequest request {};
     copyQStringToUtf16Bounded(request.path, 255, path);
@@ -69,7 +69,7 @@ intptr_t open(const QString& path)
     return request.document;
 }
 
-void close(intptr_t document)
+void closeDocument(intptr_t document)
 {
     coreModuleCallback(g_core->Handle(), MSG_CLOSE_XML_DOCUMENT, document, 0);
 }
@@ -95,7 +95,7 @@ QString shape(const QSplitter* splitter, int depth, int& deepest)
 QStringList loadSheets(const QString& path, std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>>& sheets)
 {
     QStringList shapes;
-    const intptr_t document = open(path);
+    const intptr_t document = openDocument(path);
     if (!document)
         return shapes;
     {
@@ -118,7 +118,7 @@ QStringList loadSheets(const QString& path, std::vector<std::unique_ptr<Camomile
             }
         }
     }
-    close(document);
+    closeDocument(document);
     return shapes;
 }
 
@@ -165,7 +165,7 @@ FUZZ_TARGET(sheet_document)
         if (!file.open(QIODevice::WriteOnly) || file.write("<MainWindow/>") < 0)
             return;
     }
-    const intptr_t document = open(copy);
+    const intptr_t document = openDocument(copy);
     if (!document)
         std::abort(); // the document written just now opens
     {
@@ -178,7 +178,7 @@ FUZZ_TARGET(sheet_document)
         level5->Save();
         root.Save();
     }
-    close(document);
+    closeDocument(document);
     std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>> again;
     if (loadSheets(copy, again) != shapes)
         std::abort(); // a saved sheet loads as the tree it was
