@@ -9,6 +9,7 @@
 
 #include "quorvex/provider/MessagePaths.h"
 #include "quorvex/provider/MessageProvider.h"
+#include "common_data/settings/XercesInit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ struct Folders {
     }
     QString Folder(int id) const { return dir.filePath(QString::number(id)); }
 
+    Common::XercesInit xml;
     QTemporaryDir dir {fuzz::memoryFolder()};
     QString local;
 };

@@ -14,6 +14,7 @@
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/settings/XercesInit.h"
 #include "common_data/workdata/XMLWorkData.h"
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
@@ -53,6 +54,7 @@ struct Environment {
         g_core = core.get();
         module.Attach(&callback, 0x1000, 0x2000);
     }
+    Common::XercesInit xml;
     QTemporaryDir dir {fuzz::memoryFolder()};
     std::unique_ptr<CCore> core;
     std::shared_ptr<CoreDocumentServices> services;
