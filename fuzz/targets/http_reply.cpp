@@ -122,13 +122,15 @@ FUZZ_TARGET(http_reply)
         QElapsedTimer clock;
         clock.start();
         helper.Get(QStringLiteral("http://127.0.0.1:%1/file.bin?x=1").arg(env.server->Port()), target, false);
+        // A target beyond the limit is refused before the network, and reported from the event
+        // loop, once; any other request reaches the network.
+        const bool refused = maxBytes > 0 && existing.size() > maxBytes;
         auto* manager = helper.findChild<QNetworkAccessManager*>();
+        if (!refused && !manager)
+            std::abort();
         if (manager)
             QObject::connect(manager, &QNetworkAccessManager::finished, [&finished] { finished = true; });
-        else if (!(maxBytes > 0 && existing.size() > maxBytes))
-            std::abort(); // only a target beyond the limit is refused before the network
-        // A request refused at once is reported from the event loop, once.
-        while (manager ? !finished : reports == 0) {
+        while (refused ? reports == 0 : !finished) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             // A request with a time-out ends near it; one without ends when the server closes.
             if (clock.elapsed() > 20000 + 4 * timeoutMs)
