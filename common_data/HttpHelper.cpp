@@ -131,7 +131,13 @@ void HttpHelper::Get(const QString& address, const QString& targetFile, bool res
         transfer.timer->setSingleShot(true);
         connect(transfer.timer, &QTimer::timeout, this, [this, reply] {
             auto it = m_transfers.find(reply);
-            if (it != m_transfers.end())
+            if (it == m_transfers.end())
+                return;
+            // A refused answer still being read (its server keeps the connection open) ends here
+            // too; it was reported already.
+            if (it->second.failed)
+                AbortLater(reply);
+            else
                 Fail(reply, it->second, QStringLiteral("the transfer took too long"));
         });
         transfer.timer->start(m_timeoutMs);
@@ -211,10 +217,12 @@ void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& t
     transfer.error = text;
     m_failed = true;
     m_lastError = text;
-    if (transfer.timer)
-        transfer.timer->stop();
-    if (abort)
+    // A reply left to read to its end stays bounded by the time-out.
+    if (abort) {
+        if (transfer.timer)
+            transfer.timer->stop();
         AbortLater(reply);
+    }
     emit Done(true, text);
 }
 

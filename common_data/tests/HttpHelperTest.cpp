@@ -312,6 +312,35 @@ TEST_F(HttpHelperTest, ALargeOrSilentAnswerFailsInTime)
     ::close(silent);
 }
 
+// A refused answer is read to its end, but a server that keeps the connection open and never
+// sends the rest of it does not hold the request beyond its time-out.
+TEST_F(HttpHelperTest, ARefusedAnswerThatNeverEndsStopsAtTheTimeOut)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> open;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            open << socket;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 50\r\n\r\nshort");
+            });
+        }
+    });
+    auto* helper = new Common::HttpHelper(&owner);
+    helper->SetLimits(0, 500);
+    Download download(helper);
+    helper->Get(QStringLiteral("http://127.0.0.1:%1/x").arg(server.serverPort()), Target("refused"), true);
+    ASSERT_TRUE(download.WaitFinal(10000, 2));
+    EXPECT_TRUE(download.reports[0].failed);
+    EXPECT_EQ(download.reports[0].text, QStringLiteral("Not Found"));
+    EXPECT_TRUE(download.reports[1].failed);
+    EXPECT_FALSE(QFileInfo::exists(Target("refused")));
+    delete helper;
+    qDeleteAll(open);
+}
+
 TEST_F(HttpHelperTest, AddressesThatAreNotHttpFetchNothing)
 {
     for (const char* address : {"file:///etc/passwd", "FILE:///etc/passwd", "ftp://127.0.0.1/x", "data:,hello",
