@@ -3,7 +3,8 @@
 //   - a trade round trip (146, 174, 146, 176 and their answers): median and 99th percentile over
 //     1,000 trips, and their ratios to the echo's (aims: 10x and 30x at most);
 //   - pipelined price requests answered per second on one connection (aim: 20,000 at least);
-//   - one quote reaching 1,000 open positions of 1,000 sessions, beside one position (aim: < 1 ms).
+//   - one quote reaching 1,000 open positions of 1,000 sessions, beside one position (aim: < 1 ms);
+//   - the process's CPU time while ten logged-in clients stay idle for 10 s (aim: < 1% of a core).
 // Google Benchmark runs the quote pass; the figures are printed at the end.
 #include "common_data/ids/IdsPacketTypes.h"
 #include "tamveld/server/tests/EngineHarness.h"
@@ -15,6 +16,7 @@
 #include <sched.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -223,6 +226,33 @@ void pipelinedPrices()
                 answered, seconds, answered / seconds);
 }
 
+// Ten logged-in clients that send nothing for ten seconds: what the server's threads cost while
+// they wait (nothing in this process polls).
+void idleClients()
+{
+    harness::Engine engine {true};
+    engine.SetPrice(1, 1.3);
+    std::vector<std::unique_ptr<IdsClient::Client>> clients;
+    for (int i = 0; i < 10; ++i) {
+        clients.push_back(std::make_unique<IdsClient::Client>(Packet::ScramblerKey::defaultKey()));
+        clients.back()->Connect(QStringLiteral("127.0.0.1"), engine.Port());
+        clients.back()->Authorize(QStringLiteral("idle%1").arg(i), QStringLiteral("pw"));
+        clients.back()->ReadUntil(idsType(IdsPacketType::LoginEnd));
+    }
+    auto cpuSeconds = [] {
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpuStart = cpuSeconds();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuStart;
+    std::printf("idle, 10 logged-in clients for %.1f s: %.1f ms of CPU time = %.2f%% of a core (aim < 1%%)\n", wall,
+                cpu * 1000, 100 * cpu / wall);
+}
+
 // One quote over many sessions with an open position each.
 struct QuoteFan {
     harness::Engine engine {true};
@@ -292,6 +322,7 @@ int main(int argc, char** argv)
         ::sched_setaffinity(0, sizeof(all), &all);
     }
     pipelinedPrices();
+    idleClients();
     benchmark::Shutdown();
     return 0;
 }

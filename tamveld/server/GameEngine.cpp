@@ -381,7 +381,13 @@ void CGameEngine::Queue(Communication::DealingClient* connection, std::unique_pt
 {
     // The connection reads no further while its share of the queue is full.
     query->CountIn(connection->QueuedQueries());
-    m_server.Queries().Push(std::move(query));
+    // A client that waits for this answer (nothing more of it is buffered) gets it from this thread
+    // when the query thread is idle: one wake-up less on the way. A client that sends ahead goes
+    // through the queue, so the worker stays free for the other connections.
+    if (connection->BufferedBytes() == 0)
+        m_server.Queries().RunOrPush(std::move(query));
+    else
+        m_server.Queries().Push(std::move(query));
 }
 
 qsizetype CGameEngine::PartialRequestBytes(const Communication::DealingClient* connection)

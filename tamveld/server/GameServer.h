@@ -1,8 +1,9 @@
 // CGameServer: the local dealing server that runs while game mode is on.
 //
 // Threads: the GUI thread (construction, Start, Stop, OnQuote, destruction), the socket worker
-// "Th_gmdWork" (accepts, reads and dispatches packets, notices closed connections, opens the port),
-// the query thread "Th_gmdQuery1", the output thread "Th_gmdOut" and the operation thread
+// "Th_gmdWork" (accepts, reads and dispatches packets, notices closed connections, opens the port,
+// and runs a trade request itself when the query thread is idle and the client waits for the
+// answer), the query thread "Th_gmdQuery1", the output thread "Th_gmdOut" and the operation thread
 // "Th_gmdOp". Locks in one order: query list, operation list, session list, output list.
 //
 // The packet dispatcher (requests -> queries) and the sessions with their accounts plug in through

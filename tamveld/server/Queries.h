@@ -1,5 +1,6 @@
 // The queries of the game server: one per request the dispatcher accepts, each holding the values
-// it read from the request's body (or document) when it was made. They run on the query thread.
+// it read from the request's body (or document) when it was made. They run on the query thread,
+// or, the short ones, on the socket worker when the query thread has nothing to do.
 #pragma once
 
 #include "common_data/ids/IdsXml.h"
@@ -80,11 +81,13 @@ private:
     Communication::DealingClient* m_connection;
 };
 
-// Requests carried out by the pending operations (146, 174 to 176, 18, 190, 193).
+// Requests carried out by the pending operations (146, 174 to 176, 18, 190, 193). Those of a
+// trade (price, deal, cancel, instant execution) are short: the socket worker may run them itself.
 class CGetPriceQuery : public BinaryQuery {
 public:
     CGetPriceQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
     void Run() override;
+    bool IsShort() const override { return true; }
     uint8_t InstrumentId() const { return m_request[0]; }
 
 private:
@@ -95,6 +98,7 @@ class CPositionQuery : public BinaryQuery {
 public:
     CPositionQuery(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
     void Run() override;
+    bool IsShort() const override { return true; }
     const PositionRequest& Request() const { return m_request; }
     // False when a number of the body is not finite or out of range: such a request deals nothing.
     bool IsValid() const { return m_valid; }
@@ -111,6 +115,7 @@ class CCancelOperation : public BinaryQuery {
 public:
     CCancelOperation(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
     void Run() override;
+    bool IsShort() const override { return true; }
 
 private:
     uint32_t m_word = 0;
@@ -120,6 +125,7 @@ class CInstantExecute : public BinaryQuery {
 public:
     CInstantExecute(CGameEngine& engine, const COwnerClient& owner, const CIdsPacket& packet);
     void Run() override;
+    bool IsShort() const override { return true; }
     const InstantRequest& Request() const { return m_request; }
 
 private:

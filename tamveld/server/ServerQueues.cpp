@@ -8,6 +8,19 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+
+void runQuery(base_query::CBaseQuery& query)
+{
+    try {
+        query.Run();
+    } catch (...) {
+        // The query ends here; the next one runs.
+    }
+}
+
+} // namespace
+
 std::unique_lock<std::mutex> QueryList::Lock()
 {
     m_others.fetch_add(1);
@@ -26,6 +39,30 @@ void QueryList::Push(std::unique_ptr<base_query::CBaseQuery> query)
         m_count.store(m_queries.size());
     }
     m_ready.notify_all();
+}
+
+bool QueryList::RunOrPush(std::unique_ptr<base_query::CBaseQuery> query)
+{
+    if (!query)
+        return false;
+    if (query->IsShort() && m_others.load() == 0) {
+        // Never waits: the run lock is free only between two queries, and then an empty queue
+        // means that every earlier query has run.
+        std::unique_lock run(m_runLock, std::try_to_lock);
+        if (run.owns_lock()) {
+            bool empty;
+            {
+                std::lock_guard queue(m_queueLock);
+                empty = m_queries.empty();
+            }
+            if (empty) {
+                runQuery(*query);
+                return true;
+            }
+        }
+    }
+    Push(std::move(query));
+    return false;
 }
 
 void QueryList::RemoveOwner(const COwnerClient& owner)
@@ -285,11 +322,7 @@ void CQueryWork::run()
             m_list->m_count.store(m_list->m_queries.size());
         }
         // The query runs with the run lock held: one at a time, and a disconnect waits for it.
-        try {
-            query->Run();
-        } catch (...) {
-            // The query ends here; the next one runs.
-        }
+        runQuery(*query);
         query.reset();
     }
 }

@@ -51,6 +51,9 @@ public:
         m_count->fetch_add(1);
     }
     virtual void Run() = 0;
+    // Whether the query's run is short and waits for nothing but the game server's own locks: such
+    // a query may run at once on the thread that received it (see QueryList::RunOrPush).
+    virtual bool IsShort() const { return false; }
     // Whether the query came from this connection (only the authorisation knows its connection).
     virtual bool CameFrom(const Communication::DealingClient*) const { return false; }
     const COwnerClient& GetOwner() const { return m_owner; }
@@ -74,6 +77,11 @@ class CQueryOutWork;
 class QueryList {
 public:
     void Push(std::unique_ptr<base_query::CBaseQuery> query);
+    // Runs a short query at once on the calling thread when no query is queued or running and no
+    // other thread waits for the run lock; queues it otherwise. Either way the queries run one at
+    // a time in the order they arrive, so a connection's answers keep the order of its requests.
+    // True when the query ran here. The caller holds no game-server lock.
+    bool RunOrPush(std::unique_ptr<base_query::CBaseQuery> query);
     // Remove and delete the queued queries of the owner / of the connection.
     void RemoveOwner(const COwnerClient& owner);
     void RemoveConnection(const Communication::DealingClient* connection);
