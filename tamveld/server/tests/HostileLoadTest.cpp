@@ -44,6 +44,12 @@ struct HostileLoad : ::testing::Test {
 
     static void SetUpTestSuite()
     {
+        // The figure is the server's memory, but the process also holds this test's clients. Each
+        // thread that allocates gets a malloc arena of its own (up to eight per core), and an arena
+        // keeps its top pad and partly used pages however it is trimmed: the fifty flooding client
+        // threads alone would keep 7 to 9 MB, more on a machine with more cores. The clients share
+        // a few arenas with the server's threads instead.
+        mallopt(M_ARENA_MAX, 4);
         // Two descriptors per connection in this process (both ends).
         rlimit limit {};
         if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -167,11 +173,17 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
         t.join();
     EXPECT_GT(sent.load(), 0);
 
-    // Everyone goes.
+    // Everyone goes, and the server keeps nothing of them but their sessions (a demo account
+    // waits for its trader's return): no connection, partial request, queued query, waiting output
+    // or price offer.
     silent.clear();
     partial.clear();
+    EXPECT_TRUE(harness::waitUntil([&] { return engine.server->Factory()->ConnectionCount() == 0; }, 20000));
     EXPECT_TRUE(harness::waitUntil([&] { return engine.server->PartialBytesHeld() == 0; }, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(6000)); // pending price offers expire
+    EXPECT_EQ(engine.server->Queries().Size(), 0u);
+    EXPECT_EQ(engine.server->Output().Size(), 0u);
+    EXPECT_EQ(engine.engine->Operations().Count(), 0u);
+    EXPECT_LE(engine.engine->SessionCount(), static_cast<size_t>(50 + logins));
     malloc_trim(0);
     const long end = residentMegabytes();
     std::printf("[ hostile ] start %ld MB, peak %ld MB, end %ld MB, %ld requests flooded, %lld s\n", start, peak, end,
