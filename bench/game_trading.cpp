@@ -301,6 +301,9 @@ int main(int argc, char** argv)
 {
     Common::XercesInit xerces;
     benchmark::Initialize(&argc, argv);
+    // First, while this is the only game server of the process (the quote benchmark's servers
+    // live on to the end).
+    idleClients();
     benchmark::RunSpecifiedBenchmarks();
     // Threads as the system places them: a wake-up across CPUs costs tens of microseconds on a
     // virtual machine, and the echo's two threads often share one CPU while the server's four do not.
@@ -322,7 +325,6 @@ int main(int argc, char** argv)
         ::sched_setaffinity(0, sizeof(all), &all);
     }
     pipelinedPrices();
-    idleClients();
     benchmark::Shutdown();
     return 0;
 }
