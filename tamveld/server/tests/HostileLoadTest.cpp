@@ -188,8 +188,10 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
     const long end = residentMegabytes();
     std::printf("[ hostile ] start %ld MB, peak %ld MB, end %ld MB, %ld requests flooded, %lld s\n", start, peak, end,
                 sent.load(), static_cast<long long>(elapsed()));
+    // What the allocator keeps with four arenas is about 3 MB; a server that kept the partial
+    // requests of the clients that left would be 15 to 20 MB above the start.
     if (kFiguresCount)
-        EXPECT_LT(end - start, 20);
+        EXPECT_LT(end - start, 10);
     measure("after");
     if (kFiguresCount)
         EXPECT_LT(elapsed(), 50);
