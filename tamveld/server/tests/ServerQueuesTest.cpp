@@ -202,3 +202,49 @@ TEST(OperationThreadTest, RunsAtTheNiceValueOfItsPriority)
         thread.StopAndWait();
     }
 }
+
+namespace {
+
+// A short query that also notes the thread it ran on.
+class ShortQuery : public RecordingQuery {
+public:
+    ShortQuery(int id, std::vector<int>* log, std::mutex* lock, std::thread::id* ranOn)
+        : RecordingQuery(COwnerClient {}, id, log, lock, [ranOn] { *ranOn = std::this_thread::get_id(); }) {}
+    bool IsShort() const override { return true; }
+};
+
+} // namespace
+
+TEST(QueryThreadTest, AShortQueryRunsOnItsCallerOnlyWhenNothingIsAheadOfIt)
+{
+    QueryList list;
+    std::vector<int> log;
+    std::mutex lock;
+    std::atomic<bool> running {false};
+    std::atomic<bool> release {false};
+    QueryThread::CQueryWork thread(&list);
+    thread.Start();
+    std::thread::id first;
+    std::thread::id second;
+    std::thread::id third;
+
+    // Idle: runs at once, here.
+    EXPECT_TRUE(list.RunOrPush(std::make_unique<ShortQuery>(1, &log, &lock, &first)));
+    EXPECT_EQ(first, std::this_thread::get_id());
+    // A query that is not short always goes through the queue.
+    EXPECT_FALSE(list.RunOrPush(std::make_unique<RecordingQuery>(COwnerClient {}, 2, &log, &lock, [&] {
+        running = true;
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    })));
+    ASSERT_TRUE(waitFor([&] { return running.load(); }));
+    // Behind a running query, and behind a queued one: queued, and run after them in order.
+    EXPECT_FALSE(list.RunOrPush(std::make_unique<ShortQuery>(3, &log, &lock, &second)));
+    EXPECT_FALSE(list.RunOrPush(std::make_unique<ShortQuery>(4, &log, &lock, &third)));
+    release = true;
+    ASSERT_TRUE(waitFor([&] { std::lock_guard g(lock); return log.size() == 4; }));
+    thread.StopAndWait();
+    EXPECT_EQ(log, (std::vector<int> {1, 2, 3, 4}));
+    EXPECT_NE(second, std::this_thread::get_id());
+    EXPECT_NE(third, std::this_thread::get_id());
+}
