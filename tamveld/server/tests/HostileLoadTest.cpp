@@ -140,6 +140,7 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
     // 50 logged-in clients sending price requests without pause (and reading what comes back).
     std::atomic<bool> stop {false};
     std::atomic<long> sent {0};
+    std::atomic<int> flooding {0};
     std::vector<std::thread> flooders;
     const QByteArray price = CIdsPacket(146, QByteArray(21, '\x01')).ToWire();
     QByteArray burst;
@@ -154,6 +155,11 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
                     continue;
                 client.Authorize(QStringLiteral("flood%1").arg(f), QStringLiteral("pw"));
                 client.ReadUntil(207, 5000);
+                static thread_local bool counted = false;
+                if (!counted) {
+                    counted = true;
+                    flooding.fetch_add(1);
+                }
                 while (!stop.load() && !client.PeerClosed()) {
                     if (!client.SendRaw(burst))
                         break;
@@ -164,6 +170,8 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
             }
         });
     }
+    // The real client logs in while they flood, not while fifty logins arrive at once.
+    harness::waitUntil([&] { return flooding.load() == 50; }, 20000);
     for (int i = 0; i < 6; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         measure("+50 flooding");
