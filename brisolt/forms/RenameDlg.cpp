@@ -36,12 +36,20 @@ RenameDlg::RenameDlg(const QString& prompt, const QString& currentName, int maxL
     mainLayout->addLayout(buttonsRow);
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // A sheet needs a name: "Rename" stays off while the field is blank.
+    QPushButton* rename = buttons->button(QDialogButtonBox::Ok);
+    const auto follow = [rename](const QString& text) { rename->setEnabled(!text.trimmed().isEmpty()); };
+    follow(currentName);
+    connect(m_edit, &QLineEdit::textChanged, rename, follow);
+
     connect(buttons, &QDialogButtonBox::accepted, this, &RenameDlg::Ok);
     connect(buttons, &QDialogButtonBox::rejected, this, &RenameDlg::Cancel);
 }
 
 void RenameDlg::Ok()
 {
+    if (m_edit->text().trimmed().isEmpty())
+        return;
     m_name = m_edit->text();
     emit okButtonClicked(m_name);
     accept();

@@ -201,15 +201,17 @@ void MainTabPage::GlobalLevelChanged(int, int newLevel)
 
 void MainTabPage::SaveSheets(CXMLWorkData& node)
 {
-    if (!m_sheetTabs || m_sheetTabs->count() == 0)
+    // With every sheet closed the list is kept empty: the closed sheets must not come back.
+    if (!m_sheetMode && (!m_sheetTabs || m_sheetTabs->count() == 0))
         return;
     std::unique_ptr<CXMLWorkData> sheets(getOrCreateChildNodeRaw(node, "Level5Desktop"));
     if (!sheets)
         return;
     sheets->Clear();
-    for (int i = 0; i < m_sheetTabs->count(); ++i)
+    const int count = m_sheetTabs ? m_sheetTabs->count() : 0;
+    for (int i = 0; i < count; ++i)
         saveComponent(dynamic_cast<ISerializableComponent*>(m_sheetTabs->widget(i)), sheets.get());
-    sheets->SetIntAttribute("ActivePage", m_sheetTabs->currentIndex());
+    sheets->SetIntAttribute("ActivePage", count > 0 ? m_sheetTabs->currentIndex() : 0);
     sheets->Save();
 }
 
@@ -272,8 +274,15 @@ void MainTabPage::OnCreateNewSheet()
     else
         ++m_sheetCounter;
     const QString name = translated("ma1404") + QStringLiteral(" %1").arg(m_sheetCounter);
-    if (AddSheetTab(sheet, name) < 0)
+    const int index = AddSheetTab(sheet, name);
+    if (index < 0) {
         delete sheet;
+        return;
+    }
+    // The sheet the user asked for is the one shown.
+    tabs->setCurrentIndex(index);
+    if (!m_root)
+        m_root = sheet;
 }
 
 void MainTabPage::TabCloseRequested(int index)
@@ -317,8 +326,11 @@ void MainTabPage::OnRenameSheet()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString name = dialog.GetName();
+    // A blank name is refused (the dialog does not offer it): the tab and the file keep the old one.
+    if (name.trimmed().isEmpty() || index >= m_sheetTabs->count())
+        return;
     // The sheet keeps the new name, so the saved desktop brings it back.
-    if (auto* sheet = qobject_cast<Camomile::RootCamomileSplitter*>(m_sheetTabs->widget(index)); sheet && !name.isEmpty()) {
+    if (auto* sheet = qobject_cast<Camomile::RootCamomileSplitter*>(m_sheetTabs->widget(index))) {
         sheet->SetTabName(name);
         m_sheetTabs->setTabToolTip(index, translatedName(name));
     }

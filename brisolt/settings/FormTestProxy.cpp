@@ -113,6 +113,14 @@ QByteArray fieldBytes(const char* field, size_t width)
     return QByteArray(field, qsizetype(qstrnlen(field, width)));
 }
 
+// Overwrites a secret so that the compiler cannot drop the stores as dead.
+void wipe(void* data, size_t size)
+{
+    auto* bytes = static_cast<volatile char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = 0;
+}
+
 FormTestProxy::HandleAllocator& handleAllocator()
 {
     static FormTestProxy::HandleAllocator allocator;
@@ -158,7 +166,7 @@ FormTestProxy::~FormTestProxy()
 {
     // The QML lets go of the answer list before it goes.
     setSource(QUrl());
-    std::memset(m_proxy.password, 0, sizeof(m_proxy.password));
+    wipe(m_proxy.password, sizeof(m_proxy.password));
 }
 
 void FormTestProxy::SetHandleAllocator(HandleAllocator allocator)
@@ -226,6 +234,13 @@ void FormTestProxy::Test()
     if (m_started)
         return;
     m_started = true;
+    RunTest();
+    // The password served this one test: the form keeps no copy of it.
+    wipe(m_proxy.password, sizeof(m_proxy.password));
+}
+
+void FormTestProxy::RunTest()
+{
     CCoreModuleWrapper* core = m_module.GetCoreWrapper();
 
     // Every registered component: empty identifier fields match them all.
@@ -254,7 +269,7 @@ void FormTestProxy::Test()
         QByteArray password = fieldBytes(m_proxy.password, sizeof(m_proxy.password));
         Communication::SocketProxyTester tester(m_timeout, serverHost.constData(), dealing.port, proxyHost.constData(),
                                                 m_proxy.port, user.constData(), password.constData());
-        password.fill('\0');
+        wipe(password.data(), size_t(password.size()));
         reached = tester.Test();
     }
     const QByteArray line = "tunnel through " + proxyHost + ":" + QByteArray::number(m_proxy.port) + " to "
@@ -285,7 +300,7 @@ void FormTestProxy::Test()
                                result == 0 ? QStringLiteral("Ok") : QStringLiteral("Wrong"));
         }
         // The credentials do not outlive the request.
-        std::memset(request->proxy.password, 0, sizeof(request->proxy.password));
+        wipe(request->proxy.password, sizeof(request->proxy.password));
         m_answers->setPercentFromModule(int((200 * (i + 1) + total) / (2 * total)));
     }
     Done();

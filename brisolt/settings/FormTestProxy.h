@@ -106,6 +106,8 @@ public:
     bool IsBusy() const { return m_busy != 0; }
     QString State() const { return m_state; }
     ProxyConnectModel::ListProxyAnswer* Answers() const { return m_answers; }
+    // The form's copy of the proxy record; its password is wiped once the test has ended.
+    const brisolt::ProxySettingsRecord& Proxy() const { return m_proxy; }
 
     struct ServerAddress {
         QString address;
@@ -127,6 +129,7 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    void RunTest();
     void SetState(const QString& state);
     void Finish(const QString& state, int percent);
     // The test has ended: the form may close and the list says when nobody answered.

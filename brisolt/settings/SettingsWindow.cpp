@@ -163,7 +163,10 @@ void SettingsWindow::TestProxy(const QString& address, const QString& port, cons
         QmlFormDialog dialog(this, new FormTestProxy(m_module, record, NumberOrZero(testTime)));
         execFormDialog(dialog);
     }
-    std::memset(record.password, 0, sizeof(record.password));
+    // Volatile stores: the record dies here, and a plain memset of it could be dropped.
+    auto* password = static_cast<volatile char*>(record.password);
+    for (size_t i = 0; i < sizeof(record.password); ++i)
+        password[i] = 0;
 }
 
 } // namespace Gui

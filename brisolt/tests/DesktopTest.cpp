@@ -1635,7 +1635,8 @@ TEST_F(SheetsTest, NewSheetsAreNumberedOnAndTheButtonFollowsTheLimit)
     page->OnCreateNewSheet();
     page->OnCreateNewSheet();
     page->OnCreateNewSheet();
-    EXPECT_EQ(tabs->currentIndex(), 0);
+    // The sheet the user adds is the one shown.
+    EXPECT_EQ(tabs->currentIndex(), 3);
     page->TabCloseRequested(2);
     page->SheetContextMenuItemSelected(0);
     EXPECT_EQ(TabTexts(tabs), (QStringList {QStringLiteral("Velmora"), QStringLiteral("Sheet 1"), QStringLiteral("Sheet 3"),
@@ -1663,6 +1664,86 @@ TEST_F(SheetsTest, NewSheetsAreNumberedOnAndTheButtonFollowsTheLimit)
     EXPECT_TRUE(page->IsSheetMode());
     button->click();
     EXPECT_EQ(tabs->count(), 1);
+}
+
+TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysUsable)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    page->window()->resize(1100, 760);
+    page->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
+    page->OnCreateNewSheet();
+    const intptr_t first = Open(QStringLiteral("closed.xml"));
+    page->SaveDesktop(*Root(first));
+    CloseAndRead(first, QStringLiteral("closed.xml"));
+    ASSERT_EQ(StoredTabNames(QStringLiteral("closed.xml")).size(), 2);
+
+    while (tabs->count() > 0)
+        page->TabCloseRequested(0);
+    flushDeletes();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    auto* button = tabs->findChild<QToolButton*>(QStringLiteral("newSheetButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_GT(button->height(), 10);
+    EXPECT_GT(button->width(), 10);
+    EXPECT_TRUE(tabs->rect().contains(button->geometry())) << button->geometry().x() << "," << button->geometry().y();
+
+    // Saved now, the old sheets are gone from the file and the next load brings none back.
+    const intptr_t second = Open(QStringLiteral("closed.xml"));
+    page->SaveDesktop(*Root(second));
+    const QByteArray xml = CloseAndRead(second, QStringLiteral("closed.xml"));
+    EXPECT_TRUE(xml.contains("<Level5Desktop")) << xml.constData();
+    EXPECT_EQ(xml.count("<RootCamomile"), 0) << xml.constData();
+    {
+        Gui::MainTabPage again;
+        const intptr_t document = Open(QStringLiteral("closed.xml"));
+        again.LoadDesktop(*Root(document));
+        ASSERT_NE(again.ExistingSheetTabWidget(), nullptr);
+        EXPECT_EQ(again.ExistingSheetTabWidget()->count(), 0);
+        EXPECT_TRUE(again.IsSheetMode());
+        CloseAndRead(document, QStringLiteral("closed.xml"));
+    }
+    flushDeletes();
+
+    // A click on "+" adds a sheet and shows it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(page->RootSplitter(), tabs->widget(0));
+}
+
+TEST_F(SheetsTest, ABlankNameIsRefused)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+        bool renameEnabled = true;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<RenameDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->LineEdit()->clear();
+            QTest::keyClicks(dialog->LineEdit(), typed);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            renameEnabled = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+            // Return and a direct accept both leave the dialog open with nothing taken.
+            QTest::keyClick(dialog->LineEdit(), Qt::Key_Return);
+            dialog->Ok();
+            EXPECT_TRUE(dialog->isVisible());
+            dialog->Cancel();
+        });
+        page->OnRenameSheet();
+        EXPECT_FALSE(renameEnabled) << typed.size();
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Velmora"));
+    }
+    const intptr_t document = Open(QStringLiteral("blank.xml"));
+    page->SaveDesktop(*Root(document));
+    CloseAndRead(document, QStringLiteral("blank.xml"));
+    EXPECT_EQ(StoredTabNames(QStringLiteral("blank.xml")), QStringList {QStringLiteral("Velmora")});
 }
 
 TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)

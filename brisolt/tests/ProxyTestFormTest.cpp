@@ -163,6 +163,7 @@ protected:
         std::vector<int> percents; // each change after construction
         int percent = -1;           // at the end
         qint64 elapsedMs = 0;
+        QByteArray passwordKept;    // the form's copy of the password once the test ended
     };
     Run RunForm(const ProxySettingsRecord& record, int timeout, std::function<void(FormTestProxy&)> whileRunning = {})
     {
@@ -190,6 +191,7 @@ protected:
         run.state = form->State();
         run.rows = rows(form->Answers());
         run.percent = form->Answers()->percentFromModule();
+        run.passwordKept = QByteArray(form->Proxy().password, sizeof(form->Proxy().password));
         return run;
     }
 
@@ -250,6 +252,31 @@ TEST_F(ProxyTestFormTest, ComponentsAnswerNewestFirstWithTheirShareOfProgress)
     // The tunnel went to the default dealing server: no "transport.cfg" here, and none made.
     EXPECT_TRUE(proxy.Request().startsWith("CONNECT 127.0.0.1:1048 HTTP/1.0\r\n")) << proxy.Request().toStdString();
     EXPECT_EQ(TransportConfig(), "<absent>");
+}
+
+TEST_F(ProxyTestFormTest, TheFormKeepsNoPasswordOnceTheTestEnded)
+{
+    const QByteArray none(sizeof(ProxySettingsRecord {}.password), '\0');
+    components = {0x7001};
+    answers[0x7001] = {{{"Quotes", "10.0.0.1:2020", 0}}, 1};
+    {
+        SCOPED_TRACE("reached");
+        loopback::ScriptedProxy proxy({kAccepted});
+        const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "ann", "s3cret-kept"), 5);
+        EXPECT_EQ(run.state, "Ok");
+        EXPECT_EQ(run.passwordKept, none);
+        // The component got it for its own test; nothing else keeps it.
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(requests[0].second.contains("s3cret-kept"));
+    }
+    {
+        SCOPED_TRACE("refused");
+        loopback::ScriptedProxy proxy({"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"}, false);
+        const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "ann", "s3cret-kept"), 5);
+        EXPECT_EQ(run.state, "Wrong");
+        EXPECT_EQ(run.passwordKept, none);
+    }
+    ExpectNoSecretLeft("s3cret-kept");
 }
 
 TEST_F(ProxyTestFormTest, AnswerCountsAndTextsFromAnotherModuleStayInBounds)

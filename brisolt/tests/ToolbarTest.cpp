@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLayout>
 #include <QMenu>
@@ -707,6 +708,29 @@ TEST(ToolbarGroupsTest, StyledRibbonButtonHandsItsStyleBackBeforeItGoes)
     EXPECT_EQ(button->style(), style.data());
     delete button;
     EXPECT_TRUE(style.isNull());
+}
+
+} // namespace
+
+namespace {
+
+// Every link of the main module goes through the one link helper, which opens only web and mail
+// addresses; a direct call to the desktop would skip it.
+TEST(LinksTest, NoCodeOfTheModuleOpensAnAddressPastTheLinkHelper)
+{
+    QStringList direct;
+    QDirIterator it(QStringLiteral(QUILL_SOURCE_DIR "/brisolt"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String("/tests/")))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        if (file.readAll().contains("QDesktopServices::openUrl"))
+            direct << path;
+    }
+    EXPECT_TRUE(direct.isEmpty()) << direct.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

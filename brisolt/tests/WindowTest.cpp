@@ -234,6 +234,97 @@ TEST_F(WindowTest, ARefusedConfirmationRestartsNothing)
     EXPECT_TRUE(window->isVisible());
 }
 
+// Counts what the exit asks and tells the user.
+class CountingExit : public Gui::ExitConfirmation {
+public:
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++confirmations;
+        return true;
+    }
+    bool ShowExitRequest(QWidget*) override { return true; }
+    void ReportRestartFailure(QWidget*, const QString&, const QString& text) override { reports << text; }
+    int confirmations = 0;
+    QStringList reports;
+};
+
+TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
+{
+    struct Case {
+        const char* what;
+        uint8_t dealingAnswer;
+        int32_t componentsLet;
+    };
+    const Case cases[] = {
+        {"the dealing module refuses", 0, 1},
+        {"a component keeps the program open", 1, 0},
+    };
+    LogIn();
+    ASSERT_TRUE(module.HasAccount());
+    for (const Case& c : cases) {
+        auto confirmation = std::make_unique<CountingExit>();
+        CountingExit* seen = confirmation.get();
+        window->SetExitConfirmation(std::move(confirmation));
+        int started = 0;
+        window->SetDetachedLauncher([&started](const QString&, const QProcessEnvironment&) {
+            ++started;
+            return true;
+        });
+        bus.dealing[16064] = [c](intptr_t, intptr_t answer) {
+            if (answer)
+                *reinterpret_cast<uint8_t*>(answer) = c.dealingAnswer;
+            return 0;
+        };
+        bus.canClose = c.componentsLet;
+        bus.sent.clear();
+        LanguageRecord language {};
+        std::strcpy(language.name, "Russian");
+        EXPECT_FALSE(window->Restart(&language)) << c.what;
+        EXPECT_EQ(started, 0) << c.what;
+        EXPECT_TRUE(bus.WithId(MSG_SET_LANGUAGE).empty()) << c.what;
+        EXPECT_TRUE(window->isVisible()) << c.what;
+        EXPECT_EQ(ClosingsSent(), size_t(0)) << c.what;
+        EXPECT_EQ(seen->reports.size(), 1) << c.what;
+        EXPECT_EQ(seen->confirmations, 0) << c.what;
+
+        // The next close is an ordinary one: it asks again and shows the exit form.
+        bus.dealing[16064] = [](intptr_t, intptr_t answer) {
+            if (answer)
+                *reinterpret_cast<uint8_t*>(answer) = 1;
+            return 0;
+        };
+        bus.canClose = 0;
+        EXPECT_FALSE(window->close()) << c.what;
+        bus.canClose = 1;
+    }
+
+    // Allowed: the program starts once, after the dealing module and the components were asked,
+    // and the close asks nothing again.
+    auto confirmation = std::make_unique<CountingExit>();
+    CountingExit* seen = confirmation.get();
+    window->SetExitConfirmation(std::move(confirmation));
+    int asksBeforeStart = -1;
+    window->SetDetachedLauncher([this, &asksBeforeStart](const QString&, const QProcessEnvironment&) {
+        asksBeforeStart = int(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size());
+        return true;
+    });
+    int dealingAsks = 0;
+    bus.dealing[16064] = [&dealingAsks](intptr_t, intptr_t answer) {
+        ++dealingAsks;
+        if (answer)
+            *reinterpret_cast<uint8_t*>(answer) = 1;
+        return 0;
+    };
+    bus.sent.clear();
+    EXPECT_TRUE(window->Restart(nullptr));
+    EXPECT_EQ(asksBeforeStart, 1);
+    EXPECT_EQ(dealingAsks, 1);
+    EXPECT_EQ(seen->confirmations, 1);
+    EXPECT_TRUE(seen->reports.isEmpty());
+    EXPECT_EQ(window->GetCloseState(), Gui::MainWindow::CLOSED);
+    EXPECT_EQ(ClosingsSent(), size_t(1));
+}
+
 TEST_F(WindowTest, EscapeEndsOnlyTheAddingComponentMode)
 {
     std::vector<bool> signalled;

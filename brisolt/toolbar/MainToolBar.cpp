@@ -7,13 +7,13 @@
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
+#include "common_data/GuiControls/TextBrowserNoSelection.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -500,7 +500,7 @@ void MainToolBar::OnStopAddingComponentButtonClicked()
 
 void MainToolBar::OnMt4Clicked()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(brisolt::MT4_REDIRECT_LINK)));
+    Common::openLink(QString::fromLatin1(brisolt::MT4_REDIRECT_LINK));
 }
 
 void MainToolBar::OnShowLevelMenu()

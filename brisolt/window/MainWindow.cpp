@@ -276,11 +276,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_module.HasAccount() && !m_module.ConfirmClose()) {
+    // A restart asked all of this before it started the new program: the close is certain then.
+    const bool decided = m_closeDecided;
+    m_closeDecided = false;
+    if (!decided && m_module.HasAccount() && !m_module.ConfirmClose()) {
+        m_skipExitConfirmation = false;
         event->ignore();
         return;
     }
-    if (!m_skipExitConfirmation && !ConfirmExit()) {
+    if (!decided && !m_skipExitConfirmation && !ConfirmExit()) {
         event->ignore();
         return;
     }
@@ -293,7 +297,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool MainWindow::ConfirmExit()
+bool MainWindow::ComponentsLetClose()
 {
     // Every component may keep the program open by writing 0 into the flag.
     int32_t canClose = 1;
@@ -303,7 +307,12 @@ bool MainWindow::ConfirmExit()
     poll.first = reinterpret_cast<intptr_t>(&canClose);
     poll.second = reinterpret_cast<intptr_t>(&canClose);
     m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
-    if (canClose == 0)
+    return canClose != 0;
+}
+
+bool MainWindow::ConfirmExit(bool askComponents)
+{
+    if (askComponents && !ComponentsLetClose())
         return false;
     if (m_module.HasAccount() && m_module.GetRestriction()) {
         if (!ShowExitRequest())
@@ -354,7 +363,20 @@ bool MainWindow::PrepareRestart()
 
 bool MainWindow::Restart(const LanguageRecord* language)
 {
-    if (!ConfirmExit())
+    // Whatever can keep this program open is asked before the new one starts: two terminals must
+    // never run on the same account folders.
+    const auto refused = [this] {
+        m_skipExitConfirmation = false;
+        m_confirmation->ReportRestartFailure(
+            this, m_module.Text("ma0008"),
+            QStringLiteral("The program was not restarted: it cannot close now. The interface language did not change."));
+        return false;
+    };
+    if (m_module.HasAccount() && !m_module.ConfirmClose())
+        return refused();
+    if (!ComponentsLetClose())
+        return refused();
+    if (!ConfirmExit(false))
         return false;
     if (language)
         m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
@@ -367,6 +389,7 @@ bool MainWindow::Restart(const LanguageRecord* language)
         return false;
     }
     m_skipExitConfirmation = true;
+    m_closeDecided = true;
     close();
     return true;
 }

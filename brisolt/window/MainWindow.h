@@ -97,7 +97,11 @@ public:
     // Lets the delay poll go (released from the event loop); the level stays.
     void DropLevelChange();
     Levels::ProcessChecker* GetLevelPoller() const { return m_levelPoller.get(); }
-    bool ConfirmExit();
+    // The components' veto poll (3176 with 3175), then the exit confirmation or request; the
+    // poll is left out when the caller ran it already.
+    bool ConfirmExit(bool askComponents = true);
+    // The veto poll alone: false when a component keeps the program open.
+    bool ComponentsLetClose();
     bool ShowExitRequest();
     // Applies the language, then restarts the program with the local zone as a fixed offset.
     bool Restart(const LanguageRecord* language);
@@ -208,6 +212,9 @@ private:
     QPointer<MainGui::MainWindowMenuBar> m_menuBar;
     AcademyTabPage* m_academyPage = nullptr;
     bool m_skipExitConfirmation = false;
+    // Set by Restart once the dealing module and every component let the program close: the
+    // close that follows asks nothing again.
+    bool m_closeDecided = false;
     bool m_loginBusy = false;
     int m_closeState = OPEN;
     bool m_showHints = true;

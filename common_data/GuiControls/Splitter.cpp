@@ -42,7 +42,9 @@ void Splitter::SaveSizes(CXMLWorkData* node)
 {
     if (!node)
         return;
-    const QString text = JoinSizes(sizes());
+    // Sizes loaded for a splitter not shown yet are still the real ones: sizes() reads zeros
+    // until the first show.
+    const QString text = JoinSizes(m_pendingSizes.isEmpty() ? sizes() : m_pendingSizes);
     node->SetAttribute("sizes", text);
     node->Save();
     qCDebug(lcGuiControls).noquote() << "saveSizes: " + text;

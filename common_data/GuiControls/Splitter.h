@@ -17,7 +17,8 @@ class Splitter : public QSplitter {
 public:
     Splitter(const QPixmap& background, const QPixmap& separator, Qt::Orientation orientation, QWidget* parent = nullptr);
 
-    // "sizes": the current sizes in decimal joined by one blank; the node is saved at once.
+    // "sizes": the current sizes in decimal joined by one blank (the loaded sizes while they still
+    // wait for the first show); the node is saved at once.
     void SaveSizes(CXMLWorkData* node);
     // "orientation": "vertical" or "horizontal"; the node is saved at once.
     void SaveOrientation(CXMLWorkData* node);

@@ -179,6 +179,50 @@ int SheetTabWidget::AddTab(QWidget* page, const QString& label)
     return index;
 }
 
+bool SheetTabWidget::event(QEvent* event)
+{
+    const bool done = TabWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutRequest:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+        PlaceCornersWithoutTabs();
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+void SheetTabWidget::tabRemoved(int index)
+{
+    TabWidget::tabRemoved(index);
+    PlaceCornersWithoutTabs();
+}
+
+void SheetTabWidget::PlaceCornersWithoutTabs()
+{
+    if (count() > 0)
+        return;
+    const bool south = tabPosition() == QTabWidget::South;
+    for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner, Qt::BottomLeftCorner, Qt::BottomRightCorner}) {
+        QWidget* widget = cornerWidget(corner);
+        if (!widget || widget->isHidden())
+            continue;
+        // Only the corners on the tab bar's side are shown by the tab widget.
+        const bool bottom = corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner;
+        if (bottom != south)
+            continue;
+        const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+        const QSize size = widget->sizeHint().expandedTo(widget->minimumSize()).boundedTo(this->size());
+        const int x = right ? width() - size.width() : 0;
+        const int y = south ? height() - size.height() : 0;
+        widget->setGeometry(QRect(QPoint(x, y), size));
+    }
+}
+
 int SheetTabWidget::TabAt(const QPoint& globalPos) const
 {
     const QTabBar* bar = tabBar();

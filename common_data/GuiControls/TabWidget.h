@@ -143,7 +143,15 @@ public:
 signals:
     void NewTabButtonClicked(bool);
 
+protected:
+    bool event(QEvent* event) override;
+    void tabRemoved(int index) override;
+
 private:
+    // Without tabs the tab bar has no height and the corner widgets would get none either: they
+    // keep their own size in their corner, so a "new sheet" button there stays usable.
+    void PlaceCornersWithoutTabs();
+
     int m_maxTabCount = 20;
 };
 

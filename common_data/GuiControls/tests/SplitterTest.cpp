@@ -100,6 +100,26 @@ TEST_F(SplitterSizes, VerticalSplitterSavesSizesAndOrientation)
     Close(again);
 }
 
+TEST_F(SplitterSizes, ASplitterNeverShownSavesTheSizesItLoaded)
+{
+    // A work sheet loaded but never shown: saving it again must not lose its split.
+    auto node = NodeWith("unshown.xml", {{"sizes", QStringLiteral("300 700")}});
+    auto splitter = MakeSplitter(Qt::Horizontal);
+    splitter->LoadSizes(node.get());
+    ASSERT_EQ(splitter->sizes(), QList<int>({0, 0}));
+    splitter->SaveSizes(node.get());
+    splitter->SaveSizes(node.get());
+    EXPECT_EQ(node->GetAttribute("sizes"), QStringLiteral("300 700"));
+    // Once shown, the sizes on screen are saved.
+    splitter->resize(1006, 200);
+    splitter->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splitter.get()));
+    splitter->setSizes({100, 900});
+    splitter->SaveSizes(node.get());
+    EXPECT_EQ(node->GetAttribute("sizes"), QStringLiteral("100 900"));
+    Close(document);
+}
+
 TEST_F(SplitterSizes, HorizontalSplitterSavesHorizontal)
 {
     auto splitter = MakeSplitter(Qt::Horizontal, 3);
