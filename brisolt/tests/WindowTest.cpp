@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -185,6 +187,38 @@ TEST_F(WindowTest, DesktopPathsTooLongForTheOpenRecordAreRefused)
     file.OpenMainDesktop(QStringLiteral("/") + QString(200, QLatin1Char('d')));
     EXPECT_EQ(bus.WithId(MSG_OPEN_XML_DOCUMENT).size(), size_t(1));
     file.Close();
+}
+
+TEST_F(WindowTest, DesktopFilesAreTheUsersAloneOldOnesIncluded)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const auto mode = [](const QString& path) { return int(QFileInfo(path).permissions() & 0x7077); };
+    const int ownerOnly = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A new account folder and its desktop.
+    const QString account = tmp.filePath(QStringLiteral("Users/demo"));
+    {
+        DesktopFile file(module);
+        file.OpenUserDesktop(account);
+    }
+    EXPECT_EQ(mode(account + QStringLiteral("/userdesktop.xml")), ownerOnly);
+    EXPECT_EQ(int(QFileInfo(account).permissions() & 0x7077), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // An older main desktop open to others is closed to them at its next use.
+    const QString temp = tmp.filePath(QStringLiteral("Temp"));
+    QDir().mkpath(temp);
+    QFile old(temp + QStringLiteral("/maindesktop.xml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("<?xml version=\"1.0\"?>\n<StateWindow><Position Width=\"1100\"/></StateWindow>\n");
+    old.close();
+    ASSERT_TRUE(QFile::setPermissions(old.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                          | QFileDevice::ReadOther));
+    {
+        DesktopFile file(module);
+        file.OpenMainDesktop(temp);
+    }
+    EXPECT_EQ(mode(old.fileName()), ownerOnly);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll().contains("Width=\"1100\""));
 }
 
 TEST_F(WindowTest, CloseAllDialogsRejectsEveryDialogOfTheWindow)

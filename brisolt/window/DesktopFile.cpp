@@ -1,5 +1,6 @@
 #include "brisolt/window/DesktopFile.h"
 
+#include "common_data/Levels/Levels.h"
 #include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"
@@ -19,6 +20,8 @@ void DesktopFile::Open(const QString& folder, const char* rootName, const QStrin
     const QString path = folder + QLatin1Char('/') + fileName;
     if (folder.isEmpty() || path.size() > kMaxPathUnits)
         return;
+    // Desktops are account data: the file and its folder are the user's alone, older ones too.
+    levels::keepFileToOwner(path, rootName);
     try {
         m_document = CCoreModuleWrapper(m_module).OpenXmlDocument(path);
         if (m_document != 0)

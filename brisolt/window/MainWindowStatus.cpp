@@ -73,7 +73,10 @@ void MainWindow::UpdateHints(bool atLogin)
             const QString accounts = m_module.GetCoreWrapper()->GetFolderPath(brisolt::FOLDER_ACCOUNTS);
             if (!folderName.isEmpty() && !accounts.isEmpty()) {
                 auto document = std::make_unique<Common::CSettingsIO>(Common::CSettings::DoNotCreate, QStringLiteral("File"));
-                document->Open(accounts + QLatin1Char('/') + folderName + QStringLiteral("/shownHints.xml"));
+                const QString path = accounts + QLatin1Char('/') + folderName + QStringLiteral("/shownHints.xml");
+                // Account data: the user's alone, an older file open to others included.
+                levels::keepFileToOwner(path);
+                document->Open(path);
                 m_hintsDocument = std::move(document);
             }
         }

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
@@ -316,11 +319,35 @@ bool transferModuleProperties(CModule& module, bool mainOnly, bool save, const Q
     return true;
 }
 
-bool keepFileToOwner(const QString& path)
+bool keepFolderToOwner(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return info.isDir();
+    if (info.isDir()) {
+        // A folder of ours that others may enter is closed to them; one of another user is left.
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(folder);
+        if (::stat(native.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::chmod(native.constData(), st.st_mode & 0700);
+        return true;
+    }
+    // Missing: its missing parents are made first, each for its owner alone.
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !QFileInfo(parent).isDir() && !keepFolderToOwner(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+bool keepFileToOwner(const QString& path, const char* rootName)
 {
     constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileInfo info(path);
     if (path.isEmpty() || info.isDir() || info.isSymLink())
+        return false;
+    if (!keepFolderToOwner(info.absolutePath()))
         return false;
     if (info.exists()) {
         // A file of an older run open to others: the core's save keeps the mode it finds.
@@ -331,8 +358,9 @@ bool keepFileToOwner(const QString& path)
         return QFile::setPermissions(path, kOwnerOnly);
     }
     // An empty document the core fills in: the file is its owner's from its first byte.
-    return Common::writeFileAtomically(path, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File/>\n"),
-                                       nullptr, Common::FileAccess::OwnerOnly);
+    const QByteArray root = rootName && *rootName ? QByteArray(rootName) : QByteArrayLiteral("File");
+    return Common::writeFileAtomically(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + "/>\n", nullptr,
+                                       Common::FileAccess::OwnerOnly);
 }
 
 } // namespace levels

@@ -388,9 +388,10 @@ void HighlightProperties::Save()
         if (folderName.isEmpty())
             continue;
         const QString folder = root + QLatin1Char('/') + folderName;
-        if (!QDir().mkpath(folder))
-            continue;
         const QString path = folder + QLatin1Char('/') + QLatin1String(HIGHLIGHT_FILE_NAME);
+        // Account data: the folder and the file are the user's alone, an older file included.
+        if (!levels::keepFileToOwner(path))
+            continue;
         Common::CSettingsIO document(Common::CSettings::DoNotCreate, QStringLiteral("File"));
         // A file that does not parse is left as it is.
         if (!document.Open(path) || document.IsNull())

@@ -139,6 +139,8 @@ Common::CSettingsIO* MessageProvider::LoadedMessagesFile()
                                          .arg(QFileInfo(kept).fileName()));
         }
         auto document = std::make_unique<Common::CSettingsIO>(Common::CSettings::DoNotCreate, QStringLiteral("File"));
+        // Account data: the list is the user's alone, an older one open to others included.
+        levels::keepFileToOwner(path);
         if (!document->Open(path))
             return nullptr;
         m_loaded = std::move(document);
@@ -241,7 +243,7 @@ void MessageProvider::StartPart(Part part, const QString& value, int delayMs)
     const QString own = OwnFile(part);
     m_currentFile[part] = own;
     m_currentOwn[part] = true;
-    if (own.isEmpty() || !QDir().mkpath(QFileInfo(own).path())) {
+    if (own.isEmpty() || !levels::keepFolderToOwner(QFileInfo(own).path())) {
         Complete(part, true);
         return;
     }

@@ -318,9 +318,10 @@ bool MessageStore::WriteFile(const QString& path, const MsgStoreMessage& record)
     if (bytes.isEmpty())
         return false;
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.path()))
+    // A stored message is account data: the user's alone, as are its folders.
+    if (!levels::keepFolderToOwner(info.path()))
         return false;
-    return Common::writeFileAtomically(path, bytes);
+    return Common::writeFileAtomically(path, bytes, nullptr, Common::FileAccess::OwnerOnly);
 }
 
 int MessageStore::ChangeState(const MessageBatch* batch, int state)

@@ -313,10 +313,12 @@ int CCoreFolders::RemoveWriteLeftovers() const
 {
     int removed = 0;
     QSet<QString> done;
-    // Folder and how many levels below it hold files the program writes: the user folders, the
-    // desktops and configurations, and {account}/Messages/{state}/{id} below folder 161.
-    for (const auto& [id, depth] : {std::pair {2, 0}, std::pair {152, 0}, std::pair {5, 1}, std::pair {50, 0},
-                                    std::pair {100, 0}, std::pair {161, 3}}) {
+    // Folder and how many levels below it hold files the program writes: the program and user
+    // folders, the temporary and download folders, the desktops and configurations, and
+    // {account}/Messages/{state}/{id} below folder 161.
+    for (const auto& [id, depth] : {std::pair {1, 0}, std::pair {2, 0}, std::pair {152, 0}, std::pair {5, 1},
+                                    std::pair {50, 0}, std::pair {100, 0}, std::pair {101, 0}, std::pair {102, 0},
+                                    std::pair {158, 0}, std::pair {159, 0}, std::pair {164, 0}, std::pair {161, 3}}) {
         const QString folder = QDir::cleanPath(GetFolder(id));
         if (folder.isEmpty() || done.contains(folder + QLatin1Char('#') + QString::number(depth)))
             continue;
@@ -328,6 +330,16 @@ int CCoreFolders::RemoveWriteLeftovers() const
 
 void CCoreFolders::CreateUserFolders()
 {
+    // The per-account data and the user's temporary files (saved logins, the window's desktop)
+    // are the user's alone; so is a user data folder of the multi-user layout. Folders made by
+    // older runs open to others are closed to them.
+    QStringList privateFolders {GetFolder(161), GetFolder(164)};
+    if (m_multiUser)
+        privateFolders.prepend(m_userFolder);
+    for (const QString& folder : privateFolders)
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            xml::makeOwnerOnlyFolder(folder);
+
     const QString base = m_multiUser ? m_userFolder : m_programFolder;
     QDir().mkdir(base + QStringLiteral("/Desktops"));
     if (m_branch)

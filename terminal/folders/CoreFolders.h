@@ -61,7 +61,8 @@ public:
     int FolderToRecord(FolderRequest* record) const;
     void CreateUserFolders();
     // Removes what writes cut short left in the folders the program writes (see
-    // removeWriteLeftovers): the user data, desktops, configurations and per-account folders.
+    // removeWriteLeftovers): the program and user folders, the temporary and download folders,
+    // the desktops, configurations and per-account folders.
     // Returns the number of files removed.
     int RemoveWriteLeftovers() const;
 

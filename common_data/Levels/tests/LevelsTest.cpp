@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -250,6 +252,37 @@ TEST(PropertiesFile, AccountDataFilesAreTheOwnersAlone)
     EXPECT_FALSE(levels::keepFileToOwner(dir.filePath(QStringLiteral("link"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
     EXPECT_FALSE(levels::keepFileToOwner(QString()));
+}
+
+TEST(PropertiesFile, AccountDataFoldersAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    // A missing folder and its missing parents are made for the owner alone.
+    const QString fresh = dir.filePath(QStringLiteral("Users/alpha/Messages"));
+    ASSERT_TRUE(levels::keepFolderToOwner(fresh));
+    EXPECT_EQ(mode(fresh), 0700);
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("Users/alpha"))), 0700);
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("Users"))), 0700);
+    // An older folder open to others is closed; the file made in it is private from its first byte
+    // and carries the root element asked for.
+    const QString older = dir.filePath(QStringLiteral("older"));
+    ASSERT_TRUE(QDir().mkdir(older));
+    ASSERT_EQ(::chmod(QFile::encodeName(older).constData(), 0755), 0);
+    const QString desktop = older + QStringLiteral("/userdesktop.xml");
+    ASSERT_TRUE(levels::keepFileToOwner(desktop, "MainWindow"));
+    EXPECT_EQ(mode(older), 0700);
+    EXPECT_EQ(mode(desktop), 0600);
+    QFile file(desktop);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<MainWindow/>"));
+    // A file in its place is no folder.
+    EXPECT_FALSE(levels::keepFolderToOwner(desktop));
+    EXPECT_FALSE(levels::keepFolderToOwner(QString()));
 }
 
 TEST(ModuleGetters, TypedGettersCheckTheClass)

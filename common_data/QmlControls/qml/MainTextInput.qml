@@ -47,6 +47,25 @@ FocusScope {
         activeFocusOnPress: false
         enabled: false
     }
+    // What a screen reader meets in password mode: a password field with the field's name and
+    // the masked text only. The input that holds the password stays out of the accessibility
+    // tree and sends no text of its own to it.
+    TextInput {
+        id: accessibleMask
+        objectName: "accessibleMask"
+        anchors.fill: textInput
+        z: -1
+        visible: mainTextInput.passwordMode
+        enabled: false
+        color: "transparent"
+        echoMode: TextInput.Password
+        text: textInput.displayText
+        font: textInput.font
+        Accessible.role: Accessible.EditableText
+        Accessible.name: mainTextInput.accessibleName
+        Accessible.focusable: true
+        Accessible.focused: textInput.activeFocus
+    }
     TextInput {
         id: textInput
         objectName: "textInput"
@@ -59,9 +78,11 @@ FocusScope {
         selectByMouse: true
         clip: true
         echoMode: mainTextInput.passwordMode ? TextInput.Password : TextInput.Normal
-        Accessible.role: Accessible.EditableText
+        // In password mode it is no text field for the accessibility tree either: a text field's
+        // changes would carry the password.
+        Accessible.role: mainTextInput.passwordMode ? Accessible.Client : Accessible.EditableText
+        Accessible.ignored: mainTextInput.passwordMode
         Accessible.name: mainTextInput.accessibleName
-        // The password state follows the echo mode (Qt sets it; setting it here hides the name).
         font.family: fontModel.GetFamily(FontModel.FontStandartTextInput)
         font.pixelSize: fontModel.GetSize(FontModel.FontStandartTextInput)
         color: mainTextInput.enabled ? "black" : "gray"

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 
@@ -218,6 +220,42 @@ TEST_F(CoreFoldersTest, CreateUserFoldersWithoutBranch)
     for (const QString& folder : {U + "/Desktops", U + "/Config", P + "/Localization", P + "/Localization/Sound",
                                   P + "/Localization/Language"})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+}
+
+TEST_F(CoreFoldersTest, UserDataFoldersAreClosedToOthersAndEveryWrittenFolderLosesItsLeftovers)
+{
+    auto folders = Start();
+    const QString U = ExpectedUserFolder();
+    ASSERT_TRUE(folders->IsMultiUser());
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    // Folders an older run made open to others, and leftovers of killed writes in each folder the
+    // program writes.
+    const QString accounts = Ask(*folders, 161);
+    const QString userTemp = Ask(*folders, 164);
+    for (const QString& folder : {accounts + "/demo", userTemp, Ask(*folders, 102), P}) {
+        ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    ::chmod(QFile::encodeName(accounts).constData(), 0755);
+    ::chmod(QFile::encodeName(U).constData(), 0755);
+    const QStringList leftovers {userTemp + "/maindesktop.xml.Ab3dEf", Ask(*folders, 102) + "/terminal.log.Q7xk2P",
+                                 P + "/program.cfg.Zz9yYx", accounts + "/demo/userdesktop.xml.Kq2WzR"};
+    for (const QString& file : leftovers)
+        ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
+    ASSERT_TRUE(writeTestFile(P + "/program.cfg", "<File/>"));
+
+    folders->CreateUserFolders();
+    EXPECT_EQ(folders->RemoveWriteLeftovers(), int(leftovers.size()));
+    for (const QString& file : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(P + "/program.cfg"));
+    for (const QString& folder : {U, accounts, userTemp})
+        EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
+    // The program folder is not the user's data: it stays as it was.
+    EXPECT_EQ(mode(P), 0755);
 }
 
 TEST_F(CoreFoldersTest, DemoFoldersApplyOnlyWithMultiUsersOne)
