@@ -1,6 +1,7 @@
 #include "brisolt/window/DesktopFile.h"
 
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"

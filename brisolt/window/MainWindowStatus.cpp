@@ -8,6 +8,7 @@
 #include "brisolt/window/MessageManager.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/msgstore/BaseTipsManager.h"
 #include "common_data/msgstore/TipsWindowClient.h"
 #include "common_data/settings/Settings.h"

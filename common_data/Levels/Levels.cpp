@@ -1,4 +1,5 @@
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 
 #include "common_data/AtomicWrite.h"
 #include "common_data/ModuleWrappers.h"
@@ -361,6 +362,11 @@ bool keepFileToOwner(const QString& path, const char* rootName)
     const QByteArray root = rootName && *rootName ? QByteArray(rootName) : QByteArrayLiteral("File");
     return Common::writeFileAtomically(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + "/>\n", nullptr,
                                        Common::FileAccess::OwnerOnly);
+}
+
+bool keepFileToOwner(const QString& path)
+{
+    return keepFileToOwner(path, "File");
 }
 
 } // namespace levels

@@ -155,13 +155,8 @@ QString propertyTypeName(const std::any& value);
 QString accountFolderName(const QString& account, QString* why = nullptr);
 
 // Files of account data are their owner's alone (0600): a missing file is created so (as an empty
-// document with the root element given), an existing one loses the group and other bits. Its
-// folder is kept to its owner as by keepFolderToOwner. False when that failed.
-bool keepFileToOwner(const QString& path, const char* rootName = "File");
-// Folders of user data are their owner's alone (0700): a missing folder is created so (with its
-// missing parents), an existing one of this user loses the group and other bits; a folder of
-// another user is left as it is. False when the folder could not be made.
-bool keepFolderToOwner(const QString& folder);
+// "File" document), an existing one loses the group and other bits. False when that failed.
+bool keepFileToOwner(const QString& path);
 
 // "properties.rdd" in folder 150 (main only), else "properties.xml" in the folder of the given
 // account (the logged-in one) inside folder 161; empty when no account is given or its name is

@@ -2,6 +2,7 @@
 
 #include "common_data/CoreMessages.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/settings/Settings.h"

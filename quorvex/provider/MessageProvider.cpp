@@ -3,6 +3,7 @@
 #include "common_data/FileReports.h"
 #include "common_data/HttpHelper.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "common_data/AtomicWrite.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/Utf8Field.h"
 #include "quorvex/store/MessageFile.h"
 

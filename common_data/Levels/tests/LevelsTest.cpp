@@ -1,6 +1,7 @@
 // Level and module properties: containers, the managers' bus answers, and the conversion of a
 // property to an "item" element and back.
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <gtest/gtest.h>
