@@ -352,6 +352,8 @@ CamomileToolBar::CamomileToolBar(QWidget* header, QWidget* parent)
         if (m_headerOwner)
             connect(m_headerOwner, &QObject::destroyed, this, &CamomileToolBar::OnSpacerWidgetOwnerDestroyed);
         spacerLayout->addWidget(header);
+        // The host keeps its header hidden until a title bar takes it: here it shows with the bar.
+        header->show();
     }
     addWidget(m_title);
     addWidget(m_spacer);

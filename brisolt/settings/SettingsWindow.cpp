@@ -164,9 +164,9 @@ void SettingsWindow::TestProxy(const QString& address, const QString& port, cons
         execFormDialog(dialog);
     }
     // Volatile stores: the record dies here, and a plain memset of it could be dropped.
-    auto* password = static_cast<volatile char*>(record.password);
+    auto* secret = static_cast<volatile char*>(record.password);
     for (size_t i = 0; i < sizeof(record.password); ++i)
-        password[i] = 0;
+        secret[i] = 0;
 }
 
 } // namespace Gui

@@ -216,6 +216,29 @@ TEST_F(DesktopTest, HostAsksForItsWindowNamesItAndGivesItBackBeforeItsChildrenGo
     EXPECT_EQ(responder->WindowCount(), 0);
 }
 
+TEST_F(DesktopTest, TheHostsHeaderShowsInItsFramesTitleBar)
+{
+    RootCamomileSplitter window(nullptr);
+    window.resize(400, 300);
+    auto* host = new Gui::SimpleModuleWidget(kQuoteTable);
+    QWidget* header = host->InnerWidget();
+    ASSERT_NE(header, nullptr);
+    // Controls a component puts into its header appear in the title bar.
+    auto* control = new QPushButton(QStringLiteral("Mine"), header);
+    auto* frame = new CamomileWidget(host, &window, QStringLiteral("QuoteModernTable"));
+    window.addWidget(frame);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(frame->isAncestorOf(header));
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(control->isVisible());
+    // Back with its host, hidden, once the frame lets it go.
+    QPointer<QWidget> kept = header;
+    delete frame;
+    flushDeletes();
+    EXPECT_FALSE(kept);
+}
+
 TEST_F(DesktopTest, HostOfAnAbsentComponentStaysEmptyAndAsksNoName)
 {
     bus.sent.clear();
