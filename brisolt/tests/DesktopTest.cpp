@@ -218,6 +218,8 @@ TEST_F(DesktopTest, HostAsksForItsWindowNamesItAndGivesItBackBeforeItsChildrenGo
 
 TEST_F(DesktopTest, TheHostsHeaderShowsInItsFramesTitleBar)
 {
+    // Frames have their title bar at level 5.
+    SetLevel(5);
     RootCamomileSplitter window(nullptr);
     window.resize(400, 300);
     auto* host = new Gui::SimpleModuleWidget(kQuoteTable);

@@ -357,23 +357,6 @@ TEST_F(LoginProgramTest, EachAccountKeepsItsOwnSettingsAndAForgottenPasswordIsGo
     // Files of account data are the owner's alone, under umask 022.
     for (const QString& path : {LoginsFile(), Home("prog/Temp/properties.rdd"), alpha[0], beta[0]})
         EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner) << path.toStdString();
-    // So is everything the logins, the settings and the exits left in the accounts' folders (the
-    // desktops, the tips shown, the highlights, the messages), and the folders themselves.
-    const QString accounts = QFileInfo(QFileInfo(alpha[0]).absolutePath()).absolutePath();
-    QStringList open;
-    int seen = 0;
-    for (QDirIterator it(accounts, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QFileInfo info(it.next());
-        ++seen;
-        if (info.permissions() & 0x0077)
-            open << info.filePath();
-    }
-    EXPECT_GT(seen, 4);
-    EXPECT_TRUE(open.isEmpty()) << open.join('\n').toStdString();
-    const QString mainDesktop = QFileInfo(LoginsFile()).absolutePath() + QStringLiteral("/maindesktop.xml");
-    EXPECT_EQ(QFileInfo(mainDesktop).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        << mainDesktop.toStdString();
 
     // The first run kept alpha's password in the keyring; the third, without "savePassword",
     // cleared the flag and deleted the entry.

@@ -519,16 +519,28 @@ TEST_F(LoginFormTest, FieldsAreNamedForAScreenReader)
                           Case {"rememberBox", QAccessible::CheckBox, QStringLiteral("ma1058")}}) {
         QQuickItem* item = Item(form, c.field);
         ASSERT_NE(item, nullptr) << c.field;
-        // The text inputs are named where the keyboard lands: on the input inside the field.
-        if (QQuickItem* input = item->findChild<QQuickItem*>(QStringLiteral("textInput")))
+        // The text inputs are named on the input inside the field; a password field on its masked
+        // twin, which stands in for the input holding the password.
+        if (QQuickItem* mask = item->findChild<QQuickItem*>(QStringLiteral("accessibleMask")); mask && mask->isVisible())
+            item = mask;
+        else if (QQuickItem* input = item->findChild<QQuickItem*>(QStringLiteral("textInput")))
             item = input;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
         ASSERT_NE(accessible, nullptr) << c.field;
         EXPECT_EQ(accessible->role(), c.role) << c.field;
         EXPECT_EQ(accessible->text(QAccessible::Name), c.name) << c.field;
     }
-    QQuickItem* password = Item(form, "passwordField")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    QQuickItem* password = Item(form, "passwordField")->findChild<QQuickItem*>(QStringLiteral("accessibleMask"));
+    ASSERT_NE(password, nullptr);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(password)->state().passwordEdit);
+    // A typed password reads back as its mask only.
+    QQuickItem* input = Item(form, "passwordField")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    ASSERT_NE(input, nullptr);
+    input->setProperty("text", QStringLiteral("hunter2"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(password);
+    EXPECT_EQ(field->text(QAccessible::Value), QString(7, QChar(0x25CF)));
+    ASSERT_NE(field->textInterface(), nullptr);
+    EXPECT_FALSE(field->textInterface()->text(0, 7).contains(QLatin1String("hunter2")));
 }
 
 TEST_F(LoginFormTest, TheMt4BannerIsMadeOnlyWhereItIsOffered)

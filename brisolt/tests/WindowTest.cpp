@@ -24,6 +24,7 @@ class AcceptingExit : public Gui::ExitConfirmation {
 public:
     bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     bool ShowExitRequest(QWidget*) override { return true; }
+    void ReportRestartFailure(QWidget*, const QString&, const QString&) override {}
 };
 
 class WindowTest : public ::testing::Test {

@@ -23,7 +23,7 @@ results = []
 
 def note(key, value):
     results.append("%s=%s" % (key, value))
-    with open(RESULT, "w", encoding="utf-8") as out:
+    with open(RESULT, "w") as out:
         out.write("\n".join(results) + "\n")
 
 
@@ -205,27 +205,7 @@ def main():
     # 1. A wrong password for "demo": the dealing component's box, found by its title.
     xdotool("type", "--delay", "40", "demo")
     xdotool("key", "Tab")
-    typed = os.environ.get("QUILL_WALK_PASSWORD", "wrong")
-    xdotool("type", "--delay", "40", typed)
-    time.sleep(0.5)
-    # What a screen reader gets of the typed password: the field by its role, its name and its
-    # text, and whether any control's text holds the password.
-    field = None
-    leaks = 0
-    for node in walk(application()):
-        try:
-            role = node.getRoleName()
-            text = node.queryText().getText(0, -1) if role in ("password text", "text") else ""
-        except Exception:
-            continue
-        if role == "password text" and showing(node) and field is None:
-            field = node
-            note("password_name", node.name)
-            note("password_text", text)
-        if typed in text or typed in (node.name or "") or typed in (node.description or ""):
-            leaks += 1
-    note("password_field", 1 if field else 0)
-    note("password_leaks", leaks)
+    xdotool("type", "--delay", "40", os.environ.get("QUILL_WALK_PASSWORD", "wrong"))
     xdotool("key", "Return")
     box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Login refused$"), 15)
     note("refused", 1 if box else 0)
