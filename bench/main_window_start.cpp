@@ -6,7 +6,8 @@
 // each round turning too. Each start is a fresh process that ends at its first paint (the terminal
 // through its test driver, the floors by themselves): the time runs from just before exec to the
 // first paint, the peak RSS is the child's ru_maxrss, the CPU time the child's user and system
-// time; each figure is the median of QUILL_BENCH_STARTS starts (at least and by default 15).
+// time, the page faults the child's minor and major ones; each figure is the median of
+// QUILL_BENCH_STARTS starts (at least and by default 15).
 // QUILL_BENCH_BIN_DIR takes the program, modules and driver from another build's folder.
 // Goal: the terminal within 1.5x of the minimal form, in time and in peak RSS.
 //
@@ -51,6 +52,7 @@ struct Sample {
     double ms = 0;
     long rssKb = 0;
     double cpuMs = 0; // user and system time of the whole process, start to exit
+    long faults = 0; // page faults (minor and major) of the whole process
 };
 
 // Starts the program with the extra environment, waits for it, reads its paint time.
@@ -111,6 +113,7 @@ Sample runOnce(const std::string& program, const std::vector<std::string>& argum
     }
     Sample sample;
     sample.rssKb = usage.ru_maxrss;
+    sample.faults = usage.ru_minflt + usage.ru_majflt;
     sample.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
                    + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     QFile paint(QString::fromStdString(paintFile));
@@ -136,8 +139,8 @@ std::string g_minimalForm;
 // Some start did not report its first paint (a missing or crashing program): the run fails.
 bool g_startsFailed = false;
 
-// A fresh program folder: the program, the given modules from the build folder bin, the test
-// driver, and a users.cfg for a single-user start.
+// A fresh program folder: the program (with the folder's libcurl-gnutls.so.4), the given modules
+// from the build folder bin, the test driver, and a users.cfg for a single-user start.
 struct ProgramFolder {
     QTemporaryDir dir;
     std::string program;
@@ -147,6 +150,8 @@ struct ProgramFolder {
     {
         const QString folder = dir.path();
         QFile::copy(bin + QStringLiteral("/QuillmarTerminal"), folder + QStringLiteral("/QuillmarTerminal"));
+        // The program folder's stand-in for Xerces-C's curl, where the build has it.
+        QFile::copy(bin + QStringLiteral("/libcurl-gnutls.so.4"), folder + QStringLiteral("/libcurl-gnutls.so.4"));
         for (const char* name : modules)
             QFile::copy(bin + QLatin1Char('/') + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name));
         QFile::copy(driver + QStringLiteral("/libWindowShotDriver.so"), folder + QStringLiteral("/libWindowShotDriver.so"));
@@ -166,6 +171,7 @@ struct Series {
     std::vector<double> ms;
     std::vector<long> rssKb;
     std::vector<double> cpuMs;
+    std::vector<long> faults;
     size_t failed = 0; // starts that did not report a first paint: not in the figures
     void Add(const Sample& sample)
     {
@@ -176,6 +182,7 @@ struct Series {
         ms.push_back(sample.ms);
         rssKb.push_back(sample.rssKb);
         cpuMs.push_back(sample.cpuMs);
+        faults.push_back(sample.faults);
     }
 };
 
@@ -264,7 +271,8 @@ void printLine(const Contender& contender, const Series& minimal, const Series& 
     const double t = median(series.ms);
     const long r = median(series.rssKb);
     const double c = median(series.cpuMs);
-    std::printf("  %-28s %7.1f ms %7ld kB  CPU %6.1f ms", contender.label.c_str(), t, r, c);
+    std::printf("  %-28s %7.1f ms %7ld kB  CPU %6.1f ms %6ld faults", contender.label.c_str(), t, r, c,
+                median(series.faults));
     if (&series != &minimal && &series != &empty && !minimal.ms.empty()) {
         const double tm = ratio(t, median(minimal.ms));
         const double rm = ratio(double(r), double(median(minimal.rssKb)));
@@ -282,7 +290,7 @@ void printLine(const Contender& contender, const Series& minimal, const Series& 
 void printDifference(const Contender& variant, const Contender& base)
 {
     std::vector<double> ms, cpu;
-    std::vector<long> rss;
+    std::vector<long> rss, faults;
     for (size_t i = 0; i < variant.rounds.size() && i < base.rounds.size(); ++i) {
         const Sample& v = variant.rounds[i];
         const Sample& b = base.rounds[i];
@@ -291,11 +299,12 @@ void printDifference(const Contender& variant, const Contender& base)
         ms.push_back(v.ms - b.ms);
         rss.push_back(v.rssKb - b.rssKb);
         cpu.push_back(v.cpuMs - b.cpuMs);
+        faults.push_back(v.faults - b.faults);
     }
     if (ms.empty())
         return;
-    std::printf("  %-28s %+7.1f ms %+7ld kB  CPU %+6.1f ms   (median of %zu differences within a round)\n",
-                variant.label.c_str(), median(ms), median(rss), median(cpu), ms.size());
+    std::printf("  %-28s %+7.1f ms %+7ld kB  CPU %+6.1f ms %+6ld faults   (median of %zu differences within a round)\n",
+                variant.label.c_str(), median(ms), median(rss), median(cpu), median(faults), ms.size());
 }
 
 // The whole program folder of this system's four modules, the main window module alone, the

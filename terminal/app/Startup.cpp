@@ -28,6 +28,7 @@
 #include <fontconfig/fontconfig.h>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLNetAccessor.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <cstdio>
@@ -322,6 +323,11 @@ int runTerminal(int argc, char** argv)
         xercesc::XMLString::release(&message);
         return 1;
     }
+    // The program reads no document from the network: its parsers refuse external entities and
+    // DTDs, and without the accessor Xerces-C refuses network addresses by itself, whatever curl
+    // library the process has (the program folder's does nothing).
+    delete xercesc::XMLPlatformUtils::fgNetAccessor;
+    xercesc::XMLPlatformUtils::fgNetAccessor = nullptr;
     trace.Step("xml parser");
 
     // Without a display of its own the window system is offscreen, drawn in software.

@@ -27,6 +27,8 @@
 #include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -256,3 +258,38 @@ TEST(CoreLog, UtilityLinesReachTheCoreLog)
 }
 
 } // namespace
+
+// Xerces-C's curl: the program finds libcurl-gnutls.so.4 in its own folder, so that the real one,
+// with GnuTLS, OpenSSL's libcrypto, SSH2, RTMP and LDAP behind it, is never loaded; a copy of the
+// program without it loads the system's as before.
+TEST(ProgramLibraries, XercesCurlComesFromTheProgramFolder)
+{
+    const auto loaded = [](const QString& folder) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+        program.setProcessEnvironment(env);
+        program.start(folder + QStringLiteral("/QuillmarTerminal"), {});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return QString::fromLocal8Bit(program.readAllStandardOutput());
+    };
+    const QStringList chain {QStringLiteral("libgnutls"), QStringLiteral("libcrypto"), QStringLiteral("libssh2"),
+                             QStringLiteral("librtmp"), QStringLiteral("libldap")};
+
+    QTemporaryDir withStub;
+    ASSERT_TRUE(withStub.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), withStub.filePath(QStringLiteral("QuillmarTerminal"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/libcurl-gnutls.so.4"), withStub.filePath(QStringLiteral("libcurl-gnutls.so.4"))));
+    const QString libraries = loaded(withStub.path());
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libcurl-gnutls.so.4 => ") + withStub.filePath(QStringLiteral("libcurl-gnutls.so.4"))))
+        << libraries.toStdString();
+    for (const QString& name : chain)
+        EXPECT_FALSE(libraries.contains(name)) << name.toStdString() << " in\n" << libraries.toStdString();
+
+    QTemporaryDir alone;
+    ASSERT_TRUE(alone.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), alone.filePath(QStringLiteral("QuillmarTerminal"))));
+    const QString system = loaded(alone.path());
+    EXPECT_TRUE(system.contains(QStringLiteral("libcurl-gnutls.so.4 => /"))) << system.toStdString();
+    EXPECT_FALSE(system.contains(alone.path())) << system.toStdString();
+}
