@@ -9,7 +9,7 @@ PKGS=(
   qt6-webengine-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-  libxerces-c-dev libboost-dev zlib1g-dev libfontconfig-dev
+  libxerces-c-dev libboost-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxml2-utils xdotool imagemagick openbox python3-pyatspi at-spi2-core
   tinyproxy lighttpd

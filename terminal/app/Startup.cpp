@@ -25,7 +25,6 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-#include <fontconfig/fontconfig.h>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLNetAccessor.hpp>
@@ -89,12 +88,9 @@ private:
 };
 
 // Reads the font database (fontconfig's configuration and caches) and the list of image formats
-// on a thread of its own, for the splash's text and pictures and the login form's. The thread
-// starts with the process and takes its arena at once, so that the arena reserved for the QML
-// engine's loader thread cannot go to it. Fontconfig's own initialisation (its configuration files
-// and caches: most of the reading) needs no application object and runs at once, beside the XML
-// parser's and the application object's steps; Qt's font database is read once the application
-// object exists.
+// on a thread of its own, for the splash's text and pictures and the login form's, once the
+// application object exists. The thread starts with the process and takes its arena at once, so
+// that the arena reserved for the QML engine's loader thread cannot go to it.
 class ReadAhead {
 public:
     ReadAhead() : m_thread([this] { Run(); }) {}
@@ -145,7 +141,6 @@ private:
             m_attached = true;
         }
         m_changed.notify_all();
-        FcInit(); // Qt's font database calls it again, and finds fontconfig ready
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_state != State::Waiting; });
         if (m_state == State::Cancelled)

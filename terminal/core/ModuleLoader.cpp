@@ -17,10 +17,7 @@ ModuleLibrary::ModuleLibrary()
 ModuleLibrary::ModuleLibrary(const QString& fileName)
     : m_library(new QLibrary(fileName))
 {
-    // Modules keep their symbols to themselves: no RTLD_GLOBAL. Function calls bind when first
-    // made (the loader's default): binding every call of four modules at load cost start-up several
-    // milliseconds, and a library the system cannot serve (a missing library, a symbol version it
-    // lacks, a missing data symbol) is still refused when it loads.
+    // Modules keep their symbols to themselves: no RTLD_GLOBAL.
     m_library->setLoadHints({});
 }
 
