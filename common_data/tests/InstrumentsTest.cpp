@@ -217,8 +217,9 @@ TEST(VolumeList, ALongListEndsAtTheCapWithTheMaximumLast)
         EXPECT_EQ(list.back(), row.maximum);
         EXPECT_EQ(std::count(list.begin(), list.end(), row.maximum), 1);
         EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
-        if (row.size == MAX_VOLUME_ENTRIES)
+        if (row.size == MAX_VOLUME_ENTRIES) {
             EXPECT_EQ(list[MAX_VOLUME_ENTRIES - 2], row.minimum + int64_t(MAX_VOLUME_ENTRIES) - 2);
+        }
     }
 }
 

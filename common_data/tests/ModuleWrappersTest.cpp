@@ -512,11 +512,13 @@ TEST_F(WrappersTest, AccountCountAndFill)
         const QStringList names = IdsModuleWrapper(module).GetAccountNames();
         const bool fillSent = std::any_of(bus.sent.begin(), bus.sent.end(), [](const Sent& s) { return s.id == bus::MSG_DEALING_GET_ACCOUNTS; });
         EXPECT_EQ(fillSent, row.fillSent);
-        if (fillSent)
+        if (fillSent) {
             EXPECT_EQ(filledCount, row.count); // the fill request carries the count allocated
         EXPECT_EQ(names.size(), row.names);
-        if (row.names == 2)
+        }
+        if (row.names == 2) {
             EXPECT_EQ(names, (QStringList {QStringLiteral("alpha"), QStringLiteral("beta")}));
+        }
     }
 }
 

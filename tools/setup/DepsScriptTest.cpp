@@ -54,8 +54,9 @@ TEST(DepsScript, AptIsTouchedOnlyForMissingPackagesAndItsFailureIsReported)
         const QString errors = QString::fromUtf8(script.readAllStandardError());
         EXPECT_EQ(script.exitCode(), c.exitCode) << errors.toStdString();
         EXPECT_EQ(QFile::exists(mark), c.aptCalled);
-        if (c.aptCalled)
+        if (c.aptCalled) {
             EXPECT_TRUE(errors.contains(QStringLiteral("failed; missing packages: build-essential"))) << errors.toStdString();
+        }
     }
 }
 

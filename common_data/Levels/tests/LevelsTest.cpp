@@ -145,14 +145,18 @@ TEST(PropertiesFile, ItemsAreReadAsTheirTypeSays)
         const levels::Property property = levels::PropertyManager::ReadPropertyItem(container, &element);
         ASSERT_TRUE(property.IsValid());
         EXPECT_EQ(property.Value().has_value(), row.expected.has_value());
-        if (row.expected.has_value())
+        if (row.expected.has_value()) {
             EXPECT_EQ(levels::propertyTypeName(property.Value()), levels::propertyTypeName(row.expected));
-        if (auto* b = std::any_cast<bool>(&row.expected))
+        }
+        if (auto* b = std::any_cast<bool>(&row.expected)) {
             EXPECT_EQ(std::any_cast<bool>(property.Value()), *b);
-        if (auto* i = std::any_cast<int>(&row.expected))
+        }
+        if (auto* i = std::any_cast<int>(&row.expected)) {
             EXPECT_EQ(std::any_cast<int>(property.Value()), *i);
-        if (auto* d = std::any_cast<double>(&row.expected))
+        }
+        if (auto* d = std::any_cast<double>(&row.expected)) {
             EXPECT_EQ(std::any_cast<double>(property.Value()), *d);
+        }
     }
     CXMLWorkData text = item(QStringLiteral("1"), QStringLiteral("5"), stdString, QStringLiteral("raw"));
     EXPECT_EQ(std::any_cast<std::string>(levels::PropertyManager::ReadPropertyItem(container, &text).Value()), "raw");
@@ -189,8 +193,9 @@ TEST(PropertiesFile, ItemsAreWrittenWithTheirTypeName)
         EXPECT_EQ(element.GetAttribute("id"), QStringLiteral("2"));
         EXPECT_EQ(element.GetAttribute("type"), QString::fromLatin1(row.type));
         EXPECT_EQ(element.FindAttribute("value") != nullptr, row.value != nullptr);
-        if (row.value)
+        if (row.value) {
             EXPECT_EQ(element.GetAttribute("value"), QString::fromLatin1(row.value));
+        }
     }
     CXMLWorkData element;
     EXPECT_FALSE(levels::PropertyManager::WritePropertyItem(levels::Property::Invalid(), element));

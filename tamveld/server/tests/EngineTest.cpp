@@ -461,8 +461,9 @@ TEST(Report, RangeAndGrouping)
         double current;
         std::memcpy(&current, packets.front().BodyBytes().constData() + 14, 8);
         EXPECT_EQ(current, 4321.0);
-        if (c.expected.empty())
+        if (c.expected.empty()) {
             EXPECT_EQ(packets.size(), 2u);
+        }
     }
 }
 

@@ -198,11 +198,13 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
                 sent.load(), static_cast<long long>(elapsed()));
     // What the allocator keeps with four arenas is about 3 MB; a server that kept the partial
     // requests of the clients that left would be 15 to 20 MB above the start.
-    if (kFiguresCount)
+    if (kFiguresCount) {
         EXPECT_LT(end - start, 10);
+    }
     measure("after");
-    if (kFiguresCount)
+    if (kFiguresCount) {
         EXPECT_LT(elapsed(), 50);
+    }
 }
 
 } // namespace

@@ -235,8 +235,9 @@ TEST_F(LoginFixture, DepositRequests)
         client->SendXml(XmlKind::ChangeDemoDeposit, 9, c.document);
         const auto answers = client->ReadUntil(c.types.back());
         ASSERT_EQ(typesOf(answers), c.types) << c.document.toStdString();
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(errorText(answers[0]), c.text) << c.document.toStdString();
+        }
     }
 }
 

@@ -61,8 +61,9 @@ TEST_F(ConfigScan, AFileOthersCouldChangeIsNeverLoaded)
         const QString path = copyModule(markerFixture(), File(QStringLiteral("libmarker.so")));
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), c.folderMode), 0);
-        if (c.owner != uid_t(-1))
+        if (c.owner != uid_t(-1)) {
             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), c.owner, gid_t(-1)), 0);
+        }
         CListConfigItem* active = list.SelectActive();
         ::chmod(QFile::encodeName(program.path()).constData(), 0700);
         ASSERT_TRUE(active);

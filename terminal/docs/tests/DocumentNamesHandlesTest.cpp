@@ -97,11 +97,13 @@ TEST_F(DocumentNames, NamesAFileCannotCarryAreRefusedAndEverySavedFileReadsBack)
                 Set(doc, child, {{"Inner", QStringLiteral("x")}});
             break;
         }
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(Count(doc, root), entriesBefore) << "a refused name changed the document";
+        }
         Close(doc);
-        if (!c.accepted && c.how != ChildLookup)
+        if (!c.accepted && c.how != ChildLookup) {
             EXPECT_EQ(readFile(file), before) << "a refused table was written";
+        }
 
         // Opened again, the file has its root and everything the accepted call set.
         const intptr_t again = Open(file);

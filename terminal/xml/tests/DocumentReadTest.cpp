@@ -297,8 +297,9 @@ TEST_F(DocumentRead, DocumentsNestedTooDeepAreUnreadableAndLeftAlone)
         if (c.fromMemory) {
             Document doc(c.bytes.constData(), c.bytes.size());
             EXPECT_EQ(doc.Root() != nullptr, c.readable);
-            if (!c.readable)
+            if (!c.readable) {
                 EXPECT_TRUE(doc.LastError().contains("256")) << doc.LastError().toStdString();
+            }
             continue;
         }
         const QString file = path("userDirs.cfg");

@@ -125,9 +125,10 @@ TEST_F(DocumentWrite, UnchangedBytesAreNotWrittenAgain)
         ASSERT_TRUE(writeDocumentFile(file, c.bytes, true, c.access, nullptr)) << c.what;
         EXPECT_NE(inode(file), before) << c.what;
         EXPECT_EQ(readBytes(file), c.bytes) << c.what;
-        if (c.access == Common::FileAccess::OwnerOnly)
+        if (c.access == Common::FileAccess::OwnerOnly) {
             EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
                 << c.what;
+        }
     }
 }
 
