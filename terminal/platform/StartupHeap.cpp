@@ -19,6 +19,9 @@ namespace {
 // The ready part of a reserved arena: one huge page.
 constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
+// Only the glibc build without AddressSanitizer shapes the heap: the sanitizer's allocator owns
+// it there.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 std::uintptr_t pageSize()
 {
     return std::uintptr_t(sysconf(_SC_PAGESIZE));
@@ -46,6 +49,7 @@ bool resident(std::uintptr_t start, std::size_t bytes)
     }
     return true;
 }
+#endif
 
 } // namespace
 
