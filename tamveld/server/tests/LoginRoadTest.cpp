@@ -373,6 +373,9 @@ TEST_F(LoginFixture, GarbageOnManyConnectionsLeavesMemoryFlat)
 #if !defined(__SANITIZE_ADDRESS__)
     // (AddressSanitizer keeps freed memory in quarantine: the figure says nothing there.)
     EXPECT_LT(after - before, 4096) << before << " kB before, " << after << " kB after";
+#else
+    (void)before;
+    (void)after;
 #endif
     // The server still answers.
     auto client = Connect();
