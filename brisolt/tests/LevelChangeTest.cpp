@@ -218,6 +218,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Waits until the condition holds (or the loaded machine's generous bound passes).
+    template<typename Condition>
+    void WaitUntil(Condition condition, int boundMs = 10000)
+    {
+        (void)QTest::qWaitFor(condition, boundMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     QTemporaryDir dir;
     PollCore poll;
     FakeBus bus;
@@ -304,6 +312,8 @@ TEST_F(LevelChangeTest, ResponderTable)
         }
         if (c.waitMs)
             WaitFor(c.waitMs);
+        if (c.applied)
+            WaitUntil([&] { return !changes.empty(); });
         EXPECT_EQ(shown.forms, c.forms);
         EXPECT_EQ(firings, c.firings);
         if (c.applied) {
@@ -331,6 +341,8 @@ TEST_F(LevelChangeTest, LaterAnswerAfterAnotherChangeReachesNobody)
     ASSERT_TRUE(first);
     // A second change replaces the first before it was answered: only the second applies.
     window->ChangeLevel(3, false);
+    WaitUntil([&] { return !changes.empty() && window->GetLevelPoller() == nullptr; });
+    // Time for a late answer of the first change to arrive, were it still heard.
     WaitFor(200);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(changes, std::vector<QByteArray>({Changed(3, 2)}));
