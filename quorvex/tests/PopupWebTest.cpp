@@ -1,0 +1,163 @@
+// The message pop-up with its real guarded web page (Qt WebEngine under Xvfb): the body is seen on
+// the screen soon after the pop-up opens, also when another page has already started the engine.
+#include "common_data/Module.h"
+#include "common_data/web/WebViewLoader.h"
+#include "quorvex/windows/MessageWidget.h"
+#include "quorvex/windows/MsgWindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+using namespace MsgGui;
+using namespace MessageStorageModule;
+
+namespace {
+
+// A block no part of the pop-up's frame has: seen on the screen only once the page is drawn.
+const char* const kBody = "<html><body><div style=\"background-color: #000000; width: 200px; height: 40px;\"></div>"
+                          "</body></html>";
+
+class WindowHost : public IMsgWindowHost {
+public:
+    QWidget* parent = nullptr;
+    std::map<int32_t, MsgStoreMessage> messages;
+    int32_t nextId = 1;
+
+    QWidget* GetParentWidget() const override { return parent; }
+    bool HasMessageStore() override { return true; }
+    bool ReadStoredMessage(int32_t id, MsgStoreMessage& out) override
+    {
+        const auto it = messages.find(id);
+        if (it == messages.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    int CountUnreadMessages() override { return 1; }
+    QString TranslateText(const char* key) override
+    {
+        return std::strcmp(key, "ms0001") == 0 ? QStringLiteral("Messages") : QStringLiteral("Details");
+    }
+    int32_t NextWindowId() override { return nextId++; }
+    void HandleLink(const QUrl&) override {}
+    QDialog* CreateMessageListDialog(QWidget*, QObject**) override { return nullptr; }
+    void Add(int32_t id, const char* title, const char* preview)
+    {
+        MsgStoreMessage m;
+        m.id = id;
+        m.iconType = 0;
+        std::strncpy(m.title, title, sizeof(m.title) - 1);
+        std::strncpy(m.preview, preview, sizeof(m.preview) - 1);
+        messages[id] = m;
+    }
+};
+
+// Whether the pop-up's page shows the black block on the screen (read back from the X server).
+bool bodyOnScreen(MessageWidget* popup)
+{
+    QWidget* view = popup ? popup->WebView() : nullptr;
+    if (!view || !view->isVisible() || view->height() < 10)
+        return false;
+    QWidget* top = popup->window();
+    const QRect area(view->mapTo(top, QPoint(0, 0)), view->size());
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
+                             .toImage();
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (qGray(image.pixel(x, y)) < 16)
+                return true;
+    return false;
+}
+
+// Milliseconds from the request to the body on the screen; -1 when it is not seen within limitMs.
+qint64 showAndTime(CMsgWindowManager& manager, QWidget* anchor, int32_t id, qint64 limitMs)
+{
+    MessagePopupRequest r{};
+    r.anchor = reinterpret_cast<intptr_t>(anchor);
+    r.width = 370;
+    r.height = 120;
+    r.messageId = id;
+    QElapsedTimer clock;
+    clock.start();
+    manager.ShowPopup(&r, nullptr);
+    while (clock.elapsed() < limitMs) {
+        QTest::qWait(20);
+        if (bodyOnScreen(manager.Popup()))
+            return clock.elapsed();
+    }
+    return -1;
+}
+
+TEST(PopupWeb, BodyIsDrawnSoonAfterAnotherPageStartedTheEngine)
+{
+    QWidget window;
+    window.setGeometry(0, 0, 1000, 700);
+    auto* anchor = new QWidget(&window);
+    anchor->setGeometry(120, 650, 80, 20);
+    // Another page of the program (an information tab) starts the engine first.
+    auto* tab = new QWidget(&window);
+    tab->setGeometry(10, 10, 500, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString error;
+    QWidget* other = Common::createGuardedWebView(tab, &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    other->setGeometry(0, 0, 500, 1);
+    other->show();
+    QMetaObject::invokeMethod(other, "SetHtml", Q_ARG(QString, QStringLiteral("<p>Prospects</p>")));
+    ASSERT_TRUE(QTest::qWaitFor([other] { return other->property("contentHeight").toInt() > 0; }, 30000));
+
+    WindowHost host;
+    host.parent = &window;
+    host.Add(1, "First", kBody);
+    host.Add(2, "Second", kBody);
+    CMsgWindowManager manager(host);
+
+    // Generous for a loaded machine (under a second measured at a load of 40 on 8 cores); a body
+    // left blank for seconds is caught.
+    const qint64 limit = 2500;
+    const qint64 first = showAndTime(manager, anchor, 1, 30000);
+    EXPECT_GE(first, 0) << "the first pop-up's body never appeared";
+    EXPECT_LT(first, limit) << "the first pop-up's body appeared after " << first << " ms";
+    manager.ClosePopup();
+    const qint64 second = showAndTime(manager, anchor, 2, 30000);
+    EXPECT_GE(second, 0) << "the second pop-up's body never appeared";
+    EXPECT_LT(second, limit) << "the second pop-up's body appeared after " << second << " ms";
+    std::printf("body on the screen after %lld ms (first pop-up), %lld ms (second)\n", (long long)first,
+                (long long)second);
+    manager.ClosePopup();
+}
+
+} // namespace
+
+// No module object here: the fonts come from the default table.
+CModule* getModuleInstance()
+{
+    return nullptr;
+}
+
+int main(int argc, char** argv)
+{
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
