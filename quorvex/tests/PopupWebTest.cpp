@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDebug>
+#include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
@@ -17,8 +19,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-#include <QDebug>
-#include <QDir>
 
 #include <cstdlib>
 #include <cstring>
