@@ -1,7 +1,10 @@
-// A message file of the store on outside bytes: the file is indexed by a store, read in every mode
-// into small buffers with guard bytes around them, moved to another state and read back. A read
-// must stay inside the buffer and the length the caller gave, and a moved file must read back as
-// the same fields.
+// A message file of the store on outside bytes. Every input goes through the file reader in
+// memory. The store half writes the file, indexes it, reads it in every mode into small buffers
+// with guard bytes around them, moves it to another state and reads it back: a read must stay
+// inside the buffer and the length the caller gave, and a moved file must read back as the same
+// fields. That half costs file writes and renames, so under libFuzzer it runs for one input in 32,
+// chosen by a hash of the whole input (the same input always takes the same way, and mutations
+// cannot learn to take it every time); a replay runs it for every input.
 #include "fuzz.h"
 #include "support.h"
 
@@ -54,6 +57,21 @@ void readGuarded(MessageStorageModule::MessageStore& store, int mode)
         std::abort(); // a text must end inside its field
 }
 
+// Whether the input goes through the store too.
+bool takesStore(const uint8_t* data, size_t size)
+{
+#ifdef QUILL_LIBFUZZER
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return (hash >> 27) == 0;
+#else
+    (void)data;
+    (void)size;
+    return true;
+#endif
+}
+
 } // namespace
 
 FUZZ_TARGET(message_file)
@@ -72,11 +90,15 @@ FUZZ_TARGET(message_file)
             std::abort();
     }
 
-    static QTemporaryDir dir(fuzz::memoryFolder()); // the store writes and renames for every input
+    if (!takesStore(data, size))
+        return;
+    static QTemporaryDir dir(fuzz::memoryFolder()); // the store writes and renames
     if (!dir.isValid())
         return;
     const QString base = dir.filePath(QStringLiteral("161"));
-    QDir(base).removeRecursively();
+    // Only message 7 ever lies in the account: the moved copy of the last input goes.
+    for (const char* state : {"archive", "any"})
+        QFile::remove(base + QStringLiteral("/ACC/Messages/") + QLatin1String(state) + QStringLiteral("/7"));
     if (!QDir().mkpath(base + QStringLiteral("/ACC/Messages/new")))
         return;
     {
