@@ -204,3 +204,21 @@ seed('sheet_document', 'components_page', '<MainWindow><ComponentsPage><GraphWit
      '<Component FName="DealingModern" Index="0"/></ComponentsPage></MainWindow>')
 seed('sheet_document', 'damaged', '<MainWindow><Level5Desktop><RootCamomile TabName="a"><CamomileSplitter')
 seed('sheet_document', 'other_root', '<StateWindow><Position x="1" y="2" width="3" height="4"/></StateWindow>')
+
+# ---- shown_hints: level byte (bit 7: no file), then the file as the status bar tests leave it -----
+
+declaration = '<?xml version="1.0" encoding="UTF-8"?>\n'
+seed('shown_hints', 'no_file', bytes([0x81]))
+seed('shown_hints', 'empty_file', bytes([1]))
+seed('shown_hints', 'level_shown', bytes([1]) + (declaration + '<File>\n    <showHints level="1" show="0"/>\n</File>\n').encode())
+seed('shown_hints', 'two_levels', bytes([2]) + (declaration + '<File>\n    <showHints level="1" show="0"/>\n'
+     '    <showHints level="2" show="1"/>\n</File>\n').encode())
+seed('shown_hints', 'new_level', bytes([3]) + '<File><showHints level="1" show="0"/><showHints level="2" show="0"/></File>'.encode())
+seed('shown_hints', 'twice_and_no_show', bytes([4]) + '<File><showHints level="4"/><showHints level="4" show="1"/>'
+     '<showHints show="1"/><other level="4" show="1"/></File>'.encode())
+seed('shown_hints', 'nested', bytes([1]) + '<File><group><showHints level="1" show="1"/></group></File>'.encode())
+seed('shown_hints', 'other_root', bytes([5]) + '<Settings><showHints level="5" show="1"/></Settings>'.encode())
+seed('shown_hints', 'entities', bytes([1]) + '<File><showHints level="&#49;" show="&#x31;"/></File>'.encode())
+seed('shown_hints', 'ini_form', bytes([1]) + b'[showHints]\nlevel=1\nshow=1\n')
+seed('shown_hints', 'damaged', bytes([1]) + b'<File><showHints level="1" show="1"')
+seed('shown_hints', 'not_xml', bytes([2]) + b'\xff\xfe\x00garbage\x00')

@@ -6,6 +6,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MessageManager.h"
+#include "brisolt/window/ShownHints.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/Levels/OwnerOnly.h"
@@ -73,30 +74,23 @@ void MainWindow::UpdateHints(bool atLogin)
             const QString folderName = levels::accountFolderName(account);
             const QString accounts = m_module.GetCoreWrapper()->GetFolderPath(brisolt::FOLDER_ACCOUNTS);
             if (!folderName.isEmpty() && !accounts.isEmpty()) {
-                auto document = std::make_unique<Common::CSettingsIO>(Common::CSettings::DoNotCreate, QStringLiteral("File"));
                 const QString path = accounts + QLatin1Char('/') + folderName + QStringLiteral("/shownHints.xml");
                 // Account data: the user's alone, an older file open to others included.
                 levels::keepFileToOwner(path);
-                document->Open(path);
-                m_hintsDocument = std::move(document);
+                m_hintsDocument = ShownHints::Open(path);
             }
         }
         Common::CSettings element;
         if (m_hintsDocument)
-            element = m_hintsDocument->GetChildByAttribute(QStringLiteral("showHints"), QStringLiteral("level"), level,
-                                                           false, Common::CSettings::DoNotCreate);
+            element = ShownHints::LevelEntry(*m_hintsDocument, level);
         bool show = true;
         if (!element.IsNull() && (!atLogin || wanted == m_showHints))
-            show = element.GetAttribute(QStringLiteral("show")) == QLatin1String("1");
+            show = ShownHints::EntryShows(element);
         if (show) {
             if (client)
                 client->ShowTipWindows();
             if (m_hintsDocument && !m_hintsDocument->IsNull()) {
-                if (element.IsNull())
-                    element = m_hintsDocument->AddChild(QStringLiteral("showHints"));
-                element.SetAttribute(QStringLiteral("level"), level);
-                element.SetAttribute(QStringLiteral("show"), QStringLiteral("0"));
-                if (!m_hintsDocument->Save())
+                if (!ShownHints::MarkShown(*m_hintsDocument, element, level))
                     m_module.WriteLog(4, m_module.GetModuleName(),
                                       QStringLiteral("The shown tips could not be saved to ") + m_hintsDocument->GetFilePath());
             }
