@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into build/<kind> (kind: release, asan, fuzz); with target names after the
 # kind, builds only those targets (and what they need).
-# QUILL_WERROR=ON makes warnings in the project's own code errors.
+# Warnings in the project's own code are errors, as in ./scripts/test (one configuration, so
+# switching between the two rebuilds nothing); QUILL_WERROR=OFF lets a build through with warnings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
@@ -9,7 +10,7 @@ kind=${1:-release}
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 builddir="$root/build/$kind"
-args=(-G Ninja -S "$root" -B "$builddir" -DQUILL_WERROR="${QUILL_WERROR:-OFF}")
+args=(-G Ninja -S "$root" -B "$builddir" -DQUILL_WERROR="${QUILL_WERROR:-ON}")
 if command -v ccache >/dev/null 2>&1; then
   # Relative paths in the cache key, so checkouts in other folders share one cache.
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1

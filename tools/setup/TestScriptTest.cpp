@@ -1,5 +1,5 @@
 // scripts/test run from a copy whose deps.sh and build.sh are stand-ins that leave a mark: --help
-// answers before anything is installed or built.
+// answers before anything is installed or built, and a real run builds with warnings as errors.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -36,8 +36,8 @@ TEST(TestScript, HelpAnswersBeforeAnythingIsInstalledOrBuilt)
         {{QStringLiteral("-h")}, 0, ""},
         {{QStringLiteral("--asan"), QStringLiteral("-R"), QStringLiteral("X"), QStringLiteral("--help")}, 0, ""},
         // The build stand-in fails, so ctest is never reached.
-        {{}, 3, "deps\nbuild release werror=\n"},
-        {{QStringLiteral("--asan")}, 3, "deps\nbuild asan werror=\n"},
+        {{}, 3, "deps\nbuild release werror=ON\n"},
+        {{QStringLiteral("--asan")}, 3, "deps\nbuild asan werror=ON\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
