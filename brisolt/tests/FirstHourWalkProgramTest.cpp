@@ -2,8 +2,9 @@
 // server of its own with openbox, the keyboard and mouse through xdotool, the controls found by
 // their accessible names through AT-SPI (data/firsthour_walk.py). Each case is one run with the
 // demo partner modules it needs: the game port held by another program, a game port that never
-// answers, a second login after Close Session, and the news of level 2. Without an X server,
-// xdotool or the accessibility bus the cases are skipped and say which tool is missing.
+// answers, a second login after Close Session, the news of level 2 and the quote grid of level 3.
+// Without an X server, xdotool or the accessibility bus the cases are skipped and say which tool is
+// missing.
 #include "driver/ProgramFolder.h"
 
 #include <QDir>
@@ -190,6 +191,24 @@ TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
     EXPECT_TRUE(titles[1].startsWith(QLatin1String("B. EUR/USD steady in early trade, "))) << context;
     EXPECT_TRUE(titles[2].startsWith(QLatin1String("C. Markets open the year quietly, "))) << context;
     EXPECT_EQ(seen.value(QStringLiteral("no_news_line")), QStringLiteral("0")) << context;
+}
+
+// Level 3 by the level menu, then the Quotes header's toggle: "Show Quote Grid" turns the frame to
+// the tables stand-in's grid, "Show Quote List" back to its list.
+TEST_F(FirstHourWalk, TheQuoteGridToggleTurnsTheTablesFrame)
+{
+    const auto seen = Walk("grid", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so"),
+                                    standIn("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("level_after")), QStringLiteral("3")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("list_before")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("tile_before")), QStringLiteral("0")) << context;
+    ASSERT_EQ(seen.value(QStringLiteral("grid_button")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("tile_after")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("list_after")), QStringLiteral("0")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("list_again")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("tile_again")), QStringLiteral("0")) << context;
 }
 
 } // namespace

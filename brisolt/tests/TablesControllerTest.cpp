@@ -369,6 +369,49 @@ TEST_F(TablesTest, DroppingBelowLevelThreeWhileTheTradesShowTurnsBackBeforeTheir
     EXPECT_FALSE(view->TradeHost()->isVisible());
 }
 
+// A screen reader presses a toggle through its accessible action, a keyboard user with Space or
+// Return once Tab has put the focus on it: each turns the area as the mouse does.
+TEST_F(TablesTest, TogglesTurnTheAreaByTheirAccessibleActionAndByTheKeyboard)
+{
+    QAccessible::setActive(true);
+    struct Inactive {
+        ~Inactive() { QAccessible::setActive(false); }
+    } inactive;
+    SetLevel(3);
+    auto view = Shown();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Item(*view, "buttonTrade"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Item(*view, "buttonSimpleTrade"));
+    ASSERT_TRUE(grid && list);
+    ASSERT_TRUE(grid->actionInterface());
+    EXPECT_TRUE(grid->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(list->state().checked);
+    EXPECT_FALSE(grid->state().checked);
+
+    grid->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsBackShown(); }, 3000));
+    EXPECT_TRUE(view->TradeHost()->isVisible());
+    EXPECT_FALSE(view->QuoteHost()->isVisible());
+    EXPECT_TRUE(grid->state().checked);
+    EXPECT_FALSE(list->state().checked);
+    list->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsBackShown(); }, 3000));
+    EXPECT_TRUE(view->QuoteHost()->isVisible());
+
+    // The keyboard: both buttons take the focus from Tab; Space and Return choose.
+    EXPECT_TRUE(Item(*view, "buttonTrade")->activeFocusOnTab());
+    EXPECT_TRUE(Item(*view, "buttonSimpleTrade")->activeFocusOnTab());
+    view->activateWindow();
+    view->setFocus();
+    Item(*view, "buttonTrade")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsBackShown(); }, 3000));
+    Item(*view, "buttonSimpleTrade")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsBackShown(); }, 3000));
+    EXPECT_TRUE(view->QuoteHost()->isVisible());
+    EXPECT_FALSE(view->TradeHost()->isVisible());
+}
+
 // Every accessible name below the interface.
 QStringList accessibleNames(QAccessibleInterface* node, int depth = 0)
 {

@@ -15,6 +15,9 @@
 #                 logs in again and reads the connection state of the status bar
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
 #                 chart's news: the titles are read as a screen reader reads the list
+#   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
+#                 Quotes header (pressed through its accessible action) turns the frame to the
+#                 quote grid, "Show Quote List" (clicked) back
 #   memory       sessions (QUILL_WALK_SESSIONS, 6) that open About and Settings; the resident
 #                 size at the login form before and after each (figures, not a test)
 #
@@ -326,19 +329,16 @@ def scenario_relogin(w, program):
     exit_program(w)
 
 
-def scenario_news(w, program):
-    if not login(w):
-        note("form", 0)
-        return
-    note("form", 1)
+def change_level(w, to):
+    # The level menu of the toolbar, as a user picks a level.
     level = wait_for(lambda: w.find("Level", "push button"), 30)
     note("level_before", level.description if level else "none")
     if level:
         w.click(level)
-        two = wait_for(lambda: w.find("2 Level", "menu item") or w.find("2 Level"), 10)
-        note("level_menu", 1 if two else 0)
-        if two:
-            w.click(two)
+        entry = wait_for(lambda: w.find("%d Level" % to, "menu item") or w.find("%d Level" % to), 10)
+        note("level_menu", 1 if entry else 0)
+        if entry:
+            w.click(entry)
     # A confirmation or a tip may ask first.
     for _ in range(3):
         yes = wait_for(lambda: w.find("Yes", "push button") or w.find("OK", "push button"), 3)
@@ -346,9 +346,17 @@ def scenario_news(w, program):
             break
         w.click(yes)
         time.sleep(1.0)
-    wait_for(lambda: (lambda n: n and n.description == "2")(w.find("Level", "push button")), 20)
+    wait_for(lambda: (lambda n: n and n.description == str(to))(w.find("Level", "push button")), 20)
     level = w.find("Level", "push button")
     note("level_after", level.description if level else "none")
+
+
+def scenario_news(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    change_level(w, 2)
     news = wait_for(lambda: w.find("Show news"), 20)
     note("news_button", 1 if news else 0)
     if news:
@@ -360,6 +368,37 @@ def scenario_news(w, program):
     empty = w.find_all(lambda n: n.name.startswith("No news for") and w.showing(n))
     note("no_news_line", 1 if empty else 0)
     shot("news_level2.png")
+    exit_program(w)
+
+
+def scenario_grid(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    change_level(w, 3)
+    # The stand-in's quote list is a table; the grid's tiles are labels "SYMBOL PRICE".
+    quotes = wait_for(lambda: w.find("Quotes", "table"), 30)
+    note("list_before", 1 if quotes else 0)
+    note("tile_before", 1 if w.find("EURUSD 1.3000") else 0)
+    button = wait_for(lambda: w.find("Show Quote Grid"), 20)
+    note("grid_button", 1 if button else 0)
+    shot("grid_before.png")
+    if not button:
+        return
+    # As a screen reader presses it; the way back is the mouse's.
+    w.press(button)
+    tile = wait_for(lambda: w.find("EURUSD 1.3000"), 10)
+    note("tile_after", 1 if tile else 0)
+    note("list_after", 1 if w.find("Quotes", "table") else 0)
+    time.sleep(0.5)
+    shot("grid_after.png")
+    back = w.find("Show Quote List")
+    if back:
+        w.click(back)
+    note("list_again", 1 if wait_for(lambda: w.find("Quotes", "table"), 10) else 0)
+    note("tile_again", 1 if w.find("EURUSD 1.3000") else 0)
+    shot("grid_list_again.png")
     exit_program(w)
 
 
@@ -438,7 +477,7 @@ def main():
                     stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
     w = Walker(pyatspi)
     {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
-     "news": scenario_news, "memory": scenario_memory}[SCENARIO](w, program)
+     "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     try:

@@ -1,6 +1,8 @@
 import QtQuick
 
-// Two toggled buttons that switch between the quote list and the quote grid.
+// Two toggled buttons that switch between the quote list and the quote grid. A button is chosen
+// by the mouse, by Return, Enter or Space while it has the focus (Tab reaches it), and by the
+// press action of assistive tools: each way is the same click.
 Row {
     id: group
     height: 24
@@ -31,6 +33,11 @@ Row {
         normalRight: "qrc:/FxCommon/images/LeftToggleButtonNormalRP.png"
         hoverRight: "qrc:/FxCommon/images/LeftToggleButtonHoverRP.png"
         pressedRight: "qrc:/FxCommon/images/LeftToggleButtonPressedRP.png"
+        activeFocusOnTab: true
+        Accessible.checkable: true
+        Accessible.checked: isPressed
+        Accessible.onPressAction: clicked(true)
+        Keys.onSpacePressed: clicked(true)
         onClicked: { buttonTrade.isPressed = false; group.clickedLeft() }
     }
     Image {
@@ -58,6 +65,11 @@ Row {
         normalRight: "qrc:/FxCommon/images/RightToggleButtonNormal.png"
         hoverRight: "qrc:/FxCommon/images/RightToggleButtonHover.png"
         pressedRight: "qrc:/FxCommon/images/RightToggleButtonPressed.png"
+        activeFocusOnTab: true
+        Accessible.checkable: true
+        Accessible.checked: isPressed
+        Accessible.onPressAction: clicked(true)
+        Keys.onSpacePressed: clicked(true)
         onClicked: { buttonSimpleTrade.isPressed = false; group.clickedRight() }
     }
     onIsSimpleTablePressedChanged: buttonSimpleTrade.isPressed = isSimpleTablePressed
