@@ -22,6 +22,8 @@
 
 namespace {
 
+// The sanitizer's allocator has no C library heap: these helpers serve the tests it skips.
+#if !defined(__SANITIZE_ADDRESS__)
 long residentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -68,6 +70,7 @@ bool kernelPopulates()
     munmap(probe, size);
     return populated;
 }
+#endif
 
 TEST(StartupHeap, TheHeapIsGrownPopulatedAndKeptForTheWindowBuffers)
 {
@@ -105,6 +108,7 @@ TEST(StartupHeap, TheHeapIsGrownPopulatedAndKeptForTheWindowBuffers)
 #endif
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Page faults of the calling thread while it allocates a block and writes each of its pages.
 long faultsWriting(std::size_t bytes)
 {
@@ -122,6 +126,7 @@ long faultsWriting(std::size_t bytes)
     std::free(block);
     return after.ru_minflt - before.ru_minflt;
 }
+#endif
 
 TEST(ThreadArenaReserve, TheNextThreadAllocatesFromTheReadyPageWithoutFaults)
 {
