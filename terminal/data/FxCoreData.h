@@ -156,6 +156,9 @@ private:
     int SendOwner(int id, intptr_t second);
     void ReadOwnerInputs();
     void UpdateEntries();
+    // The shortest period among the owner inputs of the sources that are not base items; the
+    // item's own period when there is none.
+    DataItemPeriod SourcesPeriod() const;
     void AddSource(CFxCoreDataItem* item, OwnerInputEntry* entry);
     void AddDependant(CFxCoreDataItem* item);
     void RemoveDependant(CFxCoreDataItem* item);
@@ -169,6 +172,7 @@ private:
                         std::function<void(intptr_t)> afterSend = nullptr);
     void FinishPending();
     void DeleteStudy(CFxCoreSahpeItem* study, bool tell);
+    void RetireStudy(CEListNode* node, CFxCoreSahpeItem* study);
     std::vector<CFxCoreDataItem*> Dependants() const;
     std::vector<CFxInData*> Sources() const;
     void AppendText(ItemTextBuffer* buffer, bool title);
