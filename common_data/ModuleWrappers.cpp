@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -26,11 +27,6 @@ QString& lastHighlightText()
 {
     static QString text;
     return text;
-}
-
-bool validFillCount(int count)
-{
-    return count >= 0 && count <= MAX_FILL_COUNT;
 }
 
 } // namespace
@@ -126,20 +122,22 @@ std::vector<intptr_t> CCoreModuleWrapper::FindWindowComponentModules()
 {
     ComponentQuery query {};
     copyCString(query.id.interfaceName, sizeof(query.id.interfaceName), bus::WINDOW_COMPONENT_INTERFACE);
-    if (!CountModules(query) || !validFillCount(query.count))
-        return {};
-    std::vector<intptr_t> handles;
-    try {
-        handles.assign(size_t(query.count), 0);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    query.handles = handles.data();
-    if (!FindModules(query))
-        return {};
-    if (query.count >= 0 && size_t(query.count) < handles.size())
-        handles.resize(size_t(query.count));
-    return handles;
+    auto handles = countedFill<intptr_t>(
+        [&](int32_t& count) {
+            if (!CountModules(query))
+                return false;
+            count = query.count;
+            return true;
+        },
+        [&](intptr_t* found, int32_t& filled) {
+            query.handles = found;
+            if (!FindModules(query))
+                return false;
+            filled = query.count;
+            return true;
+        },
+        ZeroCount::AskFill);
+    return handles.value_or(std::vector<intptr_t> {});
 }
 
 intptr_t CCoreModuleWrapper::GetEventHandle(const char* name)
@@ -236,19 +234,21 @@ bool CCoreModuleWrapper::IsTransportConfigMissing()
 QString CCoreModuleWrapper::GetCurrentLanguage()
 {
     QString result = QStringLiteral("English");
-    LanguageCountRecord count {0};
-    CallTarget(MSG_GET_LANGUAGE_COUNT, word(&count), 0);
-    if (count.count <= 0 || !validFillCount(count.count))
+    const auto records = countedFill<LanguageRecord>(
+        [&](int32_t& count) {
+            LanguageCountRecord record {0};
+            CallTarget(MSG_GET_LANGUAGE_COUNT, word(&record), 0);
+            count = record.count;
+            return true;
+        },
+        [&](LanguageRecord* languages, int32_t& filled) {
+            LanguageListRequest request {filled, languages};
+            CallTarget(MSG_GET_LANGUAGES, word(&request), 0);
+            return true;
+        });
+    if (!records)
         return result;
-    std::vector<LanguageRecord> records;
-    try {
-        records.assign(size_t(count.count), LanguageRecord {});
-    } catch (const std::bad_alloc&) {
-        return result;
-    }
-    LanguageListRequest request {count.count, records.data()};
-    CallTarget(MSG_GET_LANGUAGES, word(&request), 0);
-    for (const LanguageRecord& record : records) {
+    for (const LanguageRecord& record : *records) {
         if (record.current == 1)
             return fieldText(record.name, sizeof(record.name));
     }
@@ -456,21 +456,19 @@ int CCoreModuleWrapper::GetConfigurationCount()
 
 std::vector<ConfigEntryRecord> CCoreModuleWrapper::GetConfigurations()
 {
-    const int count = GetConfigurationCount();
-    if (count <= 0 || !validFillCount(count))
-        return {};
-    std::vector<ConfigEntryRecord> entries;
-    try {
-        entries.assign(size_t(count), ConfigEntryRecord {});
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    ConfigListRequest request {count, entries.data()};
-    if (!SendToTarget(MSG_GET_CONFIGS, word(&request), 0))
-        return {};
-    const int32_t filled = request.count;
-    entries.resize(size_t(std::clamp(filled, 0, count)));
-    return entries;
+    auto entries = countedFill<ConfigEntryRecord>(
+        [&](int32_t& count) {
+            count = GetConfigurationCount();
+            return true;
+        },
+        [&](ConfigEntryRecord* records, int32_t& filled) {
+            ConfigListRequest request {filled, records};
+            if (!SendToTarget(MSG_GET_CONFIGS, word(&request), 0))
+                return false;
+            filled = std::max(request.count, 0);
+            return true;
+        });
+    return entries.value_or(std::vector<ConfigEntryRecord> {});
 }
 
 std::vector<ConfigItemRecord> CCoreModuleWrapper::GetActiveConfigurationItems()
@@ -478,21 +476,19 @@ std::vector<ConfigItemRecord> CCoreModuleWrapper::GetActiveConfigurationItems()
     for (const ConfigEntryRecord& entry : GetConfigurations()) {
         if (entry.active != 1)
             continue;
-        const int32_t items = entry.entryCount;
-        if (items <= 0 || !validFillCount(items))
-            return {};
-        std::vector<ConfigItemRecord> records;
-        try {
-            records.assign(size_t(items), ConfigItemRecord {});
-        } catch (const std::bad_alloc&) {
-            return {};
-        }
-        ConfigItemsRequest request {entry.position, items, records.data()};
-        if (!SendToTarget(MSG_GET_CONFIG_ITEMS, word(&request), 0))
-            return {};
-        const int32_t filled = request.count;
-        records.resize(size_t(std::clamp(filled, 0, items)));
-        return records;
+        auto items = countedFill<ConfigItemRecord>(
+            [&](int32_t& count) {
+                count = entry.entryCount;
+                return true;
+            },
+            [&](ConfigItemRecord* records, int32_t& filled) {
+                ConfigItemsRequest request {entry.position, filled, records};
+                if (!SendToTarget(MSG_GET_CONFIG_ITEMS, word(&request), 0))
+                    return false;
+                filled = std::max(request.count, 0);
+                return true;
+            });
+        return items.value_or(std::vector<ConfigItemRecord> {});
     }
     return {};
 }
@@ -507,23 +503,24 @@ intptr_t IdsModuleWrapper::FindTargetHandle()
 
 QStringList IdsModuleWrapper::GetAccountNames()
 {
-    bus::AccountCountRecord count {0, 0};
-    if (!SendToTarget(bus::MSG_DEALING_GET_ACCOUNT_COUNT, word(&count), 0) || !validFillCount(count.count))
-        return {};
-    QByteArray block;
-    try {
-        block = QByteArray(qsizetype(count.count) * qsizetype(bus::ACCOUNT_RECORD_SIZE), '\0');
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    bus::AccountListRequest request {count.count, word(block.data())};
-    if (!SendToTarget(bus::MSG_DEALING_GET_ACCOUNTS, word(&request), 0))
-        return {};
+    using AccountBytes = std::array<char, bus::ACCOUNT_RECORD_SIZE>;
+    static_assert(sizeof(AccountBytes) == bus::ACCOUNT_RECORD_SIZE);
+    const auto records = countedFill<AccountBytes>(
+        [&](int32_t& count) {
+            bus::AccountCountRecord record {0, 0};
+            if (!SendToTarget(bus::MSG_DEALING_GET_ACCOUNT_COUNT, word(&record), 0))
+                return false;
+            count = record.count;
+            return true;
+        },
+        [&](AccountBytes* accounts, int32_t& filled) {
+            bus::AccountListRequest request {filled, word(accounts)};
+            return SendToTarget(bus::MSG_DEALING_GET_ACCOUNTS, word(&request), 0);
+        },
+        ZeroCount::AskFill);
     QStringList names;
-    for (int i = 0; i < count.count; ++i) {
-        const char* record = block.constData() + qsizetype(i) * qsizetype(bus::ACCOUNT_RECORD_SIZE);
-        names << fieldText(record + bus::ACCOUNT_NAME_OFFSET, bus::ACCOUNT_NAME_SIZE);
-    }
+    for (const AccountBytes& record : records.value_or(std::vector<AccountBytes> {}))
+        names << fieldText(record.data() + bus::ACCOUNT_NAME_OFFSET, bus::ACCOUNT_NAME_SIZE);
     return names;
 }
 
@@ -733,21 +730,17 @@ bool TransportModuleWrapper::SendQuotesRequest4004(intptr_t first, intptr_t seco
 
 std::vector<QByteArray> TransportModuleWrapper::ReadInstrumentRecords()
 {
-    int32_t count = 0;
-    if (!GetInstrumentCount(&count) || count <= 0 || !validFillCount(count))
-        return {};
-    QByteArray block;
-    try {
-        block = QByteArray(qsizetype(count) * qsizetype(bus::QUOTES_INSTRUMENT_SIZE), '\0');
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    bus::QuotesInstrumentsRequest request {count, word(block.data())};
-    if (!GetInstruments(&request))
-        return {};
+    using InstrumentBytes = std::array<char, bus::QUOTES_INSTRUMENT_SIZE>;
+    static_assert(sizeof(InstrumentBytes) == bus::QUOTES_INSTRUMENT_SIZE);
+    const auto filled = countedFill<InstrumentBytes>(
+        [&](int32_t& count) { return GetInstrumentCount(&count); },
+        [&](InstrumentBytes* instruments, int32_t& count) {
+            bus::QuotesInstrumentsRequest request {count, word(instruments)};
+            return GetInstruments(&request);
+        });
     std::vector<QByteArray> records;
-    for (int i = 0; i < count; ++i)
-        records.push_back(block.mid(qsizetype(i) * qsizetype(bus::QUOTES_INSTRUMENT_SIZE), qsizetype(bus::QUOTES_INSTRUMENT_SIZE)));
+    for (const InstrumentBytes& record : filled.value_or(std::vector<InstrumentBytes> {}))
+        records.emplace_back(record.data(), qsizetype(record.size()));
     return records;
 }
 

@@ -10,6 +10,7 @@
 // is used only when it is one of the application's widgets.
 #pragma once
 
+#include "common_data/CountedFill.h"
 #include "common_data/WrapperMessages.h"
 
 #include <QByteArray>
@@ -285,6 +286,3 @@ public:
 private:
     CModule& m_module;
 };
-
-// Largest count a count-and-fill pair accepts from a partner.
-inline constexpr int MAX_FILL_COUNT = 10000;

@@ -1,18 +1,15 @@
 #include "terminal/core/InstrumentsManager.h"
 
+#include "common_data/CountedFill.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace Core {
 
 namespace {
-
-// Largest count the manager accepts from the dealing component.
-constexpr int32_t MAX_DEALING_COUNT = 10000;
 
 QString recordKeyName(const DealingRecord& record)
 {
@@ -171,25 +168,18 @@ bool InstrumentsManager::GetInstruments(std::vector<DealingRecord>& records)
     const intptr_t dealing = FindDealingComponent();
     if (dealing == 0)
         return false;
-    int32_t count = 0;
-    if (m_core.SendMessage(dealing, MSG_DEALING_OP_16026, 0, reinterpret_cast<intptr_t>(&count)) != 0)
-        return false;
-    if (count == 0)
-        return true;
     // A negative or oversized count is a refusal, not an empty list.
-    if (count < 0 || count > MAX_DEALING_COUNT)
+    auto filled = countedFill<DealingRecord>(
+        [&](int32_t& count) {
+            return m_core.SendMessage(dealing, MSG_DEALING_OP_16026, 0, reinterpret_cast<intptr_t>(&count)) == 0;
+        },
+        [&](DealingRecord* into, int32_t& count) {
+            DealingRecordsRequest request {into, count};
+            return m_core.SendMessage(dealing, MSG_DEALING_OP_16027, 0, reinterpret_cast<intptr_t>(&request)) == 0;
+        });
+    if (!filled)
         return false;
-    try {
-        records.assign(std::size_t(count), DealingRecord {});
-    } catch (const std::bad_alloc&) {
-        records.clear();
-        return false;
-    }
-    DealingRecordsRequest request {records.data(), count};
-    if (m_core.SendMessage(dealing, MSG_DEALING_OP_16027, 0, reinterpret_cast<intptr_t>(&request)) != 0) {
-        records.clear();
-        return false;
-    }
+    records = std::move(*filled);
     return true;
 }
 
@@ -201,22 +191,18 @@ bool InstrumentsManager::GetGroups(std::vector<fxdGroup>& groups)
     const intptr_t dealing = FindDealingComponent();
     if (dealing == 0)
         return false;
-    int32_t count = 0;
-    if (m_core.SendMessage(dealing, MSG_DEALING_OP_16067, reinterpret_cast<intptr_t>(&count), 0) != 0)
+    // A count of no groups is a refusal too.
+    auto filled = countedFill<fxdGroup>(
+        [&](int32_t& count) {
+            return m_core.SendMessage(dealing, MSG_DEALING_OP_16067, reinterpret_cast<intptr_t>(&count), 0) == 0;
+        },
+        [&](fxdGroup* into, int32_t& count) {
+            DealingGroupsRequest request {into, count};
+            return m_core.SendMessage(dealing, MSG_DEALING_OP_16068, reinterpret_cast<intptr_t>(&request), 0) == 0;
+        });
+    if (!filled || filled->empty())
         return false;
-    if (count < 1 || count > MAX_DEALING_COUNT)
-        return false;
-    try {
-        groups.assign(std::size_t(count), fxdGroup {});
-    } catch (const std::bad_alloc&) {
-        groups.clear();
-        return false;
-    }
-    DealingGroupsRequest request {groups.data(), count};
-    if (m_core.SendMessage(dealing, MSG_DEALING_OP_16068, reinterpret_cast<intptr_t>(&request), 0) != 0) {
-        groups.clear();
-        return false;
-    }
+    groups = std::move(*filled);
     return true;
 }
 
