@@ -7,39 +7,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTimer>
 
 namespace MainGui {
 
 using Common::CSettings;
 using Common::CSettingsIO;
 
-void KeyringPasswordStore::Started(QObject* job)
-{
-    ++m_pending;
-    connect(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished, this, [this] { --m_pending; });
-}
-
 bool KeyringPasswordStore::WaitForPending(int milliseconds)
 {
-    if (m_pending <= 0)
-        return true;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_pending <= 0)
-            loop.quit();
-    });
-    timer.start(milliseconds);
-    poll.start(10);
-    loop.exec();
-    return m_pending <= 0;
+    return m_jobs.WaitForAll(milliseconds);
 }
 
 void KeyringPasswordStore::Read(const QString& login, std::function<void(bool, const QString&)> done)
@@ -54,7 +32,7 @@ void KeyringPasswordStore::Read(const QString& login, std::function<void(bool, c
         if (done)
             done(found, found ? read->textData() : QString());
     });
-    Started(job);
+    m_jobs.Started(job);
     job->start();
 }
 
@@ -69,7 +47,7 @@ void KeyringPasswordStore::Write(const QString& login, const QString& password, 
         if (done)
             done(finished->error() == QKeychain::NoError);
     });
-    Started(job);
+    m_jobs.Started(job);
     job->start();
 }
 
@@ -83,7 +61,7 @@ void KeyringPasswordStore::Remove(const QString& login, std::function<void(bool)
         if (done)
             done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
     });
-    Started(job);
+    m_jobs.Started(job);
     job->start();
 }
 

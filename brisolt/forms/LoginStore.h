@@ -5,6 +5,8 @@
 // from the login) is moved into the keyring and leaves the file once the keyring took it.
 #pragma once
 
+#include "brisolt/properties/KeyringJobs.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,8 +41,7 @@ public:
     static QString KeyOf(const QString& login) { return QStringLiteral("login:") + login.toUpper(); }
 
 private:
-    void Started(QObject* job);
-    int m_pending = 0;
+    main::KeyringJobs m_jobs {this};
 };
 
 class LoginStore {

@@ -4,8 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace main {
 
@@ -27,29 +25,9 @@ bool unpackCredentials(const QByteArray& data, QString& user, QString& password)
     return true;
 }
 
-void KeyringCredentialStore::Started(QObject* job)
-{
-    ++m_pending;
-    connect(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished, this, [this] { --m_pending; });
-}
-
 bool KeyringCredentialStore::WaitForPending(int milliseconds)
 {
-    if (m_pending <= 0)
-        return true;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_pending <= 0)
-            loop.quit();
-    });
-    timer.start(milliseconds);
-    poll.start(10);
-    loop.exec();
-    return m_pending <= 0;
+    return m_jobs.WaitForAll(milliseconds);
 }
 
 void KeyringCredentialStore::Load(std::function<void(bool, const QString&, const QString&)> done)
@@ -66,7 +44,7 @@ void KeyringCredentialStore::Load(std::function<void(bool, const QString&, const
         if (done)
             done(found, user, password);
     });
-    Started(job);
+    m_jobs.Started(job);
     job->start();
 }
 
@@ -87,7 +65,7 @@ void KeyringCredentialStore::Store(const QString& user, const QString& password,
         if (done)
             done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
     });
-    Started(job);
+    m_jobs.Started(job);
     job->start();
 }
 

@@ -5,6 +5,7 @@
 // for the run only. Nothing of the credentials is logged and no file fallback is allowed.
 #pragma once
 
+#include "brisolt/properties/KeyringJobs.h"
 #include "brisolt/properties/MainProperties.h"
 
 #include <QObject>
@@ -27,9 +28,8 @@ public:
     static constexpr const char* kProxyKey = "proxy";
 
 private:
-    void Started(QObject* job);
     QString m_key;
-    int m_pending = 0;
+    main::KeyringJobs m_jobs {this};
 };
 
 // The credentials as one keyring value and back.
