@@ -2,29 +2,11 @@
 """Draws the pictures of the Home page's chart and news frame: the header strip behind its tab
 bar (plain RGBA PNG writer). Run it in this folder; the PNGs are compiled into the main window
 module under ":/"."""
-import struct
-import zlib
+import os
+import sys
 
-
-def write_png(path, width, height, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def rgb(value, alpha=255):
-    return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, alpha)
-
-
-def mix(a, b, t):
-    t = min(max(t, 0.0), 1.0)
-    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(4))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../common_data/GuiControls/images"))
+from png_tools import mix, rgb, write_png  # noqa: E402
 
 
 # The header strip behind the tabs: a light grey gradient, a dark line at the bottom where the

@@ -1,4 +1,4 @@
-"""Plain RGBA PNG writing and colour helpers shared by the image scripts of this folder."""
+"""Plain RGBA PNG writing and colour helpers shared by the image scripts of every folder."""
 import struct
 import zlib
 

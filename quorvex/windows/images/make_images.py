@@ -6,8 +6,11 @@ brown outline; its top corners and borders leave room above the outline for a po
 ones room below it, and the variant 1 of a corner carries that pointer. Both top-left corners hold
 the round badge of the step number. Run in this folder: python3 make_images.py
 """
-import struct
-import zlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../common_data/GuiControls/images"))
+from png_tools import write_png  # noqa: E402
 
 FILL = (252, 244, 182, 255)
 LINE = (176, 138, 62, 255)
@@ -21,18 +24,6 @@ TOP = 10        # outline row of the top pieces (49 high); rows above hold the p
 BOTTOM = 13     # outline row of the bottom pieces (24 high); rows below hold the pointer
 SIDE = 3        # outline column of the left border (15 wide); the right border is it turned
 RADIUS = 6
-
-
-def write_png(path, width, height, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def panel(x, y, left, top, right, bottom):
