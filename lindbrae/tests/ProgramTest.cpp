@@ -2,6 +2,8 @@
 // window, which hosts "Lindbrae" in a frame and grabs the frame before it goes. Run offscreen and,
 // through xvfb-run, on a real X server (QT_QPA_PLATFORM of the test's environment is passed on).
 // The PNG is kept in QUILL_SCREENSHOT_DIR when that is set.
+#include "common_data/tests/support/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -23,34 +24,19 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
-        Copy(QStringLiteral(QUILL_BIN_DIR "/libLindbrae.so"), "libLindbrae.so");
-        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so");
-        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInNews.so"), "libStandInNews.so");
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        Write("users.cfg", "[USERS]\nMultiUsers = 1\n");
-        Write("feed.json", kFeed);
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_BIN_DIR "/libLindbrae.so"), "libLindbrae.so"},
+                                    {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so"},
+                                    {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInNews.so"), "libStandInNews.so"}},
+                                   &failed))
+            << failed.toStdString();
+        ASSERT_TRUE(folder.Write("feed.json", kFeed));
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
-    void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << from.toStdString(); }
-    void Write(const char* name, const char* text)
-    {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    QString Path(const char* name) const { return folder.Path(name); }
+    QStringList Lines(const char* name) const { return folder.Lines(name); }
 
-    QStringList Lines(const char* name) const
-    {
-        QFile file(Path(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
 };
 
 // Runs of pixels of one colour down a column: their start rows.
@@ -70,11 +56,11 @@ std::vector<int> runsOf(const QImage& image, int x, QRgb colour)
 TEST_F(ProgramTest, TheHostedViewerShowsThreeLetteredTitlesAndGoesWithItsKey)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("HOME"), folder.Root());
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
     env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
     env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("1500"));
@@ -86,7 +72,7 @@ TEST_F(ProgramTest, TheHostedViewerShowsThreeLetteredTitlesAndGoesWithItsKey)
     env.insert(QStringLiteral("QUILL_STANDIN_NEWS_LOG"), Path("news.txt"));
     QProcess process;
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir.path());
+    process.setWorkingDirectory(folder.Root());
     process.start(Path("QuillmarTerminal"), {});
     if (!process.waitForFinished(60000)) {
         process.kill();

@@ -1,13 +1,14 @@
 // The program run as a user runs it, from a fresh folder with the stand-in main window and the
 // dealing stand-in logging "ACC" in and out: the account's show policies are read at login and
 // written back at logout with the account in upper case.
+#include "common_data/tests/support/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -15,35 +16,31 @@ class QuorvexProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        Copy(QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so");
-        Copy(QStringLiteral(QUILL_MAIN_WINDOW_LIBRARY), "libStandInMainWindow.so");
-        Copy(QStringLiteral(QUILL_DEALING_LIBRARY), "libStandInDealing.so");
-        QFile users(Path("users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"},
+                                    {QStringLiteral(QUILL_MAIN_WINDOW_LIBRARY), "libStandInMainWindow.so"},
+                                    {QStringLiteral(QUILL_DEALING_LIBRARY), "libStandInDealing.so"}},
+                                   &failed))
+            << failed.toStdString();
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
-    void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << name; }
+    QString Path(const char* name) const { return folder.Path(name); }
 
     int Run(const QStringList& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& pair : extra)
             env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), folder.Root());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
         env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("300"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNT"), QStringLiteral("ACC"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
+        process.setWorkingDirectory(folder.Root());
         process.start(Path("QuillmarTerminal"), {});
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -56,21 +53,15 @@ protected:
     QStringList Find(const QString& name) const
     {
         QStringList found;
-        QDirIterator it(dir.path(), {name}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(folder.Root(), {name}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             found << it.next();
         return found;
     }
 
-    static QString XPath(const QString& file, const QString& expression)
-    {
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
-        lint.waitForFinished(30000);
-        return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
-    }
+    static QString XPath(const QString& file, const QString& expression) { return testsupport::xpath(file, expression); }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
 };
 
 } // namespace

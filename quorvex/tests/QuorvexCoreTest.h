@@ -8,9 +8,9 @@
 #include "common_data/WrapperMessages.h"
 #include "quorvex/QuorvexMessages.h"
 #include "stand_ins/StandInMessages.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <QDirIterator>
-#include <QProcess>
 
 #include <vector>
 
@@ -165,13 +165,7 @@ public:
     }
 
     // xmllint's answer to an XPath expression on the file.
-    static QString XPath(const QString& file, const QString& expression)
-    {
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
-        lint.waitForFinished(30000);
-        return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
-    }
+    static QString XPath(const QString& file, const QString& expression) { return testsupport::xpath(file, expression); }
 
     // Further modules a fixture loads beside the three.
     std::vector<const char*> extraModules;

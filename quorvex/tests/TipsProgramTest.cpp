@@ -2,7 +2,7 @@
 // libQuorvex.so, the dealing stand-in and the tips driver, HOME inside it. The driver logs in as
 // "demo", asks the store for three tips at buttons of the main window (as the main window's tips
 // manager will), closes one with its close button and closes the window.
-#include "../../brisolt/tests/driver/ProgramFolder.h"
+#include "common_data/tests/support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
 
     QStringList Lines(const char* name) const { return folder.Lines(name); }
 
-    driver::ProgramFolder folder;
+    testsupport::ProgramFolder folder;
 };
 
 TEST_F(TipsProgram, ThreeTipsShowAsChildrenOfTheMainWindowAndAClosedOneIsReported)
@@ -41,7 +41,7 @@ TEST_F(TipsProgram, ThreeTipsShowAsChildrenOfTheMainWindowAndAClosedOneIsReporte
     env.insert(QStringLiteral("QUILL_TIPS_CLOSE"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUILL_TIPS_INFO"), Path("info.txt"));
     env.insert(QStringLiteral("QUILL_TIPS_SHOT"), Path("tips.png"));
-    const driver::ProgramFolder::Result run = folder.Run(env, 90000);
+    const testsupport::ProgramFolder::Result run = folder.Run(env, 90000);
     const QString& out = run.out;
     ASSERT_EQ(run.status, QProcess::NormalExit) << out.toStdString();
     EXPECT_EQ(run.code, 0) << out.toStdString();

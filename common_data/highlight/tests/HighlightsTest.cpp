@@ -5,6 +5,7 @@
 
 #include "common_data/highlight/Highlights.h"
 #include "common_data/settings/XercesInit.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -83,13 +83,7 @@ protected:
         manager->SetLevel(1);
         return manager;
     }
-    QString XPath(const QString& file, const QString& expression)
-    {
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
-        EXPECT_TRUE(xmllint.waitForFinished(10000));
-        return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
-    }
+    QString XPath(const QString& file, const QString& expression) { return testsupport::xpath(file, expression); }
     QString FileOf(const QString& account) const
     {
         return accounts + QLatin1Char('/') + account + QStringLiteral("/HighlightProperties.rdd");

@@ -5,10 +5,10 @@
 #include "fixture/ClientsFixture.h"
 
 #include "common_data/WrapperMessages.h"
+#include "common_data/tests/support/TestFiles.h"
 #include "terminal/docs/tests/TestCore.h"
 
 #include <QApplication>
-#include <QProcess>
 
 namespace {
 
@@ -93,12 +93,8 @@ TEST_F(ClientsOnCoreTest, MessagesTipsAndHighlightsThroughTheCore)
     EXPECT_FALSE(QFile::exists(file)); // saved at shutdown only
     core->StopModules();
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"),
-                  {QStringLiteral("--xpath"),
-                   QStringLiteral("string(/File/level[@level='0']/group[@name='LSGroup']/@IsHighlight)"), file});
-    ASSERT_TRUE(xmllint.waitForFinished(10000));
-    EXPECT_EQ(QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed(), QStringLiteral("false"));
+    EXPECT_EQ(testsupport::xpath(file, QStringLiteral("string(/File/level[@level='0']/group[@name='LSGroup']/@IsHighlight)")),
+              QStringLiteral("false"));
     client = 0;
 }
 

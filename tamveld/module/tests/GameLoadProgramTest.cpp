@@ -31,9 +31,9 @@ TEST_F(GameTradingProgram, ThousandConnectionsAndAMillionRequests)
     const QString requests = qEnvironmentVariable("QUILL_LOAD_REQUESTS", QStringLiteral("1000000"));
     QProcess tool;
     auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("HOME"), folder.Root());
     tool.setProcessEnvironment(env);
-    tool.setWorkingDirectory(dir.path());
+    tool.setWorkingDirectory(folder.Root());
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(Path("idsclient"), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--load"),
                                    QStringLiteral("1000"), QStringLiteral("--requests"), requests,

@@ -9,20 +9,15 @@
 
 #include "common_data/settings/Settings.h"
 #include "common_data/settings/XercesInit.h"
+#include "common_data/tests/support/ProgramFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -47,24 +42,7 @@ inline std::vector<int> typesOf(const std::vector<Message>& messages)
     return types;
 }
 
-// Binds a loopback TCP port: the port bound (0 when refused). With port 0 a free one is chosen.
-inline int bindLoopback(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    int bound = 0;
-    socklen_t length = sizeof(address);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd, 1) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        bound = ntohs(address.sin_port);
-    ::close(fd);
-    return bound;
-}
+using testsupport::bindLoopback;
 
 struct Document {
     explicit Document(const QString& text) { io.ParseString(text); }
@@ -95,14 +73,13 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        Copy(QStringLiteral(QUILL_TAMVELD_LIBRARY), "libTamveld.so");
-        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so");
-        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInGameServer.so"), "libStandInGameServer.so");
-        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so");
-        Write("users.cfg", "[USERS]\nMultiUsers = 1\n");
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_TAMVELD_LIBRARY), "libTamveld.so"},
+                                    {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so"},
+                                    {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInGameServer.so"), "libStandInGameServer.so"},
+                                    {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so"}},
+                                   &failed))
+            << failed.toStdString();
         port = bindLoopback(0);
         ASSERT_NE(port, 0);
         Write("gm.cfg", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\"")
@@ -119,7 +96,7 @@ protected:
         }
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString Path(const char* name) const { return folder.Path(name); }
     void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << name; }
     void Write(const char* name, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
     {
@@ -131,10 +108,10 @@ protected:
     void Start()
     {
         auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), folder.Root());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
         env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("0"));
@@ -142,7 +119,7 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_GAME_MODE"), QStringLiteral("1"));
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), Path("prices.txt"));
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
+        process.setWorkingDirectory(folder.Root());
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setStandardOutputFile(Path("program.out")); // never blocks on a full pipe
         process.start(Path("QuillmarTerminal"), {});
@@ -168,7 +145,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
     }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
     QProcess process;
     int port = 0;
 };

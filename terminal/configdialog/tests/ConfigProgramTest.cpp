@@ -1,12 +1,13 @@
 // The program run from a fresh folder with modules beside it: the configuration it writes at start,
 // read back with xmllint, and the log line of a module file others could change.
+#include "common_data/tests/support/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -16,19 +17,20 @@ class ConfigProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
-        Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so");
-        Copy(QStringLiteral(QUILL_BIN_DIR "/libTamveld.so"), "libTamveld.so");
-        Copy(QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureB.so"), "libBrisolt.so");
-        Copy(QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureVersion7.so"), "libversion7.so");
-        QFile users(Path("users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
+        // Every file of the folder only the user may change, the folder too.
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so"},
+                                    {QStringLiteral(QUILL_BIN_DIR "/libTamveld.so"), "libTamveld.so"},
+                                    {QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureB.so"), "libBrisolt.so"},
+                                    {QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureVersion7.so"), "libversion7.so"}},
+                                   &failed))
+            << failed.toStdString();
+        ::chmod(QFile::encodeName(folder.Root()).constData(), 0700);
+        for (const char* name : {"QuillmarTerminal", "libStandInMainWindow.so", "libTamveld.so", "libBrisolt.so", "libversion7.so"})
+            ::chmod(QFile::encodeName(Path(name)).constData(), 0700);
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString Path(const char* name) const { return folder.Path(name); }
 
     void Copy(const QString& from, const char* name)
     {
@@ -39,14 +41,14 @@ protected:
     int Start()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), folder.Root());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QUILL_CONFIG_MARKER"), Path("marker.txt"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
+        process.setWorkingDirectory(folder.Root());
         process.start(Path("QuillmarTerminal"), {});
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -58,13 +60,10 @@ protected:
     // The text xmllint prints for an XPath expression on a file of the configurations folder.
     QString XPath(const char* file, const QString& expression) const
     {
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, Path("Config/") + QLatin1String(file)});
-        xmllint.waitForFinished(30000);
-        return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
+        return testsupport::xpath(Path("Config/") + QLatin1String(file), expression);
     }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
 };
 
 TEST_F(ConfigProgram, EveryStartWritesTheDefaultConfigurationAndItsMark)

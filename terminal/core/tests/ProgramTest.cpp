@@ -1,4 +1,6 @@
 // The program run as a user runs it: from a fresh folder holding the program and its modules.
+#include "common_data/tests/support/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -6,7 +8,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -20,29 +21,25 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), Path("QuillmarTerminal")));
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        AddModule(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so");
-        QFile users(Path("users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_STAND_IN_DIR "/libStandInMainWindow.so"), "libStandInMainWindow.so"}}, &failed))
+            << failed.toStdString();
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString Path(const char* name) const { return folder.Path(name); }
 
     void AddModule(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))); }
 
     RunResult Start(QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
     {
-        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), folder.Root());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
+        process.setWorkingDirectory(folder.Root());
         process.start(Path("QuillmarTerminal"), {});
         RunResult run;
         if (!process.waitForFinished(60000)) {
@@ -55,15 +52,9 @@ protected:
         return run;
     }
 
-    QStringList Trace() const
-    {
-        QFile file(Path("trace.txt"));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList Trace() const { return folder.Lines("trace.txt"); }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
 };
 
 TEST_F(ProgramTest, StartsLoadsTheMainWindowAndEndsWithoutEventLoop)
@@ -152,8 +143,8 @@ TEST_F(ProgramTest, AModuleCrashingOnStartLeavesADump)
 // folder's "temp"; the file in the way is left alone.
 TEST_F(ProgramTest, LogAndDumpMoveToTheUserDataFolderWhenTempCannotBeWritten)
 {
-    const QString program = QFileInfo(dir.path()).canonicalFilePath();
-    const QString userTemp = dir.path() + QStringLiteral("/Documents/Quillmar/QuillmarTerminal/")
+    const QString program = QFileInfo(folder.Root()).canonicalFilePath();
+    const QString userTemp = folder.Root() + QStringLiteral("/Documents/Quillmar/QuillmarTerminal/")
         + QString::fromLatin1(QCryptographicHash::hash(program.toLocal8Bit(), QCryptographicHash::Sha1).toHex())
         + QStringLiteral("/temp");
     {

@@ -3,8 +3,8 @@
 #include "DataTestCore.h"
 
 #include "common_data/workdata/XMLWorkData.h"
+#include "common_data/tests/support/TestFiles.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -26,13 +26,7 @@ protected:
         EXPECT_EQ(Send(MSG_XML_FIND_CHILD, &request), 0);
         return request.child;
     }
-    static QString Xpath(const QString& file, const QString& expression)
-    {
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
-        lint.waitForFinished(30000);
-        return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
-    }
+    static QString Xpath(const QString& file, const QString& expression) { return testsupport::xpath(file, expression); }
 };
 
 TEST_F(LayoutTest, SavedChainLoadsIntoAFreshCoreWithItsLineStudies)

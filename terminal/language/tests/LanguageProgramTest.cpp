@@ -1,12 +1,13 @@
 // The program with the language files it ships: a fresh installation lists a language, applies
 // it and keeps the choice in "localize.cfg".
+#include "common_data/tests/support/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -14,9 +15,8 @@ class LanguageProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), Path("QuillmarTerminal")));
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({}, &failed)) << failed.toStdString();
         // The shipped tree, as the build installs it next to the program.
         const QString shipped = QStringLiteral(QUILL_BIN_DIR "/Localization");
         QDirIterator files(shipped, QDir::Files, QDirIterator::Subdirectories);
@@ -30,26 +30,23 @@ protected:
         }
         ASSERT_GT(copied, 0);
         ASSERT_TRUE(QFile::exists(Path("Localization/Language/English.lng")));
-        QFile users(Path("users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
     }
 
-    QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString Path(const char* name) const { return folder.Path(name); }
 
     int Start(const char* locale)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), folder.Root());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.remove(QStringLiteral("LC_ALL"));
         env.remove(QStringLiteral("LC_MESSAGES"));
         env.insert(QStringLiteral("LANG"), QLatin1String(locale));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
+        process.setWorkingDirectory(folder.Root());
         process.start(Path("QuillmarTerminal"), {});
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -62,7 +59,7 @@ protected:
     // depending on the layout.
     QByteArray Choice() const
     {
-        QDirIterator files(dir.path(), {QStringLiteral("localize.cfg")}, QDir::Files | QDir::Hidden,
+        QDirIterator files(folder.Root(), {QStringLiteral("localize.cfg")}, QDir::Files | QDir::Hidden,
                            QDirIterator::Subdirectories);
         if (!files.hasNext())
             return QByteArray();
@@ -70,7 +67,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
 };
 
 TEST_F(LanguageProgramTest, AFreshInstallationStoresTheDesktopLanguage)
