@@ -54,8 +54,9 @@ TEST(CountedFill, ReadsOnlyWhatABoundedCountAllows)
             },
             c.zero);
         EXPECT_EQ(asked, c.fillAsked);
-        if (asked)
+        if (asked) {
             EXPECT_EQ(room, c.count);
+        }
         ASSERT_EQ(records.has_value(), c.expected >= 0);
         if (!records)
             continue;
