@@ -14,75 +14,12 @@ import subprocess
 import sys
 import time
 
+import walk_support
+from walk_support import Walker, note, shot, start, start_display, stop_all, wait_for, xdotool
+
 PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2]
-SHOTS = os.environ.get("QUILL_WALK_SHOTS", "")
 DUMP = os.environ.get("QUILL_WALK_DUMP", "")
-children = []
-results = []
-
-
-def note(key, value):
-    results.append("%s=%s" % (key, value))
-    with open(RESULT, "w") as out:
-        out.write("\n".join(results) + "\n")
-
-
-def start(args, **kwargs):
-    process = subprocess.Popen(args, **kwargs)
-    children.append(process)
-    return process
-
-
-def stop_all():
-    for process in reversed(children):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-
-
-def wait_for(check, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.2)
-    return check()
-
-
-def xdotool(*args):
-    run = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True)
-    return run.stdout.strip() if run.returncode == 0 else ""
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], capture_output=True)
-
-
-def start_display():
-    # Xvfb picks a free display and writes its number to the pipe.
-    read_end, write_end = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-          pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
-        return False
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    if subprocess.run(["which", "openbox"], capture_output=True).returncode == 0:
-        start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-    return True
+walk_support.configure(RESULT)
 
 
 def main():
@@ -101,44 +38,11 @@ def main():
     program = start([os.path.join(PROGRAM_FOLDER, "QuillmarTerminal")], cwd=PROGRAM_FOLDER, env=env,
                     stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
 
-    def application():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "QuillmarTerminal":
-                return app
-        return None
-
-    def walk(node, depth=0):
-        if node is None or depth > 60:
-            return
-        yield node
-        try:
-            count = node.childCount
-        except Exception:
-            return
-        for i in range(count):
-            try:
-                child = node.getChildAtIndex(i)
-            except Exception:
-                continue
-            yield from walk(child, depth + 1)
-
-    def showing(node):
-        try:
-            return node.getState().contains(pyatspi.STATE_SHOWING)
-        except Exception:
-            return False
+    w = Walker(pyatspi)
+    application, walk, showing = w.application, w.walk, w.showing
 
     def find(name, role=None):
-        app = application()
-        for node in walk(app):
-            try:
-                if node.name == name and showing(node) and (role is None or node.getRoleName() == role):
-                    return node
-            except Exception:
-                continue
-        return None
+        return w.find(name, role)
 
     def find_starting(prefix):
         app = application()
@@ -161,24 +65,7 @@ def main():
                 except Exception:
                     out.write("%s | %s\n" % (node.getRoleName(), node.name))
 
-    def click(node):
-        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdotool("mousemove", extents.x + extents.width // 2, extents.y + extents.height // 2)
-        time.sleep(0.2)
-        xdotool("click", "1")
-
-    # Controls of a QML form are pressed through their accessible action, as a screen reader
-    # presses them: the positions Qt 6.4 reports for items inside a QQuickWidget lag behind the
-    # widget's place in its window.
-    def press(node):
-        try:
-            action = node.queryAction()
-            if action.nActions > 0:
-                action.doAction(0)
-                return
-        except Exception:
-            pass
-        click(node)
+    click, press = w.click, w.press
 
     def logins():
         try:

@@ -1,0 +1,166 @@
+# What the walks of the program share: an X server of their own with a window manager, the
+# processes they start, the "key=value" result file, pictures, and a view of the program's
+# accessibility tree (AT-SPI) that finds controls by name and presses them as a user does.
+import os
+import subprocess
+import time
+
+SHOTS = os.environ.get("QUILL_WALK_SHOTS", "")
+RESULT = ""
+children = []
+results = []
+
+
+def configure(result):
+    global RESULT
+    RESULT = result
+
+
+def note(key, value):
+    results.append("%s=%s" % (key, value))
+    with open(RESULT, "w") as out:
+        out.write("\n".join(results) + "\n")
+
+
+def start(args, **kwargs):
+    process = subprocess.Popen(args, **kwargs)
+    children.append(process)
+    return process
+
+
+def stop_all():
+    for process in reversed(children):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def wait_for(check, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.2)
+    return check()
+
+
+def xdotool(*args):
+    run = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True)
+    return run.stdout.strip() if run.returncode == 0 else ""
+
+
+def shot(name):
+    if SHOTS:
+        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], capture_output=True)
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+          pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        return False
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    if subprocess.run(["which", "openbox"], capture_output=True).returncode == 0:
+        start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    return True
+
+
+class Walker:
+    def __init__(self, pyatspi):
+        self.pyatspi = pyatspi
+
+    def application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "QuillmarTerminal":
+                return app
+        return None
+
+    def walk(self, node, depth=0):
+        if node is None or depth > 60:
+            return
+        yield node
+        try:
+            count = node.childCount
+        except Exception:
+            return
+        for i in range(count):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            yield from self.walk(child, depth + 1)
+
+    def showing(self, node):
+        try:
+            return node.getState().contains(self.pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def enabled(self, node):
+        try:
+            return node.getState().contains(self.pyatspi.STATE_ENABLED)
+        except Exception:
+            return False
+
+    def find(self, name, role=None, showing=True):
+        for node in self.walk(self.application()):
+            try:
+                if node.name == name and (not showing or self.showing(node)) \
+                        and (role is None or node.getRoleName() == role):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def find_all(self, test):
+        found = []
+        for node in self.walk(self.application()):
+            try:
+                if test(node):
+                    found.append(node)
+            except Exception:
+                continue
+        return found
+
+    def click(self, node):
+        extents = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", extents.x + extents.width // 2, extents.y + extents.height // 2)
+        time.sleep(0.2)
+        xdotool("click", "1")
+
+    # Controls of a QML form are pressed through their accessible action, as a screen reader
+    # presses them.
+    def press(self, node):
+        try:
+            action = node.queryAction()
+            if action.nActions > 0:
+                action.doAction(0)
+                return
+        except Exception:
+            pass
+        self.click(node)
+
+    def dump(self, path):
+        with open(path, "w") as out:
+            for node in self.walk(self.application()):
+                try:
+                    out.write("%s | %s | %s | %s\n" % (node.getRoleName(), node.name, node.description,
+                                                        self.showing(node)))
+                except Exception:
+                    pass
