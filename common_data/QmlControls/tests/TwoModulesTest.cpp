@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -111,9 +113,8 @@ protected:
     {
         if (!core)
             return;
-        if (closeFormsFirst)
-            for (int i = 0; i < core->Modules().Count(); ++i)
-                core->Modules().At(i)->ReceiveMessage(0, QML_FIXTURE_CLOSE_FORM, 0, 0);
+        for (int i = 0; i < core->Modules().Count(); ++i)
+            core->Modules().At(i)->ReceiveMessage(0, QML_FIXTURE_CLOSE_FORM, 0, 0);
         core->StopModules();
         // Modules are unloaded together, in load order, as at shutdown.
         core->UnloadModules();
@@ -143,6 +144,15 @@ protected:
         g_reports.clear();
     }
 
+    // Forms (Quick widgets) still alive in the process, shown or not.
+    static int OpenForms()
+    {
+        int forms = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            forms += widget->inherits("QQuickWidget") ? 1 : 0;
+        return forms;
+    }
+
     // True when the module's form holds objects of its own copy of the classes.
     bool OwnsItemClass(Which module) { return Send(module, QML_FIXTURE_OWNS_ITEM_CLASS) == 1; }
 
@@ -155,8 +165,6 @@ protected:
     }
 
     std::unique_ptr<CCore> core;
-    // Off: each module deletes its form when its library is unloaded.
-    bool closeFormsFirst = true;
 };
 
 class TwoModulesOrderTest : public TwoModulesTest, public ::testing::WithParamInterface<Which> { };
@@ -223,7 +231,15 @@ TEST_F(TwoModulesTest, ShutdownWithFormsStillOpen)
     // core has unloaded A.
     ShowAndUse(A);
     ShowAndUse(B);
-    closeFormsFirst = false;
+    ASSERT_EQ(OpenForms(), 2);
+    core->StopModules();
+    core->UnloadModules();
+    core.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(OpenForms(), 0) << "a form outlived its module";
+    ExpectNoProblemReported();
+    const QStringList warnings = TakeWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
