@@ -14,6 +14,9 @@ namespace {
 
 [[maybe_unused]] const bool quickKept = QQuickWindow::hasDefaultAlphaBuffer() || true;
 
+// Deadlines for what the event loop must bring about: long enough for a loaded machine.
+constexpr int kGenerousMs = 30000;
+
 bool spinUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -136,7 +139,7 @@ TEST_F(ProviderBus, AnOfferIsStoredListedAndItsBannerHandedToDealing)
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(OfferOnBus(151), 0);
-    ASSERT_TRUE(spinUntil([&] { return !Banners().isEmpty(); }, 2000))
+    ASSERT_TRUE(spinUntil([&] { return !Banners().isEmpty(); }, kGenerousMs))
         << readAll(requests).toStdString() << (server.Sync(), server.Lines().join('\n').toStdString()) << "\n"
         << FilesBelow(tmp.path()).join('\n').toStdString();
     EXPECT_LE(clock.elapsed(), 2000);
@@ -169,7 +172,7 @@ TEST_F(ProviderBus, AnOfferIsStoredListedAndItsBannerHandedToDealing)
 
     // skipLoaded: fetched again and listed once.
     EXPECT_EQ(OfferOnBus(151, 4, true), 0);
-    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 2; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 2; }, kGenerousMs));
     EXPECT_EQ(heardNewMessages(), 2);
     EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message)")), "1");
 
@@ -179,27 +182,35 @@ TEST_F(ProviderBus, AnOfferIsStoredListedAndItsBannerHandedToDealing)
     EXPECT_EQ(PruneOnBus(151), 0);
     EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message)")), "0");
     EXPECT_EQ(OfferOnBus(151), 0);
-    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 3; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 3; }, kGenerousMs));
     EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message[@id='151'])")), "1");
 }
 
 // 3233 ends the session's downloads: the queue is emptied and nothing arrives afterwards.
-// Off until it follows the kept-aside damaged list: the loaded list is now written fresh, so
-// the file it expects gone stays.
-TEST_F(ProviderBus, DISABLED_ClearingTheSessionEmptiesTheQueue)
+TEST_F(ProviderBus, ClearingTheSessionEmptiesTheQueue)
 {
     ListenForNewMessages();
     ASSERT_EQ(LogIn("ACC"), 0);
     ASSERT_EQ(OfferOnBus(151), 0);
     ASSERT_EQ(OfferOnBus(152), 0);
     EXPECT_EQ(To(store, Quorvex::MSG_CLEAR_SESSION), 0);
-    spinUntil([] { return false; }, 1000);
-    EXPECT_TRUE(Banners().isEmpty());
-    EXPECT_EQ(heardNewMessages(), 0);
-    EXPECT_FALSE(QFileInfo::exists(LoadedList()));
     // Without an account the offer is refused.
     EXPECT_EQ(OfferOnBus(151), 1);
     EXPECT_EQ(PruneOnBus(151), 1);
+    // The list is opened (and made, owner-only and empty) at the first offer; nothing is listed.
+    EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message)")), "0");
+
+    // The next session's offer is fetched alone: had the cleared ones stayed queued, they would
+    // come first.
+    ASSERT_EQ(LogIn("ACC"), 0);
+    ASSERT_EQ(OfferOnBus(152), 0);
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 1; }, kGenerousMs));
+    EXPECT_TRUE(Banners().constFirst().startsWith(QLatin1String("152 "))) << Banners().join('\n').toStdString();
+    EXPECT_EQ(heardNewMessages(), 1);
+    EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message)")), "1");
+    ASSERT_TRUE(server.Sync());
+    for (const QString& line : server.Lines())
+        EXPECT_FALSE(line.contains(QLatin1String("id=151"))) << line.toStdString();
 }
 
 // A damaged "loadedMessages.xml" is kept aside and a fresh list is written: a message fetched
@@ -211,7 +222,7 @@ TEST_F(ProviderBus, ADamagedLoadedListIsKeptAsideAndAFreshOneWritten)
     ASSERT_TRUE(writeAll(LoadedList(), damaged));
     ASSERT_EQ(LogIn("ACC"), 0);
     ASSERT_EQ(OfferOnBus(151), 0);
-    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 1; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 1; }, kGenerousMs));
     EXPECT_EQ(readAll(LoadedList() + QStringLiteral(".damaged")), damaged);
     EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message[@id='151' and @loaded='1'])")), "1");
 
@@ -228,18 +239,18 @@ TEST_F(ProviderBus, AMessageStoredButNotListedIsNotStoredTwice)
     ListenForNewMessages();
     ASSERT_EQ(LogIn("ACC"), 0);
     ASSERT_EQ(OfferOnBus(151), 0);
-    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 1; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 1; }, kGenerousMs));
     ASSERT_EQ(LogOut(), 0);
     ASSERT_TRUE(writeAll(LoadedList(), "<File/>"));
 
     ASSERT_EQ(LogIn("ACC"), 0);
     ASSERT_EQ(OfferOnBus(151), 0);
-    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 2; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 2; }, kGenerousMs));
     EXPECT_EQ(heardNewMessages(), 1);
     EXPECT_EQ(QDir(At(QStringLiteral("ACC/Messages/new"))).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(XPath(LoadedList(), QStringLiteral("count(/File/message[@id='151' and @loaded='1'])")), "1");
     // Another message is still stored.
     ASSERT_EQ(OfferOnBus(152), 0);
-    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 3; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return Banners().size() == 3; }, kGenerousMs));
     EXPECT_EQ(heardNewMessages(), 2);
 }

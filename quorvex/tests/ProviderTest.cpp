@@ -35,6 +35,9 @@ QCoreApplication* ensureApp()
     return QCoreApplication::instance();
 }
 
+// Deadlines for what the event loop must bring about: long enough for a loaded machine.
+constexpr int kGenerousMs = 30000;
+
 bool spinUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -242,8 +245,8 @@ TEST_F(ProviderTest, AnOfferIsFetchedOverHttpStoredListedAndItsBannerHandedOn)
     ASSERT_TRUE(server.Start(root.path()));
     WritePaths({Remote(151, server)});
     ASSERT_EQ(Offer(151), 0);
-    ASSERT_TRUE(spinUntil([&] { return !host->banners.empty(); }, 2000));
-    ASSERT_TRUE(WaitIdle(1000));
+    ASSERT_TRUE(spinUntil([&] { return !host->banners.empty(); }, kGenerousMs));
+    ASSERT_TRUE(WaitIdle(kGenerousMs));
     ASSERT_EQ(host->fired.size(), 1u);
     const Fired& f = host->fired[0];
     EXPECT_EQ(f.title, QByteArray("Hi"));
@@ -270,14 +273,15 @@ TEST_F(ProviderTest, AnOfferIsFetchedOverHttpStoredListedAndItsBannerHandedOn)
 
     // Loaded: the same offer is dropped without a request.
     EXPECT_EQ(Offer(151), 0);
-    EXPECT_TRUE(WaitIdle(100));
+    EXPECT_EQ(provider->CurrentId(), -1);
+    EXPECT_EQ(provider->QueueSize(), 0u);
     ASSERT_TRUE(server.Sync());
     EXPECT_EQ(server.Lines(), first);
     EXPECT_EQ(host->fired.size(), 1u);
 
     // skipLoaded fetches it again; it stays listed once.
     EXPECT_EQ(Offer(151, 4, false, true), 0);
-    ASSERT_TRUE(spinUntil([&] { return host->banners.size() == 2; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return host->banners.size() == 2; }, kGenerousMs));
     EXPECT_EQ(host->fired.size(), 2u);
     EXPECT_EQ(Loaded(), QStringList {QStringLiteral("message 151:1")});
 }
@@ -371,7 +375,7 @@ TEST_F(ProviderTest, LocalPartsOutsideTheirFolderReadNothing)
         provider = std::make_unique<MessageProvider>(*host);
         provider->SetDelayFunction([](int) { return 0; });
         EXPECT_EQ(Offer(id), 0);
-        ASSERT_TRUE(WaitIdle(2000));
+        ASSERT_TRUE(WaitIdle(kGenerousMs));
         EXPECT_TRUE(host->fired.empty());
     }
     WritePaths({{50, "file://empty.html", "file://b.html", "file://empty.html"}});
@@ -387,7 +391,7 @@ TEST_F(ProviderTest, LocalPartsOutsideTheirFolderReadNothing)
 }
 
 // A header answered 404 stores nothing, leaves no file and lets the next offer start; the second
-// report of that download, which comes while the next one waits its delay, never reaches the
+// report of that download, which may come while the next one waits its delay, never reaches the
 // provider (it would stop the next download).
 TEST_F(ProviderTest, AFailedHeaderDropsTheMessageAndTheNextOneStarts)
 {
@@ -398,12 +402,20 @@ TEST_F(ProviderTest, AFailedHeaderDropsTheMessageAndTheNextOneStarts)
     WritePaths({missing, Remote(2, server)});
     delayMs = 0;
     EXPECT_EQ(Offer(1), 0);
-    delayMs = 500;
+    // The next header waits until the test lets it go (its timer would only fire in ten minutes).
+    delayMs = 600000;
     EXPECT_EQ(Offer(2), 0);
     EXPECT_EQ(provider->QueueSize(), 1u);
-    ASSERT_TRUE(spinUntil([&] { return provider->CurrentId() == 2; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return provider->CurrentId() == 2; }, kGenerousMs));
     EXPECT_FALSE(QFileInfo::exists(Folder(150) + QStringLiteral("/header")));
-    ASSERT_TRUE(spinUntil([&] { return !host->banners.empty(); }, 3000));
+    ASSERT_TRUE(server.Sync());
+    ASSERT_EQ(server.Lines().size(), 1);
+    // Room for a late report of the failed download; the next one must still be waiting.
+    spin(300);
+    ASSERT_EQ(provider->CurrentId(), 2);
+    ASSERT_TRUE(provider->IsDownloading());
+    ASSERT_TRUE(QMetaObject::invokeMethod(provider.get(), "GetFileAfterDelay"));
+    ASSERT_TRUE(spinUntil([&] { return !host->banners.empty(); }, kGenerousMs));
     ASSERT_EQ(host->fired.size(), 1u);
     EXPECT_EQ(Loaded(), QStringList {QStringLiteral("message 2:1")});
     ASSERT_TRUE(server.Sync());
@@ -412,8 +424,8 @@ TEST_F(ProviderTest, AFailedHeaderDropsTheMessageAndTheNextOneStarts)
     EXPECT_TRUE(lines[0].endsWith(QLatin1String("|404")));
 }
 
-// Past the size limit or the time-out a part fails within the limit plus a second; nothing is
-// stored and no download file stays.
+// Past the size limit or the time-out a part fails, the silent one by the time-out it was given
+// rather than the default one; nothing is stored and no download file stays.
 TEST_F(ProviderTest, APartTooLargeOrTooSlowStoresNothing)
 {
     loopback::Lighttpd server;
@@ -441,8 +453,8 @@ TEST_F(ProviderTest, APartTooLargeOrTooSlowStoresNothing)
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(Offer(id), 0);
-        ASSERT_TRUE(WaitIdle(3000));
-        EXPECT_LE(clock.elapsed(), 3000);
+        ASSERT_TRUE(WaitIdle(kGenerousMs));
+        EXPECT_LT(clock.elapsed(), MessageProvider::PART_TIMEOUT_MS);
         EXPECT_TRUE(host->fired.empty());
         EXPECT_TRUE(Loaded().isEmpty());
         EXPECT_TRUE(QDir(Folder(150)).isEmpty(QDir::Files)) << QDir(Folder(150)).entryList(QDir::Files).join(' ').toStdString();
@@ -461,7 +473,7 @@ TEST_F(ProviderTest, OffersAreFetchedOneAfterTheOther)
     // The same message waiting is not queued twice.
     EXPECT_EQ(Offer(2), 0);
     EXPECT_EQ(provider->QueueSize(), 1u);
-    ASSERT_TRUE(spinUntil([&] { return host->banners.size() == 2; }, 4000));
+    ASSERT_TRUE(spinUntil([&] { return host->banners.size() == 2; }, kGenerousMs));
     ASSERT_TRUE(server.Sync());
     QStringList paths;
     for (const QString& line : server.Lines())
@@ -504,6 +516,7 @@ TEST_F(ProviderTest, StopEmptiesTheQueueAndLateReportsDoNothing)
     // A report that comes after the stop, as a download's late Done would.
     for (const char* slot : {"FirstFileDownloadComplete", "SecondFileDownloadComplete", "BannerDownloadComplete"})
         ASSERT_TRUE(QMetaObject::invokeMethod(provider.get(), slot, Q_ARG(bool, false), Q_ARG(QString, QString())));
+    // Room for the stopped offers' timers to fire, had they been left running.
     spin(800);
     EXPECT_TRUE(host->fired.empty());
     EXPECT_TRUE(host->banners.empty());

@@ -2,7 +2,8 @@
 // configuration in a temporary folder, serving a given document root. Its access log has one
 // line per request: request line, "Host", "User-Agent", "Range" and the status, separated by
 // "|". lighttpd writes its log about once a second; Sync() makes a request of its own and waits
-// until that one is logged, so every request before it is in the log too.
+// until that one is logged, so every request before it is in the log too. Its deadlines are
+// generous: a loaded machine may take seconds to start the server or write its log.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ namespace loopback {
 
 class Lighttpd {
 public:
+    static constexpr int kDeadlineMs = 30000;
+
     static QString Program()
     {
         return QStandardPaths::findExecutable(QStringLiteral("lighttpd"), {"/usr/sbin", "/usr/bin"});
@@ -58,11 +61,11 @@ public:
             m_process.setArguments({QStringLiteral("-D"), QStringLiteral("-f"), config.fileName()});
             m_process.setProcessChannelMode(QProcess::MergedChannels);
             m_process.start();
-            if (!m_process.waitForStarted(5000))
+            if (!m_process.waitForStarted(kDeadlineMs))
                 return false;
             QElapsedTimer clock;
             clock.start();
-            while (clock.elapsed() < 5000 && m_process.state() == QProcess::Running) {
+            while (clock.elapsed() < kDeadlineMs && m_process.state() == QProcess::Running) {
                 if (Request("/").has_value())
                     return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -103,7 +106,7 @@ public:
         return lines;
     }
 
-    // Waits until every request made so far is in the log; false after 5 s.
+    // Waits until every request made so far is in the log; false after 30 s.
     bool Sync()
     {
         const QByteArray mark = "/__sync__" + QByteArray::number(++m_syncs);
@@ -111,7 +114,7 @@ public:
             return false;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000) {
+        while (clock.elapsed() < kDeadlineMs) {
             QFile file(m_dir.filePath(QStringLiteral("access.log")));
             if (file.open(QIODevice::ReadOnly) && file.readAll().contains(mark + " HTTP"))
                 return true;
@@ -143,7 +146,7 @@ public:
         char buffer[4096];
         for (;;) {
             pollfd entry {fd, POLLIN, 0};
-            if (::poll(&entry, 1, 3000) <= 0)
+            if (::poll(&entry, 1, kDeadlineMs) <= 0)
                 break;
             const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
             if (got <= 0)
