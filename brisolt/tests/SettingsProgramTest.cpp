@@ -45,8 +45,7 @@ protected:
     driver::ProgramFolder folder;
 };
 
-// Off until its expected page list takes the news settings page.
-TEST_F(SettingsProgramTest, DISABLED_SavedSettingsReachTheAccountFileAndCredentialsStayOutOfFiles)
+TEST_F(SettingsProgramTest, SavedSettingsReachTheAccountFileAndCredentialsStayOutOfFiles)
 {
     QProcessEnvironment env = folder.Environment();
     env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("demo"));

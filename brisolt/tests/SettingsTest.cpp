@@ -553,16 +553,23 @@ TEST_F(SettingsTest, PageListLeavesOutNewsOnlyForALoggedInLevelFive)
 
 // ---- the window, offscreen ------------------------------------------------------------------
 
-// Launches nothing; counts the restarts asked for.
+// Launches nothing; counts the restarts asked for and the restarts reported as failed.
 struct Launches {
     int count = 0;
+    QStringList failures;
 };
 
-// A restart closes the window: its exit forms answer yes here.
+// A restart closes the window: its exit forms answer yes here, and a failed restart is only
+// noted (no message box waits for a click).
 class AcceptingExit : public Gui::ExitConfirmation {
 public:
+    explicit AcceptingExit(Launches& launches) : m_launches(launches) {}
     bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     bool ShowExitRequest(QWidget*) override { return true; }
+    void ReportRestartFailure(QWidget*, const QString&, const QString& text) override { m_launches.failures << text; }
+
+private:
+    Launches& m_launches;
 };
 
 class SettingsWindowTest : public SettingsTest {
@@ -576,7 +583,7 @@ protected:
             ++launches.count;
             return true;
         });
-        module.GetMainWindow()->SetExitConfirmation(std::make_unique<AcceptingExit>());
+        module.GetMainWindow()->SetExitConfirmation(std::make_unique<AcceptingExit>(launches));
         logins = QDir(folder.path()).filePath(QStringLiteral("user/Temp/logins.rdd"));
         auto store = std::make_unique<MainGui::LoginStore>(logins, keyring);
         module.SetLoginStore(std::move(store));
@@ -864,9 +871,16 @@ TEST_F(SettingsWindowTest, RememberedLoginsGoOnlyAfterYes)
     EXPECT_TRUE(window->Settings()->GetSaveLogin());
 }
 
-// Off until it answers the close poll the restart now runs first (it times out waiting).
-TEST_F(SettingsWindowTest, DISABLED_AnotherLanguageRestartsInItAndTheCurrentOneDoesNot)
+TEST_F(SettingsWindowTest, AnotherLanguageRestartsInItAndTheCurrentOneDoesNot)
 {
+    // The restart asks the dealing module (16064) and the components (3175) before it starts
+    // the new program: both let the program close here.
+    int closeAsked = 0;
+    bus.dealing[bus::MSG_DEALING_CONFIRM_CLOSE] = [&closeAsked](intptr_t, intptr_t second) {
+        ++closeAsked;
+        *reinterpret_cast<uint8_t*>(second) = 1;
+        return 0;
+    };
     LogInAt(2, false);
     Open();
     // English first, Russian current.
@@ -883,6 +897,9 @@ TEST_F(SettingsWindowTest, DISABLED_AnotherLanguageRestartsInItAndTheCurrentOneD
     ASSERT_EQ(languages.size(), 1u);
     EXPECT_EQ(QByteArray(reinterpret_cast<const LanguageRecord*>(languages[0]->first)->name), QByteArray("English"));
     EXPECT_EQ(launches.count, 1);
+    EXPECT_EQ(closeAsked, 1);
+    EXPECT_EQ(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size(), 1u);
+    EXPECT_TRUE(launches.failures.isEmpty()) << launches.failures.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -61,14 +61,13 @@ protected:
     driver::ProgramFolder folder;
 };
 
-// Off until it follows the new sheet becoming current when added.
-TEST_F(SheetsProgramTest, DISABLED_SheetsSurviveTheLevelChangeAndTheNextLogin)
+TEST_F(SheetsProgramTest, SheetsSurviveTheLevelChangeAndTheNextLogin)
 {
     const driver::ProgramFolder::Result built = Run("build");
     ASSERT_EQ(built.status, QProcess::NormalExit) << built.out.toStdString();
     EXPECT_EQ(built.code, 0) << built.out.toStdString();
     EXPECT_EQ(folder.Lines("build").join(QLatin1Char(';')).toStdString(),
-              "in=1;tabs=Velmora|Sheet 1;placed=1;renamed=1;back=1 Velmora|Mine;chart=1")
+              "in=1;tabs=Velmora|Sheet 1;current=1;placed=1;renamed=1;back=1 Velmora|Mine;chart=1")
         << built.out.toStdString();
     // The central button made a window of the chart component for the new frame.
     EXPECT_FALSE(folder.Lines("frames.txt").filter(QRegularExpression(QStringLiteral("^Graphics Modern 5003 \\d+$"))).isEmpty());

@@ -10,6 +10,8 @@
 #include "common_data/ModuleWrappers.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -94,10 +96,23 @@ private:
             return;
         info(QByteArray("in=") + (driver::logIn(m_window) ? "1" : "0"));
         if (QAction* settings = driver::fileEntry(m_window, QStringLiteral("Settings..."))) {
-            // The window runs modally: the edit happens from inside its event loop.
-            m_edit.setSingleShot(true);
-            QObject::connect(&m_edit, &QTimer::timeout, &m_context, [this] { Edit(); });
-            m_edit.start(500);
+            // The window runs modally: the edit happens from inside its event loop, once the form
+            // shows its page list (however long a loaded machine takes to get there).
+            m_edit.setInterval(50);
+            m_editDeadline.start();
+            QObject::connect(&m_edit, &QTimer::timeout, &m_context, [this] {
+                QQuickItem* root = SettingsRoot();
+                const bool ready = root && findItem(root, QStringLiteral("page_proxySettings"));
+                if (!ready && m_editDeadline.elapsed() < kEditDeadlineMs)
+                    return;
+                m_edit.stop();
+                Edit();
+                // Without a form there is nothing to save: the modal window, if any, goes.
+                if (!ready)
+                    if (QWidget* modal = QApplication::activeModalWidget())
+                        modal->close();
+            });
+            m_edit.start();
             settings->trigger();
             info(QByteArray("saved=") + (SettingsRoot() ? "0" : "1"));
         }
@@ -112,7 +127,9 @@ private:
         m_fallback.start(3000);
     }
 
+    static constexpr qint64 kEditDeadlineMs = 60000;
     QTimer m_edit;
+    QElapsedTimer m_editDeadline;
     QTimer m_fallback;
 };
 

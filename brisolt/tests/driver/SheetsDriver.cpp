@@ -1,14 +1,14 @@
 // Test-only module: it registers ("TESTDRIVER", "QUILLMAR", "SheetsDriver") and, after 3066, uses
 // the level-5 work sheets as a user would. Step "build": logs in, adds a sheet from the tab bar's
-// context menu, puts a chart from "Add Component" into the default sheet's empty frame with the
+// context menu (it becomes current), goes back to the first sheet, puts a chart from "Add Component" into the default sheet's empty frame with the
 // navigator's central button, renames the new sheet to "Mine", switches to level 4 and back to 5
 // and exits through File → Exit. Step "check": logs in, reads the tabs and exits.
 //
 // Environment:
 //   QUILL_LOGIN_USER, QUILL_LOGIN_PASSWORD   what to type into the login form
 //   QUILL_SHEETS_STEP                        "build" or "check"
-//   QUILL_SHEETS_INFO                        "key=value" lines: in, tabs, placed, renamed, back,
-//                                            chart, exit
+//   QUILL_SHEETS_INFO                        "key=value" lines: in, tabs, current, placed, renamed,
+//                                            back, chart, exit
 #include "WindowDriver.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
@@ -156,6 +156,10 @@ private:
         waitFor([this] { return Tabs().count('|') == 1; }, 5000);
         info("tabs=" + Tabs());
         QTabWidget* sheets = Sheets();
+        // The added sheet is the current one; the user goes back to the first to place a chart.
+        info(QByteArray("current=") + QByteArray::number(sheets ? sheets->currentIndex() : -1));
+        if (sheets)
+            sheets->setCurrentIndex(0);
         QPointer<QWidget> first = sheets ? sheets->widget(0) : nullptr;
         bool placed = ChooseComponent("Graphics Modern")
                       && waitFor([this] { return Navigator() && Navigator()->isVisible(); }, 5000);
