@@ -2,8 +2,8 @@
 // input is two bytes (the id offered, its kind and flags) and the two documents, parted by the
 // first 0 byte. Local parts live in folder 163; beside it lie a secret file, a folder whose name
 // starts like 163's and a link out of it. Whatever the paths say, no part from outside folder 163
-// reaches a message or a banner notice, a list is written only when a message was stored, and a
-// pruned message is no longer listed.
+// reaches a message or a banner notice, a list is written only when a message was stored or it was
+// damaged (then kept whole beside the fresh one), and a pruned message is no longer listed.
 #include "fuzz.h"
 #include "support.h"
 
@@ -122,6 +122,8 @@ FUZZ_TARGET(message_paths)
     const QByteArray loaded = cut < 0 ? QByteArray() : rest.mid(cut + 1);
     const QString pathsFile = folders.Folder(162) + QStringLiteral("/messagePaths.xml");
     const QString loadedFile = folders.Folder(161) + QStringLiteral("/ACC/loadedMessages.xml");
+    const QString keptFile = loadedFile + QStringLiteral(".damaged");
+    QFile::remove(keptFile);
     if (!write(pathsFile, paths))
         return;
     if (cut < 0)
@@ -143,8 +145,15 @@ FUZZ_TARGET(message_paths)
         provider.Offer(&offer);
         MessageOffer other {kind, id + 1, 1, 1, {0, 0}};
         provider.Offer(&other);
-        if (!listed && host.stored == 0 && cut >= 0 && read(loadedFile) != loaded)
-            std::abort(); // nothing stored, so the list stays as it was
+        if (!listed && host.stored == 0 && cut >= 0) {
+            // Nothing stored: the list stays as it was, or, damaged, is kept whole beside a fresh one.
+            if (QFileInfo::exists(keptFile)) {
+                if (read(keptFile) != loaded || !QFileInfo::exists(loadedFile))
+                    std::abort();
+            } else if (read(loadedFile) != loaded) {
+                std::abort();
+            }
+        }
     }
     if (host.stored > 0) {
         // The pruned message is no longer listed.
