@@ -2,9 +2,11 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/Instruments.h"
+#include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QLayout>
@@ -370,6 +372,24 @@ void insertBeside(CamomileWidget* frame, QWidget* widget, int orientation, int i
         holder->Split(frame, widget, orientation, index);
 }
 
+namespace {
+
+// The window component a stored "Component" element names by its identity ("FInterface",
+// "FProvider", "FName"): what the user placed from the add-component menu comes back even when
+// this module has no handle of its own for it. Only window components are hosted.
+intptr_t storedWindowComponent(Brisolt& module, const CXMLWorkData& component)
+{
+    ComponentId key {};
+    component.GetAttributeChars("FInterface", "", key.interfaceName, int(sizeof key.interfaceName));
+    component.GetAttributeChars("FProvider", "", key.provider, int(sizeof key.provider));
+    component.GetAttributeChars("FName", "", key.name, int(sizeof key.name));
+    if (qstrncmp(key.interfaceName, bus::WINDOW_COMPONENT_INTERFACE, sizeof key.interfaceName) != 0 || key.name[0] == 0)
+        return 0;
+    return module.GetCoreWrapper()->FindModuleByKey(key);
+}
+
+} // namespace
+
 QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* componentElement, const QString& name)
 {
     Brisolt* module = Brisolt::Instance();
@@ -384,20 +404,31 @@ QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* compone
         handle = module->GetQuoteTableModuleHandle();
     else if (name == QLatin1String("DealingModern"))
         handle = module->GetDealingComponentModuleHandle();
+    else
+        handle = storedWindowComponent(*module, *componentElement);
     if (!handle)
         return nullptr;
+    Gui::SimpleModuleWidget* window = nullptr;
     if (name == QLatin1String("Graphics Modern")) {
-        // A chart of an instrument stays only while its instrument is known. A chart placed from
-        // the add-component menu has none: it comes back as the component's own window, as it was
-        // added.
-        const QString instrument = componentElement->GetAttribute("Instrument");
-        if (!instrument.isEmpty()) {
+        // A chart of an instrument stays only while its instrument is known, and is told its
+        // instrument again. A chart placed from the add-component menu has none: it comes back as
+        // the component's own window, as it was added.
+        const QString instrumentName = componentElement->GetAttribute("Instrument");
+        if (!instrumentName.isEmpty()) {
             std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(*module);
-            if (!storage || !storage->FindByName(instrument))
+            const auto instrument = storage ? storage->FindByName(instrumentName) : nullptr;
+            if (!instrument)
                 return nullptr;
+            DataDescriptor descriptor {};
+            instrument->GetDescriptor(&descriptor);
+            descriptor.period = 'I';
+            descriptor.first = 0;
+            descriptor.second = 0;
+            window = new Gui::GraphModuleWidget(handle, descriptor, instrument->GetDescription(), QString());
         }
     }
-    auto* window = new Gui::SimpleModuleWidget(handle);
+    if (!window)
+        window = new Gui::SimpleModuleWidget(handle);
     window->Load(frameElement);
     return window;
 }

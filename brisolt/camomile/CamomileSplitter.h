@@ -90,8 +90,10 @@ private:
 
 // Splits the frame's place between the frame and the new widget (orientation 1 or 2).
 void insertBeside(CamomileWidget* frame, QWidget* widget, int orientation, int index);
-// The component window a stored frame element asks for, loaded from it; null when the component,
-// the instruments storage or the instrument is missing.
+// The component window a stored frame element asks for, loaded from it: a chart of a known
+// instrument is a chart host told its instrument; the module's own components by their handles,
+// any other window component by its stored identity. Null when the component, the instruments
+// storage or the instrument is missing.
 QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* componentElement, const QString& name);
 
 } // namespace Camomile

@@ -50,6 +50,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QXmlStreamReader>
 
 #include <cstring>
 #include <map>
@@ -71,6 +72,24 @@ constexpr intptr_t kNewsViewer = 0x7107;
 constexpr intptr_t kQuoteTable = 0x7101;
 constexpr intptr_t kDealingWindow = 0x7104;
 constexpr intptr_t kTradeTable = 0x7105;
+
+// The attributes of every "Component" element of a saved document in document order, each as
+// "name=value" in name order joined by blanks (the writer keeps a blank of a value as "&nbsp;").
+QStringList savedComponents(const QByteArray& xml)
+{
+    QStringList found;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"Component") {
+            QStringList attributes;
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                attributes << attribute.name().toString() + QLatin1Char('=')
+                                  + attribute.value().toString().replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            attributes.sort();
+            found << attributes.join(QLatin1Char(' '));
+        }
+    return found;
+}
 
 void flushDeletes()
 {
@@ -443,12 +462,16 @@ TEST_F(DesktopTest, StoredSheetsLoadWithTheirDefaultsAndDropWhatCannotBeHosted)
          QStringLiteral("Charts"), 1, Qt::Horizontal},
         {"a root without children gets an empty frame", "<RootCamomile TabName=\"Empty\"/>", QStringLiteral("Empty"), 1,
          Qt::Horizontal},
-        {"a chart placed from the menu has no instrument and stays; another component is dropped",
+        {"a chart placed from the menu has no instrument and stays, and so does any window component the core "
+         "knows; a component it does not know, or one that is no window component, is dropped",
          "<RootCamomile TabName=\"Placed\"><CamomileSplitter orientation=\"horizontal\">"
          "<CamomileWidget Index=\"0\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"Graphics Modern\"/></CamomileWidget>"
          "<CamomileWidget Index=\"1\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"TradeTable\"/></CamomileWidget>"
+         "<CamomileWidget><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"Vanished\"/></CamomileWidget>"
+         "<CamomileWidget><Component FInterface=\"Datacomponent\" FProvider=\"QUILLMAR\" FName=\"TradeTable\"/></CamomileWidget>"
+         "<CamomileWidget><Component FName=\"TradeTable\"/></CamomileWidget>"
          "</CamomileSplitter></RootCamomile>",
-         QStringLiteral("Placed"), 1, Qt::Horizontal},
+         QStringLiteral("Placed"), 2, Qt::Horizontal},
     };
     int n = 0;
     for (const Case& test : cases) {
@@ -469,6 +492,51 @@ TEST_F(DesktopTest, StoredSheetsLoadWithTheirDefaultsAndDropWhatCannotBeHosted)
             EXPECT_EQ(inner->orientation(), test.inner) << test.how;
         }
         CloseAndRead(document, name);
+    }
+}
+
+TEST_F(DesktopTest, AComponentPlacedFromTheMenuComesBackByItsIdentityAtEveryLogin)
+{
+    // The add-component menu offers every addable window component; the trade table has no handle
+    // of the module's own, so only its stored identity brings it back.
+    QString name = QStringLiteral("placed0.xml");
+    {
+        QFile file(tmp.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><MainWindow><RootCamomile TabName=\"Trades\">"
+                   "<CamomileWidget Index=\"0\"><Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" "
+                   "FName=\"TradeTable\" StandIn=\"TradeTable\"/></CamomileWidget></RootCamomile></MainWindow>");
+    }
+    for (int login = 0; login < 2; ++login) {
+        ClearLog();
+        const intptr_t document = Open(name);
+        auto node = Root(document);
+        std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*node, "RootCamomile"));
+        ASSERT_TRUE(sheet) << login;
+        auto root = ShownRoot();
+        root->Load(sheet.get());
+        ASSERT_EQ(root->count(), 1) << login;
+        auto* frame = dynamic_cast<CamomileWidget*>(root->widget(0));
+        ASSERT_NE(frame, nullptr) << login;
+        auto* host = dynamic_cast<Gui::SimpleModuleWidget*>(frame->Content());
+        ASSERT_NE(host, nullptr) << login;
+        EXPECT_EQ(host->GetModuleHandle(), kTradeTable) << login;
+        // The component got its window and restored its state from the stored element.
+        const QStringList log = Log();
+        EXPECT_TRUE(log.contains(QStringLiteral("TradeTable 5003 %1").arg(host->WindowKey()))) << log.join('|').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("TradeTable 3020 %1 TradeTable").arg(host->WindowKey())))
+            << log.join('|').toStdString();
+        CloseAndRead(document, name);
+        // Saved again under the same identity; the next login reads that save.
+        name = QStringLiteral("placed%1.xml").arg(login + 1);
+        const intptr_t next = Open(name);
+        auto nextNode = Root(next);
+        root->Save(nextNode.get());
+        const QByteArray saved = CloseAndRead(next, name);
+        EXPECT_EQ(saved.count("<CamomileWidget"), 1) << saved.constData();
+        EXPECT_EQ(savedComponents(saved),
+                  QStringList {QStringLiteral("FInterface=Windowcomponent FName=TradeTable FProvider=QUILLMAR StandIn=TradeTable")})
+            << saved.constData();
     }
 }
 
@@ -1460,6 +1528,74 @@ TEST_F(ChartFrameTest, InstrumentsKnownBeforeTheDesktopAreShownOncePerDesktop)
 }
 
 // ---- level-5 work sheets --------------------------------------------------------------------------
+
+TEST_F(ChartFrameTest, AStoredChartOfAKnownInstrumentIsToldItsInstrumentAndSavedWithIt)
+{
+    // The 5007 item as raw bytes, copied while the call runs.
+    auto responderOnly = bus.others;
+    bus.others = [this, responderOnly](intptr_t target, int id, intptr_t first, intptr_t second) {
+        if (target == kChart && id == MSG_COMPONENT_SET_ITEM && second) {
+            intptr_t address = 0;
+            std::memcpy(&address, reinterpret_cast<const char*>(second) + 4, 8);
+            captured.emplace_back(reinterpret_cast<const char*>(address), 1810);
+        }
+        return responderOnly(target, id, first, second);
+    };
+    Add({&eur});
+    const QByteArray component = "<Component FInterface=\"Windowcomponent\" FProvider=\"QUILLMAR\" FName=\"Graphics Modern\" "
+                                 "Instrument=\"EURUSD\" StandIn=\"Graphics Modern\"/>";
+    {
+        QFile file(tmp.filePath(QStringLiteral("charts.xml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><MainWindow><RootCamomile TabName=\"Charts\">"
+                   "<CamomileWidget Index=\"0\">" + component + "</CamomileWidget></RootCamomile></MainWindow>");
+    }
+    ClearLog();
+    const intptr_t document = Open(QStringLiteral("charts.xml"));
+    auto node = Root(document);
+    std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*node, "RootCamomile"));
+    ASSERT_TRUE(sheet);
+    auto root = ShownRoot();
+    root->Load(sheet.get());
+    CloseAndRead(document, QStringLiteral("charts.xml"));
+
+    CamomileWidget* frame = root->FindWidget(QStringLiteral("EURUSD"));
+    ASSERT_NE(frame, nullptr);
+    auto* chart = qobject_cast<Gui::GraphModuleWidget*>(frame->Content());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->InstrumentName(), QStringLiteral("EURUSD"));
+    EXPECT_EQ(chart->Descriptor().period, 'I');
+    EXPECT_EQ(chart->Descriptor().first, 0);
+    EXPECT_EQ(chart->Descriptor().second, 0);
+    EXPECT_EQ(QByteArray(chart->Descriptor().priceType), QByteArray("Bid"));
+    EXPECT_EQ(chart->windowTitle(), QStringLiteral("EUR/USD"));
+    // Its window, its name, its instrument, the follow flag, then its stored state (the frame's
+    // title and the resizes follow).
+    const intptr_t key = chart->WindowKey();
+    const QStringList log = Log().filter(QStringLiteral("Graphics Modern")).mid(0, 5);
+    EXPECT_EQ(log,
+              (QStringList {QStringLiteral("Graphics Modern 5003 %1").arg(key), QStringLiteral("Graphics Modern 5022 0"),
+                            QStringLiteral("Graphics Modern 5007 %1 %2 EURUSD I 0 0").arg(key).arg(kQuotes),
+                            QStringLiteral("Graphics Modern 5038 %1 1").arg(key),
+                            QStringLiteral("Graphics Modern 3020 %1 Graphics Modern").arg(key)}))
+        << log.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(captured.size(), 1u);
+    const QByteArray& item = captured[0];
+    intptr_t quotes = 0;
+    std::memcpy(&quotes, item.constData(), 8);
+    EXPECT_EQ(quotes, kQuotes);
+    EXPECT_EQ(item.mid(518, 12), QByteArray("E\0U\0R\0U\0S\0D\0", 12));
+    EXPECT_EQ(item.mid(518 + 510, 3), QByteArray("Bid"));
+    EXPECT_EQ(item.at(518 + 765), 'I');
+    EXPECT_EQ(item.mid(518 + 766, 8), QByteArray(8, '\0'));
+
+    // Saved, the frame keeps its instrument: the next login finds the chart again.
+    const intptr_t saved = Open(QStringLiteral("charts-saved.xml"));
+    auto savedNode = Root(saved);
+    root->Save(savedNode.get());
+    const QByteArray text = CloseAndRead(saved, QStringLiteral("charts-saved.xml"));
+    EXPECT_EQ(savedComponents(text), savedComponents("<MainWindow>" + component + "</MainWindow>")) << text.constData();
+}
 
 class SheetsTest : public DesktopTest {
 protected:
