@@ -2,6 +2,7 @@
 
 #include "common_data/web/GuardedWebPage.h"
 
+#include <QChildEvent>
 #include <QWebEngineSettings>
 
 namespace Common {
@@ -20,6 +21,20 @@ GuardedWebView::GuardedWebView(QWidget* parent) : QWebEngineView(parent), m_page
     connect(m_page, &GuardedWebPage::LinkClicked, this, &GuardedWebView::LinkClicked);
     connect(m_page, &GuardedWebPage::ContentHeightChanged, this, &GuardedWebView::ContentHeightChanged);
     connect(m_page, &QWebEnginePage::linkHovered, this, &GuardedWebView::LinkHovered);
+}
+
+bool GuardedWebView::event(QEvent* event)
+{
+    // The drawing widget is polished as it is first shown, before it gets its show event.
+    if (event->type() == QEvent::ChildPolished) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child && child->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(child);
+            if (!widget->isWindow())
+                widget->setMinimumSize(widget->minimumSize().expandedTo(QSize(1, 1)));
+        }
+    }
+    return QWebEngineView::event(event);
 }
 
 bool GuardedWebView::SetUrl(const QUrl& url)

@@ -2,6 +2,12 @@
 // of the program's own HTML inside a widget: transparent background, no scroll bars, no context
 // menu. Its methods and signals are reached through the meta-object (Q_INVOKABLE, signal names),
 // so that code which makes views through the loader (WebViewLoader.h) never links Qt WebEngine.
+//
+// The widget Qt WebEngine draws the page into is never given an empty size: owners size the view
+// to its content's height, which is 0 until the page answers it. A drawing widget shown at a
+// height of 0 and grown afterwards kept an empty body on the screen for seconds in about one
+// case of five when another page had started the engine before, though the page had drawn its
+// frame (the widget's own picture held it); one pixel from its first show on avoids that.
 #pragma once
 
 #include <QUrl>
@@ -36,6 +42,9 @@ signals:
     void ContentHeightChanged(int height);
     // The address under the mouse, empty when it leaves a link.
     void LinkHovered(const QString& url);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     GuardedWebPage* m_page = nullptr;

@@ -1,6 +1,5 @@
 // The message pop-up with its real guarded web page (Qt WebEngine under Xvfb): the body is seen on
-// the screen soon after the pop-up opens, also when another page has already started the engine.
-// The case is off while the blank body it finds is not mended: --gtest_also_run_disabled_tests runs it.
+// the screen after the pop-up opens, also when another page has already started the engine.
 #include "common_data/Module.h"
 #include "common_data/web/WebViewLoader.h"
 #include "quorvex/windows/MessageWidget.h"
@@ -114,11 +113,12 @@ qint64 showAndTime(CMsgWindowManager& manager, QWidget* anchor, int32_t id, qint
     return -1;
 }
 
-// Off until the fault is mended: in about one run of five, one of the two pop-ups shows its frame,
-// title line and "Details" at the page's reported height with an empty grey body for the whole
-// wait (the page has loaded and answered its height, but no frame of it reaches the screen).
-// Giving the view a height of one pixel before the load does not change it.
-TEST(PopupWeb, DISABLED_BodyIsDrawnSoonAfterAnotherPageStartedTheEngine)
+// With the fault, in about one run of five one of the two pop-ups showed its frame, title line
+// and "Details" at the page's reported height with an empty grey body until the pop-up closed:
+// the page had loaded and answered its height, and its frame was drawn in the view's drawing
+// widget, but that widget had first been shown at a height of 0 and its picture never reached the
+// screen. Run it repeatedly (--gtest_repeat, or many processes) to see a change to the view.
+TEST(PopupWeb, BodyIsDrawnSoonAfterAnotherPageStartedTheEngine)
 {
     QWidget window;
     window.setGeometry(0, 0, 1000, 700);
@@ -143,17 +143,16 @@ TEST(PopupWeb, DISABLED_BodyIsDrawnSoonAfterAnotherPageStartedTheEngine)
     host.Add(2, "Second", kBody);
     CMsgWindowManager manager(host);
 
-    // Generous for a loaded machine (up to 2.4 s measured with eight of these runs at once at a
-    // load of 40 on 8 cores); a body left blank for seconds is caught. The pop-up closes itself
-    // after 10 s, so the wait ends before.
-    const qint64 limit = 3000;
-    const qint64 first = showAndTime(manager, anchor, 1, 8000);
+    // A blank body stayed blank until the pop-up closed, so the whole time the pop-up is shown
+    // (it closes itself after 10 s) is waited: a loaded machine draws late, never not at all. Up
+    // to 2.4 s were measured with eight of these runs at once at a load of 40 on 8 cores, below
+    // 1 s on a quiet machine; the figures are printed.
+    const qint64 limit = 8000;
+    const qint64 first = showAndTime(manager, anchor, 1, limit);
     EXPECT_GE(first, 0) << "the first pop-up's body never appeared";
-    EXPECT_LT(first, limit) << "the first pop-up's body appeared after " << first << " ms";
     manager.ClosePopup();
-    const qint64 second = showAndTime(manager, anchor, 2, 8000);
+    const qint64 second = showAndTime(manager, anchor, 2, limit);
     EXPECT_GE(second, 0) << "the second pop-up's body never appeared";
-    EXPECT_LT(second, limit) << "the second pop-up's body appeared after " << second << " ms";
     std::printf("body on the screen after %lld ms (first pop-up), %lld ms (second)\n", (long long)first,
                 (long long)second);
     manager.ClosePopup();

@@ -1,6 +1,7 @@
 // The guarded page in a real WebEngine: its own HTML loads, every navigation the user starts is
 // refused and handed on, and the reported height is the content's.
 #include "common_data/web/GuardedWebPage.h"
+#include "common_data/web/GuardedWebView.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEngineView>
 
 namespace {
@@ -229,6 +231,39 @@ TEST_F(GuardedWebPageTest, HeightFollowsEachContentLongThenShort)
     // Measured in a short viewport again: the smaller page is not stretched to the old height.
     view->resize(400, 1);
     EXPECT_EQ(Load(blocks(2, 25)), 50);
+}
+
+// The view's drawing widget is never empty, also while its owner gives the view no room (a
+// pop-up before the page's height is known, its view with a margin below): one shown at a height
+// of 0 and grown later could keep a blank body on the screen.
+TEST(GuardedWebViewTest, TheDrawingWidgetIsNeverEmpty)
+{
+    QWidget holder;
+    holder.resize(300, 200);
+    auto* column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* view = new Common::GuardedWebView(&holder);
+    view->setContentsMargins(0, 0, 0, 10);
+    view->setFixedHeight(10);
+    column->addWidget(view);
+    column->addStretch();
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    view->SetHtml(blocks(2, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->ContentHeight() > 0; }, kWaitMs));
+    QWidget* drawn = view->focusProxy();
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->isVisible());
+    EXPECT_EQ(drawn->width(), 300);
+    EXPECT_GE(drawn->height(), 1);
+    // Grown to the page and back to nothing.
+    view->setFixedHeight(view->ContentHeight() + 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn->height() == view->ContentHeight(); }, kWaitMs)) << drawn->height();
+    view->setFixedHeight(0);
+    column->activate();
+    view->layout()->activate();
+    EXPECT_EQ(view->height(), 0);
+    EXPECT_GE(drawn->height(), 1);
 }
 
 } // namespace
