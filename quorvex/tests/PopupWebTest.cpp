@@ -99,6 +99,9 @@ qint64 showAndTime(CMsgWindowManager& manager, QWidget* anchor, int32_t id, qint
     QElapsedTimer clock;
     clock.start();
     manager.ShowPopup(&r, nullptr);
+    // Shown long enough for the slowest machine: a blank body stayed blank until the pop-up closed.
+    if (manager.Popup())
+        manager.Popup()->SetDisplayTime(int(limitMs) + 30000);
     while (clock.elapsed() < limitMs) {
         QTest::qWait(20);
         if (bodyOnScreen(manager.Popup()))
@@ -143,11 +146,10 @@ TEST(PopupWeb, BodyIsDrawnSoonAfterAnotherPageStartedTheEngine)
     host.Add(2, "Second", kBody);
     CMsgWindowManager manager(host);
 
-    // A blank body stayed blank until the pop-up closed, so the whole time the pop-up is shown
-    // (it closes itself after 10 s) is waited: a loaded machine draws late, never not at all. Up
-    // to 2.4 s were measured with eight of these runs at once at a load of 40 on 8 cores, below
-    // 1 s on a quiet machine; the figures are printed.
-    const qint64 limit = 8000;
+    // A blank body stayed blank until the pop-up closed, so a generous time is waited: a loaded
+    // machine draws late, never not at all. Up to 4 s were measured with five of these runs at
+    // once at a load of 17 on 8 cores, below 1 s on a quiet machine; the figures are printed.
+    const qint64 limit = 30000;
     const qint64 first = showAndTime(manager, anchor, 1, limit);
     EXPECT_GE(first, 0) << "the first pop-up's body never appeared";
     manager.ClosePopup();
