@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -23,9 +24,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidgetAction>
 
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -61,6 +65,8 @@ int pollCore(intptr_t, int id, intptr_t first, intptr_t)
 // What the user saw: "error:<message>", "lazy:<message>", "down:<level>", "alpha", "message".
 struct Shown {
     QStringList forms;
+    // The texts of the plain messages.
+    QStringList messages;
 };
 
 class LevelChangeTest : public ::testing::Test {
@@ -196,6 +202,7 @@ protected:
             acceptConfirmation ? alpha->ContinueSwitch() : alpha->Close();
         } else if (auto* note = dynamic_cast<Gui::FormMessage*>(form)) {
             shown.forms << QStringLiteral("message");
+            shown.messages << message();
             note->CloseForm();
         } else {
             shown.forms << QStringLiteral("?");
@@ -347,6 +354,85 @@ TEST_F(LevelChangeTest, LaterAnswerAfterAnotherChangeReachesNobody)
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(changes, std::vector<QByteArray>({Changed(3, 2)}));
     EXPECT_EQ(window->GetLevelPoller(), nullptr);
+}
+
+// The level button as a screen reader reads it: (description, tooltip).
+std::pair<QString, QString> levelButtonTexts(QToolButton* button)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    return {accessible ? accessible->text(QAccessible::Description) : QString(), button->toolTip()};
+}
+
+TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNobodyAnswers)
+{
+    EXPECT_EQ(Gui::MainWindow::kLevelAnswerTimeout, std::chrono::seconds(30));
+    MainGui::MainToolBar* bar = window->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    QToolButton* button = bar->LevelButton();
+    const QString idleTip = QStringLiteral("Switch levels");
+    const QString waiting = QStringLiteral("Changing to level 4: waiting for the other modules");
+
+    // Listener 12 agrees at once, listener 11 never answers.
+    LoadResponder(R"({"listeners": [11, 12], "levels": {"4": {"check": [{"status": 5}],
+        "delay": [{"status": 1, "key": 12}]}}})");
+    module.GetLevelsManager()->SetLevel(2);
+    EXPECT_EQ(levelButtonTexts(button), std::make_pair(QStringLiteral("2"), idleTip));
+    window->SetLevelAnswerTimeout(std::chrono::milliseconds(200));
+    window->ChangeLevel(4, false);
+    ASSERT_NE(window->GetLevelPoller(), nullptr);
+    EXPECT_EQ(firings, 1);
+    EXPECT_EQ(levelButtonTexts(button),
+              std::make_pair(QStringLiteral("2. ") + waiting, idleTip + QStringLiteral(" (") + waiting + QStringLiteral(")")));
+    EXPECT_TRUE(shown.forms.isEmpty());
+
+    WaitUntil([&] { return !shown.forms.isEmpty(); }, 30000);
+    EXPECT_EQ(shown.forms, QStringList {QStringLiteral("message")});
+    ASSERT_EQ(shown.messages.size(), 1);
+    EXPECT_TRUE(shown.messages[0].startsWith(QStringLiteral("The change to level 4 was cancelled"))) << shown.messages[0].toStdString();
+    EXPECT_TRUE(shown.messages[0].endsWith(QStringLiteral("The level stays 2."))) << shown.messages[0].toStdString();
+    EXPECT_EQ(window->GetLevelPoller(), nullptr);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(Level(), 2);
+    EXPECT_EQ(levelButtonTexts(button), std::make_pair(QStringLiteral("2"), idleTip));
+}
+
+TEST_F(LevelChangeTest, TheLevelButtonStopsWaitingOnceEveryModuleAnswered)
+{
+    MainGui::MainToolBar* bar = window->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    QToolButton* button = bar->LevelButton();
+    const QString idleTip = QStringLiteral("Switch levels");
+    struct Case {
+        const char* what;
+        QByteArray json;
+        int level;
+        QStringList forms;
+    };
+    const Case cases[] = {
+        {"a later agreement applies the level",
+         R"({"listeners": [11], "levels": {"4": {"check": [{"status": 5}], "delay": [{"status": 1, "afterMs": 40}]}}})", 4, {}},
+        {"a later refusal keeps it",
+         R"({"listeners": [11], "levels": {"4": {"check": [{"status": 5}], "delay": [{"status": 2, "text": "No", "afterMs": 40}]}}})",
+         2, {"lazy:No"}},
+        {"a later cancel keeps it silently",
+         R"({"listeners": [11], "levels": {"4": {"check": [{"status": 5}], "delay": [{"status": 6, "afterMs": 40}]}}})", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadResponder(c.json);
+        module.GetLevelsManager()->SetLevel(2);
+        shown = {};
+        firings = 0;
+        window->ChangeLevel(4, false);
+        EXPECT_EQ(bar->PendingLevel(), 4);
+        WaitUntil([&] { return bar->PendingLevel() == 0; }, 30000);
+        WaitUntil([&] { return !c.forms.isEmpty() || Level() == c.level; }, 30000);
+        EXPECT_EQ(shown.forms, c.forms);
+        EXPECT_EQ(Level(), c.level);
+        EXPECT_EQ(levelButtonTexts(button), std::make_pair(QString::number(c.level), idleTip));
+        window->DropLevelChange();
+        WaitFor(0);
+    }
 }
 
 // ---- the level menu and its entry -------------------------------------------------------------

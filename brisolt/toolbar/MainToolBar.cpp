@@ -294,6 +294,27 @@ QPixmap MainToolBar::LevelNumberPixmap(int level)
     return pixmap;
 }
 
+void MainToolBar::SetPendingLevel(int level)
+{
+    m_pendingLevel = level;
+    UpdateLevelButtonTexts();
+}
+
+void MainToolBar::UpdateLevelButtonTexts()
+{
+    // The number is only drawn: a screen reader reads it from the description.
+    const QString current = QString::number(CurrentLevel());
+    const QString toolTip = m_module.Text("ma0884");
+    if (m_pendingLevel == 0) {
+        m_levelButton->setAccessibleDescription(current);
+        m_levelButton->setToolTip(toolTip);
+        return;
+    }
+    const QString waiting = QStringLiteral("Changing to level %1: waiting for the other modules").arg(m_pendingLevel);
+    m_levelButton->setAccessibleDescription(current + QStringLiteral(". ") + waiting);
+    m_levelButton->setToolTip(toolTip + QStringLiteral(" (") + waiting + QLatin1Char(')'));
+}
+
 void MainToolBar::SetTradeButtonsEnabled(bool on)
 {
     if (CurrentLevel() > 4)
@@ -409,8 +430,7 @@ void MainToolBar::OnLevelChanged(int, int)
     UpdateDealMenu(wizardProperty, changeProperty);
     m_dealButton->setPopupMode(m_dealGroup->actions().isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
     m_levelButton->setIcon(QIcon(LevelNumberPixmap(level)));
-    // The number is only drawn: a screen reader reads it from the description.
-    m_levelButton->setAccessibleDescription(QString::number(level));
+    UpdateLevelButtonTexts();
     m_levelButton->setText(m_module.Text("ma0101"));
     OnTradeButtonCurrentActionChanged();
     UpdateButtonsGroup(level);

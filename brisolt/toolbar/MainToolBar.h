@@ -41,6 +41,10 @@ public:
     void SetTradeButtonsEnabled(bool on);
     // On: only the stop-adding button (and the MetaTrader 4 button) can be pressed.
     void SetAddingComponentMode(bool on);
+    // A change to that level waits for the modules' answers (0: none waits); the level button's
+    // description and tooltip tell so.
+    void SetPendingLevel(int level);
+    int PendingLevel() const { return m_pendingLevel; }
     std::shared_ptr<Gui::MainWindowActionHandler> GetActionHandler() const { return m_handler; }
 
     // For the tests and the tips: the parts as they stand.
@@ -91,11 +95,14 @@ private:
     QAction* FindChangePositionAction() const;
     QAction* FindDealAction(int id) const;
     int CurrentLevel() const;
+    // The level button's description (the level, and the change that waits) and tooltip.
+    void UpdateLevelButtonTexts();
 
     Brisolt& m_module;
     QAction* m_groupAction = nullptr;
     MainToolBarButtonsGroup* m_group = nullptr;
     StyledRibbonButton* m_levelButton = nullptr;
+    int m_pendingLevel = 0;
     StyledRibbonButton* m_dealButton = nullptr;
     StyledRibbonButton* m_limitButton = nullptr;
     StyledRibbonButton* m_closeButton = nullptr;

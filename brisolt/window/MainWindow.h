@@ -14,7 +14,9 @@
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -97,6 +99,10 @@ public:
     // Lets the delay poll go (released from the event loop); the level stays.
     void DropLevelChange();
     Levels::ProcessChecker* GetLevelPoller() const { return m_levelPoller.get(); }
+    // How long a level change waits for the modules that asked it to wait: after that it is
+    // dropped and the user told so. Tests shorten it.
+    static constexpr std::chrono::milliseconds kLevelAnswerTimeout {30000};
+    void SetLevelAnswerTimeout(std::chrono::milliseconds timeout) { m_levelAnswerTimeout = timeout; }
     // The components' veto poll (3176 with 3175), then the exit confirmation or request; the
     // poll is left out when the caller ran it already.
     bool ConfirmExit(bool askComponents = true);
@@ -189,6 +195,8 @@ signals:
 
 public slots:
     void ChangeLevelCheckEventFinished();
+    // The delay poll went unanswered for too long: the change is dropped with a message.
+    void OnLevelAnswerTimeout();
     void GlobalLevelChanged(int oldLevel, int newLevel);
     void OnCancelAddComponent();
     // While a component is being added: the level-5 overlay shows only while "Home" is current.
@@ -205,6 +213,9 @@ private:
     // waits for the next login; the hints document of the account is dropped.
     void DropStatusBar();
     void SetAddingComponentKind(intptr_t kind);
+    // The level button tells of the change that waits for answers, and stops telling.
+    void ShowLevelWait(int level);
+    void EndLevelWait();
 
     Brisolt& m_module;
     TabWidget* m_tabWidget = nullptr;
@@ -224,6 +235,9 @@ private:
     DetachedLauncher m_launcher;
     // The delay poll of the level change under way (deleted from the event loop).
     std::shared_ptr<Levels::ProcessChecker> m_levelPoller;
+    // Runs while the delay poll waits for answers.
+    QTimer* m_levelAnswerTimer = nullptr;
+    std::chrono::milliseconds m_levelAnswerTimeout = kLevelAnswerTimeout;
     MainWindowStatusBar* m_statusBar = nullptr;
     std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
     std::function<bool()> m_tipsAnchorsShown;

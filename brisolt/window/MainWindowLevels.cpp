@@ -5,6 +5,8 @@
 //   delay poll). A step from level 5 to below 4 is confirmed whatever the poll said.
 //   Delay poll: the listeners of "DelayChangeLevelEvent" answer; a cancel (6) drops the change
 //   silently, refusals (2) show the lazy error form, agreement applies it.
+//   While the delay poll waits, the level button says so; a poll still unanswered after
+//   kLevelAnswerTimeout is dropped with a message naming the level.
 //   ApplyLevel: 3571 {new, old} to every module, the levels service among them; its LevelChanged
 //   reaches GlobalLevelChanged, which lets the poller go.
 #include "brisolt/window/MainWindow.h"
@@ -13,11 +15,14 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/LevelCheckers.h"
 #include "common_data/Levels/Levels.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <new>
 
 namespace Gui {
@@ -79,15 +84,61 @@ void MainWindow::StartDelayedLevelChange(int oldLevel, int newLevel, bool confir
     DropLevelChange();
     m_levelPoller = poller;
     connect(poller.get(), &Levels::ProcessChecker::StartChangeLevel, this, &MainWindow::ChangeLevelCheckEventFinished);
+    // Set before the poll goes out: every listener may answer during the firing itself.
+    ShowLevelWait(newLevel);
     poller->Start();
 }
 
 void MainWindow::DropLevelChange()
 {
+    EndLevelWait();
     if (!m_levelPoller)
         return;
     disconnect(m_levelPoller.get(), nullptr, this, nullptr);
     m_levelPoller.reset();
+}
+
+void MainWindow::ShowLevelWait(int level)
+{
+    if (!m_levelAnswerTimer) {
+        m_levelAnswerTimer = new QTimer(this);
+        m_levelAnswerTimer->setSingleShot(true);
+        connect(m_levelAnswerTimer, &QTimer::timeout, this, &MainWindow::OnLevelAnswerTimeout);
+    }
+    m_levelAnswerTimer->start(m_levelAnswerTimeout);
+    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
+        toolBar->SetPendingLevel(level);
+}
+
+void MainWindow::EndLevelWait()
+{
+    if (m_levelAnswerTimer)
+        m_levelAnswerTimer->stop();
+    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
+        toolBar->SetPendingLevel(0);
+}
+
+void MainWindow::OnLevelAnswerTimeout()
+{
+    std::shared_ptr<Levels::ProcessChecker> poller = m_levelPoller;
+    if (!poller)
+        return;
+    const int level = poller->NewLevel();
+    // An answer that comes after this reaches nobody: the poller goes.
+    DropLevelChange();
+    auto levels = m_module.GetLevelsManager();
+    const int current = levels ? levels->GetLevel() : poller->OldLevel();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_levelAnswerTimeout).count();
+    const QString text =
+        QStringLiteral("The change to level %1 was cancelled: a module that asked it to wait did not answer within %2 "
+                       "seconds. The level stays %3.")
+            .arg(level)
+            .arg(std::max<qint64>(seconds, 1))
+            .arg(current);
+    m_module.WriteLog(4, m_module.GetModuleName(), text);
+    QmlFormDialog dialog(this, new FormMessage(text, m_module.Text("ma0004"), QString(), QString()));
+    dialog.setObjectName(QStringLiteral("levelChangeDroppedDialog"));
+    execFormDialog(dialog);
 }
 
 void MainWindow::ChangeLevelCheckEventFinished()
@@ -95,6 +146,8 @@ void MainWindow::ChangeLevelCheckEventFinished()
     std::shared_ptr<Levels::ProcessChecker> poller = m_levelPoller;
     if (!poller)
         return;
+    // Every listener answered: nothing waits any more.
+    EndLevelWait();
     if (poller->HasStatus6()) {
         DropLevelChange();
         return;
