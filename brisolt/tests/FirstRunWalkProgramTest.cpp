@@ -111,6 +111,14 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
     EXPECT_EQ(seen.value(QStringLiteral("close_enabled")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("confirm")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("exit")), QStringLiteral("0")) << context;
+    // The dealing window's frame tells the same: the game account at level 1, its position after
+    // the trade and none after the close, the server's last answer, the deposit of the report.
+    EXPECT_TRUE(seen.value(QStringLiteral("panel_account")).startsWith(QLatin1String("game"))) << context;
+    EXPECT_TRUE(seen.value(QStringLiteral("panel_account")).endsWith(QLatin1String(" (game mode, level 1)"))) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("panel_positions")), QStringLiteral("1")) << context;
+    EXPECT_NE(seen.value(QStringLiteral("panel_answer")), QStringLiteral("none")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("panel_deposit")), QStringLiteral("4999.60")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("panel_positions_closed")), QStringLiteral("0")) << context;
 
     // What the dealing component did on the game server: the refusal, the game account at level
     // 1, the price and the deal of 0.1 lot, the report with the deposit less the commission, the
@@ -123,7 +131,7 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
     // The game server let its port go.
     EXPECT_EQ(driver::bindLoopback(port, true), port);
     // The pictures of steps 2 and 3 are kept for a look.
-    for (const char* name : {"step2_game.png", "step3_trade.png"}) {
+    for (const char* name : {"step2_game.png", "step3_trade.png", "step4_closed.png"}) {
         const QString from = folder.Path("shots") + QLatin1Char('/') + QLatin1String(name);
         EXPECT_TRUE(QFile::exists(from)) << name;
         const QString to = QDir::temp().filePath(QStringLiteral("firstrun_walk_") + QLatin1String(name));

@@ -164,7 +164,11 @@ void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
         m_lastAnswer = line;
         if (m_host.log)
             m_host.log(line.left(line.indexOf(' ')).toInt(), line.mid(line.indexOf(' ') + 1));
+        if (m_host.changed)
+            m_host.changed();
     };
+    // A new connection: the answers of the last one are no longer this account's.
+    m_lastAnswer.clear();
     m_session = std::make_unique<GameModeSession>(key, std::move(callbacks));
     // The password of a generated account is never shown or stored; the server does not check it.
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
@@ -209,6 +213,8 @@ void GameModeDealing::LoggedIn(const GameAccount& account)
                                             + account.serverLogin.toUtf8());
     if (m_host.accountSet)
         m_host.accountSet(m_record);
+    if (m_host.changed)
+        m_host.changed();
 }
 
 void GameModeDealing::EndAccount()
@@ -220,6 +226,8 @@ void GameModeDealing::EndAccount()
         m_host.setInstruments({});
     if (m_host.accountReset)
         m_host.accountReset(record);
+    if (m_host.changed)
+        m_host.changed();
 }
 
 bool GameModeDealing::Trade(intptr_t request)
@@ -263,17 +271,25 @@ bool GameModeDealing::Logout()
     return true;
 }
 
-QString GameModeDealing::Describe() const
+std::optional<GameModeDealing::Summary> GameModeDealing::Current() const
 {
     if (m_record.isEmpty() || !m_session)
-        return {};
+        return std::nullopt;
     const GameAccount& account = m_session->Account();
+    return Summary {account.login, m_level, account.deposit, m_session->OpenPositions(), m_lastAnswer};
+}
+
+QString GameModeDealing::Describe() const
+{
+    const auto summary = Current();
+    if (!summary)
+        return {};
     return QStringLiteral("Game account %1 at level %2\nDeposit %3\nOpen positions %4\nLast answer of the game server: %5")
-        .arg(account.login)
-        .arg(m_level)
-        .arg(account.deposit, 0, 'f', 2)
-        .arg(m_session->OpenPositions())
-        .arg(m_lastAnswer.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(m_lastAnswer));
+        .arg(summary->login)
+        .arg(summary->level)
+        .arg(summary->deposit, 0, 'f', 2)
+        .arg(summary->openPositions)
+        .arg(summary->lastAnswer.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(summary->lastAnswer));
 }
 
 bool GameModeDealing::CancelRequest()

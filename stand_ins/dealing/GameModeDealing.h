@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct FXEvent;
@@ -44,6 +45,17 @@ public:
         std::function<void()> failed;
         // One line for the request log: id and detail.
         std::function<void(int id, const QByteArray& detail)> log;
+        // What Summary() gives has changed: an account came or ended, or the server answered.
+        std::function<void()> changed;
+    };
+
+    // The game account as the eye sees it.
+    struct Summary {
+        QString login;
+        int level = 1;
+        double deposit = 0;
+        int openPositions = 0;
+        QByteArray lastAnswer; // "<type> <detail>", empty before the first answer after the login
     };
 
     explicit GameModeDealing(Host host);
@@ -65,6 +77,8 @@ public:
     // The main window closes: the connection ends without switching the mode.
     void Exit();
     bool IsActive() const { return m_session && m_session->IsConnected(); }
+    // The game account while one is set.
+    std::optional<Summary> Current() const;
     // What the game account does, for the eye: account, deposit, open positions, last answer.
     QString Describe() const;
     // The record of the game account (16002), empty while there is none.

@@ -3,7 +3,8 @@
 // its tests without the real dealing module. It serves the account names (16000/16001), the
 // instrument list (16026/16027) and groups (16067/16068), answers the main window's requests
 // (16004 to 16064, 3175, 3210, 3223 to 3225), answers the frame protocol for "DealingModern"
-// (stand_ins/frames: a label in the frame, QUILL_STANDIN_FRAMES_LOG), hands out a login session (16062) and
+// (stand_ins/frames, QUILL_STANDIN_FRAMES_LOG; the frame shows the account, its deposit, its open
+// positions and the game server's last answer: DealingPanel.h), hands out a login session (16062) and
 // fires "DealingEvent" when a test asks (StandInMessages.h). Closing the session (16024) fires
 // 16003 with the account's record from the event loop, as a logout does. Its built-in list has three currency
 // pairs and one account, "demo".
@@ -40,6 +41,7 @@
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
+#include "DealingPanel.h"
 #include "GameModeDealing.h"
 #include "LoginRefusedBox.h"
 
@@ -387,7 +389,31 @@ public:
                 customer->StatusChanged(Ids::STATUS_WAIT);
         };
         host.log = [](int id, const QByteArray& detail) { logRequest(id, detail); };
+        host.changed = [this] { RefreshPanels(); };
         return host;
+    }
+
+    // ---- the window's panels (DealingPanel.h) ----
+    QWidget* NewPanel()
+    {
+        auto* panel = new standin::DealingPanel;
+        std::erase_if(m_panels, [](const QPointer<standin::DealingPanel>& gone) { return gone.isNull(); });
+        m_panels.push_back(panel);
+        panel->Show(standin::DealingPanel::From(*m_gameMode, m_currentRecord));
+        return panel;
+    }
+    // Once the current message is handled, so that the panels show the account as it is then.
+    void RefreshPanels()
+    {
+        if (m_panels.empty() || std::exchange(m_refreshPosted, true))
+            return;
+        QTimer::singleShot(0, &m_context, [this] {
+            m_refreshPosted = false;
+            const auto content = standin::DealingPanel::From(*m_gameMode, m_currentRecord);
+            for (const auto& panel : m_panels)
+                if (panel)
+                    panel->Show(content);
+        });
     }
 
     // The accounts of the JSON file, when one is named and readable.
@@ -500,6 +526,7 @@ public:
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
             m_frames.Register("DealingModern");
+            m_frames.SetContentFactory([this](const QString&) { return NewPanel(); });
             return 0;
         case MSG_QUERY_CAN_CLOSE: {
             // The flag comes in either parameter.
@@ -720,6 +747,8 @@ private:
 
     int Fire(int code, intptr_t payload, int size = -1)
     {
+        if (code == kEventAccountSet || code == EVT_ACCOUNT_RESET)
+            RefreshPanels();
         EventHandleRecord handle {};
         copyCString(handle.name, sizeof(handle.name), DEALING_EVENT_NAME);
         SendBusMessage(GetOwnHandle(), MSG_GET_EVENT_HANDLE, reinterpret_cast<intptr_t>(&handle), 0);
@@ -752,6 +781,8 @@ private:
     std::vector<DealingRecord> m_ownInstruments;
     bool m_gameInstruments = false;
     std::unique_ptr<standin::GameModeDealing> m_gameMode;
+    std::vector<QPointer<standin::DealingPanel>> m_panels;
+    bool m_refreshPosted = false;
     Ids::AuthorizationCustomer* m_gameCustomer = nullptr;
     QByteArray m_gameEventRecord;
 };

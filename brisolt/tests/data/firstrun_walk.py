@@ -149,11 +149,22 @@ def main():
     if trade:
         click(trade)
         time.sleep(3.0)
+    # The dealing window's frame (the dealing stand-in) shows the game account and its position,
+    # each line read as a screen reader reads it.
+    def panel(caption):
+        line = find_starting(caption + ": ")
+        return line.name[len(caption) + 2:] if line else "none"
+    wait_for(lambda: panel("Open positions") == "1", 10)
+    note("panel_account", panel("Account"))
+    note("panel_positions", panel("Open positions"))
+    note("panel_answer", panel("Last answer of the game server")[:40])
     shot("step3_trade.png")
     report = find("Report", "push button")
     if report:
         click(report)
         time.sleep(2.0)
+    wait_for(lambda: panel("Last answer of the game server").startswith("199 report end"), 10)
+    note("panel_deposit", panel("Deposit"))
 
     # 4. "Close Position", then File, Exit, and the exit confirmation answered.
     close = wait_for(lambda: (lambda n: n if n and n.getState().contains(pyatspi.STATE_ENABLED) else None)(
@@ -162,6 +173,9 @@ def main():
     if close:
         click(close)
         time.sleep(3.0)
+    wait_for(lambda: panel("Open positions") == "0", 10)
+    note("panel_positions_closed", panel("Open positions"))
+    shot("step4_closed.png")
     file_menu = find("File")
     note("file_menu", 1 if file_menu else 0)
     if file_menu:

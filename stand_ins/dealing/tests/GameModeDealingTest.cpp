@@ -2,6 +2,7 @@
 // asked for on a login without registration, the generated account logged in with the key of the
 // settings document, trades, the report, and the account ended by game mode off. Records that go
 // onto the bus are checked byte by byte.
+#include "stand_ins/dealing/DealingPanel.h"
 #include "stand_ins/dealing/GameModeDealing.h"
 
 #include "tamveld/server/tests/EngineHarness.h"
@@ -11,8 +12,10 @@
 #include "common_data/SharedHelpers.h"
 #include "common_data/settings/XercesInit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,12 +25,13 @@
 
 namespace {
 
-QCoreApplication& application()
+// A widget application: the dealing window's panel is a widget.
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "standin_dealing_tests";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    static QApplication app(argc, argv);
     return app;
 }
 
@@ -132,6 +136,10 @@ protected:
         host.log = [this](int id, const QByteArray& detail) {
             recorder.log.append(QString::number(id) + QLatin1Char(' ') + QString::fromUtf8(detail));
         };
+        host.changed = [this] {
+            if (onChanged)
+                onChanged();
+        };
         auto dealing = std::make_unique<standin::GameModeDealing>(std::move(host));
         m_dealing = dealing.get();
         return dealing;
@@ -151,6 +159,7 @@ protected:
 
     Common::XercesInit xerces;
     Recorder recorder;
+    std::function<void()> onChanged;
     standin::GameModeDealing* m_dealing = nullptr;
 };
 
@@ -369,6 +378,70 @@ TEST_F(GameModeDealingTest, UnreachableServerLeavesNoAccount)
     EXPECT_TRUE(recorder.accountsSet.empty());
     EXPECT_TRUE(recorder.stateRecords.empty());
     EXPECT_FALSE(dealing->IsActive());
+}
+
+// The line of the dealing window's panel with that caption, as a screen reader reads it.
+QString panelLine(const QWidget& panel, const QString& caption)
+{
+    for (const QLabel* label : panel.findChildren<QLabel*>())
+        if (label->accessibleName().startsWith(caption + QStringLiteral(": ")))
+            return label->accessibleName().mid(caption.size() + 2);
+    return QStringLiteral("(no line)");
+}
+
+TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccount)
+{
+    harness::Engine engine {true};
+    auto dealing = Make(engine.Port());
+    standin::DealingPanel panel;
+    // What the stand-in module does: the panel shows the account again whenever it changes.
+    onChanged = [&] { panel.Show(standin::DealingPanel::From(*dealing, {})); };
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Account")), QStringLiteral("No account"));
+
+    dealing->RequestGameMode(3);
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
+    const QString login = QString::fromLatin1(recorder.accountsSet[0].constData() + 8);
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Account")), login + QStringLiteral(" (game mode, level 3)"));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Deposit")), QStringLiteral("5000.00"));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("0"));
+
+    for (int id = 0; id <= 30; ++id)
+        if (engine.Item(id))
+            engine.SetPrice(id, 1.3);
+    const QByteArray open = tradingRequest(0, 1);
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(open.constData())));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Open positions")) == QStringLiteral("1"); }));
+    // The deal and the documents after it: the panel holds the latest of the server's answers.
+    ASSERT_TRUE(spinUntil([&] { return recorder.Logged(QStringLiteral("191 deal instrument 1 lot 0.1")); }));
+    QCoreApplication::processEvents();
+    const QString last = panelLine(panel, QStringLiteral("Last answer of the game server"));
+    ASSERT_NE(last, QStringLiteral("none"));
+    // A long document shows its beginning.
+    const QString lastLogged = recorder.log.filter(QRegularExpression(QStringLiteral("^[12][0-9]{2} "))).constLast();
+    EXPECT_TRUE(last == lastLogged || (last.endsWith(QChar(0x2026)) && lastLogged.startsWith(last.chopped(1)))) << last.toStdString();
+
+    // The report tells the deposit less the deal's commission.
+    const QString deal = recorder.LineWith(QStringLiteral("191 deal"));
+    const double commission = deal.section(QStringLiteral(" commission "), 1).section(QLatin1Char(' '), 0, 0).toDouble();
+    ASSERT_GT(commission, 0.0);
+    ASSERT_TRUE(dealing->Dialog(5));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer of the game server")).startsWith(QStringLiteral("199 report end")); }));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Deposit")), QString::number(5000.0 - commission, 'f', 2));
+
+    const QByteArray close = tradingRequest(1, 0);
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Open positions")) == QStringLiteral("0"); }));
+
+    // Game mode off: no account; the stand-in's own account deals nowhere.
+    Fire(GAME_MODE_OFF, nullptr, 0);
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Account")), QStringLiteral("No account"));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("none"));
+    const QByteArray demo = standin::GameModeDealing::GameAccountRecord(1, QStringLiteral("demo"), 1);
+    const auto own = standin::DealingPanel::From(*dealing, demo);
+    EXPECT_EQ(own.account, QStringLiteral("demo"));
+    EXPECT_EQ(own.openPositions, QStringLiteral("0"));
+    // A record too short for a name is no account.
+    EXPECT_EQ(standin::DealingPanel::From(*dealing, demo.left(8)).account, QStringLiteral("No account"));
 }
 
 TEST(GameModeDocuments, InstrumentsAndDepositFromDamagedDocuments)
