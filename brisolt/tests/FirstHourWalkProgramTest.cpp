@@ -2,7 +2,8 @@
 // server of its own with openbox, the keyboard and mouse through xdotool, the controls found by
 // their accessible names through AT-SPI (data/firsthour_walk.py). Each case is one run with the
 // demo partner modules it needs: the game port held by another program, a game port that never
-// answers, a second login after Close Session, the news of level 2 and the quote grid of level 3.
+// answers, a second login after Close Session, the news of level 2, the quote grid of level 3 and
+// the memory a closed session leaves behind.
 // Without an X server, xdotool or the accessibility bus the cases are skipped and say which tool is
 // missing.
 #include "driver/ProgramFolder.h"
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -92,7 +95,7 @@ protected:
         walk.start(QStringLiteral("dbus-run-session"),
                    {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(QUILL_FIRSTHOUR_WALK),
                     QLatin1String(scenario), folder.Root(), folder.Path("walk.txt")});
-        if (!walk.waitForFinished(200000)) {
+        if (!walk.waitForFinished(timeoutMs)) {
             walk.kill();
             walk.waitForFinished();
         }
@@ -114,6 +117,7 @@ protected:
     driver::ProgramFolder folder;
     std::string context;
     bool displayFailed = false;
+    int timeoutMs = 200000;
 };
 
 // The game port is held by another program: after the port box the login form is usable again.
@@ -209,6 +213,47 @@ TEST_F(FirstHourWalk, TheQuoteGridToggleTurnsTheTablesFrame)
     EXPECT_EQ(seen.value(QStringLiteral("list_after")), QStringLiteral("0")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("list_again")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("tile_again")), QStringLiteral("0")) << context;
+}
+
+
+// Six sessions that each go to level 2 and open the news viewer, About, Settings, the information
+// page's web tab (Qt WebEngine) and the message list, then close the session. The first session
+// loads what stays for the process's life (WebEngine above all); the five after it must leave
+// next to nothing behind: a closed session's windows, views and components are released.
+TEST_F(FirstHourWalk, SessionsAfterTheFirstLeaveNoMemoryBehind)
+{
+    QDir().mkpath(folder.Path("Plugins"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_WEBVIEW_PLUGIN), folder.Path("Plugins/libQuillWebView.so")));
+    QMap<QString, QString> env {{QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED)},
+                                {QStringLiteral("QUILL_STANDIN_NEWS_AUTO"), QStringLiteral("1")},
+                                {QStringLiteral("QUILL_STANDIN_TRANSPORT"), QStringLiteral(QUILL_TRANSPORT_STATES)},
+                                {QStringLiteral("QUILL_WALK_SESSIONS"), QStringLiteral("6")}};
+    // Chromium's sandbox refuses root.
+    if (::geteuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    timeoutMs = 840000;
+    const auto seen = Walk("memory",
+                           {{QStringLiteral(QUILL_LINDBRAE_LIBRARY), "libLindbrae.so"},
+                            {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"}, standIn("libStandInDealing.so"),
+                            standIn("libStandInNews.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so"),
+                            standIn("libStandInTransport.so")},
+                           0, env);
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    // Every session opened every window and closed.
+    for (int session = 1; session <= 6; ++session)
+        ASSERT_EQ(seen.value(QStringLiteral("windows_session%1").arg(session)), QStringLiteral("news,about,settings,webtab,messages"))
+            << "session " << session << "\n" << context;
+    const qint64 first = seen.value(QStringLiteral("rss_session1")).toLongLong();
+    const qint64 last = seen.value(QStringLiteral("rss_session6")).toLongLong();
+    ASSERT_GT(first, 0) << context;
+    ASSERT_GT(last, 0) << context;
+    RecordProperty("rss_login_kb", seen.value(QStringLiteral("rss_login")).toStdString());
+    RecordProperty("rss_session1_kb", std::to_string(first));
+    RecordProperty("rss_session6_kb", std::to_string(last));
+    // Less than 20 MB over five sessions, as a user would expect of a terminal left running for
+    // a day; a session that kept its windows would add tens of MB each.
+    EXPECT_LT(last - first, 20 * 1024) << "kB after session 1: " << first << ", after session 6: " << last << "\n" << context;
 }
 
 } // namespace

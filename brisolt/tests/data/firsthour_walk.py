@@ -18,8 +18,10 @@
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
 #                 Quotes header (pressed through its accessible action) turns the frame to the
 #                 quote grid, "Show Quote List" (clicked) back
-#   memory       sessions (QUILL_WALK_SESSIONS, 6) that open About and Settings; the resident
-#                 size at the login form before and after each (figures, not a test)
+#   memory        sessions (QUILL_WALK_SESSIONS, 6) that each go to level 2 and open the news
+#                 viewer, About, Settings, the information page's web tab and the message list,
+#                 then close the session; the resident size and its anonymous part at the login
+#                 form before the first session and after each
 #
 # Environment: QUILL_WALK_SHOTS (a folder for the pictures), QUILL_WALK_HOLD_PORT (a loopback
 # port held by a listener of this script that never answers, as another program would).
@@ -253,60 +255,132 @@ def scenario_grid(w, program):
     exit_program(w)
 
 
-def rss_kb(program):
+def memory_kb(program):
+    """The resident size and the anonymous part of it (the heap, mostly), in kB."""
+    figures = {"Rss": 0, "Anonymous": 0}
     try:
-        with open("/proc/%d/status" % program.pid) as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
+        with open("/proc/%d/smaps_rollup" % program.pid) as rollup:
+            for line in rollup:
+                key = line.split(":")[0]
+                if key in figures:
+                    figures[key] = int(line.split()[1])
     except OSError:
         pass
-    return 0
+    return figures["Rss"], figures["Anonymous"]
+
+
+def note_memory(key, program):
+    rss, anonymous = memory_kb(program)
+    note("rss_" + key, rss)
+    note("anon_" + key, anonymous)
+
+
+def open_file_entry(w, entry, submenu=None):
+    file_menu = w.find("File")
+    if not file_menu:
+        return False
+    w.click(file_menu)
+    if submenu:
+        sub = wait_for(lambda: w.find(submenu), 5)
+        if sub:
+            w.click(sub)
+    item = wait_for(lambda: w.find(entry), 5)
+    if not item:
+        xdotool("key", "Escape")
+        xdotool("key", "Escape")
+        return False
+    w.click(item)
+    return True
+
+
+def memory_session(w, number):
+    """One session that opens the windows of a first hour: About, Settings, an information page's
+    web tab, the message list and the news viewer. Notes what it found by the session's number."""
+    found = []
+    wait_for(lambda: w.find("Level", "push button"), 30)
+    time.sleep(1.0)
+    # The news viewer beside the chart, at level 2.
+    change_level(w, 2)
+    news = wait_for(lambda: w.find("Show news"), 20)
+    if news:
+        w.click(news)
+        if wait_for(lambda: w.find_all(lambda n: n.getRoleName() == "list item" and w.showing(n)
+                                       and n.name[:3] in ("A. ", "B. ", "C. ")), 20):
+            found.append("news")
+    # About, then Settings: each closed with Escape.
+    if open_file_entry(w, "About Velmora...", "Information"):
+        if wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "About"), 10):
+            found.append("about")
+        time.sleep(1.5)
+        xdotool("key", "Escape")
+        time.sleep(1.0)
+    if open_file_entry(w, "Settings..."):
+        if wait_for(lambda: w.find("Settings", "frame") or w.find("Settings", "dialog")
+                    or xdotool("search", "--onlyvisible", "--name", "Settings"), 10):
+            found.append("settings")
+        time.sleep(1.5)
+        xdotool("key", "Escape")
+        time.sleep(1.0)
+        if xdotool("search", "--onlyvisible", "--name", "^Settings$"):
+            cancel = w.find("Cancel", "push button")
+            if cancel:
+                w.click(cancel)
+                time.sleep(1.0)
+    # The information page's tab, with its web views.
+    tab = w.find("Prospects for the development", "page tab")
+    if tab:
+        w.click(tab)
+        time.sleep(4.0)
+        found.append("webtab")
+        home = w.find("Home", "page tab")
+        if home:
+            w.click(home)
+            time.sleep(1.0)
+    # The message list from the status bar's link.
+    messages = w.find_all(lambda n: (n.name == "No messages" or n.name.startswith("Messages")) and w.showing(n))
+    if messages:
+        w.click(messages[0])
+        if wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "Messages"), 10):
+            found.append("messages")
+        time.sleep(1.5)
+        if os.environ.get("QUILL_WALK_DUMP") and number == 1:
+            w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_memory_messages.txt"))
+        close = w.find("Close", "push button")
+        if close:
+            w.press(close)
+        time.sleep(1.0)
+    if number == 1:
+        shot("memory_session1.png")
+    note("windows_session%d" % number, ",".join(found))
+    note("close_entry_session%d" % number, 1 if open_file_entry(w, "Close Session") else 0)
+    back = wait_for(lambda: w.find("Enter the platform without registering"), 30)
+    if not back:
+        shot("memory_not_closed.png")
+    return back
 
 
 def scenario_memory(w, program):
-    # Sessions that open the About form and the settings window, then close the session; the
-    # process's resident size is read at the login form before the first and after each session.
+    # Sessions that open the windows of a first hour and close the session; the process's memory
+    # (resident, and its anonymous part) is read at the login form before the first session and
+    # after each.
     sessions = int(os.environ.get("QUILL_WALK_SESSIONS", "6"))
     wait_for(lambda: w.find("Enter the platform without registering"), 60)
     time.sleep(2.0)
-    note("rss_login", rss_kb(program))
+    note_memory("login", program)
     for number in range(1, sessions + 1):
+        if number > 1:
+            # The login field may hold the last login.
+            xdotool("key", "ctrl+a")
+            xdotool("key", "BackSpace")
         if not login(w):
             note("form", 0)
             return
-        wait_for(lambda: w.find("Level", "push button"), 30)
-        time.sleep(2.0)
-        for entry in ("About Velmora...", "Settings..."):
-            file_menu = w.find("File")
-            if not file_menu:
-                continue
-            w.click(file_menu)
-            if entry.startswith("About"):
-                info = wait_for(lambda: w.find("Information"), 5)
-                if info:
-                    w.click(info)
-            item = wait_for(lambda: w.find(entry), 5)
-            if item:
-                w.click(item)
-                time.sleep(2.5)
-                xdotool("key", "Escape")
-                time.sleep(1.0)
-            else:
-                xdotool("key", "Escape")
-                xdotool("key", "Escape")
-        xdotool("key", "F10")
-        wait_for(lambda: w.find("Close Session", "menu item"), 5)
-        xdotool("key", "Up")
-        time.sleep(0.3)
-        xdotool("key", "Up")
-        time.sleep(0.3)
-        xdotool("key", "Return")
-        wait_for(lambda: w.find("Enter the platform without registering"), 30)
-        time.sleep(2.0)
-        xdotool("key", "ctrl+a")
-        xdotool("key", "BackSpace")
-        note("rss_session%d" % number, rss_kb(program))
+        if not memory_session(w, number):
+            note("closed_session%d" % number, 0)
+            return
+        # The form settles before the figure is read.
+        time.sleep(3.0)
+        note_memory("session%d" % number, program)
     exit_program(w)
 
 
