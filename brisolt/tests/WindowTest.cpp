@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <cstring>
@@ -362,17 +363,24 @@ TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
 
 TEST_F(WindowTest, EscapeEndsOnlyTheAddingComponentMode)
 {
+    // The key as the user presses it, into the active main window.
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     std::vector<bool> signalled;
     QObject::connect(window, &Gui::MainWindow::AddingComponentMode, [&signalled](bool on) { signalled.push_back(on); });
-    window->OnCancelAddComponent();
+    QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(signalled.empty());
     window->StartAddingComponent(0x4242);
     EXPECT_TRUE(window->IsAddingComponentMode());
     EXPECT_EQ(window->GetAddingComponentKind(), 0x4242);
-    window->OnCancelAddComponent();
+    QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->IsAddingComponentMode());
     EXPECT_EQ(signalled, (std::vector<bool> {true, false}));
     EXPECT_TRUE(window->GetShowHintsCache());
+    // Nothing else ends: the window stays open and no close was started.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ClosingsSent(), size_t(0));
 }
 
 } // namespace
