@@ -852,7 +852,7 @@ int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
         return 0;
     case brisolt::MSG_SET_MAIN_TAB_FLAG:
         return m_mainWindow && m_mainWindow->ShowNewsOnGraph(second != 0) ? 0 : 1;
-    case brisolt::MSG_STATUS_BAR_OP_3578:
+    case brisolt::MSG_SET_CONNECTION_STATE:
         return m_mainWindow && m_mainWindow->SetConnectionState(first) ? 0 : 1;
     case brisolt::MSG_SAVE_ACCOUNT_DESKTOPS:
         return MWISaveAccountDesktop();
@@ -878,12 +878,12 @@ int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
             }
         }
         return 0;
-    case brisolt::MSG_STATUS_BAR_OP_3593:
+    case brisolt::MSG_SET_PROGRESS:
         if (!first || !m_mainWindow)
             return 1;
         m_mainWindow->SetProgress(first);
         return 0;
-    case brisolt::MSG_MAIN_WINDOW_QUERY_16506:
+    case brisolt::MSG_MAIN_WINDOW_ACKNOWLEDGE:
         return 1;
     default:
         return 0;

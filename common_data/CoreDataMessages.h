@@ -16,12 +16,12 @@ enum CoreDataMessageId : int {
     // Small services.
     MSG_OPEN_HELP = 3127,
     MSG_TEXT_TO_NUMBERS = 3187,
-    MSG_RESERVED_3199 = 3199,
-    MSG_RESERVED_3200 = 3200,
-    MSG_RESERVED_3201 = 3201,
-    MSG_RESERVED_3202 = 3202,
-    MSG_RESERVED_3203 = 3203,
-    MSG_RESERVED_3205 = 3205,
+    MSG_RESERVED_ACCEPTED = 3199, // answers 0, does nothing
+    MSG_RESERVED_REFUSED_A = 3200, // answers 1, does nothing; so do B to E
+    MSG_RESERVED_REFUSED_B = 3201,
+    MSG_RESERVED_REFUSED_C = 3202,
+    MSG_RESERVED_REFUSED_D = 3203,
+    MSG_RESERVED_REFUSED_E = 3205,
     MSG_CREATE_XP_STYLE = 3206,
 
     // Undo.

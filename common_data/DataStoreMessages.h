@@ -16,8 +16,8 @@ enum DataStoreMessageId : int {
     // Modules -> core.
     MSG_ITEM_CREATE = 3008,
     MSG_ITEM_NEW_DATA = 3009, // also core -> each subscriber
-    MSG_ITEM_FORWARD_3010 = 3010,
-    MSG_ITEM_FORWARD_3011 = 3011,
+    MSG_ITEM_NOTIFY_TREE_A = 3010, // the same id to the subscribers of the item and its dependants
+    MSG_ITEM_NOTIFY_TREE_B = 3011, // as A
     MSG_ITEM_SUBSCRIBE = 3013,
     MSG_ITEM_UNSUBSCRIBE = 3014,
     MSG_ITEM_CALCULATE = 3015,
@@ -30,13 +30,13 @@ enum DataStoreMessageId : int {
     MSG_ITEM_ADD_OWNER_DPA = 3046,
     MSG_ITEM_GET_OWNER_MODULE = 3048,
     MSG_ITEM_REPORT_STATE = 3049,
-    MSG_ITEM_FORWARD_3051 = 3051,
-    MSG_ITEM_FORWARD_3052 = 3052,
+    MSG_ITEM_TO_OWNER_CHECKED_A = 3051, // the record to the item's owner; 1 for an unknown item
+    MSG_ITEM_TO_OWNER_CHECKED_B = 3052, // as A
     MSG_ITEM_GET_INPUT_INDEX = 3053,
     MSG_ITEM_GET_INFO = 3055,
-    MSG_ITEM_FORWARD_3056 = 3056,
+    MSG_ITEM_COLLECTED_TO_OWNER = 3056, // the record to the owner; also sent by the store to chain-root owners on 3077
     MSG_ITEM_GET_INPUT = 3057,
-    MSG_ITEM_FORWARD_3058 = 3058,
+    MSG_ITEM_TO_OWNER_A = 3058, // the record to the item's owner, same id; so do B to E
     MSG_ITEM_FORWARD_TO_SUBSCRIBER_TREE = 3059,
     MSG_SAVING_STATE = 3062, // MSG_BATCH_MODE of ModuleInterface.h names the same message
     MSG_ITEM_SAVE_XML = 3063,
@@ -54,46 +54,46 @@ enum DataStoreMessageId : int {
     MSG_STORE_COUNT_SUBSCRIBED_ITEMS = 3078,
     MSG_STORE_GET_SUBSCRIBED_ITEMS = 3079,
     MSG_ITEM_CALCULATE_DEPENDANTS = 3084,
-    MSG_ITEM_FORWARD_3092 = 3092,
+    MSG_ITEM_TO_OWNER_B = 3092,
     MSG_ITEM_COLLECT_SOURCES = 3093,
     MSG_ITEM_GET_DESCRIPTOR = 3095,
     MSG_ITEM_SEND_PAIR_TO_OWNER = 3107,
     MSG_ITEM_GET_PERIOD = 3119,
-    MSG_ITEM_FORWARD_3120 = 3120,
-    MSG_ITEM_FORWARD_3121 = 3121,
+    MSG_ITEM_RECORD_TO_OWNER_A = 3120, // ForwardRecord16 to the owner, its first word the owner's user word
+    MSG_ITEM_RECORD_TO_OWNER_B = 3121, // as A
     MSG_ITEM_SET_SOURCE = 3130,
-    MSG_ITEM_FORWARD_3131 = 3131,
+    MSG_ITEM_DERIVED_CHANGE = 3131, // to a derived item's owner, then its dependants recalculate (mode 2)
     MSG_STORE_RECALCULATE_ALL = 3132,
     MSG_ITEM_OWNER_REQUEST = 3135,
     MSG_STORE_PURGE_UNUSED = 3137,
     MSG_STORE_FIND_ITEM_BY_NUMBER = 3151,
-    MSG_ITEM_FORWARD_3152 = 3152,
+    MSG_ITEM_TO_OWNER_C = 3152,
     MSG_ITEM_FORWARD_TO_DERIVED_OWNER = 3153,
     MSG_ITEM_FORWARD_TO_BASE_DERIVED_OWNER = 3154,
     MSG_ITEM_GET_BASE_DERIVED = 3155,
-    MSG_ITEM_FORWARD_3156 = 3156,
+    MSG_ITEM_TO_OWNER_D = 3156,
     MSG_STORE_CREATE_CALCULATED_ITEM = 3158,
     MSG_ITEM_GET_SOURCE_INPUT_INDEX = 3186,
     MSG_STORE_REFRESH_ALL = 3191,
-    MSG_ITEM_OP_3193 = 3193,
+    MSG_ITEM_TO_OWNER_E = 3193,
     MSG_ITEM_GET_TITLE = 3208,
     MSG_ITEM_BROADCAST = 3226,
-    MSG_ITEM_FORWARD_3229 = 3228,
+    MSG_ITEM_RELAY_TO_SUBSCRIBERS = 3228, // item at byte 4; the subscribers get MSG_ITEM_SUBSCRIBER_RELAY
 
     // Core -> owners, subscribers and line-study components.
     MSG_ITEM_ASK_BASE_ITEM = 3040,
     MSG_ITEM_ASK_CREATE_MODE = 3041,
     MSG_ITEM_DESTROYED = 3050,
     MSG_ITEM_ASK_OWNER_STATE = 3060,
-    MSG_ITEM_NOTIFY_3065 = 3065,
-    MSG_ITEM_NOTIFY_3162 = 3162,
+    MSG_ITEM_ADDED = 3065, // to the owner after its item joined the store
+    MSG_ITEM_REPORT_STATE_ON_UNLINK = 3162, // merged state to the chain root's owner after an unsubscription
     MSG_ITEM_BROADCAST_NOTIFY = 3227,
-    MSG_ITEM_NOTIFY_3229 = 3229,
+    MSG_ITEM_SUBSCRIBER_RELAY = 3229, // what MSG_ITEM_RELAY_TO_SUBSCRIBERS hands each subscriber
     MSG_CREATE_LINE_STUDY = 4500,
     MSG_LINE_STUDY_DESTROYED = 4501,
-    MSG_ITEM_NOTIFY_4515 = 4515,
-    MSG_ITEM_NOTIFY_4516 = 4516,
-    MSG_ITEM_OWNER_REQUEST_4023 = 4023,
+    MSG_LINE_STUDY_GET_CALLBACK = 4515, // a study was attached; its component writes the callback
+    MSG_LINE_STUDY_GET_NAME = 4516, // the component writes the study's name for saving
+    MSG_ITEM_OWNER_REQUEST_FORWARDED = 4023, // MSG_ITEM_OWNER_REQUEST as the owner receives it
 };
 
 // Item kinds.

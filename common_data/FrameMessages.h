@@ -20,7 +20,7 @@ enum FrameMessageId : int {
     MSG_COMPONENT_SHOW = 5011,           // first: key
     MSG_COMPONENT_GET_INFO = 5022,         // first: ComponentInfoRecord*
     MSG_COMPONENT_SET_INSTRUMENT = 5036, // first: key; second: FrameInstrumentRecord*
-    MSG_COMPONENT_QUERY_5037 = 5037,     // first: subscriber value; second: 1,284-byte descriptor
+    MSG_COMPONENT_SET_INDICATOR_SOURCE = 5037, // first: subscriber value; second: 1,284-byte descriptor
     MSG_COMPONENT_SET_FLAG = 5038,       // first: key; second: the flag (1: the chart follows its item)
 };
 

@@ -76,16 +76,16 @@ static_assert(sizeof(fxdGroup) == 1020);
 
 // Dealing component messages the instruments manager sends, and its events.
 enum DealingInstrumentMessageId : int {
-    MSG_DEALING_OP_16026 = 16026, // second: int32* count
-    MSG_DEALING_OP_16027 = 16027, // second: DealingRecordsRequest*
-    MSG_DEALING_OP_16067 = 16067, // first: int32* count
-    MSG_DEALING_OP_16068 = 16068, // first: DealingGroupsRequest*
+    MSG_DEALING_GET_INSTRUMENT_COUNT = 16026, // second: int32* count
+    MSG_DEALING_GET_INSTRUMENTS = 16027, // second: DealingRecordsRequest*
+    MSG_DEALING_GET_GROUP_COUNT = 16067, // first: int32* count
+    MSG_DEALING_GET_GROUPS = 16068, // first: DealingGroupsRequest*
 };
 enum DealingEventCode : int32_t {
     EVT_ACCOUNT_SET = 16002,
     EVT_ACCOUNT_RESET = 16003,
-    EVT_DEALING_16061 = 16061,
-    EVT_DEALING_16065 = 16065,
+    EVT_DEALING_INSTRUMENTS_RELOAD = 16061, // registration check, then the lists are read again
+    EVT_DEALING_INSTRUMENTS_ENABLED_CHANGED = 16065, // instruments' enabled state is read again
 };
 inline constexpr const char* DEALING_EVENT_NAME = "DealingEvent";
 

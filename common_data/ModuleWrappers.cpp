@@ -592,18 +592,18 @@ QWidget* CMainWindowModuleWrapper::GetMainWindowWidget()
     return applicationWidgetFromHandle(GetMainWindowHandle());
 }
 
-int CMainWindowModuleWrapper::QueryMainWindow3579(intptr_t value)
+int CMainWindowModuleWrapper::QueryMainWindowIntForValue(intptr_t value)
 {
     int32_t answer = 0;
-    if (!SendToTarget(bus::MSG_MAIN_WINDOW_QUERY_3579, value, word(&answer)))
+    if (!SendToTarget(bus::MSG_MAIN_WINDOW_QUERY_INT_FOR_VALUE, value, word(&answer)))
         return 0;
     return answer;
 }
 
-int CMainWindowModuleWrapper::QueryMainWindow3586()
+int CMainWindowModuleWrapper::QueryMainWindowInt()
 {
     int32_t answer = 0;
-    CallTarget(bus::MSG_MAIN_WINDOW_QUERY_3586, word(&answer), 0);
+    CallTarget(bus::MSG_MAIN_WINDOW_QUERY_INT, word(&answer), 0);
     return answer;
 }
 
@@ -611,7 +611,7 @@ int CMainWindowModuleWrapper::SendStatusBarRequest(intptr_t record)
 {
     if (!record)
         return 1;
-    CallTarget(bus::MSG_STATUS_BAR_OP_3593, record, 0);
+    CallTarget(bus::MSG_SET_PROGRESS, record, 0);
     return 0;
 }
 
@@ -686,10 +686,10 @@ bool GraphModuleWrapper::DetachFrameWindow(QWidget* widget)
     return SendToTarget(bus::MSG_DETACH_FRAME_WINDOW, word(widget), 0);
 }
 
-bool GraphModuleWrapper::Query19001()
+bool GraphModuleWrapper::IsChartInUse()
 {
     int32_t reply = 0;
-    return SendToTarget(bus::MSG_GRAPH_QUERY_19001, word(&reply), 0) && reply != 0;
+    return SendToTarget(bus::MSG_GRAPH_IS_IN_USE, word(&reply), 0) && reply != 0;
 }
 
 // ---- TransportModuleWrapper --------------------------------------------------------------------
@@ -722,10 +722,10 @@ int TransportModuleWrapper::UnsubscribeQuotes(intptr_t identity, intptr_t subscr
     return CallTarget(MSG_UNSUBSCRIBE_QUOTES, word(descriptor), word(&record));
 }
 
-bool TransportModuleWrapper::SendQuotesRequest4004(intptr_t first, intptr_t second)
+bool TransportModuleWrapper::SendQuotesPair(intptr_t first, intptr_t second)
 {
     bus::QuotesPairRecord record {first, second};
-    return SendToTarget(bus::MSG_QUOTES_OP_4004, word(&record), 0);
+    return SendToTarget(bus::MSG_QUOTES_SEND_PAIR, word(&record), 0);
 }
 
 std::vector<QByteArray> TransportModuleWrapper::ReadInstrumentRecords()

@@ -190,13 +190,13 @@ public:
     QWidget* GetMainWindowWidget();
 
     bool RequestLevel(int level) { return SendToTarget(bus::MSG_REQUEST_LEVEL, level, 0); }
-    bool RequestMainWindow3583(intptr_t value) { return SendToTarget(bus::MSG_MAIN_WINDOW_QUERY_3583, value, 0); }
+    bool SendMainWindowValue(intptr_t value) { return SendToTarget(bus::MSG_MAIN_WINDOW_SEND_VALUE, value, 0); }
     bool SendMainPropertyRequest(intptr_t value) { return SendToTarget(bus::MSG_GET_MAIN_PROPERTY_CONTAINER, value, 0); }
     bool SendPropertyRequest(intptr_t value) { return SendToTarget(MSG_GET_PROPERTY_CONTAINER, value, 0); }
-    bool SendComponentRequest5008(intptr_t value) { return SendToTarget(bus::MSG_COMPONENT_OP_5008, value, 0); }
+    bool SendComponentValue(intptr_t value) { return SendToTarget(bus::MSG_COMPONENT_SEND_VALUE, value, 0); }
     bool CloseAllDialogs() { return SendToTarget(bus::MSG_CLOSE_ALL_DIALOGS, 0, 0); }
-    int QueryMainWindow3579(intptr_t value);
-    int QueryMainWindow3586();
+    int QueryMainWindowIntForValue(intptr_t value);
+    int QueryMainWindowInt();
     int SendStatusBarRequest(intptr_t record);
     intptr_t GetMainPropertyContainer();
     intptr_t GetPropertyContainer();
@@ -249,7 +249,7 @@ public:
     bool AttachFrameWindow(QWidget* widget);
     bool DetachFrameWindow(QWidget* widget);
     // 19001: true when the call succeeds and the chart wrote a non-zero reply word.
-    bool Query19001();
+    bool IsChartInUse();
 };
 
 class TransportModuleWrapper : public CAbstractModuleWrapper {
@@ -265,9 +265,9 @@ public:
 
     bool GetInstrumentCount(int32_t* count) { return SendToTarget(bus::MSG_GET_INSTRUMENT_COUNT, reinterpret_cast<intptr_t>(count), 0); }
     bool GetInstruments(bus::QuotesInstrumentsRequest* request) { return SendToTarget(bus::MSG_GET_INSTRUMENTS, reinterpret_cast<intptr_t>(request), 0); }
-    bool SendQuotesRequest4004(intptr_t first, intptr_t second);
-    bool SendQuotesRequest4008(intptr_t value, intptr_t record) { return SendToTarget(bus::MSG_QUOTES_OP_4008, value, record); }
-    bool SendQuotesRequest4027(intptr_t value, intptr_t record) { return SendToTarget(bus::MSG_QUOTES_OP_4027, value, record); }
+    bool SendQuotesPair(intptr_t first, intptr_t second);
+    bool SendQuotesValueRecordA(intptr_t value, intptr_t record) { return SendToTarget(bus::MSG_QUOTES_SEND_VALUE_RECORD_A, value, record); }
+    bool SendQuotesValueRecordB(intptr_t value, intptr_t record) { return SendToTarget(bus::MSG_QUOTES_SEND_VALUE_RECORD_B, value, record); }
     QStringList GetInstrumentNames();
     QStringList GetInstrumentPairs();
 

@@ -21,7 +21,7 @@ enum NewsEventCode : int {
     EVT_NEWS_ITEMS = 3001,             // payload: TNewsTitleData[dataSize]
     EVT_SELECT_NEWS = 3002,            // fired by the viewer: one TNewsTitleData
     EVT_NEWS_INDICATOR_CHANGED = 3214, // payload: NewsIndicatorInfo
-    EVT_NEWS_INDICATOR_3215 = 3215,
+    EVT_NEWS_INDICATOR_IGNORED = 3215, // ignored
 };
 
 // Kinds of a NewsIndicatorInfo.

@@ -45,31 +45,31 @@ enum WrapperMessageId : int {
     // Window components.
     MSG_IS_COMPONENT_ADDABLE = 3238,
     MSG_COMPONENT_GET_INFO = ::MSG_COMPONENT_GET_INFO, // FrameMessages.h
-    MSG_COMPONENT_OP_5008 = 5008,
+    MSG_COMPONENT_SEND_VALUE = 5008, // value, no answer fixed
     // Dealing window component: a user step on the chart or the toolbar (first parameter: 12
     // candle chart, 22 component added, any other value the chart's instrument index).
     MSG_DEALING_WINDOW_USER_ACTION = 3581,
     // Main window.
     MSG_GET_COMPONENT_FRAME = 3572,
     MSG_REQUEST_LEVEL = 3573,
-    MSG_MAIN_WINDOW_QUERY_3579 = 3579,
-    MSG_MAIN_WINDOW_QUERY_3583 = 3583,
-    MSG_MAIN_WINDOW_QUERY_3586 = 3586,
+    MSG_MAIN_WINDOW_QUERY_INT_FOR_VALUE = 3579, // value; out int
+    MSG_MAIN_WINDOW_SEND_VALUE = 3583, // value, no answer fixed
+    MSG_MAIN_WINDOW_QUERY_INT = 3586, // out int
     MSG_GET_GAME_MODE_INFO = 3587,
     MSG_SERIALIZE_MAIN_PROPERTIES = 3589,
     MSG_SAVE_ALL_PROPERTIES = 3590,
     MSG_GET_MAIN_PROPERTY_CONTAINER = 3591,
     MSG_CLOSE_ALL_DIALOGS = 3592,
-    MSG_STATUS_BAR_OP_3593 = 3593,
+    MSG_SET_PROGRESS = 3593, // ProgressRecord for the status bar
     MSG_ATTACH_FRAME_WINDOW = 3597,
     MSG_DETACH_FRAME_WINDOW = 3598,
     MSG_ATTACH_TABLE = 3599,
     // Quotes component.
     MSG_GET_INSTRUMENT_COUNT = 4000,
-    MSG_QUOTES_OP_4004 = 4004,
-    MSG_QUOTES_OP_4008 = 4008,
+    MSG_QUOTES_SEND_PAIR = 4004, // {first, second} record
+    MSG_QUOTES_SEND_VALUE_RECORD_A = 4008, // value, record
     MSG_GET_INSTRUMENTS = 4024,
-    MSG_QUOTES_OP_4027 = 4027,
+    MSG_QUOTES_SEND_VALUE_RECORD_B = 4027, // value, record
     // Dealing component.
     MSG_DEALING_GET_ACCOUNT_COUNT = 16000,
     MSG_DEALING_GET_ACCOUNTS = 16001,
@@ -79,7 +79,7 @@ enum WrapperMessageId : int {
     MSG_DEALING_CREATE_EMBEDDED_COMPONENT = 16062,
     MSG_DEALING_CONFIRM_CLOSE = 16064,
     // Chart component.
-    MSG_GRAPH_QUERY_19001 = 19001,
+    MSG_GRAPH_IS_IN_USE = 19001, // reply word; non-zero keeps the news indicators
 };
 
 // Code and payload size of the active-instrument highlight event.

@@ -20,8 +20,8 @@ inline constexpr const char* TRANSLATION_CONTEXT = "CTranslateLindbrae";
 inline constexpr int BUILD_NUMBER = 87;
 
 enum MessageId : int {
-    MSG_COMPONENT_QUERY_3216 = 3216,
-    MSG_COMPONENT_QUERY_3217 = 3217,
+    MSG_COMPONENT_REFUSED_A = 3216, // answered 1
+    MSG_COMPONENT_REFUSED_B = 3217, // answered 1
     MSG_CLEAR_SESSION = ::MSG_CLEAR_SESSION,
 };
 

@@ -15,8 +15,8 @@ inline constexpr int FOLDER_ACCOUNTS = 161;
 
 // Codes of "Message window event" and "New message event" beside those of the clients' header.
 enum EventCode : int {
-    EVT_MESSAGE_3010 = 3010,
-    EVT_MESSAGE_3011 = 3011,
+    EVT_MESSAGE_WINDOW_IGNORED_A = 3010, // ignored
+    EVT_MESSAGE_WINDOW_IGNORED_B = 3011, // ignored
     EVT_NEW_MESSAGE = 3012,
 };
 

@@ -273,9 +273,9 @@ bool Accounts::GetRestriction()
     return QueryByte(MSG_GET_RESTRICTION);
 }
 
-bool Accounts::Query16045()
+bool Accounts::AreAccountActionsLocked()
 {
-    return QueryByte(MSG_QUERY_16045);
+    return QueryByte(MSG_GET_ACCOUNT_ACTIONS_LOCKED);
 }
 
 bool Accounts::IsLevelAllowed(int level)

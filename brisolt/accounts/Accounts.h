@@ -34,7 +34,7 @@ inline constexpr int EVT_INSTRUMENT_REMOVED = 16012;
 inline constexpr int MSG_CHANGE_LIMITS = 16014;
 inline constexpr int MSG_TRADE = 16015;
 inline constexpr int MSG_CLOSE_SESSION = 16024;
-inline constexpr int MSG_QUERY_16045 = 16045;
+inline constexpr int MSG_GET_ACCOUNT_ACTIONS_LOCKED = 16045; // byte: set, the account entries of the menu stay disabled
 inline constexpr int MSG_CHANGE_POSITION = 16048;
 inline constexpr int MSG_GET_RESTRICTION = bus::MSG_DEALING_GET_RESTRICTION;
 inline constexpr int MSG_OPEN_DIALOG = bus::MSG_DEALING_COMMAND;
@@ -93,7 +93,7 @@ public:
     int TraderLevel() const;
 
     bool GetRestriction();
-    bool Query16045();
+    bool AreAccountActionsLocked();
     bool IsLevelAllowed(int level);
     bool IsTypeZeroOrRestricted();
     bool IsUnrestricted();

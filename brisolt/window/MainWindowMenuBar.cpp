@@ -184,7 +184,7 @@ void MainWindowMenuBar::UpdateActions()
     dealing::Accounts* accounts = m_module.GetAccounts();
     const bool e = m_enabled;
     const bool a = m_module.HasAccount();
-    const bool b = accounts && accounts->Query16045();
+    const bool b = accounts && accounts->AreAccountActionsLocked();
     const bool g = m_module.IsGameMode();
     const bool m = m_window && m_window->IsAddingComponentMode();
     const bool d = accounts && accounts->IsTypeZeroOrRestricted();

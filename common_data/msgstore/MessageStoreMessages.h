@@ -37,8 +37,8 @@ enum MessageStoreMessageId : int {
     MSG_MESSAGE_POPUP_CLOSE = 7516,
     MSG_MESSAGE_WINDOWS_MOVE = 7517,
     MSG_MESSAGE_LIST_OPEN = 7518,   // intptr_t* main window (its QWidget*); extra: int32* out
-    MSG_MESSAGE_STORE_7519 = 7519,
-    MSG_MESSAGE_STORE_7520 = 7520,
+    MSG_MESSAGE_WINDOWS_IGNORED_A = 7519, // answered 0, nothing to do
+    MSG_MESSAGE_WINDOWS_IGNORED_B = 7520, // answered 0, nothing to do
     MSG_TIP_GET_COUNT = 7521,       // extra: int32* out
     MSG_MESSAGE_OFFER = 7522,       // MessageOffer
     MSG_STATE_OPEN_NODE = 7523,

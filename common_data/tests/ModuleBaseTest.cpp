@@ -182,7 +182,7 @@ TEST(ModuleBase, InformationBlockAndBusWithoutCallback)
     EXPECT_EQ(module.RegisterComponent("X", "QUILLMAR", "x"), 0);
 }
 
-TEST(ModuleBase, MainWindowFlagFollows3066And3081)
+TEST(ModuleBase, MainWindowFlagFollowsCreatedAndClosing)
 {
     TestModule module;
     EXPECT_FALSE(module.HasMainWindow());

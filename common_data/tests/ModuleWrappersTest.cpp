@@ -310,15 +310,15 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
          RECORD, NONE, {}},
         {"RequestLevel", [](CModule& m) { CMainWindowModuleWrapper(m).RequestLevel(3); }, bus::MSG_REQUEST_LEVEL, MAIN, VALUE, NONE,
          [](const Sent& s) { EXPECT_EQ(s.first, 3); }},
-        {"RequestMainWindow3583", [](CModule& m) { CMainWindowModuleWrapper(m).RequestMainWindow3583(4); }, bus::MSG_MAIN_WINDOW_QUERY_3583, MAIN, VALUE, NONE, {}},
+        {"SendMainWindowValue", [](CModule& m) { CMainWindowModuleWrapper(m).SendMainWindowValue(4); }, bus::MSG_MAIN_WINDOW_SEND_VALUE, MAIN, VALUE, NONE, {}},
         {"SendMainPropertyRequest", [](CModule& m) { CMainWindowModuleWrapper(m).SendMainPropertyRequest(4); }, bus::MSG_GET_MAIN_PROPERTY_CONTAINER, MAIN, VALUE, NONE, {}},
         {"SendPropertyRequest", [](CModule& m) { CMainWindowModuleWrapper(m).SendPropertyRequest(4); }, MSG_GET_PROPERTY_CONTAINER, MAIN, VALUE, NONE, {}},
-        {"SendComponentRequest5008", [](CModule& m) { CMainWindowModuleWrapper(m).SendComponentRequest5008(4); }, bus::MSG_COMPONENT_OP_5008, MAIN, VALUE, NONE, {}},
+        {"SendComponentValue", [](CModule& m) { CMainWindowModuleWrapper(m).SendComponentValue(4); }, bus::MSG_COMPONENT_SEND_VALUE, MAIN, VALUE, NONE, {}},
         {"CloseAllDialogs", [](CModule& m) { CMainWindowModuleWrapper(m).CloseAllDialogs(); }, bus::MSG_CLOSE_ALL_DIALOGS, MAIN, NONE, NONE, {}},
-        {"QueryMainWindow3579", [](CModule& m) { CMainWindowModuleWrapper(m).QueryMainWindow3579(4); }, bus::MSG_MAIN_WINDOW_QUERY_3579, MAIN, VALUE, RECORD, {}},
-        {"QueryMainWindow3586", [](CModule& m) { CMainWindowModuleWrapper(m).QueryMainWindow3586(); }, bus::MSG_MAIN_WINDOW_QUERY_3586, MAIN, RECORD, NONE, {}},
+        {"QueryMainWindowIntForValue", [](CModule& m) { CMainWindowModuleWrapper(m).QueryMainWindowIntForValue(4); }, bus::MSG_MAIN_WINDOW_QUERY_INT_FOR_VALUE, MAIN, VALUE, RECORD, {}},
+        {"QueryMainWindowInt", [](CModule& m) { CMainWindowModuleWrapper(m).QueryMainWindowInt(); }, bus::MSG_MAIN_WINDOW_QUERY_INT, MAIN, RECORD, NONE, {}},
         {"SendStatusBarRequest", [](CModule& m) { int r = 0; CMainWindowModuleWrapper(m).SendStatusBarRequest(reinterpret_cast<intptr_t>(&r)); },
-         bus::MSG_STATUS_BAR_OP_3593, MAIN, RECORD, NONE, {}},
+         bus::MSG_SET_PROGRESS, MAIN, RECORD, NONE, {}},
         {"GetMainPropertyContainer", [](CModule& m) { CMainWindowModuleWrapper(m).GetMainPropertyContainer(); }, bus::MSG_GET_MAIN_PROPERTY_CONTAINER, MAIN, RECORD, NONE, {}},
         {"GetPropertyContainer", [](CModule& m) { CMainWindowModuleWrapper(m).GetPropertyContainer(); }, MSG_GET_PROPERTY_CONTAINER, MAIN, RECORD, NONE, {}},
         {"GetComponentFrameWidget", [](CModule& m) { CMainWindowModuleWrapper(m).GetComponentFrameWidget(0x66); }, bus::MSG_GET_COMPONENT_FRAME,
@@ -337,7 +337,7 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
          bus::MSG_ATTACH_FRAME_WINDOW, GRAPH, VALUE, NONE, [](const Sent& s) { EXPECT_EQ(s.first, 0x4242); }},
         {"DetachFrameWindow", [](CModule& m) { GraphModuleWrapper(m).DetachFrameWindow(reinterpret_cast<QWidget*>(0x4242)); },
          bus::MSG_DETACH_FRAME_WINDOW, GRAPH, VALUE, NONE, {}},
-        {"Query19001", [](CModule& m) { GraphModuleWrapper(m).Query19001(); }, bus::MSG_GRAPH_QUERY_19001, GRAPH, RECORD, NONE,
+        {"IsChartInUse", [](CModule& m) { GraphModuleWrapper(m).IsChartInUse(); }, bus::MSG_GRAPH_IS_IN_USE, GRAPH, RECORD, NONE,
          [](const Sent& s) { EXPECT_EQ(at<int32_t>(s.first, 0), 0); }},
         {"SendStart", [](CModule& m) { CModuleWrapper(m, COMPONENT).SendStart(); }, MSG_START, COMPONENT, NONE, NONE, {}},
         {"SendLevelChanged", [](CModule& m) { int32_t l = 4; CModuleWrapper(m, COMPONENT).SendLevelChanged(&l); }, MSG_LEVEL_CHANGED,
@@ -366,10 +366,10 @@ TEST_F(WrappersTest, EveryOperationSendsItsMessageToItsPartner)
              EXPECT_EQ(at<intptr_t>(s.second, 8), 0xABC);
          }},
         {"GetInstrumentCount", [](CModule& m) { int32_t c = 0; TransportModuleWrapper(m).GetInstrumentCount(&c); }, bus::MSG_GET_INSTRUMENT_COUNT, QUOTES, RECORD, NONE, {}},
-        {"SendQuotesRequest4004", [](CModule& m) { TransportModuleWrapper(m).SendQuotesRequest4004(1, 2); }, bus::MSG_QUOTES_OP_4004, QUOTES,
+        {"SendQuotesPair", [](CModule& m) { TransportModuleWrapper(m).SendQuotesPair(1, 2); }, bus::MSG_QUOTES_SEND_PAIR, QUOTES,
          RECORD, NONE, [](const Sent& s) { EXPECT_EQ(at<intptr_t>(s.first, 8), 2); }},
-        {"SendQuotesRequest4008", [](CModule& m) { TransportModuleWrapper(m).SendQuotesRequest4008(1, 2); }, bus::MSG_QUOTES_OP_4008, QUOTES, VALUE, VALUE, {}},
-        {"SendQuotesRequest4027", [](CModule& m) { TransportModuleWrapper(m).SendQuotesRequest4027(1, 2); }, bus::MSG_QUOTES_OP_4027, QUOTES, VALUE, VALUE, {}},
+        {"SendQuotesValueRecordA", [](CModule& m) { TransportModuleWrapper(m).SendQuotesValueRecordA(1, 2); }, bus::MSG_QUOTES_SEND_VALUE_RECORD_A, QUOTES, VALUE, VALUE, {}},
+        {"SendQuotesValueRecordB", [](CModule& m) { TransportModuleWrapper(m).SendQuotesValueRecordB(1, 2); }, bus::MSG_QUOTES_SEND_VALUE_RECORD_B, QUOTES, VALUE, VALUE, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,7 +411,7 @@ TEST_F(WrappersTest, MissingPartnersGiveDefaultsAndAreLookedUpAgain)
     EXPECT_EQ(main.GetMainWindowHandle(), 0);
     EXPECT_EQ(main.GetMainWindowWidget(), nullptr);
     GraphModuleWrapper graph(module);
-    EXPECT_FALSE(graph.Query19001());
+    EXPECT_FALSE(graph.IsChartInUse());
     EXPECT_TRUE(bus.sent.empty()); // handle 0 is no target
     EXPECT_EQ(std::count(bus.lookups.begin(), bus.lookups.end(), "ModernDealingQuillmar"), 2);
     // Found once present, and kept.

@@ -168,8 +168,8 @@ int CLindbraeModule::ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX
         return OnReloadInputs(first, second);
     case MSG_ITEM_SET_SOURCE:
         return OnSourceChanged(first);
-    case Lindbrae::MSG_COMPONENT_QUERY_3216:
-    case Lindbrae::MSG_COMPONENT_QUERY_3217:
+    case Lindbrae::MSG_COMPONENT_REFUSED_A:
+    case Lindbrae::MSG_COMPONENT_REFUSED_B:
         return 1;
     case Lindbrae::MSG_CLEAR_SESSION:
         OnClearSession();
@@ -193,8 +193,8 @@ int CLindbraeModule::ProcessMessage(intptr_t handle, int id, FX_WPARAM first, FX
         return OnGetComponentInfo(first);
     case MSG_COMPONENT_SET_INSTRUMENT:
         return OnSetViewerInstrument(first, second);
-    case MSG_COMPONENT_QUERY_5037:
-        return OnIndicatorQuery5037(first, second);
+    case MSG_COMPONENT_SET_INDICATOR_SOURCE:
+        return OnSetIndicatorSource(first, second);
     default:
         return 0;
     }
@@ -304,7 +304,7 @@ int CLindbraeModule::OnDestroyViewer(intptr_t key)
     QPointer<Components::Lindbrae> viewer = found->viewer;
     m_viewers.erase(found);
     delete viewer.data();
-    if (m_viewers.empty() && !GetGraphModule().Query19001())
+    if (m_viewers.empty() && !GetGraphModule().IsChartInUse())
         m_indicators.clear();
     return 0;
 }
@@ -402,7 +402,7 @@ int CLindbraeModule::OnSourceChanged(intptr_t value)
     return 0;
 }
 
-int CLindbraeModule::OnIndicatorQuery5037(intptr_t value, intptr_t descriptor)
+int CLindbraeModule::OnSetIndicatorSource(intptr_t value, intptr_t descriptor)
 {
     if (!descriptor)
         return 1;

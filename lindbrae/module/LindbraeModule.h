@@ -99,7 +99,7 @@ private:
     int OnNewData(intptr_t record);
     int OnReloadInputs(intptr_t value, intptr_t record);
     int OnSourceChanged(intptr_t value);
-    int OnIndicatorQuery5037(intptr_t value, intptr_t descriptor);
+    int OnSetIndicatorSource(intptr_t value, intptr_t descriptor);
     void OnClearSession();
     void OnNewsItemsEvent(const FXEvent& event);
     void OnNewsIndicatorEvent(const FXEvent& event);

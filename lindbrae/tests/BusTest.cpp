@@ -314,7 +314,7 @@ TEST_F(BusTest, FrameProtocolAnswersByKey)
     EXPECT_EQ(Published(ViewerIn(frame), QStringLiteral("newsTranslateHeader")).toString(),
               QStringLiteral("News for "));
 
-    for (int id : {Lindbrae::MSG_COMPONENT_QUERY_3216, Lindbrae::MSG_COMPONENT_QUERY_3217})
+    for (int id : {Lindbrae::MSG_COMPONENT_REFUSED_A, Lindbrae::MSG_COMPONENT_REFUSED_B})
         EXPECT_EQ(To(id), 1) << id;
     for (int id : {int(MSG_MAIN_WINDOW_CREATED), int(MSG_MAIN_WINDOW_CLOSING), int(MSG_COMPONENT_SET_ITEM), 99999})
         EXPECT_EQ(To(id), 0) << id;
@@ -480,8 +480,8 @@ TEST_F(BusTest, QueryFiveThousandThirtySevenSetsBothSourcesGraphFirst)
         if (To(MSG_ITEM_SET_SOURCE, value) == 0)
             owned.push_back(value);
     ASSERT_EQ(owned.size(), 2u);
-    EXPECT_EQ(To(MSG_COMPONENT_QUERY_5037, owned[0], 0), 1);
-    EXPECT_EQ(To(MSG_COMPONENT_QUERY_5037, 999999, 0), 1);
+    EXPECT_EQ(To(MSG_COMPONENT_SET_INDICATOR_SOURCE, owned[0], 0), 1);
+    EXPECT_EQ(To(MSG_COMPONENT_SET_INDICATOR_SOURCE, 999999, 0), 1);
 
     auto descriptor = std::make_unique<DataDescriptor>();
     std::memset(descriptor.get(), 0, sizeof(DataDescriptor));
@@ -492,8 +492,8 @@ TEST_F(BusTest, QueryFiveThousandThirtySevenSetsBothSourcesGraphFirst)
     // The owner hears of each source change with its item's user word (its subscribers too).
     auto ownerLines = [] { return Log().filter(QRegularExpression(QStringLiteral("^3130 (Bid|News)$"))); };
     const int before = ownerLines().size();
-    EXPECT_EQ(To(MSG_COMPONENT_QUERY_5037, 999999, reinterpret_cast<intptr_t>(descriptor.get())), 1);
-    ASSERT_EQ(To(MSG_COMPONENT_QUERY_5037, owned[1], reinterpret_cast<intptr_t>(descriptor.get())), 0);
+    EXPECT_EQ(To(MSG_COMPONENT_SET_INDICATOR_SOURCE, 999999, reinterpret_cast<intptr_t>(descriptor.get())), 1);
+    ASSERT_EQ(To(MSG_COMPONENT_SET_INDICATOR_SOURCE, owned[1], reinterpret_cast<intptr_t>(descriptor.get())), 0);
     const QStringList sources = ownerLines().mid(before);
     ASSERT_EQ(sources.size(), 2) << sources.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(sources[0], QStringLiteral("3130 Bid"));

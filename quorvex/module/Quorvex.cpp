@@ -231,10 +231,10 @@ int CQuorvex::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second
         return m_messages->MoveWindows();
     case MSG_MESSAGE_LIST_OPEN:
         return m_messages->OpenMessageList(reinterpret_cast<const void*>(first), reinterpret_cast<int32_t*>(second));
-    case MSG_MESSAGE_STORE_7519:
-        return m_messages->Nothing7519();
-    case MSG_MESSAGE_STORE_7520:
-        return m_messages->Nothing7520();
+    case MSG_MESSAGE_WINDOWS_IGNORED_A:
+        return m_messages->IgnoreWindowsRequestA();
+    case MSG_MESSAGE_WINDOWS_IGNORED_B:
+        return m_messages->IgnoreWindowsRequestB();
     case MSG_STATE_OPEN_NODE:
         return m_states ? m_states->OpenNode(reinterpret_cast<Quorvex::StateNodeRequest*>(first)) : 1;
     case MSG_STATE_FIND_NODE:
@@ -292,7 +292,7 @@ int CQuorvex::OnClearSession()
     // Without the account no next pop-up is shown; the waiting ones are dropped.
     m_messages->ClosePopup();
     m_messages->ClearQueue();
-    m_messages->Nothing7519();
+    m_messages->IgnoreWindowsRequestA();
     // No download goes on into the next session.
     GetMessageProvider()->Stop();
     m_policy->Clear();
@@ -361,8 +361,8 @@ int CQuorvex::OnEvent(const FXEvent* event)
             m_messages->ClosePopup();
         break;
     case EVT_MOVE_MESSAGE_WINDOW:
-    case Quorvex::EVT_MESSAGE_3010:
-    case Quorvex::EVT_MESSAGE_3011:
+    case Quorvex::EVT_MESSAGE_WINDOW_IGNORED_A:
+    case Quorvex::EVT_MESSAGE_WINDOW_IGNORED_B:
         break;
     default:
         break;

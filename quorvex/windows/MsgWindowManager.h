@@ -61,8 +61,8 @@ public:
     int OpenMessageList(const void* record, int32_t* windowId);
     // 7517 and event 3008; 7519 and event 3010; 7520 and event 3011: nothing to do.
     int MoveWindows() { return 0; }
-    int Nothing7519() { return 0; }
-    int Nothing7520() { return 0; }
+    int IgnoreWindowsRequestA() { return 0; }
+    int IgnoreWindowsRequestB() { return 0; }
 
     // 3005 and the module's end: every window and request goes, without closing events.
     void DeleteWindows();

@@ -645,7 +645,7 @@ public:
                             bus::ACCOUNT_NAME_SIZE, m_accounts[size_t(i)].constData());
             return 0;
         }
-        case MSG_DEALING_OP_16026: {
+        case MSG_DEALING_GET_INSTRUMENT_COUNT: {
             auto* count = reinterpret_cast<int32_t*>(second);
             if (!count)
                 return 1;
@@ -653,7 +653,7 @@ public:
             Trace(id, *count);
             return 0;
         }
-        case MSG_DEALING_OP_16027: {
+        case MSG_DEALING_GET_INSTRUMENTS: {
             auto* request = reinterpret_cast<DealingRecordsRequest*>(second);
             if (!request || (request->count > 0 && !request->records))
                 return 1;
@@ -662,7 +662,7 @@ public:
             Trace(id, request->count);
             return 0;
         }
-        case MSG_DEALING_OP_16067: {
+        case MSG_DEALING_GET_GROUP_COUNT: {
             auto* count = reinterpret_cast<int32_t*>(first);
             if (!count)
                 return 1;
@@ -670,7 +670,7 @@ public:
             Trace(id, *count);
             return 0;
         }
-        case MSG_DEALING_OP_16068: {
+        case MSG_DEALING_GET_GROUPS: {
             auto* request = reinterpret_cast<DealingGroupsRequest*>(first);
             if (!request || (request->count > 0 && !request->groups))
                 return 1;

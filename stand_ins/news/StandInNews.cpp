@@ -52,7 +52,7 @@ namespace {
 using namespace News;
 
 constexpr int32_t FIRST_USER_WORD = 0x7E000001;
-constexpr int MSG_GRAPH_QUERY_19001 = 19001;
+constexpr int MSG_GRAPH_IS_IN_USE = 19001;
 
 TNewsTitleData titleFromJson(const QJsonObject& object, int fallbackId)
 {
@@ -162,7 +162,7 @@ public:
         case STANDIN_NEWS_SET_ANSWER:
             if (first == MSG_NEWS_SHOW_BODY)
                 m_showBodyAnswer = int(second);
-            else if (first == MSG_GRAPH_QUERY_19001) {
+            else if (first == MSG_GRAPH_IS_IN_USE) {
                 m_graphReply = int(second);
                 m_graphReplySet = true;
             }
@@ -254,14 +254,14 @@ private:
             Log(item ? QStringLiteral("3130 %1").arg(item->type) : QStringLiteral("3130 subscriber %1").arg(first));
             return 0;
         }
-        case MSG_ITEM_OWNER_REQUEST_4023:
+        case MSG_ITEM_OWNER_REQUEST_FORWARDED:
             // The source text a chart indicator hands the item's owner (2,046 bytes of UTF-16).
             Log(QStringLiteral("4023 %1").arg(first ? boundedUtf16(reinterpret_cast<const void*>(first), 1023) : QString()));
             return 0;
         case MSG_NEWS_SHOW_BODY:
             Log(QStringLiteral("16507 %1").arg(first));
             return m_showBodyAnswer;
-        case MSG_GRAPH_QUERY_19001:
+        case MSG_GRAPH_IS_IN_USE:
             Log(QStringLiteral("19001"));
             if (!m_graphReplySet) {
                 // The chart keeps its indicator while it has one to offer.

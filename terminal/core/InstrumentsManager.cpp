@@ -120,11 +120,11 @@ int InstrumentsManager::OnEvent(const FXEvent* event)
             return 1;
         Reload();
         return 0;
-    case EVT_DEALING_16061:
+    case EVT_DEALING_INSTRUMENTS_RELOAD:
         EnsureRegistered();
         Reload();
         return 0;
-    case EVT_DEALING_16065:
+    case EVT_DEALING_INSTRUMENTS_ENABLED_CHANGED:
         RefreshEnabled();
         return 0;
     default:
@@ -171,11 +171,11 @@ bool InstrumentsManager::GetInstruments(std::vector<DealingRecord>& records)
     // A negative or oversized count is a refusal, not an empty list.
     auto filled = countedFill<DealingRecord>(
         [&](int32_t& count) {
-            return m_core.SendMessage(dealing, MSG_DEALING_OP_16026, 0, reinterpret_cast<intptr_t>(&count)) == 0;
+            return m_core.SendMessage(dealing, MSG_DEALING_GET_INSTRUMENT_COUNT, 0, reinterpret_cast<intptr_t>(&count)) == 0;
         },
         [&](DealingRecord* into, int32_t& count) {
             DealingRecordsRequest request {into, count};
-            return m_core.SendMessage(dealing, MSG_DEALING_OP_16027, 0, reinterpret_cast<intptr_t>(&request)) == 0;
+            return m_core.SendMessage(dealing, MSG_DEALING_GET_INSTRUMENTS, 0, reinterpret_cast<intptr_t>(&request)) == 0;
         });
     if (!filled)
         return false;
@@ -194,11 +194,11 @@ bool InstrumentsManager::GetGroups(std::vector<fxdGroup>& groups)
     // A count of no groups is a refusal too.
     auto filled = countedFill<fxdGroup>(
         [&](int32_t& count) {
-            return m_core.SendMessage(dealing, MSG_DEALING_OP_16067, reinterpret_cast<intptr_t>(&count), 0) == 0;
+            return m_core.SendMessage(dealing, MSG_DEALING_GET_GROUP_COUNT, reinterpret_cast<intptr_t>(&count), 0) == 0;
         },
         [&](fxdGroup* into, int32_t& count) {
             DealingGroupsRequest request {into, count};
-            return m_core.SendMessage(dealing, MSG_DEALING_OP_16068, reinterpret_cast<intptr_t>(&request), 0) == 0;
+            return m_core.SendMessage(dealing, MSG_DEALING_GET_GROUPS, reinterpret_cast<intptr_t>(&request), 0) == 0;
         });
     if (!filled || filled->empty())
         return false;

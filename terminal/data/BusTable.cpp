@@ -299,7 +299,7 @@ int forwardToDerivedOwnerAndRefresh(const StoreMessage& m)
 {
     if (!m.item || m.item->Kind() != ITEM_KIND_DERIVED || !m.second)
         return 1;
-    m.item->sendToOwner(MSG_ITEM_FORWARD_3131, m.second);
+    m.item->sendToOwner(MSG_ITEM_DERIVED_CHANGE, m.second);
     if (m.store.Find(m.first) == m.item)
         m.item->propagateNewData(ChangeRecord {2, 0, 0});
     return 0;
@@ -368,7 +368,7 @@ int broadcast(const StoreMessage& m)
     return 0;
 }
 
-int forward3229(const StoreMessage& m)
+int relayToSubscribers(const StoreMessage& m)
 {
     const auto* record = recordOf<ItemBroadcastRecord>(m.first);
     if (!record)
@@ -389,8 +389,8 @@ using Item = CFxCoreDataItem;
 constexpr Row kRows[] = {
     {MSG_ITEM_CREATE, createItem},
     {MSG_ITEM_NEW_DATA, newData},
-    {MSG_ITEM_FORWARD_3010, notifySubscriberTree},
-    {MSG_ITEM_FORWARD_3011, notifySubscriberTree},
+    {MSG_ITEM_NOTIFY_TREE_A, notifySubscriberTree},
+    {MSG_ITEM_NOTIFY_TREE_B, notifySubscriberTree},
     {MSG_ITEM_SUBSCRIBE, itemRecord<const SubscriberIdentity, &Item::addSubscriber>},
     {MSG_ITEM_UNSUBSCRIBE, unsubscribe},
     {MSG_ITEM_CALCULATE, calculate},
@@ -403,13 +403,13 @@ constexpr Row kRows[] = {
     {MSG_ITEM_ADD_OWNER_DPA, itemRecord<InputListRecord, &Item::addOwnerDpa>},
     {MSG_ITEM_GET_OWNER_MODULE, getOwnerModule},
     {MSG_ITEM_REPORT_STATE, reportState},
-    {MSG_ITEM_FORWARD_3051, toOwnerOrRefuse},
-    {MSG_ITEM_FORWARD_3052, toOwnerOrRefuse},
+    {MSG_ITEM_TO_OWNER_CHECKED_A, toOwnerOrRefuse},
+    {MSG_ITEM_TO_OWNER_CHECKED_B, toOwnerOrRefuse},
     {MSG_ITEM_GET_INPUT_INDEX, getInputIndex},
     {MSG_ITEM_GET_INFO, itemRecordAnswer<ItemInfoRecord, &Item::getInfo, 0>},
-    {MSG_ITEM_FORWARD_3056, toOwner},
+    {MSG_ITEM_COLLECTED_TO_OWNER, toOwner},
     {MSG_ITEM_GET_INPUT, itemRecord<InputByNumberRecord, &Item::getInput>},
-    {MSG_ITEM_FORWARD_3058, toOwner},
+    {MSG_ITEM_TO_OWNER_A, toOwner},
     {MSG_ITEM_FORWARD_TO_SUBSCRIBER_TREE, itemRecordAnswer<SubscriberTreeRecord, &Item::forwardToSubscriberTree, -1>},
     {MSG_SAVING_STATE, savingState},
     {MSG_ITEM_SAVE_XML, itemRecordAnswer<const DataNodeRef, &Item::saveToXml, -1>},
@@ -427,32 +427,32 @@ constexpr Row kRows[] = {
     {MSG_STORE_COUNT_SUBSCRIBED_ITEMS, countSubscribedItems},
     {MSG_STORE_GET_SUBSCRIBED_ITEMS, getSubscribedItems},
     {MSG_ITEM_CALCULATE_DEPENDANTS, calculateDependants},
-    {MSG_ITEM_FORWARD_3092, toOwner},
+    {MSG_ITEM_TO_OWNER_B, toOwner},
     {MSG_ITEM_COLLECT_SOURCES, collectSources},
     {MSG_GET_LISTENER_COMPONENT, getListenerComponent},
     {MSG_ITEM_GET_DESCRIPTOR, getDescriptor},
     {MSG_ITEM_SEND_PAIR_TO_OWNER, sendPairToOwner},
     {MSG_ITEM_GET_PERIOD, itemRecord<DataItemPeriod, &Item::getPeriod>},
-    {MSG_ITEM_FORWARD_3120, forwardRecordToOwner},
-    {MSG_ITEM_FORWARD_3121, forwardRecordToOwner},
+    {MSG_ITEM_RECORD_TO_OWNER_A, forwardRecordToOwner},
+    {MSG_ITEM_RECORD_TO_OWNER_B, forwardRecordToOwner},
     {MSG_ITEM_SET_SOURCE, setSource},
-    {MSG_ITEM_FORWARD_3131, forwardToDerivedOwnerAndRefresh},
+    {MSG_ITEM_DERIVED_CHANGE, forwardToDerivedOwnerAndRefresh},
     {MSG_STORE_RECALCULATE_ALL, recalculateAll},
     {MSG_ITEM_OWNER_REQUEST, ownerRequest},
     {MSG_STORE_PURGE_UNUSED, purgeUnused},
     {MSG_STORE_FIND_ITEM_BY_NUMBER, findItemByNumber},
-    {MSG_ITEM_FORWARD_3152, toOwner},
+    {MSG_ITEM_TO_OWNER_C, toOwner},
     {MSG_ITEM_FORWARD_TO_DERIVED_OWNER, itemWord<&Item::forward3153ToDerivedOwner>},
     {MSG_ITEM_FORWARD_TO_BASE_DERIVED_OWNER, forwardToBaseDerivedOwner},
     {MSG_ITEM_GET_BASE_DERIVED, getBaseDerived},
-    {MSG_ITEM_FORWARD_3156, toOwner},
+    {MSG_ITEM_TO_OWNER_D, toOwner},
     {MSG_STORE_CREATE_CALCULATED_ITEM, createCalculatedItem},
     {MSG_ITEM_GET_SOURCE_INPUT_INDEX, itemValue<&Item::sourceInputIndex, -1>},
     {MSG_STORE_REFRESH_ALL, refreshAll},
-    {MSG_ITEM_OP_3193, toOwner},
+    {MSG_ITEM_TO_OWNER_E, toOwner},
     {MSG_ITEM_GET_TITLE, itemRecordAnswer<ItemTextBuffer, &Item::appendChainTitle, -1>},
     {MSG_ITEM_BROADCAST, broadcast},
-    {MSG_ITEM_FORWARD_3229, forward3229},
+    {MSG_ITEM_RELAY_TO_SUBSCRIBERS, relayToSubscribers},
 };
 
 constexpr bool idsAreUnique()

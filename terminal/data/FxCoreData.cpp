@@ -158,7 +158,7 @@ CFxCoreDataItem* CFxCoreData::CreateItem(CreateItemRecord* record)
             if (!base)
                 return nullptr;
             AppendItem(base);
-            base->SendOwner(MSG_ITEM_NOTIFY_3065, 0);
+            base->SendOwner(MSG_ITEM_ADDED, 0);
             if (!Contains(base->Handle()))
                 return nullptr;
         }
@@ -184,7 +184,7 @@ CFxCoreDataItem* CFxCoreData::CreateItem(CreateItemRecord* record)
     made->m_restoreTag = tag;
     if (tag != 0)
         made->m_savedNumber = saved;
-    made->SendOwner(MSG_ITEM_NOTIFY_3065, 0);
+    made->SendOwner(MSG_ITEM_ADDED, 0);
     return made;
 }
 
@@ -341,7 +341,7 @@ int CFxCoreData::ChangeSource(CFxCoreDataItem* item, const DataDescriptor* given
         if (!base)
             return 1;
         AppendItem(base);
-        base->SendOwner(MSG_ITEM_NOTIFY_3065, 0);
+        base->SendOwner(MSG_ITEM_ADDED, 0);
         if (Find(base->Handle()) != base)
             return 1;
     }
@@ -508,7 +508,7 @@ void CFxCoreData::CollectActiveItems(const ItemIdentityList* list, intptr_t reco
         walk(root);
         std::memcpy(reinterpret_cast<void*>(record), &root->m_descriptor, sizeof(DataDescriptor));
         for (CFxCoreDataItem* end : ends)
-            end->SendOwner(MSG_ITEM_FORWARD_3056, record);
+            end->SendOwner(MSG_ITEM_COLLECTED_TO_OWNER, record);
     }
 }
 

@@ -45,7 +45,7 @@ int CFxCoreDataItem::saveDataNode(const DataNodeRef* given)
         const LineStudyIdentity identity = study->identity;
         const int32_t position = inputIndex(study->entry);
         std::vector<char> name(LINE_STUDY_NAME_BUFFER_BYTES, 0);
-        host.Send(identity.module, MSG_ITEM_NOTIFY_4516, identity.handle, reinterpret_cast<intptr_t>(name.data()));
+        host.Send(identity.module, MSG_LINE_STUDY_GET_NAME, identity.handle, reinterpret_cast<intptr_t>(name.data()));
         name.back() = 0;
         std::unique_ptr<CXMLWorkData> element(list->GetChild("LsForDataPointArray", 1));
         if (!element)

@@ -25,7 +25,7 @@ void CFxCoreDataItem::addLineStudy(const AddLineStudyRecord* record)
     study->entry = entry;
     study->identity = identity;
     study->notify = true;
-    m_store.Host().Send(identity.module, MSG_ITEM_NOTIFY_4515, identity.handle, reinterpret_cast<intptr_t>(&study->callback));
+    m_store.Host().Send(identity.module, MSG_LINE_STUDY_GET_CALLBACK, identity.handle, reinterpret_cast<intptr_t>(&study->callback));
     if (m_lineStudies.Append(study, true) != 0)
         delete study;
 }

@@ -135,7 +135,7 @@ void CFxCoreDataItem::removeSubscriber(const SubscriberIdentity* id, bool purge)
         unlink(nullptr);
     }
     if (root)
-        root->reportMergedState(MSG_ITEM_NOTIFY_3162);
+        root->reportMergedState(MSG_ITEM_REPORT_STATE_ON_UNLINK);
 }
 
 void CFxCoreDataItem::unlink(CFxCoreDataItem* dropDependant)
@@ -438,7 +438,7 @@ int CFxCoreDataItem::forward3229ToSubscribers(intptr_t record)
 {
     if (!record)
         return 1;
-    SubscriberPass(MSG_ITEM_NOTIFY_3229, record, false, nullptr);
+    SubscriberPass(MSG_ITEM_SUBSCRIBER_RELAY, record, false, nullptr);
     return 0;
 }
 
@@ -476,7 +476,7 @@ int CFxCoreDataItem::forwardRecordToOwner(int id, const ForwardRecord16* record)
 
 int CFxCoreDataItem::forward4023ToOwner(intptr_t record)
 {
-    return m_store.Host().Send(ownerModule(), MSG_ITEM_OWNER_REQUEST_4023, record, 0);
+    return m_store.Host().Send(ownerModule(), MSG_ITEM_OWNER_REQUEST_FORWARDED, record, 0);
 }
 
 int CFxCoreDataItem::sendPairToOwner(CFxCoreDataItem* a)

@@ -400,8 +400,8 @@ void CoreDocumentServices::Install()
     on(MSG_TEXT_TO_NUMBERS, [this](intptr_t first, intptr_t second) {
         return FileVersion(reinterpret_cast<const intptr_t*>(first), reinterpret_cast<FileVersionNumbers*>(second));
     });
-    on(MSG_RESERVED_3199, [](intptr_t, intptr_t) { return 0; });
-    for (int id : {MSG_RESERVED_3200, MSG_RESERVED_3201, MSG_RESERVED_3202, MSG_RESERVED_3203, MSG_RESERVED_3205})
+    on(MSG_RESERVED_ACCEPTED, [](intptr_t, intptr_t) { return 0; });
+    for (int id : {MSG_RESERVED_REFUSED_A, MSG_RESERVED_REFUSED_B, MSG_RESERVED_REFUSED_C, MSG_RESERVED_REFUSED_D, MSG_RESERVED_REFUSED_E})
         on(id, [](intptr_t, intptr_t) { return 1; });
     on(MSG_CREATE_XP_STYLE, [](intptr_t first, intptr_t) {
         auto* out = reinterpret_cast<intptr_t*>(first);

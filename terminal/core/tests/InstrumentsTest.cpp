@@ -203,7 +203,7 @@ TEST_F(InstrumentsTest, ManagerReportsRemovalsAdditionsAndChangesToEveryObserver
 
     observer.calls.clear();
     SetInstruments({record("AAA", 1, 30), record("BBB", 2, 10), record("CCC", 3, 20), record("AAA", 9, 1)});
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     ASSERT_GE(observer.calls.size(), 2u);
     EXPECT_EQ(observer.calls[0].kind, "removed");
     EXPECT_TRUE(observer.calls[0].pairs.empty());
@@ -212,10 +212,10 @@ TEST_F(InstrumentsTest, ManagerReportsRemovalsAdditionsAndChangesToEveryObserver
 
     // Five, then none: one removal of five pairs and one empty addition.
     SetInstruments({record("A1", 1, 1), record("A2", 2, 2), record("A3", 3, 3), record("A4", 4, 4), record("A5", 5, 5)});
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     observer.calls.clear();
     SetInstruments({});
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     std::vector<RecordingObserver::Call> pairsCalls;
     for (const auto& call : observer.calls)
         if (call.kind != "groups")
@@ -229,11 +229,11 @@ TEST_F(InstrumentsTest, ManagerReportsRemovalsAdditionsAndChangesToEveryObserver
     // The enabled flag: only the instruments whose flag changed.
     std::vector<DealingRecord> list {record("AAA", 1, 1), record("BBB", 2, 2)};
     SetInstruments(list);
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     list[1].enabled = 0;
     SetInstruments(list);
     observer.calls.clear();
-    Fire(EVT_DEALING_16065);
+    Fire(EVT_DEALING_INSTRUMENTS_ENABLED_CHANGED);
     ASSERT_EQ(observer.calls.size(), 1u);
     EXPECT_EQ(observer.calls[0].kind, "changed");
     EXPECT_EQ(observer.calls[0].pairs, (Pairs {{0, "BBB"}}));
@@ -246,12 +246,12 @@ TEST_F(InstrumentsTest, ObserverTwiceIsCalledTwiceAndOneRemovalDropsBoth)
     Send(bus::MSG_ADD_INSTRUMENTS_SUBSCRIBER, &observer);
     Send(bus::MSG_ADD_INSTRUMENTS_SUBSCRIBER, &observer);
     observer.calls.clear();
-    Fire(EVT_DEALING_16065);
+    Fire(EVT_DEALING_INSTRUMENTS_ENABLED_CHANGED);
     EXPECT_EQ(observer.calls.size(), 2u);
     Send(bus::MSG_REMOVE_INSTRUMENTS_SUBSCRIBER, &observer);
     observer.calls.clear();
-    Fire(EVT_DEALING_16065);
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_ENABLED_CHANGED);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     EXPECT_TRUE(observer.calls.empty());
     EXPECT_EQ(manager->HandleCoreMessage(core->Handle(), bus::MSG_ADD_INSTRUMENTS_SUBSCRIBER, 0, 0), 1); // null observer
 }
@@ -260,16 +260,16 @@ TEST_F(InstrumentsTest, AfterStopReloadsCallNobodyAndRefreshesReportEmptyChanges
 {
     RecordingObserver observer;
     SetInstruments({record("AAA", 1, 1)});
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     Send(bus::MSG_ADD_INSTRUMENTS_SUBSCRIBER, &observer);
     ASSERT_EQ(observer.calls.size(), 1u);
     EXPECT_EQ(observer.calls[0].pairs, (Pairs {{0, "AAA"}}));
 
     manager->Stop();
     observer.calls.clear();
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     EXPECT_TRUE(observer.calls.empty());
-    Fire(EVT_DEALING_16065);
+    Fire(EVT_DEALING_INSTRUMENTS_ENABLED_CHANGED);
     ASSERT_EQ(observer.calls.size(), 1u);
     EXPECT_EQ(observer.calls[0].kind, "changed");
     EXPECT_TRUE(observer.calls[0].pairs.empty());
@@ -287,7 +287,7 @@ TEST_F(InstrumentsTest, EventsNotAddressedToTheManagerOrWithoutPayloadAreIgnored
     FXEvent event {};
     event.identity = core->Handle();
     event.module = 0x1234; // another listener's module object
-    event.code = EVT_DEALING_16061;
+    event.code = EVT_DEALING_INSTRUMENTS_RELOAD;
     EXPECT_EQ(manager->HandleCoreMessage(core->Handle(), MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0), 1);
     event.module = reinterpret_cast<intptr_t>(manager);
     event.code = EVT_ACCOUNT_SET;
@@ -396,7 +396,7 @@ TEST_F(InstrumentsTest, ObserversMayLeaveAndJoinDuringANotification)
     };
     second.calls.clear();
     SetInstruments({record("AAA", 1, 1)});
-    Fire(EVT_DEALING_16061);
+    Fire(EVT_DEALING_INSTRUMENTS_RELOAD);
     // The second observer left before its turn: it hears nothing of this reload. The joining one
     // gets the list when it joins, and no second copy of the same additions.
     EXPECT_TRUE(std::none_of(second.calls.begin(), second.calls.end(), [](const auto& c) { return c.kind == "added"; }));

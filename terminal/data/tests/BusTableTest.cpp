@@ -31,11 +31,11 @@ TEST_F(BusTableTest, UnknownHandlesAreAnsweredWithoutTouchingTheStore)
         {MSG_ITEM_GET_INPUT_COUNT, 0, 0, true},
         {MSG_ITEM_GET_SOURCE_INPUT_INDEX, 0, -1, true},
         {MSG_ITEM_GET_OWNER_MODULE, 1, 0, false},
-        {MSG_ITEM_FORWARD_3051, 1, 0, false},
-        {MSG_ITEM_FORWARD_3052, 1, 0, false},
+        {MSG_ITEM_TO_OWNER_CHECKED_A, 1, 0, false},
+        {MSG_ITEM_TO_OWNER_CHECKED_B, 1, 0, false},
         {MSG_ITEM_GET_DESCRIPTOR, 1, 0, false},
         {MSG_ITEM_OWNER_REQUEST, 1, 0, false},
-        {MSG_ITEM_FORWARD_3131, 1, 0, false},
+        {MSG_ITEM_DERIVED_CHANGE, 1, 0, false},
         {MSG_ITEM_FORWARD_TO_SUBSCRIBER_TREE, -1, 0, false},
         {MSG_ITEM_SAVE_XML, -1, 0, false},
         {MSG_ITEM_LOAD_XML, -1, 0, false},
@@ -74,8 +74,8 @@ TEST_F(BusTableTest, UnknownHandlesAreAnsweredWithoutTouchingTheStore)
         // 3120 and 3121 name the item in their record.
         ForwardRecord16 forward {};
         forward.item = handle;
-        EXPECT_EQ(Send(MSG_ITEM_FORWARD_3120, &forward), 1);
-        EXPECT_EQ(Send(MSG_ITEM_FORWARD_3121, &forward), 1);
+        EXPECT_EQ(Send(MSG_ITEM_RECORD_TO_OWNER_A, &forward), 1);
+        EXPECT_EQ(Send(MSG_ITEM_RECORD_TO_OWNER_B, &forward), 1);
         {
             ComponentQuery query {};
             intptr_t handles[1] = {0};
@@ -87,8 +87,8 @@ TEST_F(BusTableTest, UnknownHandlesAreAnsweredWithoutTouchingTheStore)
     }
     EXPECT_EQ(core->DataStore().Count(), before);
     // Nothing reached a module for the unknown handles.
-    EXPECT_EQ(Count("DataOwner", MSG_ITEM_FORWARD_3051), 0u);
-    EXPECT_EQ(Count("DataOwner", MSG_ITEM_OWNER_REQUEST_4023), 0u);
+    EXPECT_EQ(Count("DataOwner", MSG_ITEM_TO_OWNER_CHECKED_A), 0u);
+    EXPECT_EQ(Count("DataOwner", MSG_ITEM_OWNER_REQUEST_FORWARDED), 0u);
 }
 
 TEST_F(BusTableTest, Answers3131OnlyForDerivedItemsAnd3093Always)
@@ -106,10 +106,10 @@ TEST_F(BusTableTest, Answers3131OnlyForDerivedItemsAnd3093Always)
             baseHandle = h;
     ASSERT_NE(baseHandle, 0);
     int32_t change[3] = {0, 0, 0};
-    EXPECT_EQ(Send(MSG_ITEM_FORWARD_3131, baseHandle, reinterpret_cast<intptr_t>(change)), 1);
-    EXPECT_EQ(Count("DataOwner", MSG_ITEM_FORWARD_3131), 0u);
-    EXPECT_EQ(Send(MSG_ITEM_FORWARD_3131, derived, reinterpret_cast<intptr_t>(change)), 0);
-    EXPECT_EQ(Count("DataOwner", MSG_ITEM_FORWARD_3131), 1u);
+    EXPECT_EQ(Send(MSG_ITEM_DERIVED_CHANGE, baseHandle, reinterpret_cast<intptr_t>(change)), 1);
+    EXPECT_EQ(Count("DataOwner", MSG_ITEM_DERIVED_CHANGE), 0u);
+    EXPECT_EQ(Send(MSG_ITEM_DERIVED_CHANGE, derived, reinterpret_cast<intptr_t>(change)), 0);
+    EXPECT_EQ(Count("DataOwner", MSG_ITEM_DERIVED_CHANGE), 1u);
 
     // A stand-alone item over the derived one collects its source and still answers -1.
     const intptr_t combined = StandAlone(Descriptor(QStringLiteral("MA"), "Middle", 'I', 5), {derived});
@@ -124,7 +124,7 @@ TEST_F(BusTableTest, NullRecordsOfCreationAndForwardingAnswerOne)
 {
     EXPECT_EQ(Send(MSG_ITEM_CREATE, 0, 0), 1);
     EXPECT_EQ(Send(MSG_STORE_CREATE_CALCULATED_ITEM, 0, 0), 1);
-    EXPECT_EQ(Send(MSG_ITEM_FORWARD_3229, 0, 0), 1);
+    EXPECT_EQ(Send(MSG_ITEM_RELAY_TO_SUBSCRIBERS, 0, 0), 1);
     EXPECT_EQ(Send(MSG_SAVING_STATE, 0, 0), 1);
     EXPECT_EQ(core->DataStore().Count(), 0);
 }

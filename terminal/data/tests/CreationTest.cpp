@@ -155,7 +155,7 @@ TEST_F(CreationTest, CalculatedItemIsMadeWithoutAskingTheOwner)
     EXPECT_EQ(Number(item), ITEM_NUMBER_CALCULATED);
     EXPECT_EQ(Count("DataOwner", MSG_ITEM_ASK_CREATE_MODE), 0u);
     EXPECT_EQ(Count("DataOwner", MSG_ITEM_ASK_BASE_ITEM), 0u);
-    EXPECT_EQ(Count("DataOwner", MSG_ITEM_NOTIFY_3065), 0u);
+    EXPECT_EQ(Count("DataOwner", MSG_ITEM_ADDED), 0u);
     EXPECT_EQ(Send(MSG_ITEM_CALCULATE, item, 4), 0);
     EXPECT_EQ(calculations[77], std::vector<int32_t>({4}));
 

@@ -318,7 +318,7 @@ public:
     int StudyAnswer(int id, intptr_t first, intptr_t second)
     {
         switch (id) {
-        case MSG_ITEM_NOTIFY_4515:
+        case MSG_LINE_STUDY_GET_CALLBACK:
             *reinterpret_cast<intptr_t*>(second) = reinterpret_cast<intptr_t>(&DataStoreTest::StudyCallback);
             return 0;
         case MSG_CREATE_LINE_STUDY: {
@@ -328,7 +328,7 @@ public:
             request->handle = handle;
             return 0;
         }
-        case MSG_ITEM_NOTIFY_4516: {
+        case MSG_LINE_STUDY_GET_NAME: {
             const auto it = studyNames.find(first);
             if (it != studyNames.end())
                 copyCString(reinterpret_cast<char*>(second), LINE_STUDY_NAME_BUFFER_BYTES, it->second.c_str());

@@ -40,7 +40,7 @@ TEST_F(LayoutTest, SavedChainLoadsIntoAFreshCoreWithItsLineStudies)
     const int32_t savedNumber = Number(derived);
     const intptr_t combined = StandAlone(Descriptor(QStringLiteral("MA"), "Middle", 'I', 5), {derived});
     const intptr_t studyHandle = AddStudy(derived, "TrendLine");
-    ASSERT_EQ(Count("DataStudy", MSG_ITEM_NOTIFY_4515), 1u);
+    ASSERT_EQ(Count("DataStudy", MSG_LINE_STUDY_GET_CALLBACK), 1u);
 
     QTemporaryDir keep; // outlives the core's own folders
     ASSERT_TRUE(keep.isValid());
@@ -115,7 +115,7 @@ TEST_F(LayoutTest, SavedChainLoadsIntoAFreshCoreWithItsLineStudies)
     const auto created = Messages("DataStudy", MSG_CREATE_LINE_STUDY);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(Count("DataStudy", CORE_LOAD_REQUEST), 1u);
-    EXPECT_EQ(Count("DataStudy", MSG_ITEM_NOTIFY_4515), 1u);
+    EXPECT_EQ(Count("DataStudy", MSG_LINE_STUDY_GET_CALLBACK), 1u);
     EXPECT_EQ(studyNames.begin()->second, "TrendLine");
     LineStudyCountRecord count {};
     Send(MSG_ITEM_GET_LINE_STUDY_COUNT, remade, reinterpret_cast<intptr_t>(&count));

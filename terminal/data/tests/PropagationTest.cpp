@@ -127,7 +127,7 @@ TEST_F(PropagationTest, LastUnsubscribePurgesTheDerivedItemAndItsBase)
     std::sort(destroyed.begin(), destroyed.end());
     EXPECT_EQ(destroyed, (std::vector<intptr_t> {std::min(derivedUser, baseUser), std::max(derivedUser, baseUser)}));
     // The chain root reported with 3162 before the purge.
-    EXPECT_EQ(Count("DataOwner", MSG_ITEM_NOTIFY_3162), 1u);
+    EXPECT_EQ(Count("DataOwner", MSG_ITEM_REPORT_STATE_ON_UNLINK), 1u);
     EXPECT_EQ(core->DataStore().Count(), 0);
 }
 
@@ -236,16 +236,16 @@ TEST_F(PropagationTest, ForwardedRecordsCarryTheOwnersWordAndAnswer)
     const int32_t user = OwnedByHandle(derived)->user;
     std::vector<char> seen;
     override = [&](const char* module, int id, intptr_t first, intptr_t) {
-        if (std::string(module) == "DataOwner" && id == MSG_ITEM_FORWARD_3120)
+        if (std::string(module) == "DataOwner" && id == MSG_ITEM_RECORD_TO_OWNER_A)
             seen.assign(reinterpret_cast<const char*>(first), reinterpret_cast<const char*>(first) + sizeof(ForwardRecord16));
-        if (std::string(module) == "DataOwner" && id == MSG_ITEM_OWNER_REQUEST_4023)
+        if (std::string(module) == "DataOwner" && id == MSG_ITEM_OWNER_REQUEST_FORWARDED)
             return 31;
         return INT32_MIN;
     };
     ForwardRecord16 record {};
     record.item = derived;
     std::memcpy(record.data, "abcdefghijk", 12);
-    EXPECT_EQ(Send(MSG_ITEM_FORWARD_3120, &record), 0);
+    EXPECT_EQ(Send(MSG_ITEM_RECORD_TO_OWNER_A, &record), 0);
     ASSERT_EQ(seen.size(), sizeof(ForwardRecord16));
     EXPECT_EQ(rawAt<intptr_t>(seen.data(), 0), intptr_t(user));
     EXPECT_EQ(std::memcmp(seen.data() + 8, "abcdefghijk", 12), 0);

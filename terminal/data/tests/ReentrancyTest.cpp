@@ -187,7 +187,7 @@ TEST_F(ReentrancyTest, GraphChangesFromInsideEveryKindOfPass)
         int id;
     };
     for (const Trigger trigger : {Trigger {"new data", MSG_ITEM_NEW_DATA}, Trigger {"calculate", MSG_ITEM_CALCULATE},
-                                  Trigger {"tree", MSG_ITEM_FORWARD_3010}, Trigger {"state", MSG_ITEM_REPORT_STATE}}) {
+                                  Trigger {"tree", MSG_ITEM_NOTIFY_TREE_A}, Trigger {"state", MSG_ITEM_REPORT_STATE}}) {
         for (const Action& action : actions) {
             SCOPED_TRACE(std::string(trigger.what) + ": " + action.what);
             StopCore();
@@ -209,7 +209,7 @@ TEST_F(ReentrancyTest, GraphChangesFromInsideEveryKindOfPass)
             onCalculate = [&](int32_t, int32_t) { once(); };
             onNewData = [&](const NewDataRecord&) { once(); };
             override = [&](const char* module, int id, intptr_t, intptr_t) {
-                if ((std::string(module) == "DataSubscriber" && id == MSG_ITEM_FORWARD_3010) ||
+                if ((std::string(module) == "DataSubscriber" && id == MSG_ITEM_NOTIFY_TREE_A) ||
                     (std::string(module) == "DataOwner" && id == MSG_ITEM_ASK_OWNER_STATE))
                     once();
                 return INT32_MIN;

@@ -9,11 +9,11 @@ TEST_F(StudyTest, ListingStudiesStopsWhenTheNextDoesNotFit)
 {
     const intptr_t item = Create(Descriptor(QStringLiteral("EURUSD"), "Middle", 'I', 5));
     const intptr_t studies[3] = {AddStudy(item, "A"), AddStudy(item, "B"), AddStudy(item, "C")};
-    ASSERT_EQ(Count("DataStudy", MSG_ITEM_NOTIFY_4515), 3u);
+    ASSERT_EQ(Count("DataStudy", MSG_LINE_STUDY_GET_CALLBACK), 3u);
     // The same handle twice is attached once.
     AddLineStudyRecord again {reinterpret_cast<intptr_t>(OwnedByHandle(item)->inputs.front()), {study, studies[0]}};
     Send(MSG_ITEM_ADD_LINE_STUDY, item, reinterpret_cast<intptr_t>(&again));
-    EXPECT_EQ(Count("DataStudy", MSG_ITEM_NOTIFY_4515), 3u);
+    EXPECT_EQ(Count("DataStudy", MSG_LINE_STUDY_GET_CALLBACK), 3u);
 
     struct Case {
         int32_t capacity;
@@ -101,10 +101,10 @@ TEST_F(StudyTest, SubscribedItemsAreCollectedByTheirChainRoots)
     std::vector<char> record(sizeof(NewDataRecord), 0);
     stateAnswers = {{ITEM_STATE_NOT_ACTIVE, 0, 0, 0}, {ITEM_STATE_NOT_ACTIVE, 0, 0, 0}};
     EXPECT_EQ(Send(MSG_STORE_COLLECT_ACTIVE_ITEMS, &list, reinterpret_cast<intptr_t>(record.data())), 0);
-    EXPECT_EQ(Count("DataOwner", MSG_ITEM_FORWARD_3056), 0u);
+    EXPECT_EQ(Count("DataOwner", MSG_ITEM_COLLECTED_TO_OWNER), 0u);
     stateAnswers = {{0, 0, 0, 0}};
     EXPECT_EQ(Send(MSG_STORE_COLLECT_ACTIVE_ITEMS, &list, reinterpret_cast<intptr_t>(record.data())), 0);
-    const auto asked = Messages("DataOwner", MSG_ITEM_FORWARD_3056);
+    const auto asked = Messages("DataOwner", MSG_ITEM_COLLECTED_TO_OWNER);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, OwnedByHandle(base)->user);
     EXPECT_EQ(utf16At(record.data(), 0, 255), QStringLiteral("EURUSD"));

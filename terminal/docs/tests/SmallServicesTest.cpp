@@ -30,12 +30,12 @@ TEST_F(SmallServices, AnswerTable)
         {MSG_GET_UNDO_LIMIT, false, 0, 127},
         {MSG_GET_UNDO_LIMIT, true, 0, -1},
         {MSG_UNDO_GET_COUNT, false, 0, 0},
-        {MSG_RESERVED_3199, false, 0, -1},
-        {MSG_RESERVED_3200, false, 1, -1},
-        {MSG_RESERVED_3201, false, 1, -1},
-        {MSG_RESERVED_3202, false, 1, -1},
-        {MSG_RESERVED_3203, false, 1, -1},
-        {MSG_RESERVED_3205, false, 1, -1},
+        {MSG_RESERVED_ACCEPTED, false, 0, -1},
+        {MSG_RESERVED_REFUSED_A, false, 1, -1},
+        {MSG_RESERVED_REFUSED_B, false, 1, -1},
+        {MSG_RESERVED_REFUSED_C, false, 1, -1},
+        {MSG_RESERVED_REFUSED_D, false, 1, -1},
+        {MSG_RESERVED_REFUSED_E, false, 1, -1},
         {MSG_GET_CURRENT_DIR, true, 1, -1},
         {MSG_GET_MODULE_INFOS, true, 1, -1},
         {MSG_TEXT_TO_NUMBERS, true, 1, -1},
@@ -45,7 +45,7 @@ TEST_F(SmallServices, AnswerTable)
         SCOPED_TRACE(testing::Message() << c.id << (c.nullFirst ? " null" : ""));
         int32_t value = -1;
         const intptr_t first = c.nullFirst ? 0 : reinterpret_cast<intptr_t>(&value);
-        if (c.id >= MSG_RESERVED_3199 && c.id <= MSG_RESERVED_3205)
+        if (c.id >= MSG_RESERVED_ACCEPTED && c.id <= MSG_RESERVED_REFUSED_E)
             EXPECT_EQ(Send(c.id, first, first), c.result);
         else
             EXPECT_EQ(Send(c.id, first), c.result);
