@@ -222,6 +222,9 @@ TEST_F(FirstHourWalk, TheQuoteGridToggleTurnsTheTablesFrame)
 // next to nothing behind: a closed session's windows, views and components are released.
 TEST_F(FirstHourWalk, SessionsAfterTheFirstLeaveNoMemoryBehind)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the resident size says nothing about what a session keeps";
+#endif
     QDir().mkpath(folder.Path("Plugins"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_WEBVIEW_PLUGIN), folder.Path("Plugins/libQuillWebView.so")));
     QMap<QString, QString> env {{QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED)},
