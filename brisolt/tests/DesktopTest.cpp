@@ -1565,8 +1565,8 @@ TEST_F(ChartFrameTest, AStoredChartOfAKnownInstrumentIsToldItsInstrumentAndSaved
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->InstrumentName(), QStringLiteral("EURUSD"));
     EXPECT_EQ(chart->Descriptor().period, 'I');
-    EXPECT_EQ(chart->Descriptor().first, 0);
-    EXPECT_EQ(chart->Descriptor().second, 0);
+    EXPECT_EQ(int(chart->Descriptor().first), 0);
+    EXPECT_EQ(int(chart->Descriptor().second), 0);
     EXPECT_EQ(QByteArray(chart->Descriptor().priceType), QByteArray("Bid"));
     EXPECT_EQ(chart->windowTitle(), QStringLiteral("EUR/USD"));
     // Its window, its name, its instrument, the follow flag, then its stored state (the frame's
