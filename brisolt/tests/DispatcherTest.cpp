@@ -1,16 +1,22 @@
 // The main window's dispatcher: every identifier with and without the window, and null records.
 #include "FakeBus.h"
 
+#include "brisolt/frames/MainTabPage.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"
+#include "brisolt/window/StatusBar.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/StatusBarRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -47,45 +53,150 @@ intptr_t word(T* record)
     return reinterpret_cast<intptr_t>(record);
 }
 
+// A 3578 record byte by byte: server key at 0, state at 4, sub-state at 8, UTF-16 text at 12.
+QByteArray connectionRecord(int32_t server, int32_t state, const QString& text)
+{
+    QByteArray bytes(12 + 2 * 1024, '\0');
+    std::memcpy(bytes.data(), &server, 4);
+    std::memcpy(bytes.data() + 4, &state, 4);
+    std::memcpy(bytes.data() + 12, text.utf16(), size_t(text.size()) * 2);
+    return bytes;
+}
+
+// A 3593 record: empty flag at byte 0, UTF-16 label at 2, percent at 2052.
+QByteArray progressRecord(const QString& label, int32_t percent)
+{
+    QByteArray bytes(2056, '\0');
+    std::memcpy(bytes.data() + 2, label.utf16(), size_t(label.size()) * 2);
+    std::memcpy(bytes.data() + 2052, &percent, 4);
+    return bytes;
+}
+
 TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
 {
+    // Per identifier: the answer to a null record (the same before and after the window opens)
+    // and, where the window does something a user or a sender sees, a real record sent once
+    // without the window and once with it, with what each must leave.
     struct Case {
         int id;
-        bool nullRecord;
-        int withoutWindow;
-        int withWindow;
+        int nullAnswer;
+        std::function<void(bool window)> real;
     };
-    // The result for a null record (or no record at all) before 3006 and after it.
+    Gui::MainWindow* window = nullptr;
+    auto statusView = [&window] {
+        return window && window->GetStatusBar() ? window->GetStatusBar()->GetView() : nullptr;
+    };
     const Case cases[] = {
-        {brisolt::MSG_GET_MAIN_PROPERTIES, true, 1, 1},
-        {brisolt::MSG_SELECT_INSTRUMENT_BY_NAME, true, 1, 1},
-        {brisolt::MSG_IS_MAIN_WINDOW_MODULE, true, 0, 0},
-        {brisolt::MSG_HAS_DEAL_SELECTION, true, 1, 1},
-        {brisolt::MSG_GET_COMPONENT_FRAME, true, 1, 1},
-        {brisolt::MSG_REQUEST_LEVEL, true, 0, 0},
-        {brisolt::MSG_SET_MAIN_TAB_FLAG, true, 1, 1},
-        {brisolt::MSG_SET_CONNECTION_STATE, true, 1, 1},
-        {brisolt::MSG_SAVE_ACCOUNT_DESKTOPS, true, 0, 0},
-        {brisolt::MSG_GET_GAME_MODE_INFO, true, 1, 1},
-        {brisolt::MSG_CLOSE_ALL_DIALOGS, true, 0, 0},
-        {brisolt::MSG_SET_PROGRESS, true, 1, 1},
-        {brisolt::MSG_MAIN_WINDOW_ACKNOWLEDGE, true, 1, 1},
-        {MSG_GET_MAIN_WINDOW_HANDLE, true, 0, 0},
-        {3503, true, 0, 0},
-        {3586, true, 0, 0},
+        {brisolt::MSG_GET_MAIN_PROPERTIES, 1, {}},
+        {brisolt::MSG_SELECT_INSTRUMENT_BY_NAME, 1,
+         [&](bool open) {
+             EXPECT_EQ(Send(brisolt::MSG_SELECT_INSTRUMENT_BY_NAME, word(u"EURUSD")), 0);
+             if (open) {
+                 EXPECT_EQ(window->GetMainTabPage()->CurrentInstrument(), QStringLiteral("EURUSD"));
+             }
+         }},
+        {brisolt::MSG_IS_MAIN_WINDOW_MODULE, 0,
+         [&](bool) {
+             int32_t answer = 7;
+             EXPECT_EQ(Send(brisolt::MSG_IS_MAIN_WINDOW_MODULE, word(&answer)), 0);
+             EXPECT_EQ(answer, 1);
+         }},
+        {brisolt::MSG_HAS_DEAL_SELECTION, 1,
+         [&](bool open) {
+             // Nothing is selected on a fresh desktop; without the window nothing is written.
+             int32_t answer = 7;
+             EXPECT_EQ(Send(brisolt::MSG_HAS_DEAL_SELECTION, word(&answer)), open ? 0 : 1);
+             EXPECT_EQ(answer, open ? 0 : 7);
+         }},
+        {brisolt::MSG_GET_COMPONENT_FRAME, 1, {}},
+        {brisolt::MSG_REQUEST_LEVEL, 0,
+         [&](bool open) {
+             auto levels = module.GetLevelsManager();
+             ASSERT_TRUE(levels);
+             const int before = levels->GetLevel();
+             ASSERT_NE(before, 3);
+             EXPECT_EQ(Send(brisolt::MSG_REQUEST_LEVEL, 3), 0);
+             // The window tells every module; the relay brings the level back to this one.
+             EXPECT_EQ(levels->GetLevel(), open ? 3 : before);
+             size_t announced = 0;
+             for (const SentMessage* relay : bus.WithId(MSG_SEND_TO_ALL_MODULES)) {
+                 RelayRecord record {};
+                 std::memcpy(&record, relay->record.constData(), sizeof(record));
+                 announced += record.id == MSG_LEVEL_CHANGED ? 1 : 0;
+             }
+             EXPECT_EQ(announced, open ? 1u : 0u);
+         }},
+        {brisolt::MSG_SET_MAIN_TAB_FLAG, 1, {}},
+        {brisolt::MSG_SET_CONNECTION_STATE, 1,
+         [&](bool open) {
+             const QByteArray record = connectionRecord(0, 1, QStringLiteral("Srv A"));
+             EXPECT_EQ(Send(brisolt::MSG_SET_CONNECTION_STATE, word(record.constData())), open ? 0 : 1);
+             if (!open)
+                 return;
+             ASSERT_NE(statusView(), nullptr);
+             EXPECT_EQ(statusView()->statusTitle(), QStringLiteral("Not connected to server"));
+             EXPECT_TRUE(statusView()->statusDescription().startsWith(QStringLiteral("Dealer Server: Srv A Connected")));
+         }},
+        {brisolt::MSG_SAVE_ACCOUNT_DESKTOPS, 0, {}},
+        {brisolt::MSG_GET_GAME_MODE_INFO, 1,
+         [&](bool) {
+             QByteArray record(sizeof(bus::GameModeInfoRecord), '\x5a');
+             EXPECT_EQ(Send(brisolt::MSG_GET_GAME_MODE_INFO, word(record.data())), 0);
+             EXPECT_EQ(record.at(0), '\0');
+         }},
+        {brisolt::MSG_CLOSE_ALL_DIALOGS, 0,
+         [&](bool open) {
+             if (!open) {
+                 EXPECT_EQ(Send(brisolt::MSG_CLOSE_ALL_DIALOGS), 0);
+                 return;
+             }
+             auto* dialog = new QDialog(window);
+             dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+             dialog->show();
+             ASSERT_TRUE(dialog->isVisible());
+             EXPECT_EQ(Send(brisolt::MSG_CLOSE_ALL_DIALOGS), 0);
+             EXPECT_FALSE(dialog->isVisible());
+             EXPECT_EQ(dialog->result(), QDialog::Rejected);
+             delete dialog;
+         }},
+        {brisolt::MSG_SET_PROGRESS, 1,
+         [&](bool open) {
+             const QByteArray record = progressRecord(QStringLiteral("History"), 40);
+             EXPECT_EQ(Send(brisolt::MSG_SET_PROGRESS, word(record.constData())), open ? 0 : 1);
+             if (!open)
+                 return;
+             ASSERT_NE(statusView(), nullptr);
+             Gui::ProgressModel* progress = statusView()->GetProgressModel();
+             EXPECT_EQ(progress->currentPercent(), 40);
+             EXPECT_EQ(progress->label(), QStringLiteral("History"));
+             EXPECT_FALSE(progress->empty());
+         }},
+        {brisolt::MSG_MAIN_WINDOW_ACKNOWLEDGE, 1, {}},
+        {MSG_GET_MAIN_WINDOW_HANDLE, 0, {}},
+        {3503, 0, {}},
+        {3586, 0, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Send(c.id), c.withoutWindow) << "without window: " << c.id;
+        EXPECT_EQ(Send(c.id), c.nullAnswer) << "null record without window: " << c.id;
+    for (const Case& c : cases) {
+        if (!c.real)
+            continue;
+        SCOPED_TRACE(testing::Message() << "without window: " << c.id);
+        bus.sent.clear();
+        c.real(false);
+    }
     OpenWindow();
+    window = module.GetMainWindow();
+    ASSERT_NE(window, nullptr);
     for (const Case& c : cases)
-        EXPECT_EQ(Send(c.id), c.withWindow) << "with window: " << c.id;
-
-    int32_t answer = 7;
-    EXPECT_EQ(Send(brisolt::MSG_IS_MAIN_WINDOW_MODULE, word(&answer)), 0);
-    EXPECT_EQ(answer, 1);
-    answer = 7;
-    EXPECT_EQ(Send(brisolt::MSG_HAS_DEAL_SELECTION, word(&answer)), 0);
-    EXPECT_EQ(answer, 0);
+        EXPECT_EQ(Send(c.id), c.nullAnswer) << "null record with window: " << c.id;
+    for (const Case& c : cases) {
+        if (!c.real)
+            continue;
+        SCOPED_TRACE(testing::Message() << "with window: " << c.id);
+        bus.sent.clear();
+        c.real(true);
+    }
 }
 
 TEST_F(DispatcherTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
@@ -167,14 +278,6 @@ TEST_F(DispatcherTest, SaveAccountDesktopsWithoutDealingModuleSavesNothing)
     EXPECT_EQ(Send(brisolt::MSG_SAVE_ACCOUNT_DESKTOPS), 0);
     EXPECT_TRUE(bus.WithId(brisolt::MSG_DEALING_GET_ACCOUNTS).empty());
     EXPECT_TRUE(bus.WithId(MSG_OPEN_XML_DOCUMENT).empty());
-}
-
-TEST_F(DispatcherTest, SelectInstrumentByNameReachesTheHomePage)
-{
-    OpenWindow();
-    const char16_t name[] = u"EURUSD";
-    EXPECT_EQ(Send(brisolt::MSG_SELECT_INSTRUMENT_BY_NAME, word(name)), 0);
-    ASSERT_NE(module.GetMainWindow()->GetMainTabPage(), nullptr);
 }
 
 TEST_F(DispatcherTest, MainPropertyMessagesReachTheMainPropertyService)
