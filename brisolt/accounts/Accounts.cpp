@@ -2,13 +2,13 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/window/MainWindow.h"
+#include "common_data/CountedFill.h"
 #include "common_data/ModuleWrappers.h"
 
 #include <QMessageBox>
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace dealing {
 
@@ -156,19 +156,24 @@ int Accounts::InstrumentCount()
 
 void Accounts::SubscribeAccountInstruments()
 {
-    const int count = InstrumentCount();
-    if (count <= 0 || count > MAX_FILL_COUNT)
+    // The dealing component's items are opaque bytes to the list; Subscribe reads its fields.
+    struct Item {
+        char bytes[INSTRUMENT_ITEM_SIZE];
+    };
+    const auto items = countedFill<Item>(
+        [this](int32_t& count) {
+            count = InstrumentCount();
+            return true;
+        },
+        [this](Item* records, int32_t& filled) {
+            InstrumentItemsRequest request {filled, reinterpret_cast<intptr_t>(records)};
+            m_module.SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_ITEMS, AccountId(), reinterpret_cast<intptr_t>(&request));
+            return true;
+        });
+    if (!items)
         return;
-    std::vector<char> items;
-    try {
-        items.assign(std::size_t(count) * INSTRUMENT_ITEM_SIZE, 0);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    InstrumentItemsRequest request {count, reinterpret_cast<intptr_t>(items.data())};
-    m_module.SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_ITEMS, AccountId(), reinterpret_cast<intptr_t>(&request));
-    for (int i = 0; i < count; ++i)
-        Subscribe(items.data() + std::size_t(i) * INSTRUMENT_ITEM_SIZE);
+    for (const Item& item : *items)
+        Subscribe(item.bytes);
 }
 
 SubscriptionEntry Accounts::MakeEntry(const char* item) const

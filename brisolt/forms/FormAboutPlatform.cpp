@@ -3,6 +3,7 @@
 #include "brisolt/Brisolt.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/CountedFill.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
 #include "common_data/SharedHelpers.h"
@@ -138,24 +139,28 @@ void FormAboutPlatform::FillProductInformation()
 
 void FormAboutPlatform::FillListInformation()
 {
-    int32_t count = 0;
-    m_module.GetCoreWrapper()->CallCore(MSG_GET_MODULE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
     // The core counts itself and every loaded module; anything far beyond that is not a count.
-    if (count <= 0 || count > 4096)
-        return;
-    std::vector<ModuleInfo> blocks;
-    try {
-        blocks.resize(size_t(count));
-    } catch (const std::bad_alloc&) {
-        m_module.WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
-                          QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
+    int32_t asked = 0;
+    const auto blocks = countedFill<ModuleInfo>(
+        [&](int32_t& count) {
+            m_module.GetCoreWrapper()->CallCore(MSG_GET_MODULE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+            asked = count;
+            return true;
+        },
+        [&](ModuleInfo* records, int32_t& filled) {
+            ModuleInfoBuffer request {records, filled};
+            m_module.GetCoreWrapper()->CallCore(MSG_GET_MODULE_INFOS, reinterpret_cast<intptr_t>(&request), 0);
+            return true;
+        });
+    if (!blocks || blocks->empty()) {
+        // Within the bound, no list means the records could not be allocated.
+        if (!blocks && asked > 0 && asked <= MAX_FILL_COUNT)
+            m_module.WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
+                              QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
         return;
     }
-    std::memset(blocks.data(), 0, blocks.size() * sizeof(ModuleInfo));
-    ModuleInfoBuffer request {blocks.data(), count};
-    m_module.GetCoreWrapper()->CallCore(MSG_GET_MODULE_INFOS, reinterpret_cast<intptr_t>(&request), 0);
     QList<QObject*> rows;
-    for (const ModuleInfo& block : blocks) {
+    for (const ModuleInfo& block : *blocks) {
         auto* item = new ItemModuleInformation(
             localText(block.m_code, sizeof(block.m_code)),
             QStringLiteral("%1.%2.%3").arg(block.m_versionMajor).arg(block.m_versionMinor).arg(block.m_versionRevision),
