@@ -1,0 +1,574 @@
+// The level-5 work sheets of the desktop: stored sheets as tabs, new, renamed and closed sheets,
+// and the navigator that places a component into a frame.
+#include "DesktopFixture.h"
+
+namespace {
+
+using namespace desktoptest;
+
+// ---- level-5 work sheets --------------------------------------------------------------------------
+
+class SheetsTest : public DesktopTest {
+protected:
+    Gui::MainTabPage* Page()
+    {
+        auto* page = module.GetMainWindow()->GetMainTabPage();
+        page->RemoveLoginForm();
+        return page;
+    }
+    // A document whose "Level5Desktop" holds the sheets; a null name stores no "TabName".
+    intptr_t WriteSheets(const QString& file, const QList<const char*>& names, int activePage)
+    {
+        const intptr_t document = Open(file);
+        auto node = Root(document);
+        std::unique_ptr<CXMLWorkData> sheets(node->GetChild("Level5Desktop", 1));
+        for (const char* name : names) {
+            std::unique_ptr<CXMLWorkData> sheet(sheets->GetChild("RootCamomile", 1));
+            if (name)
+                sheet->SetAttribute("TabName", name);
+            sheet->Save();
+        }
+        if (activePage >= 0)
+            sheets->SetIntAttribute("ActivePage", activePage);
+        sheets->Save();
+        node->Save();
+        return document;
+    }
+    // The main window at level 5 with the default sheet.
+    Gui::MainTabPage* DefaultSheet()
+    {
+        Gui::MainTabPage* page = Page();
+        page->ShowDesktop();
+        SetLevel(5);
+        flushDeletes();
+        return page;
+    }
+    // The "TabName" of every stored sheet in document order, read back through the document.
+    QStringList StoredTabNames(const QString& file, int* activePage = nullptr)
+    {
+        QStringList names;
+        const intptr_t document = Open(file);
+        auto node = Root(document);
+        if (std::unique_ptr<CXMLWorkData> sheets(Gui::findChildNode(*node, "Level5Desktop")); sheets) {
+            if (activePage)
+                *activePage = sheets->GetIntAttribute("ActivePage", -1);
+            for (auto it = sheets->ChildrenBegin(); it != sheets->ChildrenEnd(); ++it) {
+                auto [child, childName] = sheets->ChildAt(it);
+                if (child && childName == QLatin1String("RootCamomile")) {
+                    child->Load();
+                    names << child->GetAttribute("TabName");
+                }
+            }
+        }
+        CloseAndRead(document, file);
+        return names;
+    }
+    static QStringList TabTexts(Gui::SheetTabWidget* tabs)
+    {
+        QStringList texts;
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts;
+    }
+};
+
+TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
+{
+    struct Case {
+        const char* what;
+        QList<const char*> names;
+        int activePage;
+        int tabs;
+        int current;
+    };
+    QList<const char*> many;
+    for (int i = 0; i < 23; ++i)
+        many << "Many";
+    const Case cases[] = {
+        {"third of three current", {"One", "Two", "Three"}, 2, 3, 2},
+        {"past the last tab leaves the first", {"One", "Two", "Three"}, 3, 3, 0},
+        {"no page stored", {"One", "Two"}, -1, 2, 0},
+        {"more than twenty sheets", many, 21, 20, 0},
+        {"no sheet at all", {}, 0, 0, -1},
+    };
+    SetLevel(5);
+    for (const Case& c : cases) {
+        Gui::MainTabPage page;
+        const QString file = QStringLiteral("sheets.xml");
+        QFile::remove(tmp.filePath(file));
+        const intptr_t document = WriteSheets(file, c.names, c.activePage);
+        auto node = Root(document);
+        page.LoadDesktop(*node);
+        EXPECT_TRUE(page.IsSheetMode()) << c.what;
+        Gui::SheetTabWidget* tabs = page.ExistingSheetTabWidget();
+        ASSERT_NE(tabs, nullptr) << c.what;
+        EXPECT_EQ(tabs->count(), c.tabs) << c.what;
+        EXPECT_EQ(tabs->currentIndex(), c.current) << c.what;
+        if (c.tabs > 0) {
+            EXPECT_EQ(tabs->tabText(0), QString::fromLatin1(c.names[0])) << c.what;
+            EXPECT_EQ(page.RootSplitter(), tabs->widget(0)) << c.what;
+        }
+        // The extra sheets of a full widget are not kept.
+        EXPECT_EQ(page.findChildren<RootCamomileSplitter*>().size(), c.tabs) << c.what;
+        CloseAndRead(document, file);
+        flushDeletes();
+    }
+}
+
+TEST_F(SheetsTest, ASheetWithoutNameReadsWorkSheetWithNoToolTip)
+{
+    SetLevel(5);
+    Gui::MainTabPage page;
+    const intptr_t document = WriteSheets(QStringLiteral("noname.xml"), {"ma0415", nullptr}, 1);
+    auto node = Root(document);
+    page.LoadDesktop(*node);
+    Gui::SheetTabWidget* tabs = page.ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("WorkSheet"));
+    EXPECT_TRUE(tabs->tabToolTip(1).isEmpty());
+    // A stored text id stays as it was stored: the title is what the sheet saved.
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("ma0415"));
+    // Every loaded sheet offers an empty frame for a component.
+    auto* second = qobject_cast<RootCamomileSplitter*>(tabs->widget(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(dynamic_cast<EmptyCamomileWidget*>(second->widget(0)), nullptr);
+    CloseAndRead(document, QStringLiteral("noname.xml"));
+}
+
+TEST_F(SheetsTest, SavingWritesEverySheetInTabOrderAndTheCurrentPage)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    ASSERT_TRUE(page->IsSheetMode());
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(TabTexts(tabs), QStringList {QStringLiteral("Velmora")});
+    page->OnCreateNewSheet();
+    page->OnCreateNewSheet();
+    // The user drags the last sheet to the front and picks the middle one.
+    tabs->GetTabBar()->moveTab(2, 0);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(TabTexts(tabs), (QStringList {QStringLiteral("Sheet 2"), QStringLiteral("Velmora"), QStringLiteral("Sheet 1")}));
+
+    const intptr_t document = Open(QStringLiteral("saved.xml"));
+    auto node = Root(document);
+    page->SaveDesktop(*node);
+    page->SaveDesktop(*node);
+    const QByteArray xml = CloseAndRead(document, QStringLiteral("saved.xml"));
+    EXPECT_EQ(xml.count("<Level5Desktop"), 1) << xml.constData();
+    EXPECT_EQ(xml.count("<RootCamomile"), 3) << xml.constData();
+    // The sheets in tab order with their titles, and the current tab.
+    int activePage = -1;
+    EXPECT_EQ(StoredTabNames(QStringLiteral("saved.xml"), &activePage),
+              (QStringList {QStringLiteral("Sheet 2"), QStringLiteral("Velmora"), QStringLiteral("Sheet 1")}));
+    EXPECT_EQ(activePage, 1);
+    // The default sheet holds the quote table and an empty frame; the components page is not
+    // written over by a sheet.
+    EXPECT_EQ(xml.count("<EmptyCamomileWidget"), 3);
+    EXPECT_TRUE(xml.contains("FName=\"QuoteModernTable\"")) << xml.constData();
+    EXPECT_FALSE(xml.contains("<ComponentsPage")) << xml.constData();
+}
+
+TEST_F(SheetsTest, TheDefaultSheetAttachesItsQuoteTableAndLeavingBuildsTheComponentsPage)
+{
+    Gui::MainTabPage* page = Page();
+    page->ShowDesktop();
+    ClearLog();
+    bus.sent.clear();
+    SetLevel(5);
+    flushDeletes();
+    RootCamomileSplitter* sheet = page->RootSplitter();
+    ASSERT_NE(sheet, nullptr);
+    CamomileWidget* quotes = sheet->FindWidget(QStringLiteral("QuoteModernTable"));
+    ASSERT_NE(quotes, nullptr);
+    EXPECT_TRUE(quotes->IsFocused());
+    auto* host = dynamic_cast<Gui::SimpleModuleWidget*>(quotes->Content());
+    ASSERT_NE(host, nullptr);
+    bool attached = false;
+    for (const auto* sent : bus.WithId(bus::MSG_ATTACH_TABLE))
+        attached = attached || sent->first == host->WindowKey();
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(page->BottomFrameWidget(), nullptr);
+    EXPECT_EQ(page->GetTablesController(), nullptr);
+
+    SetLevel(4);
+    flushDeletes();
+    EXPECT_FALSE(page->IsSheetMode());
+    EXPECT_NE(page->BottomFrameWidget(), nullptr);
+    EXPECT_NE(page->GetTablesController(), nullptr);
+    EXPECT_FALSE(page->ExistingSheetTabWidget()->isVisibleTo(page));
+}
+
+TEST_F(SheetsTest, NewSheetsAreNumberedOnAndTheButtonFollowsTheLimit)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    page->OnCreateNewSheet();
+    page->OnCreateNewSheet();
+    page->OnCreateNewSheet();
+    // The sheet the user adds is the one shown.
+    EXPECT_EQ(tabs->currentIndex(), 3);
+    page->TabCloseRequested(2);
+    page->SheetContextMenuItemSelected(0);
+    EXPECT_EQ(TabTexts(tabs), (QStringList {QStringLiteral("Velmora"), QStringLiteral("Sheet 1"), QStringLiteral("Sheet 3"),
+                                            QStringLiteral("Sheet 4")}));
+    EXPECT_EQ(tabs->tabToolTip(3), QStringLiteral("Sheet 4"));
+    // Unknown menu items do nothing.
+    page->SheetContextMenuItemSelected(7);
+    page->SheetContextMenuItemSelected(-1);
+    EXPECT_EQ(tabs->count(), 4);
+
+    auto* button = tabs->findChild<QToolButton*>(QStringLiteral("newSheetButton"));
+    ASSERT_NE(button, nullptr);
+    while (tabs->count() < 20)
+        button->click();
+    EXPECT_FALSE(button->isEnabled());
+    page->OnCreateNewSheet();
+    EXPECT_EQ(tabs->count(), 20);
+    page->TabCloseRequested(5);
+    EXPECT_TRUE(button->isEnabled());
+
+    // Closing every sheet leaves sheet mode on with an empty tab widget; a new one can come.
+    while (tabs->count() > 0)
+        page->TabCloseRequested(0);
+    flushDeletes();
+    EXPECT_TRUE(page->IsSheetMode());
+    button->click();
+    EXPECT_EQ(tabs->count(), 1);
+}
+
+TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysUsable)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    page->window()->resize(1100, 760);
+    page->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
+    page->OnCreateNewSheet();
+    const intptr_t first = Open(QStringLiteral("closed.xml"));
+    page->SaveDesktop(*Root(first));
+    CloseAndRead(first, QStringLiteral("closed.xml"));
+    ASSERT_EQ(StoredTabNames(QStringLiteral("closed.xml")).size(), 2);
+
+    while (tabs->count() > 0)
+        page->TabCloseRequested(0);
+    flushDeletes();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    auto* button = tabs->findChild<QToolButton*>(QStringLiteral("newSheetButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_GT(button->height(), 10);
+    EXPECT_GT(button->width(), 10);
+    EXPECT_TRUE(tabs->rect().contains(button->geometry())) << button->geometry().x() << "," << button->geometry().y();
+
+    // Saved now, the old sheets are gone from the file and the next load brings none back.
+    const intptr_t second = Open(QStringLiteral("closed.xml"));
+    page->SaveDesktop(*Root(second));
+    const QByteArray xml = CloseAndRead(second, QStringLiteral("closed.xml"));
+    EXPECT_TRUE(xml.contains("<Level5Desktop")) << xml.constData();
+    EXPECT_EQ(xml.count("<RootCamomile"), 0) << xml.constData();
+    {
+        Gui::MainTabPage again;
+        const intptr_t document = Open(QStringLiteral("closed.xml"));
+        again.LoadDesktop(*Root(document));
+        ASSERT_NE(again.ExistingSheetTabWidget(), nullptr);
+        EXPECT_EQ(again.ExistingSheetTabWidget()->count(), 0);
+        EXPECT_TRUE(again.IsSheetMode());
+        CloseAndRead(document, QStringLiteral("closed.xml"));
+    }
+    flushDeletes();
+
+    // A click on "+" adds a sheet and shows it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(page->RootSplitter(), tabs->widget(0));
+}
+
+TEST_F(SheetsTest, ABlankNameIsRefused)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+        bool renameEnabled = true;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<RenameDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->LineEdit()->clear();
+            QTest::keyClicks(dialog->LineEdit(), typed);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            renameEnabled = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+            // Return and a direct accept both leave the dialog open with nothing taken.
+            QTest::keyClick(dialog->LineEdit(), Qt::Key_Return);
+            dialog->Ok();
+            EXPECT_TRUE(dialog->isVisible());
+            dialog->Cancel();
+        });
+        page->OnRenameSheet();
+        EXPECT_FALSE(renameEnabled) << typed.size();
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Velmora"));
+    }
+    const intptr_t document = Open(QStringLiteral("blank.xml"));
+    page->SaveDesktop(*Root(document));
+    CloseAndRead(document, QStringLiteral("blank.xml"));
+    EXPECT_EQ(StoredTabNames(QStringLiteral("blank.xml")), QStringList {QStringLiteral("Velmora")});
+}
+
+TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    page->OnCreateNewSheet();
+    tabs->setCurrentIndex(1);
+
+    struct Case {
+        const char* what;
+        QString typed;
+        bool accept;
+        QString tab;
+    };
+    const Case cases[] = {
+        {"cancelled", QStringLiteral("Ignored"), false, QStringLiteral("Sheet 1")},
+        {"accepted", QStringLiteral("Mine"), true, QStringLiteral("Mine")},
+        {"longer than twenty characters is cut", QStringLiteral("A name that is far too long"), true,
+         QStringLiteral("A name that is far t")},
+    };
+    for (const Case& c : cases) {
+        QString shownName;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<RenameDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownName = dialog->LineEdit()->text();
+            dialog->LineEdit()->clear();
+            QTest::keyClicks(dialog->LineEdit(), c.typed);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            buttons->button(c.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        page->OnRenameSheet();
+        EXPECT_EQ(tabs->tabText(1), c.tab) << c.what;
+        auto* sheet = qobject_cast<RootCamomileSplitter*>(tabs->widget(1));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->windowTitle(), c.tab) << c.what;
+    }
+
+    const intptr_t document = Open(QStringLiteral("renamed.xml"));
+    auto node = Root(document);
+    page->SaveDesktop(*node);
+    CloseAndRead(document, QStringLiteral("renamed.xml"));
+    EXPECT_EQ(StoredTabNames(QStringLiteral("renamed.xml")),
+              (QStringList {QStringLiteral("Velmora"), QStringLiteral("A name that is far t")}));
+}
+
+TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
+{
+    RenameDlg dialog(QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
+    QSignalSpy ok(&dialog, &RenameDlg::okButtonClicked);
+    QSignalSpy cancel(&dialog, &RenameDlg::cancelButtonClicked);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("Rename"));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(dialog.LineEdit()->maxLength(), 5);
+    dialog.LineEdit()->setText(QStringLiteral("New"));
+    dialog.Cancel();
+    EXPECT_EQ(cancel.count(), 1);
+    EXPECT_TRUE(dialog.GetName().isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    dialog.Ok();
+    ASSERT_EQ(ok.count(), 1);
+    EXPECT_EQ(ok.at(0).at(0).toString(), QStringLiteral("New"));
+    EXPECT_EQ(dialog.GetName(), QStringLiteral("New"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// ---- navigator --------------------------------------------------------------------------------------
+
+TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
+{
+    Camomile::CamomileInnerButtonGroup group(nullptr);
+    EXPECT_EQ(group.size(), QSize(107, 107));
+    struct Case {
+        int side;
+        QPoint at;
+        int orientation;
+        int index;
+    };
+    const Case cases[] = {
+        {0, {0, 36}, Qt::Horizontal, 0},
+        {1, {36, 0}, Qt::Vertical, 0},
+        {2, {72, 36}, Qt::Horizontal, 1},
+        {3, {36, 72}, Qt::Vertical, 1},
+    };
+    for (const Case& c : cases) {
+        Camomile::CamomileNavigatorButton* button = group.SideButton(c.side);
+        EXPECT_EQ(button->pos(), c.at) << c.side;
+        EXPECT_EQ(button->size(), QSize(35, 35)) << c.side;
+        EXPECT_EQ(button->Orientation(), c.orientation) << c.side;
+        EXPECT_EQ(button->Index(), c.index) << c.side;
+        EXPECT_EQ(button->Images().size(), 3) << c.side;
+    }
+    EXPECT_EQ(group.CentralButton()->pos(), QPoint(36, 36));
+    EXPECT_EQ(group.CentralButton()->Orientation(), 0);
+    // The buttons show pictures only: each has a name of its own for a screen reader.
+    QSet<QString> names {group.CentralButton()->accessibleName()};
+    for (int side = 0; side < 4; ++side)
+        names.insert(group.SideButton(side)->accessibleName());
+    names.remove(QString());
+    EXPECT_EQ(names.size(), 5);
+    // Every button reaches the group's signal with its orientation and index.
+    QSignalSpy clicked(&group, &Camomile::CamomileInnerButtonGroup::InnerButtonClicked);
+    group.SideButton(3)->click();
+    group.CentralButton()->click();
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_EQ(clicked.at(0).at(0).value<Qt::Orientation>(), Qt::Vertical);
+    EXPECT_EQ(clicked.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(clicked.at(1).at(0).toInt(), 0);
+}
+
+TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
+{
+    Gui::MainWindow* window = module.GetMainWindow();
+    window->resize(1000, 700);
+    window->show();
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    RootCamomileSplitter* sheet = page->RootSplitter();
+    Settle(sheet);
+    CamomileWidget* quotes = sheet->FindWidget(QStringLiteral("QuoteModernTable"));
+    auto* empty = dynamic_cast<EmptyCamomileWidget*>(quotes->GetParentSplitter()->widget(1));
+    ASSERT_TRUE(quotes && empty);
+
+    Camomile::CamomileNavigator* navigator = page->Navigator();
+    ASSERT_NE(navigator, nullptr);
+    window->StartAddingComponent(kTradeTable);
+    EXPECT_TRUE(navigator->isVisible());
+    EXPECT_EQ(navigator->Root(), sheet);
+    EXPECT_EQ(navigator->size(), tabs->GetContentsSize());
+    // The outer buttons stand at the middles of the overlay's edges.
+    const QSize area = navigator->size();
+    EXPECT_EQ(navigator->ExternalButton(2)->pos(), QPoint(area.width() - 35, area.height() / 2 - 17));
+    EXPECT_EQ(navigator->ExternalButton(3)->pos(), QPoint(area.width() / 2 - 17, area.height() - 35));
+
+    auto* group = navigator->InnerGroup();
+    const QPoint inQuotes = quotes->mapToGlobal(quotes->rect().center());
+    navigator->Track(inQuotes);
+    EXPECT_EQ(navigator->FrameUnderCursor(), quotes);
+    EXPECT_TRUE(group->isVisibleTo(navigator));
+    EXPECT_FALSE(group->CentralButton()->isVisibleTo(group));
+    const QPoint centre = navigator->mapFromGlobal(quotes->mapToGlobal(QPoint(quotes->width() / 2, quotes->height() / 2)));
+    EXPECT_LE((group->geometry().center() - centre).manhattanLength(), 2);
+
+    // Just over the border the group stays on the first frame; farther in it moves.
+    navigator->Track(quotes->mapToGlobal(QPoint(quotes->width() + 7, quotes->height() / 2)));
+    EXPECT_EQ(navigator->FrameUnderCursor(), quotes);
+    navigator->Track(empty->mapToGlobal(QPoint(40, empty->height() / 2)));
+    EXPECT_EQ(navigator->FrameUnderCursor(), empty);
+    EXPECT_TRUE(group->CentralButton()->isVisibleTo(group));
+    // Nowhere near a frame: the group hides.
+    navigator->Track(sheet->mapToGlobal(QPoint(-500, -500)));
+    EXPECT_FALSE(group->isVisibleTo(navigator));
+
+    // The right outer button: the sheet's content and the new frame side by side, in halves.
+    QWidget* content = sheet->widget(0);
+    ClearLog();
+    navigator->ExternalButton(2)->click();
+    EXPECT_FALSE(window->IsAddingComponentMode());
+    EXPECT_FALSE(navigator->isVisible());
+    ASSERT_EQ(sheet->count(), 1);
+    auto* pair = dynamic_cast<CamomileSplitter*>(sheet->widget(0));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->orientation(), Qt::Horizontal);
+    EXPECT_EQ(pair->widget(0), content);
+    auto* added = dynamic_cast<CamomileWidget*>(pair->widget(1));
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(Log().filter(QStringLiteral("TradeTable 5003")).isEmpty());
+    Settle(sheet);
+    const QList<int> halves = pair->sizes();
+    ASSERT_EQ(halves.size(), 2);
+    EXPECT_LE(std::abs(halves[0] - halves[1]), 1);
+
+    // The central button over the empty frame puts the component in its place.
+    window->StartAddingComponent(kTradeTable);
+    Settle(sheet);
+    navigator->Track(empty->mapToGlobal(empty->rect().center()));
+    ASSERT_EQ(navigator->FrameUnderCursor(), empty);
+    QPointer<EmptyCamomileWidget> gone(empty);
+    group->CentralButton()->click();
+    flushDeletes();
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(sheet->GetFrameCount(), 3);
+    EXPECT_FALSE(window->IsAddingComponentMode());
+
+    // Another tab of the window hides the overlay while the mode stays on; "Home" shows it again.
+    auto* windowTabs = qobject_cast<QTabWidget*>(window->centralWidget());
+    ASSERT_NE(windowTabs, nullptr);
+    const int other = windowTabs->addTab(new QWidget, QStringLiteral("Other"));
+    window->StartAddingComponent(kTradeTable);
+    ASSERT_TRUE(navigator->isVisible());
+    windowTabs->setCurrentIndex(other);
+    EXPECT_FALSE(navigator->isVisible());
+    EXPECT_TRUE(window->IsAddingComponentMode());
+    windowTabs->setCurrentIndex(windowTabs->indexOf(page));
+    EXPECT_TRUE(navigator->isVisible());
+    window->CancelAddingComponent();
+    EXPECT_FALSE(navigator->isVisible());
+
+    // An inner click with no frame under the cursor does nothing and the mode stays on.
+    window->StartAddingComponent(kTradeTable);
+    navigator->Track(sheet->mapToGlobal(QPoint(-500, -500)));
+    group->SideButton(0)->click();
+    EXPECT_TRUE(window->IsAddingComponentMode());
+    EXPECT_EQ(sheet->GetFrameCount(), 3);
+    window->CancelAddingComponent();
+}
+
+TEST_F(SheetsTest, SwitchingTabsRetargetsTheNavigatorButAMaximizedFrameKeepsTheRoot)
+{
+    Gui::MainWindow* window = module.GetMainWindow();
+    window->resize(1000, 700);
+    window->show();
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    page->OnCreateNewSheet();
+    auto* first = qobject_cast<RootCamomileSplitter*>(tabs->widget(0));
+    auto* second = qobject_cast<RootCamomileSplitter*>(tabs->widget(1));
+    ASSERT_TRUE(first && second);
+    Camomile::CamomileNavigator* navigator = page->Navigator();
+    window->StartAddingComponent(kTradeTable);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(navigator->Root(), second);
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(navigator->Root(), first);
+    window->CancelAddingComponent();
+
+    // The quote frame maximized takes its sheet's tab; making that tab current keeps the root.
+    tabs->setCurrentIndex(1);
+    CamomileWidget* quotes = first->FindWidget(QStringLiteral("QuoteModernTable"));
+    ASSERT_NE(quotes, nullptr);
+    quotes->OnMaximizeWindow();
+    EXPECT_EQ(tabs->widget(0), quotes);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Velmora"));
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(navigator->Root(), second);
+
+    // Saved while maximized, the sheet is written whole; restored, the sheet has its tab again.
+    const intptr_t document = Open(QStringLiteral("maximized.xml"));
+    auto node = Root(document);
+    page->SaveDesktop(*node);
+    const QByteArray xml = CloseAndRead(document, QStringLiteral("maximized.xml"));
+    EXPECT_EQ(xml.count("<RootCamomile"), 2) << xml.constData();
+    EXPECT_TRUE(xml.contains("FName=\"QuoteModernTable\"")) << xml.constData();
+    quotes->OnMinimizeWindow();
+    EXPECT_EQ(tabs->widget(0), first);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Velmora"));
+}
+
+} // namespace
