@@ -4,6 +4,7 @@
 // instrument strip, appends a higher EURUSD price and waits for the up arrow, opens
 // the news viewer from the chart's corner, picks the second instrument and exits.
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,7 @@ TEST_F(ChartProgramTest, TheStripShowsTheInstrumentsAndTheNewsViewerFollowsTheCh
     for (QDirIterator it(folder.Root(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         desktops << it.next();
     ASSERT_EQ(desktops.size(), 1);
-    const auto count = [&](const QString& path) {
-        QProcess query;
-        query.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), path, desktops[0]});
-        query.waitForFinished(10000);
-        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-    };
+    const auto count = [&](const QString& path) { return testsupport::xpath(desktops[0], path); };
     EXPECT_EQ(count(QStringLiteral("count(//GraphWithNewsFrameWidget)")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("count(//GraphWithNewsFrameWidget/Component[@Instrument])")), QStringLiteral("3"));
     EXPECT_EQ(count(QStringLiteral("count(//GraphWithNewsFrameWidget/Component[@FName='Lindbrae'])")), QStringLiteral("1"));

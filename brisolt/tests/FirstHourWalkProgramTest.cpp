@@ -7,6 +7,7 @@
 // Without an X server, xdotool or the accessibility bus the cases are skipped and say which tool is
 // missing.
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/WindowWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,28 +21,6 @@
 
 namespace {
 
-QString missingTool()
-{
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            return QLatin1String(tool);
-    if (!QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
-        return QStringLiteral("at-spi-bus-launcher (at-spi2-core)");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-        return QStringLiteral("python3-pyatspi");
-    return {};
-}
-
-QMap<QString, QString> keyValues(const QStringList& lines)
-{
-    QMap<QString, QString> values;
-    for (const QString& line : lines)
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
-    return values;
-}
-
 using Library = std::pair<QString, const char*>;
 
 Library standIn(const char* name)
@@ -53,7 +32,7 @@ class FirstHourWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString missing = missingTool();
+        const QString missing = testsupport::missingWalkTool();
         if (!missing.isEmpty())
             GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
     }
@@ -102,7 +81,7 @@ protected:
         context = walk.readAll().toStdString() + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
             + "\n--- program:\n" + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString()
             + "\n--- requests:\n" + folder.Lines("requests.txt").join(QLatin1Char('\n')).toStdString();
-        const QMap<QString, QString> seen = keyValues(folder.Lines("walk.txt"));
+        const QMap<QString, QString> seen = testsupport::keyValues(folder.Lines("walk.txt"));
         displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
         EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
         // Pictures kept for a look.

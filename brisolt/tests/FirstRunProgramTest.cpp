@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QStringList Lines(const QString& name) const
-    {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                              : QStringList();
-    }
+    QStringList Lines(const QString& name) const { return testsupport::fileLines(Path(name)); }
 
     QTemporaryDir dir;
 };

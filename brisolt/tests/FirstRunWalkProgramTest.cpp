@@ -5,6 +5,7 @@
 // game port tell whether the first run works. Without an X server, xdotool or the accessibility
 // bus the test is skipped and says which tool is missing.
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/WindowWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,33 +17,9 @@
 
 namespace {
 
-// The first tool of the walk that this machine lacks, empty when all are there.
-QString missingTool()
-{
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            return QLatin1String(tool);
-    if (!QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
-        return QStringLiteral("at-spi-bus-launcher (at-spi2-core)");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-        return QStringLiteral("python3-pyatspi");
-    return {};
-}
-
-// "key=value" lines as a map.
-QMap<QString, QString> keyValues(const QStringList& lines)
-{
-    QMap<QString, QString> values;
-    for (const QString& line : lines)
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
-    return values;
-}
-
 TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
 {
-    const QString missing = missingTool();
+    const QString missing = testsupport::missingWalkTool();
     if (!missing.isEmpty())
         GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
 
@@ -86,7 +63,7 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
     const std::string output = walk.readAll().toStdString() + "\n--- program:\n"
         + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(walk.exitStatus(), QProcess::NormalExit) << output;
-    const QMap<QString, QString> seen = keyValues(folder.Lines("walk.txt"));
+    const QMap<QString, QString> seen = testsupport::keyValues(folder.Lines("walk.txt"));
     if (walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0"))
         GTEST_SKIP() << "the X server did not start";
     ASSERT_EQ(walk.exitCode(), 0) << output;

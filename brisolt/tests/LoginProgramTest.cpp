@@ -3,6 +3,7 @@
 // saved logins file checked with xmllint, the password in the desktop keyring (a session bus and
 // gnome-keyring-daemon of the test's own), screenshots under Xvfb.
 #include "common_data/crypto/DesEncode.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -71,21 +72,9 @@ protected:
         output = QString::fromLocal8Bit(run.readAll());
     }
 
-    QStringList Lines(const char* name) const
-    {
-        QFile file(Out(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList Lines(const char* name) const { return testsupport::fileLines(Out(name)); }
 
-    QString Xpath(const QString& file, const QString& expression) const
-    {
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
-        xmllint.waitForFinished(10000);
-        return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
-    }
+    QString Xpath(const QString& file, const QString& expression) const { return testsupport::xpath(file, expression); }
 
     QString LoginsFile() const { return Home("prog/Temp/logins.rdd"); }
 

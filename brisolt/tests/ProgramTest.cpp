@@ -1,6 +1,8 @@
 // The program with the main window module, run as a user runs it: a fresh folder holding the
 // program, libBrisolt.so and the test driver (which grabs the window at its first paint and closes
 // it), HOME inside that folder.
+#include "common_data/tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -72,21 +74,9 @@ protected:
         return run;
     }
 
-    QStringList Lines(const char* name) const
-    {
-        QFile file(Path(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList Lines(const char* name) const { return testsupport::fileLines(Path(name)); }
 
-    QString Xpath(const QString& file, const QString& expression) const
-    {
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
-        xmllint.waitForFinished(10000);
-        return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
-    }
+    QString Xpath(const QString& file, const QString& expression) const { return testsupport::xpath(file, expression); }
 
     QString MainDesktop() const { return Path("Temp/maindesktop.xml"); }
 

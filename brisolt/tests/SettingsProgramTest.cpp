@@ -3,6 +3,7 @@
 // as "demo", switches "Show pop-up windows" off, turns the proxy on with a user and password and
 // saves; the files written are then read back.
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,7 @@ protected:
             found << it.next();
         return found;
     }
-    static QString XPath(const QString& path, const QString& file)
-    {
-        QProcess query;
-        query.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), path, file});
-        query.waitForFinished(10000);
-        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-    }
+    static QString XPath(const QString& path, const QString& file) { return testsupport::xpath(file, path); }
 
     driver::ProgramFolder folder;
 };

@@ -4,6 +4,7 @@
 // sheet's empty frame, renames the new sheet, goes to level 4 and back and exits; the second run
 // finds the sheets again.
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,7 @@ protected:
             desktops << it.next();
         if (desktops.size() != 1)
             return QStringLiteral("desktops: %1").arg(desktops.size());
-        QProcess query;
-        query.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), path, desktops[0]});
-        query.waitForFinished(10000);
-        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+        return testsupport::xpath(desktops[0], path);
     }
 
     driver::ProgramFolder folder;

@@ -9,6 +9,7 @@
 #include "common_data/Levels/Levels.h"
 #include "common_data/StatusBarRecords.h"
 #include "stand_ins/transport/TransportLines.h"
+#include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -452,11 +453,7 @@ TEST_F(StatusBarTest, TipsOpenOncePerAccountAndLevel)
     EXPECT_EQ(TipsShown(), 1);
     ASSERT_TRUE(QFile::exists(hints));
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
-                                                  QStringLiteral("string(/File/showHints[@level=\"1\"]/@show)"), hints});
-        ASSERT_TRUE(xmllint.waitForFinished(10000));
-        EXPECT_EQ(xmllint.readAllStandardOutput().trimmed(), QByteArray("0"));
+        EXPECT_EQ(testsupport::xpath(hints, QStringLiteral("string(/File/showHints[@level=\"1\"]/@show)")), QStringLiteral("0"));
     }
     // No tip window reported open: the switch offers to show them.
     EXPECT_EQ(View()->hintStatus(), Gui::QmlStatusBar::Show);

@@ -4,6 +4,7 @@
 // parts are local files. Without an X server, xdotool or the accessibility bus the cases are
 // skipped and say which tool is missing.
 #include "common_data/tests/support/ProgramFolder.h"
+#include "common_data/tests/support/WindowWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,28 +18,6 @@
 
 namespace {
 
-QString missingTool()
-{
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-run-session"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            return QLatin1String(tool);
-    if (!QFileInfo::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
-        return QStringLiteral("at-spi-bus-launcher (at-spi2-core)");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-        return QStringLiteral("python3-pyatspi");
-    return {};
-}
-
-QMap<QString, QString> keyValues(const QStringList& lines)
-{
-    QMap<QString, QString> values;
-    for (const QString& line : lines)
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
-    return values;
-}
-
 // What the walk noted under the key, as text for the failure messages.
 std::string at(const QMap<QString, QString>& seen, const char* key)
 {
@@ -49,7 +28,7 @@ class MessagesWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString missing = missingTool();
+        const QString missing = testsupport::missingWalkTool();
         if (!missing.isEmpty())
             GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
     }
@@ -108,7 +87,7 @@ protected:
         }
         context = walk.readAll().toStdString() + "\n--- walk:\n" + folder_.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
             + "\n--- program:\n" + folder_.Lines("program.out").join(QLatin1Char('\n')).toStdString();
-        const QMap<QString, QString> seen = keyValues(folder_.Lines("walk.txt"));
+        const QMap<QString, QString> seen = testsupport::keyValues(folder_.Lines("walk.txt"));
         displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
         EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
         // Pictures kept for a look.
