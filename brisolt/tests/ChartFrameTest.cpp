@@ -145,6 +145,34 @@ TEST_F(ChartFrameTest, EachInstrumentGetsAChartThatFollowsItsItem)
     EXPECT_EQ(item.mid(1802, 8), QByteArray(8, '\0'));
 }
 
+TEST_F(ChartFrameTest, AnInstrumentSelectedByNameIsTheChartShownAndAnUnknownNameChangesNothing)
+{
+    Gui::QtGraphFrameWidget* charts = ShowDesktop(1)->ChartFrame();
+    Add({&eur, &gbp, &jpy});
+    Model::InstrumentsList* strip = charts->HeadPart()->Instruments();
+    ASSERT_EQ(strip->currentIndex(), 0);
+    ASSERT_EQ(CurrentChart(charts), QStringLiteral("EURUSD"));
+    struct Case {
+        const char16_t* name;
+        int button;        // the strip's current button
+        const char* chart; // the chart shown
+    };
+    const Case cases[] = {
+        {u"USDJPY", 2, "USDJPY"},
+        {u"NOPE", 2, "USDJPY"},
+        {u"", 2, "USDJPY"},
+        {u"USD/JPY", 2, "USDJPY"},
+        {u"GBPUSD", 1, "GBPUSD"},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        EXPECT_EQ(module.ReceiveMessage(0, brisolt::MSG_SELECT_INSTRUMENT_BY_NAME, reinterpret_cast<intptr_t>(c.name), 0), 0)
+            << name.toStdString();
+        EXPECT_EQ(strip->currentIndex(), c.button) << name.toStdString();
+        EXPECT_EQ(CurrentChart(charts), QLatin1String(c.chart)) << name.toStdString();
+    }
+}
+
 TEST_F(ChartFrameTest, RemovingAndAddingKeepsTheCurrentChartAndReusesWindows)
 {
     Gui::QtGraphFrameWidget* charts = ShowDesktop(1)->ChartFrame();

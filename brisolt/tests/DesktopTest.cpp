@@ -3,6 +3,8 @@
 // tab page. The stand-in log ("<name> <id> <key>") shows what each component received.
 #include "DesktopFixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace desktoptest;
@@ -212,8 +214,12 @@ TEST_F(DesktopTest, SheetSavedLoadedAndSavedAgainGivesTheSameDocument)
     Camomile::insertBeside(dealing, new EmptyCamomileWidget(first.get()), Qt::Vertical, 1);
     Settle(first.get());
 
+    // The sheet on screen is saved and loaded back, as at the next login, once into a sheet never
+    // shown (one behind another tab: its splitters have laid nothing out yet) and once into a
+    // sheet shown again; each saves the document it was loaded from.
     std::map<int, QByteArray> saved;
     std::unique_ptr<RootCamomileSplitter> current = std::move(first);
+    const bool shownAfter[] = {false, true, false};
     for (int round = 0; round < 3; ++round) {
         const QString name = QStringLiteral("sheet%1.xml").arg(round);
         const intptr_t document = Open(name);
@@ -226,14 +232,37 @@ TEST_F(DesktopTest, SheetSavedLoadedAndSavedAgainGivesTheSameDocument)
         auto readNode = Root(again);
         std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*readNode, "RootCamomile"));
         ASSERT_TRUE(sheet);
-        current = ShownRoot();
+        if (shownAfter[round]) {
+            current = ShownRoot();
+        } else {
+            current = std::make_unique<RootCamomileSplitter>(nullptr);
+            current->resize(800, 600);
+        }
         current->Load(sheet.get());
-        Settle(current.get());
+        if (shownAfter[round]) {
+            Settle(current.get());
+        } else {
+            ASSERT_FALSE(current->isVisible());
+        }
         CloseAndRead(again, name);
         EXPECT_EQ(current->windowTitle(), QStringLiteral("Desk"));
     }
-    EXPECT_EQ(saved[0], saved[1]) << saved[0].constData() << "\n" << saved[1].constData();
-    EXPECT_EQ(saved[1], saved[2]);
+    {
+        const intptr_t document = Open(QStringLiteral("sheet3.xml"));
+        current->Save(Root(document).get());
+        saved[3] = CloseAndRead(document, QStringLiteral("sheet3.xml"));
+    }
+    // The sizes are those of the sheet on screen, not the zeros of splitters never laid out (the
+    // writer keeps the blank between two sizes as "&nbsp;").
+    const QRegularExpression sizes(QStringLiteral("sizes=\"([^\"]*)\""));
+    QStringList parts;
+    for (auto match = sizes.globalMatch(QString::fromUtf8(saved[0])); match.hasNext();)
+        parts << match.next().captured(1).replace(QStringLiteral("&amp;nbsp;"), QStringLiteral(" ")).split(QLatin1Char(' '));
+    EXPECT_EQ(parts.size(), 5) << saved[0].constData();
+    for (const QString& part : parts)
+        EXPECT_GT(part.toInt(), 0) << saved[0].constData();
+    for (int round = 1; round < 4; ++round)
+        EXPECT_EQ(saved[round], saved[0]) << round << "\n" << saved[0].constData() << "\n" << saved[round].constData();
     EXPECT_TRUE(saved[2].contains("FName=\"DealingModern\"")) << saved[2].constData();
     CamomileWidget* dealingAgain = current->FindWidget(QStringLiteral("DealingModern"));
     ASSERT_NE(dealingAgain, nullptr);

@@ -204,9 +204,23 @@ TEST_F(SheetsTest, NewSheetsAreNumberedOnAndTheButtonFollowsTheLimit)
     Gui::MainTabPage* page = DefaultSheet();
     Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
     ASSERT_NE(tabs, nullptr);
-    page->OnCreateNewSheet();
-    page->OnCreateNewSheet();
-    page->OnCreateNewSheet();
+    QWidget* window = page->window();
+    window->resize(1100, 760);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* button = tabs->findChild<QToolButton*>(QStringLiteral("newSheetButton"));
+    ASSERT_NE(button, nullptr);
+    // The user clicks "+" where it stands on screen: nothing covers it there.
+    auto clickPlus = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(button->isVisible());
+        const QPoint centre = button->rect().center();
+        ASSERT_EQ(window->childAt(button->mapTo(window, centre)), button);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, centre);
+    };
+    for (int i = 0; i < 3; ++i)
+        clickPlus();
     // The sheet the user adds is the one shown.
     EXPECT_EQ(tabs->currentIndex(), 3);
     page->TabCloseRequested(2);
@@ -219,11 +233,11 @@ TEST_F(SheetsTest, NewSheetsAreNumberedOnAndTheButtonFollowsTheLimit)
     page->SheetContextMenuItemSelected(-1);
     EXPECT_EQ(tabs->count(), 4);
 
-    auto* button = tabs->findChild<QToolButton*>(QStringLiteral("newSheetButton"));
-    ASSERT_NE(button, nullptr);
-    while (tabs->count() < 20)
-        button->click();
+    while (tabs->count() < 20 && !HasFailure())
+        clickPlus();
+    EXPECT_EQ(tabs->tabText(19), QStringLiteral("Sheet 20"));
     EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     page->OnCreateNewSheet();
     EXPECT_EQ(tabs->count(), 20);
     page->TabCloseRequested(5);
@@ -234,7 +248,7 @@ TEST_F(SheetsTest, NewSheetsAreNumberedOnAndTheButtonFollowsTheLimit)
         page->TabCloseRequested(0);
     flushDeletes();
     EXPECT_TRUE(page->IsSheetMode());
-    button->click();
+    clickPlus();
     EXPECT_EQ(tabs->count(), 1);
 }
 
