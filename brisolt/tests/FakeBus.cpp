@@ -2,6 +2,7 @@
 #include "FakeBus.h"
 
 #include "common_data/CoreDataMessages.h"
+#include "common_data/QmlControls/QuickAccessibleState.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/SharedHelpers.h"
 
@@ -38,6 +39,8 @@ QApplication* ensureApplication()
     static char name[] = "brisolt_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    // As the program does, before any Quick item.
+    Gui::InstallQuickAccessibleState();
     ::testing::AddGlobalTestEnvironment(new EngineRelease);
     // The saved logins and desktop files are XML documents.
     static Common::XercesInit xml;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQmlContext>
@@ -730,6 +731,51 @@ TEST_F(SettingsWindowTest, EmptyPortWithTheProxyOnCannotBeSaved)
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_FALSE(bus.WithId(MSG_APPLY_PROPERTIES).empty());
     EXPECT_FALSE(Main()->Container().GetBool(5, 4, true));
+}
+
+// What a screen reader reads of the greyed controls: "Remember password" without "Remember
+// login" and "Save and Close" with the proxy on and no port read disabled, and usable again
+// once the cause is gone.
+TEST_F(SettingsWindowTest, GreyedControlsReadDisabledToAScreenReader)
+{
+    QAccessible::setActive(true);
+    dealing.container.AddValue<bool>(0, 3, true);
+    LogInAt(2, false);
+    Open();
+    auto disabled = [this](const char* name) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Item(name));
+        EXPECT_NE(accessible, nullptr) << name;
+        return accessible && accessible->state().disabled;
+    };
+    QAccessibleInterface* password = QAccessible::queryAccessibleInterface(Item("savePassword"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->text(QAccessible::Name), QStringLiteral("ma0548"));
+    EXPECT_FALSE(disabled("savePassword"));
+    Click("saveLogin");
+    ASSERT_FALSE(Item("savePassword")->isEnabled());
+    EXPECT_TRUE(disabled("savePassword"));
+    // Pressed through its accessible action while greyed, it stays as it was.
+    const bool ticked = Item("savePassword")->property("checked").toBool();
+    password->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(Item("savePassword")->property("checked").toBool(), ticked);
+    EXPECT_FALSE(window->Settings()->GetSavePassword());
+    Click("saveLogin");
+    EXPECT_FALSE(disabled("savePassword"));
+
+    Click("page_proxySettings");
+    EXPECT_FALSE(disabled("saveButton"));
+    if (!window->Settings()->GetUseProxy())
+        Click("useProxy");
+    ASSERT_TRUE(window->Settings()->GetUseProxy());
+    Item("proxyPort")->setProperty("text", QString());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Item("saveButton")->isEnabled());
+    EXPECT_TRUE(disabled("saveButton"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Item("saveButton"))->text(QAccessible::Name), QStringLiteral("ma0546"));
+    EXPECT_FALSE(disabled("closeButton"));
+    Item("proxyPort")->setProperty("text", QStringLiteral("3128"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(disabled("saveButton"));
 }
 
 TEST_F(SettingsWindowTest, SaveWritesTheProxyFieldsAndTheFilesOfTheLoggedInAccount)

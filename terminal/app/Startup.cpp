@@ -2,6 +2,7 @@
 
 #include "ModernApplication.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
+#include "common_data/QmlControls/QuickAccessibleState.h"
 #include "common_data/FileReports.h"
 #include "terminal/util/CoreLog.h"
 #include "terminal/configdialog/ConfigDialogs.h"
@@ -335,6 +336,9 @@ int runTerminal(int argc, char** argv)
     // contexts: the attribute must be set before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<ModernApplication>(argc, argv);
+    // Before the first Quick item: greyed Quick controls of every module read disabled to
+    // assistive tools.
+    Gui::InstallQuickAccessibleState();
     trace.Step("application");
     // The font database and the image formats are read while the splash builds the QML engine.
     readAhead.Go();

@@ -600,8 +600,9 @@ Rectangle {
         Accessible.name: text
         Accessible.checkable: true
         Accessible.checked: checked
-        Accessible.onToggleAction: { checked = !checked; clicked() }
-        Accessible.onPressAction: { checked = !checked; clicked() }
+        // A greyed box is not pressed by assistive tools either.
+        Accessible.onToggleAction: if (enabled) { checked = !checked; clicked() }
+        Accessible.onPressAction: if (enabled) { checked = !checked; clicked() }
     }
 
     component SettingsRadioButton: RadioButton {
@@ -612,7 +613,7 @@ Rectangle {
         Accessible.name: text
         Accessible.checkable: true
         Accessible.checked: checked
-        Accessible.onPressAction: { checked = true; clicked() }
+        Accessible.onPressAction: if (enabled) { checked = true; clicked() }
     }
 
     component SettingsButton: IconTextButton {

@@ -1,0 +1,129 @@
+// What assistive tools read of a Qt Quick control once the program installed its accessibility
+// wrapper: a control whose effective enabled is false (its own or a parent's) reads disabled, an
+// enabled one does not, a change is followed, and Qt's name, role, text and actions are kept.
+#include "common_data/QmlControls/QuickAccessibleState.h"
+#include "common_data/QmlControls/tests/support/GuiTestSupport.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class QuickAccessibleState : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiTest::GuiFixture::SetUp();
+        Gui::InstallQuickAccessibleState();
+        QAccessible::setActive(true);
+        view = std::make_unique<QQuickView>();
+        auto* component = new QQmlComponent(view->engine(), view.get());
+        component->setData("import QtQuick\n"
+                           "Item { width: 300; height: 200\n"
+                           "  property int presses: 0\n"
+                           "  Rectangle { objectName: 'own'; width: 40; height: 20; enabled: false\n"
+                           "    Accessible.role: Accessible.Button; Accessible.name: 'Save and Close'\n"
+                           "    Accessible.onPressAction: if (enabled) parent.presses++ }\n"
+                           "  Item { objectName: 'page'; y: 30; width: 200; height: 60; enabled: false\n"
+                           "    Rectangle { objectName: 'inherited'; width: 40; height: 20\n"
+                           "      Accessible.role: Accessible.CheckBox; Accessible.name: 'Remember password'\n"
+                           "      Accessible.checkable: true; Accessible.checked: true } }\n"
+                           "  Rectangle { objectName: 'usable'; y: 100; width: 40; height: 20\n"
+                           "    Accessible.role: Accessible.Button; Accessible.name: 'Close'\n"
+                           "    Accessible.onPressAction: parent.presses++ }\n"
+                           "  TextInput { objectName: 'input'; y: 130; width: 100; height: 20; text: 'EURUSD'\n"
+                           "    Accessible.role: Accessible.EditableText; Accessible.name: 'Symbol' }\n"
+                           "}\n",
+                           QUrl(QStringLiteral("qrc:/test/AccessibleState.qml")));
+        view->setContent(QUrl(), component, component->create());
+        ASSERT_NE(view->rootObject(), nullptr) << component->errorString().toStdString();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        GuiTest::GuiFixture::TearDown();
+    }
+
+    QQuickItem* Item(const char* name) { return view->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    QAccessibleInterface* Accessible(const char* name)
+    {
+        QQuickItem* item = Item(name);
+        EXPECT_NE(item, nullptr) << name;
+        return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    }
+
+    std::unique_ptr<QQuickView> view;
+};
+
+TEST_F(QuickAccessibleState, DisabledFollowsTheEffectiveEnabled)
+{
+    struct Case {
+        const char* name;
+        bool disabled;
+    };
+    for (const Case& c : {Case {"own", true}, Case {"inherited", true}, Case {"usable", false}, Case {"input", false}}) {
+        QAccessibleInterface* accessible = Accessible(c.name);
+        ASSERT_NE(accessible, nullptr) << c.name;
+        EXPECT_EQ(bool(accessible->state().disabled), c.disabled) << c.name;
+    }
+    // The state follows a change of the item's own enabled and of its parent's.
+    Item("own")->setEnabled(true);
+    EXPECT_FALSE(Accessible("own")->state().disabled);
+    Item("page")->setEnabled(true);
+    EXPECT_FALSE(Accessible("inherited")->state().disabled);
+    Item("usable")->setEnabled(false);
+    EXPECT_TRUE(Accessible("usable")->state().disabled);
+    // Qt's own state bits stay.
+    EXPECT_TRUE(Accessible("inherited")->state().checkable);
+    EXPECT_TRUE(Accessible("inherited")->state().checked);
+}
+
+TEST_F(QuickAccessibleState, NameRoleTextActionsAndTreeStayQts)
+{
+    QAccessibleInterface* button = Accessible("usable");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Close"));
+    EXPECT_EQ(button->object(), Item("usable"));
+    EXPECT_TRUE(button->isValid());
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(view->rootObject()->property("presses").toInt(), 1);
+    // Its parent lists the same interface among its children.
+    QAccessibleInterface* parent = button->parent();
+    ASSERT_NE(parent, nullptr);
+    const int index = parent->indexOfChild(button);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(parent->child(index), button);
+
+    QAccessibleInterface* input = Accessible("input");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->role(), QAccessible::EditableText);
+    ASSERT_NE(input->textInterface(), nullptr);
+    EXPECT_EQ(input->textInterface()->text(0, 6), QStringLiteral("EURUSD"));
+}
+
+TEST_F(QuickAccessibleState, AnItemDeletedTakesItsInterfacesWithIt)
+{
+    QAccessibleInterface* button = Accessible("usable");
+    ASSERT_NE(button, nullptr);
+    const QAccessible::Id id = QAccessible::uniqueId(button);
+    delete Item("usable");
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+    // The rest of the tree is still read.
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->childCount(), 3);
+    for (int i = 0; i < root->childCount(); ++i)
+        ASSERT_NE(root->child(i), nullptr);
+}
+
+} // namespace
