@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -147,6 +149,98 @@ TEST_F(AboutFormTest, TableListsTheCoreFirstThenEveryModule)
     collectTexts(row, QStringLiteral("cellText"), cells);
     EXPECT_EQ(cells, (QStringList {"DiZo.Main GUI module", "2.5.5", "97", "2", "Main window"}));
     EXPECT_EQ(row->property("color").value<QColor>(), QColor(QStringLiteral("#eaeaea")));
+}
+
+// The module table at the form's own size, with the modules a trial run loads: every column of
+// every row is read whole without scrolling sideways, and a screen reader reads it as a table of
+// rows and named cells under named column headers.
+TEST_F(AboutFormTest, EveryColumnIsReadableAtTheFormsSizeAndByAScreenReader)
+{
+    QAccessible::setActive(true);
+    blocks = {{"DiZo.Core", "Core", 2, 5, 5, 2, 103},
+              {"DiZo.Main GUI module", "Main window module", 2, 5, 5, 2, 97},
+              {"Stand-in.Dealing", "Stand-in of the dealing component (tests and trial runs)", 2, 5, 5, 2, 1},
+              {"Stand-in.Game mode server", "Stand-in of the game-mode server component (tests and trial runs)", 2, 5, 5, 2, 1},
+              {"Stand-in.Transport", "Stand-in of the transport module (server states and progress; tests and trial runs)", 12, 15, 105, 12, 100234},
+              {"Lindbrae", "News viewer", 1, 0, 12, 3, 1}};
+    Gui::FormAboutPlatform form(module);
+    form.resize(form.GetFormSize());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QQuickItem* table = findItem(form.rootObject(), QStringLiteral("moduleTable"));
+    QQuickItem* area = findItem(form.rootObject(), QStringLiteral("modulesArea"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(area, nullptr);
+    QMetaObject::invokeMethod(table, "forceLayout");
+    QCoreApplication::processEvents();
+    const QString shot = qEnvironmentVariable("QUILL_ABOUT_SHOT");
+    if (!shot.isEmpty())
+        form.grabFramebuffer().save(shot);
+
+    // No scrolling sideways: the table is no wider than the area's viewport.
+    EXPECT_FALSE(area->property("isHorizontalScrollBarVisible").toBool());
+    const int viewport = area->property("viewportWidth").toInt();
+    EXPECT_LE(table->width(), viewport);
+    // Every cell's text shows whole inside the viewport, the header's too.
+    const QRectF visible = area->mapRectToScene(QRectF(0, 0, viewport, area->height()));
+    std::vector<QQuickItem*> texts;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == QLatin1String("cellText"))
+                texts.push_back(child);
+            collect(child);
+        }
+    };
+    collect(table);
+    ASSERT_EQ(texts.size(), size_t(5 * (blocks.size() + 1)));
+    for (QQuickItem* text : texts) {
+        const QString shown = text->property("text").toString();
+        EXPECT_FALSE(text->property("truncated").toBool()) << shown.toStdString();
+        const QRectF place = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        EXPECT_GE(place.left(), visible.left()) << shown.toStdString();
+        EXPECT_LE(place.right(), visible.right() + 0.5) << shown.toStdString();
+        // A line of text is no wider than its cell.
+        EXPECT_LE(text->property("contentWidth").toReal(), text->width() + 0.5) << shown.toStdString();
+    }
+
+    // A screen reader's view: a table named as its title, a header row, then one row per module
+    // whose cells carry the texts.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Table);
+    // (Texts are their ids here: the test registers no translations.)
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("ma0161"));
+    QList<QAccessibleInterface*> rows;
+    std::function<void(QAccessibleInterface*)> collectRows = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (!child)
+                continue;
+            if (child->role() == QAccessible::Row)
+                rows << child;
+            else
+                collectRows(child);
+        }
+    };
+    collectRows(accessible);
+    ASSERT_EQ(rows.size(), qsizetype(blocks.size() + 1));
+    auto cells = [](QAccessibleInterface* row, QAccessible::Role role) {
+        QStringList names;
+        for (int i = 0; i < row->childCount(); ++i)
+            if (QAccessibleInterface* cell = row->child(i); cell && cell->role() == role)
+                names << cell->text(QAccessible::Name);
+        return names;
+    };
+    EXPECT_EQ(cells(rows[0], QAccessible::ColumnHeader),
+              (QStringList {"ma0162", "ma0163", "ma0164", "ma0165", "ma0166"}));
+    EXPECT_EQ(cells(rows[4], QAccessible::Cell),
+              (QStringList {"Stand-in.Game mode server", "2.5.5", "1", "2",
+                            "Stand-in of the game-mode server component (tests and trial runs)"}));
+    EXPECT_EQ(cells(rows[5], QAccessible::Cell),
+              (QStringList {"Stand-in.Transport", "12.15.105", "100234", "12",
+                            "Stand-in of the transport module (server states and progress; tests and trial runs)"}));
+    // A row reads as its module's texts in one line.
+    EXPECT_EQ(rows[1]->text(QAccessible::Name), QStringLiteral("DiZo.Core, 2.5.5, 103, 2, Core"));
 }
 
 TEST_F(AboutFormTest, NoBlocksLeaveTheTableWithoutRows)

@@ -56,73 +56,76 @@ BaseForm {
             }
         }
 
-        Row {
-            id: middleRow
+        // The broker's contact text over the whole width, scrolled when it is long.
+        Item {
+            id: contactColumn
             objectName: "middleRow"
             x: 17
-            y: productRow.y + productRow.height + 17
+            y: productRow.y + productRow.height + 12
             width: content.width - 34
-            height: 192
-            spacing: 10
-
-            Item {
-                id: contactColumn
-                width: middleRow.width - modulesColumn.width - middleRow.spacing
-                height: middleRow.height
-                Text {
-                    id: productNameText
-                    objectName: "productName"
-                    x: 3
-                    y: 4
-                    width: parent.width - 3
-                    text: productName
-                    wrapMode: Text.WordWrap
-                    font.family: fontModel.GetFamily(FontModel.FontMainAboutPlatformLabel)
-                    font.pixelSize: fontModel.GetSize(FontModel.FontMainAboutPlatformLabel)
-                }
-                QmlAboutPlatform {
-                    id: contactText
-                    objectName: "productContactInformation"
-                    x: 0
-                    y: productNameText.y + productNameText.height + 14
-                    width: parent.width
-                    height: parent.height - y
-                    text: productContactInformation
-                    textBackground: "#f4f4f4"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: productName
-                    onIsMouseOverLinkChanged: QmlCursor.ChangeCursor(isMouseOverLink ? "PointingHandCursor" : "ArrowCursor", contactText)
-                }
+            height: 96
+            Text {
+                id: productNameText
+                objectName: "productName"
+                x: 3
+                y: 0
+                width: parent.width - 3
+                text: productName
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                font.family: fontModel.GetFamily(FontModel.FontMainAboutPlatformLabel)
+                font.pixelSize: fontModel.GetSize(FontModel.FontMainAboutPlatformLabel)
             }
+            QmlAboutPlatform {
+                id: contactText
+                objectName: "productContactInformation"
+                x: 0
+                y: productNameText.y + productNameText.height + 6
+                width: parent.width
+                height: parent.height - y
+                text: productContactInformation
+                textBackground: "#f4f4f4"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: productName
+                onIsMouseOverLinkChanged: QmlCursor.ChangeCursor(isMouseOverLink ? "PointingHandCursor" : "ArrowCursor", contactText)
+            }
+        }
 
-            Column {
-                id: modulesColumn
-                objectName: "modulesColumn"
-                width: 238
-                height: middleRow.height
-                Item { width: 1; height: 4 }
-                Text {
-                    objectName: "modulesTitle"
-                    text: translate.tr("ma0161") + ": "
-                    font.family: fontModel.GetFamily(FontModel.FontMainVersionInformationLabel)
-                    font.pixelSize: fontModel.GetSize(FontModel.FontMainVersionInformationLabel)
-                }
-                Item { width: 1; height: 10 }
-                ScrollArea {
-                    objectName: "modulesArea"
-                    width: modulesColumn.width
-                    height: modulesColumn.height - 4 - 10 - 18
-                    TableVersionInfo {
-                        objectName: "moduleTable"
-                    }
+        // The module table over the whole width too, so that each of its columns is read whole:
+        // rows that do not fit scroll up and down, never sideways.
+        Column {
+            id: modulesColumn
+            objectName: "modulesColumn"
+            x: 17
+            y: contactColumn.y + contactColumn.height + 8
+            width: content.width - 34
+            height: noWarranty.y - 6 - y
+            Text {
+                id: modulesTitle
+                objectName: "modulesTitle"
+                text: translate.tr("ma0161") + ": "
+                font.family: fontModel.GetFamily(FontModel.FontMainVersionInformationLabel)
+                font.pixelSize: fontModel.GetSize(FontModel.FontMainVersionInformationLabel)
+            }
+            Item { width: 1; height: 6 }
+            ScrollArea {
+                id: modulesArea
+                objectName: "modulesArea"
+                width: modulesColumn.width
+                height: modulesColumn.height - modulesTitle.height - 6
+                TableVersionInfo {
+                    objectName: "moduleTable"
+                    // The room of the vertical bar is kept, whether it shows or not.
+                    width: modulesArea.width - modulesArea._extent - 2 * modulesArea.frameWidth
                 }
             }
         }
 
         Text {
+            id: noWarranty
             objectName: "noWarrantyInformation"
             x: 17
-            y: middleRow.y + middleRow.height + 5
+            y: content.height - 10 - height
             width: content.width - 34
             text: noWarrantyInformation
             wrapMode: Text.WordWrap

@@ -1,7 +1,9 @@
 import QtQuick
 
-// One cell of the module table: its text 8 pixels from the left, vertically centred.
-Rectangle {
+// One cell of the module table: its text 8 pixels from the left, wrapped onto more lines where
+// one line would not fit the column, vertically centred in its row. A screen reader reads the
+// cell by its text.
+Item {
     id: cell
     property int cellWidth: 100
     property alias text: label.text
@@ -9,13 +11,15 @@ Rectangle {
     property alias fontFamily: label.font.family
     property alias fontSize: label.font.pixelSize
     width: cellWidth
-    color: "transparent"
+    height: label.height
+    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+    Accessible.name: label.text
     Text {
         id: label
         objectName: "cellText"
         x: 8
-        width: cell.width - 8
-        anchors.verticalCenter: parent.verticalCenter
-        elide: Text.ElideRight
+        width: cell.width - 16
+        wrapMode: Text.Wrap
+        Accessible.ignored: true
     }
 }
