@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -761,6 +762,10 @@ TEST_F(SettingsWindowTest, GreyedControlsReadDisabledToAScreenReader)
     EXPECT_FALSE(window->Settings()->GetSavePassword());
     Click("saveLogin");
     EXPECT_FALSE(disabled("savePassword"));
+    // Usable again, the same action turns it once.
+    password->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(Item("savePassword")->property("checked").toBool(), !ticked);
+    EXPECT_EQ(window->Settings()->GetSavePassword(), !ticked);
 
     Click("page_proxySettings");
     EXPECT_FALSE(disabled("saveButton"));
@@ -776,6 +781,39 @@ TEST_F(SettingsWindowTest, GreyedControlsReadDisabledToAScreenReader)
     Item("proxyPort")->setProperty("text", QStringLiteral("3128"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(disabled("saveButton"));
+}
+
+// The proxy password reads back to no program on the accessibility bus: the field reads as a
+// named password field with its mask, and no control's name, value or text holds the password.
+TEST_F(SettingsWindowTest, TheProxyPasswordNeverReadsBackToAScreenReader)
+{
+    QAccessible::setActive(true);
+    Open();
+    Click("useProxy");
+    QQuickItem* field = Item("proxyPassword");
+    ASSERT_NE(field, nullptr);
+    field->setProperty("text", QStringLiteral("hunter2"));
+    QCoreApplication::processEvents();
+    QStringList readers;
+    QList<QAccessibleInterface*> passwordFields;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        if (!node || depth > 60)
+            return;
+        QStringList texts {node->text(QAccessible::Name), node->text(QAccessible::Value), node->text(QAccessible::Description)};
+        if (QAccessibleTextInterface* text = node->textInterface())
+            texts << text->text(0, text->characterCount());
+        if (texts.join(QLatin1Char('\n')).contains(QLatin1String("hunter2")))
+            readers << QStringLiteral("%1:%2").arg(int(node->role())).arg(node->text(QAccessible::Name));
+        if (node->state().passwordEdit && !node->state().invisible)
+            passwordFields << node;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(window.get()), 0);
+    EXPECT_TRUE(readers.isEmpty()) << readers.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(passwordFields.size(), 1);
+    EXPECT_EQ(passwordFields[0]->text(QAccessible::Name), QStringLiteral("ma0542"));
+    EXPECT_EQ(passwordFields[0]->text(QAccessible::Value), QString(7, QChar(0x25CF)));
 }
 
 TEST_F(SettingsWindowTest, SaveWritesTheProxyFieldsAndTheFilesOfTheLoggedInAccount)

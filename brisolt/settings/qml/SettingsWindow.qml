@@ -436,10 +436,12 @@ Rectangle {
                                     objectName: "proxyPassword"
                                     width: 164
                                     passwordMode: true
+                                    // Named on the field's masked twin: a text role on the field
+                                    // itself would read its text, the password, to any program
+                                    // on the accessibility bus.
+                                    accessibleName: translate.tr("ma0542")
                                     Component.onCompleted: text = settingsModel.proxyPassword
                                     KeyNavigation.tab: testTimeField
-                                    Accessible.role: Accessible.EditableText
-                                    Accessible.name: translate.tr("ma0542")
                                 }
                             }
                         }
@@ -600,9 +602,8 @@ Rectangle {
         Accessible.name: text
         Accessible.checkable: true
         Accessible.checked: checked
-        // A greyed box is not pressed by assistive tools either.
-        Accessible.onToggleAction: if (enabled) { checked = !checked; clicked() }
-        Accessible.onPressAction: if (enabled) { checked = !checked; clicked() }
+        // The box's own toggle and press actions (which leave a greyed box alone) serve; a second
+        // handler here would turn it back at once.
     }
 
     component SettingsRadioButton: RadioButton {
