@@ -151,6 +151,45 @@ TEST_F(FirstHourWalk, ASecondLoginReadsConnectedToServer)
     EXPECT_EQ(seen.value(QStringLiteral("status_second")), QStringLiteral("Connected to server")) << context;
 }
 
+// What a screen reader, or any program on the session's accessibility bus, reads of secrets and
+// greyed controls: a password typed into the login form and the proxy password in Settings never
+// read back (the fields read as password fields with the mask only); "Remember password" without
+// "Remember login" and "Save and Close" with the proxy on and no port read neither enabled nor
+// sensitive; the About form's module table reads row by row with its cells named.
+TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
+{
+    const auto seen = Walk("secrets", {standIn("libStandInDealing.so"), standIn("libStandInTransport.so"), standIn("libStandInQuotes.so")},
+                           0, {{QStringLiteral("QUILL_STANDIN_TRANSPORT"), QStringLiteral(QUILL_TRANSPORT_STATES)}});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("form"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("login_password_field"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("login_password_name"), QStringLiteral("Password")) << context;
+    EXPECT_EQ(value("login_password_text"), QString(9, QChar(0x25CF))) << context;
+    EXPECT_EQ(value("login_password_readers"), QStringLiteral("none")) << context;
+    ASSERT_EQ(value("logged_in"), QStringLiteral("1")) << context;
+
+    ASSERT_EQ(value("remember_boxes"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("remember_login_checked"), QStringLiteral("0")) << context;
+    EXPECT_EQ(value("remember_password_off"), QStringLiteral("0")) << context;
+    EXPECT_EQ(value("remember_password_on"), QStringLiteral("1")) << context;
+
+    ASSERT_EQ(value("proxy_page"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("save_before"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("save_no_port"), QStringLiteral("0")) << context;
+    EXPECT_EQ(value("proxy_password_field"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("proxy_password_text"), QString(10, QChar(0x25CF))) << context;
+    EXPECT_EQ(value("proxy_password_readers"), QStringLiteral("none")) << context;
+
+    ASSERT_EQ(value("about_table"), QStringLiteral("1")) << context;
+    const QStringList rows = value("about_rows").split(QLatin1Char('|'));
+    ASSERT_GE(rows.size(), 4) << context;
+    EXPECT_EQ(rows[0], QStringLiteral("Name;Version;Build;Core version;Module description")) << context;
+    EXPECT_TRUE(rows[1].startsWith(QLatin1String("DiZo.Core;2.5.5;"))) << context;
+    EXPECT_TRUE(value("about_rows").contains(QLatin1String("Stand-in.Dealing;2.5.5;1;"))) << context;
+}
+
 // The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles,
 // each read as a screen reader reads a list item.
 TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)

@@ -18,6 +18,10 @@
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
 #                 Quotes header (pressed through its accessible action) turns the frame to the
 #                 quote grid, "Show Quote List" (clicked) back
+#   secrets       a password typed into the login form and the proxy password in Settings never
+#                 read back through AT-SPI; "Remember password" without "Remember login" and
+#                 "Save and Close" without a port read not enabled; the About form's module table
+#                 reads row by row, cell by cell
 #   memory        sessions (QUILL_WALK_SESSIONS, 6) that each go to level 2 and open the news
 #                 viewer, About, Settings, the information page's web tab and the message list,
 #                 then close the session; the resident size and its anonymous part at the login
@@ -255,6 +259,147 @@ def scenario_grid(w, program):
     exit_program(w)
 
 
+def secret_readers(w, secret):
+    # Every control of the program that gives the secret to whoever reads the accessibility bus:
+    # in its name, its description or the text of its text interface.
+    found = []
+    for node in w.walk(w.application()):
+        try:
+            texts = [node.name or "", node.description or ""]
+            try:
+                texts.append(node.queryText().getText(0, -1))
+            except Exception:
+                pass
+            if any(secret in text for text in texts):
+                found.append("%s:%s" % (node.getRoleName(), node.name))
+        except Exception:
+            continue
+    return found
+
+
+def password_field(w):
+    # The showing password field, as a screen reader finds it by its role.
+    fields = w.find_all(lambda n: n.getRoleName() == "password text" and w.showing(n))
+    return fields[0] if fields else None
+
+
+def field_text(node):
+    try:
+        return node.queryText().getText(0, -1)
+    except Exception:
+        return "none"
+
+
+def sensitive(w, node):
+    try:
+        states = node.getState()
+        return 1 if states.contains(w.pyatspi.STATE_ENABLED) and states.contains(w.pyatspi.STATE_SENSITIVE) else 0
+    except Exception:
+        return "none"
+
+
+def scenario_secrets(w, program):
+    # 1. The login form: a password typed never reads back, its field reads as a password field.
+    secret = "Zq7Walk5x"
+    field = wait_for(lambda: w.find("Enter the platform without registering"), 60)
+    note("form", 1 if field else 0)
+    if not field:
+        return
+    time.sleep(1.0)
+    xdotool("type", "--delay", "40", "demo")
+    xdotool("key", "Tab")
+    xdotool("type", "--delay", "40", secret)
+    time.sleep(1.0)
+    password = password_field(w)
+    note("login_password_field", 1 if password else 0)
+    note("login_password_name", password.name if password else "none")
+    note("login_password_text", field_text(password) if password else "none")
+    note("login_password_readers", "|".join(secret_readers(w, secret)) or "none")
+    shot("secrets_login.png")
+    # The right password, and in.
+    xdotool("key", "ctrl+a")
+    xdotool("key", "BackSpace")
+    xdotool("type", "--delay", "40", "demo")
+    xdotool("key", "Return")
+    level = wait_for(lambda: w.find("Level", "push button"), 30)
+    note("logged_in", 1 if level else 0)
+    if not level:
+        return
+    time.sleep(2.0)
+
+    # 2. Settings, main page: "Remember password" greyed while "Remember login" is off.
+    note("settings", 1 if open_file_entry(w, "Settings...") else 0)
+    remember_login = wait_for(lambda: w.find("Remember login", "check box"), 10)
+    remember_password = w.find("Remember password", "check box")
+    note("remember_boxes", 1 if remember_login and remember_password else 0)
+    if remember_login and remember_password:
+        if w.pyatspi.STATE_CHECKED in remember_login.getState().getStates():
+            w.press(remember_login)
+            time.sleep(1.0)
+        note("remember_login_checked", 1 if w.pyatspi.STATE_CHECKED in remember_login.getState().getStates() else 0)
+        note("remember_password_off", sensitive(w, remember_password))
+        shot("secrets_settings_main.png")
+        w.press(remember_login)
+        time.sleep(1.0)
+        note("remember_password_on", sensitive(w, remember_password))
+        w.press(remember_login)
+        time.sleep(0.5)
+
+    # 3. The proxy page: no port with the proxy on greys "Save and Close"; the proxy password
+    # typed never reads back.
+    proxy = w.find("Proxy", "list item")
+    if proxy:
+        w.press(proxy)
+        time.sleep(1.0)
+    use_proxy = wait_for(lambda: w.find("Enable proxy server", "check box"), 10)
+    save = w.find("Save and Close", "push button")
+    note("proxy_page", 1 if use_proxy and save else 0)
+    if use_proxy and save:
+        note("save_before", sensitive(w, save))
+        if w.pyatspi.STATE_CHECKED not in use_proxy.getState().getStates():
+            w.press(use_proxy)
+            time.sleep(1.0)
+        port = w.find("Port")
+        if port:
+            w.click(port)
+            xdotool("key", "ctrl+a")
+            xdotool("key", "BackSpace")
+            time.sleep(1.0)
+        note("save_no_port", sensitive(w, save))
+        proxy_secret = "Pr0xyWalk9"
+        proxy_password = w.find("Password")
+        if proxy_password:
+            w.click(proxy_password)
+            xdotool("type", "--delay", "40", proxy_secret)
+            time.sleep(1.0)
+        field = password_field(w)
+        note("proxy_password_field", 1 if field else 0)
+        note("proxy_password_text", field_text(field) if field else "none")
+        note("proxy_password_readers", "|".join(secret_readers(w, proxy_secret)) or "none")
+        shot("secrets_settings_proxy.png")
+    close = w.find("Close without saving", "push button")
+    if close:
+        w.press(close)
+    time.sleep(1.0)
+
+    # 4. The About form's module table: its rows read cell by cell.
+    note("about", 1 if open_file_entry(w, "About Velmora...", "Information") else 0)
+    table = wait_for(lambda: w.find("List of modules", "table"), 10)
+    note("about_table", 1 if table else 0)
+    if table:
+        rows = [n for n in w.walk(table) if n.getRoleName() == "table row"]
+        read = []
+        for row in rows:
+            cells = [c.name for c in w.walk(row) if c is not row and c.getRoleName() != "table row"]
+            read.append(";".join(cells))
+        note("about_rows", "|".join(read))
+    time.sleep(0.5)
+    shot("secrets_about.png")
+    xdotool("key", "Escape")
+    time.sleep(1.0)
+    exit_program(w)
+
+
 def memory_kb(program):
     """The resident size and the anonymous part of it (the heap, mostly), in kB."""
     figures = {"Rss": 0, "Anonymous": 0}
@@ -402,7 +547,8 @@ def main():
                     stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
     w = Walker(pyatspi)
     {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
-     "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory}[SCENARIO](w, program)
+     "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
+     "secrets": scenario_secrets}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     try:

@@ -18,7 +18,7 @@ def configure(result):
 
 def note(key, value):
     results.append("%s=%s" % (key, value))
-    with open(RESULT, "w") as out:
+    with open(RESULT, "w", encoding="utf-8") as out:
         out.write("\n".join(results) + "\n")
 
 
