@@ -8,6 +8,7 @@
 #include "common_data/tests/support/WindowWalk.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -107,6 +108,28 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
         EXPECT_TRUE(log.contains(QLatin1String(expected))) << expected << "\n" << context;
     // The game server let its port go.
     EXPECT_EQ(driver::bindLoopback(port, true), port);
+
+    // Account data is its user's alone: after the login, the game session and the exit, no file of
+    // it, and no folder holding one, is open to other users.
+    const QStringList accountData = {"properties.rdd", "properties.xml", "logins.rdd", "userdesktop.xml", "maindesktop.xml",
+                                     "shownHints.xml", "HighlightProperties.rdd", "loadedMessages.xml", "Quorvex.xml"};
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QStringList accountFiles;
+    QStringList open;
+    QDirIterator files(folder.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        if (!accountData.contains(file.fileName()) && !file.path().contains(QLatin1String("/Messages/")))
+            continue;
+        accountFiles << file.fileName();
+        if (file.permissions() & others)
+            open << file.filePath();
+        if (QFileInfo(file.path()).permissions() & others)
+            open << file.path() + QLatin1Char('/');
+    }
+    EXPECT_TRUE(accountFiles.contains(QLatin1String("userdesktop.xml"))) << accountFiles.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
     // The pictures of steps 2 and 3 are kept for a look.
     for (const char* name : {"step2_game.png", "step3_trade.png", "step4_closed.png"}) {
         const QString from = folder.Path("shots") + QLatin1Char('/') + QLatin1String(name);
