@@ -3,17 +3,19 @@
 
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/ComponentActions.h"
-#include "brisolt/EventHandler.h"
+#include "brisolt/actions/ComponentActions.h"
+#include "brisolt/actions/EventHandler.h"
 #include "brisolt/forms/LoginStore.h"
-#include "brisolt/HighlightManager.h"
-#include "brisolt/TipsManager.h"
-#include "brisolt/properties/KeyringCredentialStore.h"
+#include "brisolt/hints/HighlightManager.h"
+#include "brisolt/hints/TipsManager.h"
+#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/MessageTable.h"
 #include "brisolt/properties/MainProperties.h"
+#include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
-#include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/AccountDesktops.h"
 #include "brisolt/window/AfterFirstPaint.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Splitter.h"
@@ -28,8 +30,6 @@
 #include "common_data/translate/TranslateManager.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QDir>
 #include <QPointer>
 
 #include <cstring>
@@ -39,32 +39,14 @@ namespace {
 
 Brisolt* s_instance = nullptr;
 
-constexpr int kCustomizationInfoSize = 44028;
-constexpr int kCustomizationLinksSize = 12288;
-
-// A NUL-terminated UTF-16 text at offset of a block, never read beyond the block's end.
-QString blockText(const std::vector<char>& block, int offset)
-{
-    if (offset < 0 || size_t(offset) + 2 > block.size())
-        return QString();
-    const char* start = block.data() + offset;
-    const size_t units = (block.size() - size_t(offset)) / 2;
-    QString text;
-    for (size_t i = 0; i < units; ++i) {
-        char16_t unit = 0;
-        std::memcpy(&unit, start + i * 2, 2);
-        if (unit == 0)
-            break;
-        text.append(QChar(unit));
-    }
-    return text;
-}
-
 } // namespace
 
 Brisolt::Brisolt()
     : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
-      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_credentials(std::make_unique<main::KeyringCredentialStore>()),
+      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_links(std::make_unique<BrokerLinks>()),
+      m_proxy(std::make_unique<main::ProxyCredentials>(*this, m_core, [this] { return m_gameMode; })),
+      m_desktops(std::make_unique<AccountDesktops>(
+          *this, *m_accounts, [this] { return m_mainWindow.get(); }, [this] { ValidateAndApplyProperties(); })),
       m_componentActions(std::make_unique<ComponentActions>(*this)), m_eventHandler(std::make_unique<BrisoltEventHandler>())
 {
     s_instance = this;
@@ -88,7 +70,7 @@ Brisolt::~Brisolt()
     m_messageWindowClient.reset();
     m_tipsClient.reset();
     m_mainWindow.reset();
-    m_credentials.reset();
+    m_proxy.reset();
     m_loginStore.reset();
     m_messageStorage.reset();
     if (s_instance == this)
@@ -205,8 +187,7 @@ CTranslateManager* Brisolt::GetTranslateManager() const
 
 main::MainModuleProperties* Brisolt::GetMainModuleProperties() const
 {
-    auto manager = GetMainPropertyManager();
-    return manager ? dynamic_cast<main::MainModuleProperties*>(manager->GetProvider()) : nullptr;
+    return main::mainModuleProperties(*this);
 }
 
 int Brisolt::OnRegisterComponents()
@@ -245,6 +226,7 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
 
     m_levelDelayEvent = m_core.GetEventHandle(brisolt::LEVEL_DELAY_EVENT_NAME);
     m_proxyEvent = m_core.GetEventHandle(brisolt::PROXY_EVENT_NAME);
+    m_proxy->SetEventHandle(m_proxyEvent);
     m_core.RegisterEventReceiver(GAME_MODE_EVENT_NAME);
     m_highlightEvent = m_core.GetEventHandle(bus::HIGHLIGHT_EVENT_NAME);
     // The accounts client listens to "DealingEvent" with an object of its own.
@@ -252,13 +234,7 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
     m_accounts->Init(m_dealingModule);
     InitProgramName();
 
-    CustomizationFlagRecord flag {0};
-    m_core.CallCore(MSG_GET_CUSTOMIZATION_FLAG, reinterpret_cast<intptr_t>(&flag), 0);
-    m_customizationFlag = flag.noBanner;
-    m_customizationLinks.assign(kCustomizationLinksSize, 0);
-    m_core.CallCore(MSG_GET_CUSTOMIZATION_LINKS, reinterpret_cast<intptr_t>(m_customizationLinks.data()), 0);
-    m_customizationInfo.assign(kCustomizationInfoSize, 0);
-    m_core.CallCore(MSG_GET_CUSTOMIZATION_INFO, reinterpret_cast<intptr_t>(m_customizationInfo.data()), 0);
+    m_links->Read(m_core);
 
     m_core.RegisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
     m_core.RegisterEventReceiver(brisolt::DEALING_EVENT);
@@ -298,16 +274,6 @@ void Brisolt::InitProgramName()
     m_programName = QStringLiteral("%1 %2.%3.%4").arg(text).arg(2).arg(5).arg(5);
 }
 
-QString Brisolt::InfoText(int offset) const
-{
-    return blockText(m_customizationInfo, offset);
-}
-
-QString Brisolt::LinksText(int offset) const
-{
-    return blockText(m_customizationLinks, offset);
-}
-
 QString Brisolt::GetMainWindowConfigPath()
 {
     return m_core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
@@ -315,69 +281,26 @@ QString Brisolt::GetMainWindowConfigPath()
 
 void Brisolt::SetCredentialStore(std::unique_ptr<main::CredentialStore> store)
 {
-    m_credentials = std::move(store);
+    m_proxy->SetStore(std::move(store));
 }
 
-void Brisolt::FireCurrentProxySettings()
+void Brisolt::SaveAllProperties(bool accountFileFirst)
 {
-    main::MainModuleProperties* properties = GetMainModuleProperties();
-    if (!properties || m_gameMode)
-        return;
-    properties->TakeCredentialsFromContainer();
-    brisolt::ProxySettingsRecord record;
-    std::memset(&record, 0, sizeof(record));
-    properties->FillProxySettings(record);
-    FireProxySettings(record);
-}
-
-void Brisolt::LoadProxyCredentials()
-{
-    if (!m_credentials)
-        return;
-    m_credentials->Load([this](bool found, const QString& user, const QString& password) {
-        main::MainModuleProperties* properties = GetMainModuleProperties();
-        // Credentials changed meanwhile (or moved from an older file) win over the stored ones.
-        if (found && properties && !properties->CredentialsPending())
-            properties->SetLoadedCredentials(user, password);
-        FireCurrentProxySettings();
-    });
-}
-
-void Brisolt::StoreProxyCredentials()
-{
-    main::MainModuleProperties* properties = GetMainModuleProperties();
-    if (!properties)
-        return;
-    properties->TakeCredentialsFromContainer();
-    if (!properties->CredentialsPending() || !m_credentials)
-        return;
-    m_credentials->Store(properties->ProxyUser(), properties->ProxyPassword());
-    properties->MarkCredentialsStored();
-}
-
-void Brisolt::MoveLegacyProxyCredentials()
-{
-    main::MainModuleProperties* properties = GetMainModuleProperties();
-    // Reading the file took a credential an older file kept as Base64 text out of the container;
-    // it goes to the keyring now, and the file loses it once the keyring holds it.
-    if (!properties || !properties->CredentialsPending() || !m_credentials)
-        return;
-    const QString user = properties->ProxyUser();
-    const QString password = properties->ProxyPassword();
-    m_credentials->Store(user, password, [this, user, password](bool stored) {
-        if (!stored)
-            return;
-        main::MainModuleProperties* current = GetMainModuleProperties();
-        if (current && current->ProxyUser() == user && current->ProxyPassword() == password)
-            current->MarkCredentialsStored();
-        levels::saveModuleProperties(*this, true);
-    });
+    m_proxy->Store();
+    // The per-account file is the logged-in account's; with nobody logged in the module
+    // properties hold only defaults and no account's file is touched.
+    const bool account = m_accounts->HasAccount();
+    if (account && accountFileFirst)
+        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
+    levels::saveModuleProperties(*this, true);
+    if (account && !accountFileFirst)
+        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
 }
 
 int Brisolt::OnCreateMainWindow()
 {
     levels::loadModuleProperties(*this, true);
-    MoveLegacyProxyCredentials();
+    m_proxy->MoveLegacy();
     if (!m_loginStore) {
         const QString user = m_core.GetFolderPath(brisolt::FOLDER_USER);
         m_loginStore = std::make_unique<MainGui::LoginStore>(
@@ -390,7 +313,7 @@ int Brisolt::OnCreateMainWindow()
     m_mainWindow->show();
     // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
     // for the window's first picture; the proxy settings follow it before anyone can log in.
-    Gui::afterFirstPaint(m_mainWindow.get(), [this] { LoadProxyCredentials(); });
+    Gui::afterFirstPaint(m_mainWindow.get(), [this] { m_proxy->Load(); });
     return 0;
 }
 
@@ -404,8 +327,8 @@ int Brisolt::OnStop()
     m_highlightManager.reset();
     m_mainWindow.reset();
     // A keyring write still under way ends before the program does.
-    if (m_credentials)
-        m_credentials->WaitForPending(3000);
+    if (m_proxy)
+        m_proxy->WaitForPending(3000);
     if (m_loginStore && m_loginStore->Keyring())
         m_loginStore->Keyring()->WaitForPending(3000);
     return 0;
@@ -553,7 +476,7 @@ void Brisolt::OnAccountLoggedIn()
     SetLoginState(false, true, false, level);
     SetLoginState(m_accounts->HasAccount() || m_instrumentsShown, true, false, m_accounts->TraderLevel());
     if (m_mainWindow) {
-        RestoreAccountDesktop();
+        m_desktops->RestoreCurrent();
         ApplyPendingSplitterSizes();
         ShowDesktop();
     }
@@ -581,15 +504,6 @@ void Brisolt::SetLoginBusy(bool busy)
         m_mainWindow->SetLoginBusy(busy);
 }
 
-void Brisolt::RestoreAccountDesktop()
-{
-    const QString name = GetCurrentAccountName();
-    if (name.isEmpty())
-        return;
-    BatchUpdateGuard batch(*this);
-    LoadAccountDesktop(name);
-}
-
 void Brisolt::ValidateAndApplyProperties()
 {
     // The same pass as the settings window's "Save and Close", over the current properties.
@@ -597,24 +511,14 @@ void Brisolt::ValidateAndApplyProperties()
     model.ValidateAndApply();
 }
 
-void Brisolt::LoadAccountDesktop(const QString& accountName)
+int Brisolt::SaveAccountDesktop()
 {
-    levels::loadModuleProperties(*this, false, accountName);
-    ValidateAndApplyProperties();
-    LoadAccountDesktopDocument(accountName);
+    return m_desktops->SaveCurrent();
 }
 
 void Brisolt::LoadAccountDesktopDocument(const QString& accountName)
 {
-    const QString folderName = levels::accountFolderName(accountName);
-    const QString accounts = m_core.GetFolderPath(brisolt::FOLDER_ACCOUNTS);
-    if (folderName.isEmpty() || accounts.isEmpty())
-        return;
-    DesktopFile file(*this);
-    file.OpenUserDesktop(accounts + QLatin1Char('/') + folderName);
-    if (file.IsOpen() && m_mainWindow && file.Root())
-        m_mainWindow->LoadDesktop(*file.Root());
-    file.Close();
+    m_desktops->LoadDocument(accountName);
 }
 
 void Brisolt::ShowDesktop()
@@ -722,89 +626,7 @@ void Brisolt::OnGameModeEvent(int code)
 int Brisolt::ApplyProperties(FX_WPARAM first, FX_LPARAM second)
 {
     CModule::ApplyProperties(first, second);
-    FireCurrentProxySettings();
-    return 0;
-}
-
-bool Brisolt::FireProxySettings(const brisolt::ProxySettingsRecord& record)
-{
-    return m_core.RaiseEvent(m_proxyEvent, brisolt::EVT_PROXY_SETTINGS, brisolt::PROXY_EVENT_NAME, &record,
-                             int(sizeof(record)));
-}
-
-// ---- account desktops --------------------------------------------------------------------------
-
-int Brisolt::MWISaveAccountDesktop()
-{
-    // Only the logged-in account's desktop is the one on screen: other accounts keep theirs.
-    if (!m_accounts->HasAccount())
-        return 0;
-    const QString name = GetCurrentAccountName();
-    if (name.isEmpty())
-        return 0;
-    SaveAccountDesktopOf(name);
-    return 0;
-}
-
-void Brisolt::SaveAccountDesktopOf(const QString& accountName)
-{
-    // An account name from the dealing module never leaves the accounts folder.
-    const QString folderName = levels::accountFolderName(accountName);
-    if (folderName.isEmpty())
-        return;
-    const QString accounts = m_core.GetFolderPath(brisolt::FOLDER_ACCOUNTS);
-    if (accounts.isEmpty())
-        return;
-    const QString folder = accounts + QLatin1Char('/') + folderName;
-    QDir().mkpath(folder);
-    DesktopFile file(*this);
-    file.OpenUserDesktop(folder);
-    if (file.IsOpen() && m_mainWindow && file.Root())
-        m_mainWindow->SaveDesktop(*file.Root());
-    file.Close();
-}
-
-// ---- dispatcher --------------------------------------------------------------------------------
-
-int Brisolt::OnGetMainProperties(FX_WPARAM record)
-{
-    auto* proxy = reinterpret_cast<brisolt::ProxySettingsRecord*>(record);
-    if (!proxy)
-        return 1;
-    if (main::MainModuleProperties* properties = GetMainModuleProperties()) {
-        properties->TakeCredentialsFromContainer();
-        properties->FillProxySettings(*proxy);
-        if (proxy->useProxy == 1 && m_gameMode)
-            proxy->useProxy = 0;
-    }
-    return 0;
-}
-
-int Brisolt::OnGetComponentFrame(FX_WPARAM record)
-{
-    auto* request = reinterpret_cast<bus::ComponentFrameRecord*>(record);
-    if (!request)
-        return 1;
-    const int answer = m_mainWindow && m_mainWindow->GetBottomFrameCornerWinId(*request) ? 0 : 1;
-    if (answer == 1)
-        request->kind = 0;
-    return answer;
-}
-
-int Brisolt::OnGetGameModeInfo(FX_WPARAM record)
-{
-    auto* info = reinterpret_cast<bus::GameModeInfoRecord*>(record);
-    if (!info)
-        return 1;
-    info->on = m_gameMode ? 1 : 0;
-    if (m_gameMode) {
-        // At most 1,024 units, zero-filled behind the text.
-        const QString title = Text("ma0012");
-        for (int i = 0; i < 1024; ++i) {
-            const char16_t unit = i < title.size() ? char16_t(title.at(i).unicode()) : u'\0';
-            std::memcpy(reinterpret_cast<char*>(info) + offsetof(bus::GameModeInfoRecord, title) + size_t(i) * 2, &unit, 2);
-        }
-    }
+    m_proxy->FireCurrent();
     return 0;
 }
 
@@ -812,80 +634,6 @@ int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
 {
     if (auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS)))
         storage->HandleMessage(id, first, second);
-    switch (id) {
-    case MSG_STOP:
-        return OnStop();
-    case MSG_CREATE_MAIN_WINDOW:
-        return OnCreateMainWindow();
-    case MSG_REGISTER_COMPONENTS:
-        return OnRegisterComponents();
-    case MSG_GET_MAIN_WINDOW_HANDLE:
-        if (m_mainWindow && first)
-            *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(static_cast<QWidget*>(m_mainWindow.get()));
-        return 0;
-    case brisolt::MSG_GET_MAIN_PROPERTIES:
-        return OnGetMainProperties(first);
-    case brisolt::MSG_SELECT_INSTRUMENT_BY_NAME: {
-        auto* name = reinterpret_cast<const char16_t*>(first);
-        if (!name)
-            return 1;
-        if (m_mainWindow)
-            m_mainWindow->SelectInstrument(QString::fromUtf16(name));
-        return 0;
-    }
-    case brisolt::MSG_IS_MAIN_WINDOW_MODULE:
-        if (auto* answer = reinterpret_cast<int32_t*>(first))
-            *answer = 1;
-        return 0;
-    case brisolt::MSG_HAS_DEAL_SELECTION: {
-        auto* answer = reinterpret_cast<int32_t*>(first);
-        if (!m_mainWindow || !answer)
-            return 1;
-        *answer = m_mainWindow->HasNoDealSelection() ? 0 : 1;
-        return 0;
-    }
-    case brisolt::MSG_GET_COMPONENT_FRAME:
-        return OnGetComponentFrame(first);
-    case brisolt::MSG_REQUEST_LEVEL:
-        if (m_mainWindow)
-            m_mainWindow->ChangeLevel(int(first), false);
-        return 0;
-    case brisolt::MSG_SET_MAIN_TAB_FLAG:
-        return m_mainWindow && m_mainWindow->ShowNewsOnGraph(second != 0) ? 0 : 1;
-    case brisolt::MSG_SET_CONNECTION_STATE:
-        return m_mainWindow && m_mainWindow->SetConnectionState(first) ? 0 : 1;
-    case brisolt::MSG_SAVE_ACCOUNT_DESKTOPS:
-        return MWISaveAccountDesktop();
-    case brisolt::MSG_GET_GAME_MODE_INFO:
-        return OnGetGameModeInfo(first);
-    case brisolt::MSG_SERIALIZE_MAIN_PROPERTIES:
-        return ForwardToService(SERVICE_MAIN_PROPERTIES, brisolt::MSG_SERIALIZE_MAIN_PROPERTIES, first, second);
-    case brisolt::MSG_SAVE_ALL_PROPERTIES:
-        StoreProxyCredentials();
-        levels::saveModuleProperties(*this, true);
-        // The per-account file is the logged-in account's; with nobody logged in the module
-        // properties hold only defaults and no account's file is touched.
-        if (m_accounts->HasAccount())
-            levels::saveModuleProperties(*this, false, GetCurrentAccountName());
-        return 0;
-    case brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER:
-        return ForwardToService(SERVICE_MAIN_PROPERTIES, MSG_GET_PROPERTY_CONTAINER, first, second);
-    case brisolt::MSG_CLOSE_ALL_DIALOGS:
-        if (m_mainWindow) {
-            for (QDialog* dialog : m_mainWindow->findChildren<QDialog*>()) {
-                dialog->reject();
-                dialog->close();
-            }
-        }
-        return 0;
-    case brisolt::MSG_SET_PROGRESS:
-        if (!first || !m_mainWindow)
-            return 1;
-        m_mainWindow->SetProgress(first);
-        return 0;
-    case brisolt::MSG_MAIN_WINDOW_ACKNOWLEDGE:
-        return 1;
-    default:
-        return 0;
-    }
+    const brisolt::MessageHandler handler = brisolt::findMessageHandler(id);
+    return handler ? handler(*this, first, second) : 0;
 }

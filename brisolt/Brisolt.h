@@ -5,8 +5,8 @@
 // components and named events, listens to "Quillmar Game Mode", "HighlightActiveInstrumentEvent"
 // and "DealingEvent", builds the program name and reads the broker's customisation; 3006 reads
 // "properties.rdd" and opens the main window; 3005 removes the listeners and destroys the window.
-// Every other message goes through ProcessMessage (the dispatcher), which hands it to the one
-// object that owns it.
+// Every other message goes through ProcessMessage to the message table
+// (module/MessageTable.cpp), which hands it to the one part that owns it.
 #pragma once
 
 #include "brisolt/BrisoltMessages.h"
@@ -23,10 +23,16 @@ class QWidget;
 #include <utility>
 #include <vector>
 
+class AccountDesktops;
 class BrisoltEventHandler;
 class CTranslateManager;
+class BrokerLinks;
 namespace main {
 class CredentialStore;
+class ProxyCredentials;
+}
+namespace MainGui {
+class ComponentActions;
 }
 
 namespace Gui {
@@ -62,8 +68,8 @@ public:
         WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
     };
 
-    // The dealing window component's view of user steps (ComponentActions.h).
-    class ComponentActions;
+    // The dealing window component's view of user steps (actions/ComponentActions.h).
+    using ComponentActions = MainGui::ComponentActions;
 
     Brisolt();
     ~Brisolt() override;
@@ -97,7 +103,6 @@ public:
     void InitProgramName();
     bool IsGameMode() const { return m_gameMode; }
     void OnGameModeEvent(int code);
-    int GetCustomizationFlag() const { return m_customizationFlag; }
 
     intptr_t GetDealingModuleHandle() const { return m_dealingModule; }
     intptr_t GetDealingComponentModuleHandle() const { return m_dealingWindow; }
@@ -116,17 +121,8 @@ public:
     void ShowInstrumentsInWindow();
     bool InstrumentsShown() const { return m_instrumentsShown; }
 
-    // Link getters over the customisation blocks.
-    QString GetVisitSiteLink() const { return InfoText(0); }
-    QString GetMailSupportLink() const { return InfoText(2048); }
-    QString GetSupportLink() const { return InfoText(15356); }
-    QString GetHelpLink() const { return InfoText(17404); }
-    QString GetWorldMarketLink() const { return InfoText(37884); }
-    QString GetEconomicCalendarLink() const { return InfoText(39932); }
-    QString GetMarketPulseLink() const { return InfoText(41980); }
-    QString GetManageAccountLink() const { return LinksText(0); }
-    QString GetRulesLink() const { return LinksText(4096); }
-    QString GetOpenTrelvoxAccountLink() const { return LinksText(10240); }
+    // The broker's links and banner flag (read at start).
+    const BrokerLinks& Links() const { return *m_links; }
 
     QString GetMainWindowConfigPath();
 
@@ -146,11 +142,11 @@ public:
     // 16049: the restriction flag of the current account.
     bool GetRestriction();
 
+    // The accounts' desktop files (window/AccountDesktops.h).
+    AccountDesktops& Desktops() { return *m_desktops; }
     // Saves the current desktop into the logged-in account's desktop file (3582, exit, Close
     // Session); nothing without a logged-in account.
-    int SaveAccountDesktop() { return MWISaveAccountDesktop(); }
-    int MWISaveAccountDesktop();
-    void SaveAccountDesktopOf(const QString& accountName);
+    int SaveAccountDesktop();
 
     // Login and account changes.
     void SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel);
@@ -160,8 +156,6 @@ public:
     void OnLoginAccepted(const QString& login, const QString& password);
     void SetLoginBusy(bool busy);
     bool IsLoginBusy() const { return m_loginBusy; }
-    void RestoreAccountDesktop();
-    void LoadAccountDesktop(const QString& accountName);
     // The account's desktop document alone, without its properties (the level-5 sheets' switch).
     void LoadAccountDesktopDocument(const QString& accountName);
     void ShowDesktop();
@@ -195,15 +189,15 @@ public:
     // row, never while another module's selection is applied).
     void EmitHighlightActiveInstrument(const QString& name);
 
-    bool FireProxySettings(const brisolt::ProxySettingsRecord& record);
-    // Fires the current proxy settings unless in game mode.
-    void FireCurrentProxySettings();
-    // Reads the proxy credentials from their store; the end fires "FxProxySettings".
-    void LoadProxyCredentials();
-    void MoveLegacyProxyCredentials();
-    // Hands changed credentials to their store.
-    void StoreProxyCredentials();
+    // The proxy settings and their credentials (properties/ProxyCredentials.h).
+    main::ProxyCredentials& Proxy() { return *m_proxy; }
     void SetCredentialStore(std::unique_ptr<main::CredentialStore> store);
+    // Every property file the module writes (3585, the settings window's "Save and Close"): the
+    // credentials go to their store, then "properties.rdd" and the logged-in account's
+    // "properties.xml" are written (the settings window writes the account's file first).
+    void SaveAllProperties(bool accountFileFirst = false);
+    // The message table forwards the main property messages to their service.
+    using CModule::ForwardToService;
 
     // The object word of the accounts client's "DealingEvent" deliveries.
     intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(m_accounts.get()); }
@@ -215,8 +209,6 @@ public:
     void SetPartnerHandlesForTest(intptr_t dealing);
 
 private:
-    QString InfoText(int offset) const;
-    QString LinksText(int offset) const;
     void OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added);
     void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
     int OnAccountEvent(const FXEvent* event);
@@ -226,10 +218,6 @@ private:
     // 3083 of 3588: every module rebuilds its per-account services.
     void RecreateAccountServices();
     void SendRelay(int innerId);
-
-    int OnGetMainProperties(FX_WPARAM record);
-    int OnGetComponentFrame(FX_WPARAM record);
-    int OnGetGameModeInfo(FX_WPARAM record);
 
     std::shared_ptr<Gui::MainWindow> m_mainWindow;
     intptr_t m_quoteTable = 0;
@@ -259,10 +247,9 @@ private:
     bool m_dealButtonsEnabled = false;
     std::unique_ptr<MainGui::LoginStore> m_loginStore;
     QString m_programName;
-    std::vector<char> m_customizationInfo;
-    std::vector<char> m_customizationLinks;
-    int m_customizationFlag = 0;
-    std::unique_ptr<main::CredentialStore> m_credentials;
+    std::unique_ptr<BrokerLinks> m_links;
+    std::unique_ptr<main::ProxyCredentials> m_proxy;
+    std::unique_ptr<AccountDesktops> m_desktops;
     std::unique_ptr<ComponentActions> m_componentActions;
     std::unique_ptr<BrisoltEventHandler> m_eventHandler;
 };

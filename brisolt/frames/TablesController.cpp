@@ -1,8 +1,8 @@
 #include "brisolt/frames/TablesController.h"
 
 #include "brisolt/Brisolt.h"
-#include "brisolt/HighlightManager.h"
-#include "brisolt/HighlightModel.h"
+#include "brisolt/hints/HighlightManager.h"
+#include "brisolt/hints/HighlightModel.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"

@@ -1,6 +1,7 @@
 #include "brisolt/settings/SettingsWindow.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/settings/FormTestProxy.h"
@@ -49,7 +50,7 @@ SettingsWindow::SettingsWindow(Brisolt& module, QWidget* parent) : BaseQmlForm(p
     m_pages = Model::buildSettingsPages(this, loggedIn, levelsManager ? levelsManager->GetLevel() : 0);
 
     QQmlContext* context = RootContext();
-    context->setContextProperty(QStringLiteral("isShowBanerSetting"), module.GetCustomizationFlag() == 0);
+    context->setContextProperty(QStringLiteral("isShowBanerSetting"), module.Links().GetCustomizationFlag() == 0);
     context->setContextProperty(QStringLiteral("settingsModel"), m_settings);
     context->setContextProperty(QStringLiteral("languagesModel"), m_languages);
     context->setContextProperty(QStringLiteral("newsLanguagesModel"), m_newsLanguages);
@@ -89,11 +90,7 @@ void SettingsWindow::ApplyChanges()
         ShowObjection(objection);
         return;
     }
-    m_module.StoreProxyCredentials();
-    // The per-account file is the logged-in account's; with nobody logged in none is written.
-    if (m_module.HasAccount())
-        levels::saveModuleProperties(m_module, false, m_module.GetCurrentAccountName());
-    levels::saveModuleProperties(m_module, true);
+    m_module.SaveAllProperties(true);
     m_languages->ApplySelection(m_module.GetMainWindow());
     emit Accept();
 }

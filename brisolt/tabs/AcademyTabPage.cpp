@@ -1,6 +1,7 @@
 #include "brisolt/tabs/AcademyTabPage.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/Instruments.h"
@@ -65,7 +66,7 @@ AcademyTabPage::AcademyTabPage(Brisolt& module, QWidget* parent)
     : TabPage(module.Text("ma0414"), QStringLiteral(":/BackgroundAcademyTabPage.png"), parent),
       m_module(module),
       m_tariffs(std::make_shared<MainGui::TariffsInformation>(
-          MainGui::TariffHosts::FromLinks(module.GetVisitSiteLink(), module.GetManageAccountLink()))),
+          MainGui::TariffHosts::FromLinks(module.Links().GetVisitSiteLink(), module.Links().GetManageAccountLink()))),
       m_factory(GuiComponentsFactory::Create())
 {
     const QFont labelFont = tabPageFont(Model::FontModel::FontMainAcademyTabPageLabel);

@@ -1,6 +1,7 @@
 #include "brisolt/tabs/AnalyticsTabPage.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
@@ -166,8 +167,8 @@ void AnalyticsTabPage::RequestService(int code)
 void AnalyticsTabPage::OnAutochartistClicked() { RequestService(kAutochartist); }
 void AnalyticsTabPage::OnTradingCentralClicked() { RequestService(kTradingCentral); }
 void AnalyticsTabPage::OnMoodIndicatorClicked() { RequestService(kMoodIndicator); }
-void AnalyticsTabPage::OnWorldMarketClicked() { OpenLink(m_module.GetWorldMarketLink()); }
-void AnalyticsTabPage::OnEconomicNewsCalendarClicked() { OpenLink(m_module.GetEconomicCalendarLink()); }
-void AnalyticsTabPage::OnMarketPulseClicked() { OpenLink(m_module.GetMarketPulseLink()); }
+void AnalyticsTabPage::OnWorldMarketClicked() { OpenLink(m_module.Links().GetWorldMarketLink()); }
+void AnalyticsTabPage::OnEconomicNewsCalendarClicked() { OpenLink(m_module.Links().GetEconomicCalendarLink()); }
+void AnalyticsTabPage::OnMarketPulseClicked() { OpenLink(m_module.Links().GetMarketPulseLink()); }
 
 } // namespace Gui

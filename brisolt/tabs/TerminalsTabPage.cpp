@@ -1,6 +1,7 @@
 #include "brisolt/tabs/TerminalsTabPage.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/SharedHelpers.h"
@@ -56,7 +57,7 @@ DuoGroupComponent* TerminalsTabPage::CreateAccountGroup(const QString& title, co
 void TerminalsTabPage::OpenAccountTrelvox()
 {
     // The group's own link is never set: the customisation decides where the button leads.
-    OpenLink(m_module.GetOpenTrelvoxAccountLink());
+    OpenLink(m_module.Links().GetOpenTrelvoxAccountLink());
 }
 
 } // namespace Gui

@@ -5,8 +5,8 @@
 #include "FakeBus.h"
 #include "WindowComponents.h"
 
-#include "brisolt/HighlightManager.h"
-#include "brisolt/HighlightModel.h"
+#include "brisolt/hints/HighlightManager.h"
+#include "brisolt/hints/HighlightModel.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"

@@ -3,7 +3,7 @@
 // information tabs as level, language and account change.
 #include "FakeBus.h"
 
-#include "brisolt/HighlightManager.h"
+#include "brisolt/hints/HighlightManager.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TerminalsTabPage.h"

@@ -1,6 +1,7 @@
 // The module object on a stand-in bus: its information block (raw bytes), the component it
 // registers, the default texts it hands to the core, the program name and the customisation links.
 #include "FakeBus.h"
+#include "brisolt/module/BrokerLinks.h"
 
 #include "common_data/CoreDataMessages.h"
 
@@ -176,9 +177,9 @@ TEST_F(ModuleTest, CustomisationLinksAreReadUpToTheirEnd)
     module.ProcessMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
     module.ReceiveMessage(0, MSG_START, 0, 0);
     // The fake core fills no block: every link is empty.
-    EXPECT_TRUE(module.GetVisitSiteLink().isEmpty());
-    EXPECT_TRUE(module.GetMarketPulseLink().isEmpty());
-    EXPECT_TRUE(module.GetOpenTrelvoxAccountLink().isEmpty());
+    EXPECT_TRUE(module.Links().GetVisitSiteLink().isEmpty());
+    EXPECT_TRUE(module.Links().GetMarketPulseLink().isEmpty());
+    EXPECT_TRUE(module.Links().GetOpenTrelvoxAccountLink().isEmpty());
     EXPECT_EQ(module.GetProgramName(), QStringLiteral("Velmora"));
 }
 

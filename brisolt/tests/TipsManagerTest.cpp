@@ -5,7 +5,7 @@
 #include "FakeBus.h"
 #include "WindowComponents.h"
 
-#include "brisolt/TipsManager.h"
+#include "brisolt/hints/TipsManager.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"

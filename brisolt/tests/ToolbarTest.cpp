@@ -3,8 +3,8 @@
 // and mode, and the user steps that reach the dealing window component (3581).
 #include "FakeBus.h"
 
-#include "brisolt/ComponentActions.h"
-#include "brisolt/EventHandler.h"
+#include "brisolt/actions/ComponentActions.h"
+#include "brisolt/actions/EventHandler.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/toolbar/MainToolBar.h"

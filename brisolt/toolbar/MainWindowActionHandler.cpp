@@ -1,6 +1,7 @@
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
@@ -133,7 +134,7 @@ void MainWindowActionHandler::OnLevelSelected(int level)
     MainWindow* window = m_module.GetMainWindow();
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
-                                     m_module.GetSupportLink());
+                                     m_module.Links().GetSupportLink());
         QmlFormDialog dialog(window, form);
         execFormDialog(dialog);
         return;

@@ -1,6 +1,7 @@
 #include "brisolt/window/MainWindowMenuBar.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -229,7 +230,7 @@ void MainWindowMenuBar::OnAboutToShowMenu()
 
 void MainWindowMenuBar::OnManageAccount()
 {
-    Common::openLink(m_module.GetManageAccountLink(), m_window);
+    Common::openLink(m_module.Links().GetManageAccountLink(), m_window);
 }
 
 void MainWindowMenuBar::OnChangeDepo()
@@ -269,12 +270,12 @@ void MainWindowMenuBar::OnAccountInfo()
 
 void MainWindowMenuBar::OnShowRules()
 {
-    Common::openLink(m_module.GetRulesLink(), m_window);
+    Common::openLink(m_module.Links().GetRulesLink(), m_window);
 }
 
 void MainWindowMenuBar::OnVisitSite()
 {
-    Common::openLink(m_module.GetVisitSiteLink(), m_window);
+    Common::openLink(m_module.Links().GetVisitSiteLink(), m_window);
 }
 
 void MainWindowMenuBar::OnDealingVersion()
@@ -284,7 +285,7 @@ void MainWindowMenuBar::OnDealingVersion()
 
 void MainWindowMenuBar::OnShowHelp()
 {
-    Common::openLink(m_module.GetHelpLink(), m_window);
+    Common::openLink(m_module.Links().GetHelpLink(), m_window);
 }
 
 void MainWindowMenuBar::OnAboutPlatform()
@@ -297,7 +298,7 @@ void MainWindowMenuBar::OnAboutPlatform()
 
 void MainWindowMenuBar::OnContactMailSupport()
 {
-    Common::openLink(m_module.GetMailSupportLink(), m_window);
+    Common::openLink(m_module.Links().GetMailSupportLink(), m_window);
 }
 
 void MainWindowMenuBar::OnShowProperties()
@@ -332,7 +333,7 @@ void MainWindowMenuBar::OnSupportButtonClicked(bool)
 
 void MainWindowMenuBar::OnSupportButtonClicked()
 {
-    Common::openLink(m_module.GetSupportLink(), m_window);
+    Common::openLink(m_module.Links().GetSupportLink(), m_window);
 }
 
 } // namespace MainGui

@@ -71,10 +71,9 @@ void MainWindow::UpdateHints(bool atLogin)
         const QString level = QString::number(levels ? levels->GetLevel() : 1);
         if (!m_hintsDocument) {
             // The account name comes from the dealing module: it never leaves the accounts folder.
-            const QString folderName = levels::accountFolderName(account);
-            const QString accounts = m_module.GetCoreWrapper()->GetFolderPath(brisolt::FOLDER_ACCOUNTS);
-            if (!folderName.isEmpty() && !accounts.isEmpty()) {
-                const QString path = accounts + QLatin1Char('/') + folderName + QStringLiteral("/shownHints.xml");
+            const QString folder = levels::accountFolderPath(m_module, account);
+            if (!folder.isEmpty()) {
+                const QString path = folder + QStringLiteral("/shownHints.xml");
                 // Account data: the user's alone, an older file open to others included.
                 levels::keepFileToOwner(path);
                 m_hintsDocument = ShownHints::Open(path);

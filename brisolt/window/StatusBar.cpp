@@ -1,7 +1,8 @@
 #include "brisolt/window/StatusBar.h"
 
 #include "brisolt/Brisolt.h"
-#include "brisolt/TipsManager.h"
+#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/hints/TipsManager.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/QmlRegistration.h"
@@ -214,7 +215,7 @@ void QmlStatusBar::OnHintsClicked()
     }
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
-                                     m_module.GetSupportLink());
+                                     m_module.Links().GetSupportLink());
         QmlFormDialog dialog(m_module.GetMainWindow() ? static_cast<QWidget*>(m_module.GetMainWindow()) : window(), form);
         dialog.setObjectName(QStringLiteral("weekendModeDialog"));
         execFormDialog(dialog);
@@ -232,7 +233,7 @@ void QmlStatusBar::OnMsgClicked()
 
 void QmlStatusBar::OnHelpClicked()
 {
-    Common::openLink(m_module.GetHelpLink(), window());
+    Common::openLink(m_module.Links().GetHelpLink(), window());
 }
 
 QString QmlStatusBar::Translate(const QString& text)

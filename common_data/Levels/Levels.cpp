@@ -277,14 +277,26 @@ QString accountFolderName(const QString& account, QString* why)
     return account;
 }
 
+QString accountsFolder(CModule& module)
+{
+    return CCoreModuleWrapper(module).GetFolderPath(FOLDER_ACCOUNTS);
+}
+
+QString accountFolderPath(CModule& module, const QString& account)
+{
+    const QString folderName = accountFolderName(account);
+    if (folderName.isEmpty())
+        return QString();
+    const QString accounts = accountsFolder(module);
+    return accounts.isEmpty() ? QString() : accounts + QLatin1Char('/') + folderName;
+}
+
 QString getPropertiesFilePath(CModule& module, bool mainOnly, const QString& account)
 {
     if (mainOnly)
         return CCoreModuleWrapper(module).GetFolderPath(FOLDER_MAIN_PROPERTIES) + QStringLiteral("/properties.rdd");
-    const QString folder = accountFolderName(account);
-    if (folder.isEmpty())
-        return QString();
-    return CCoreModuleWrapper(module).GetFolderPath(FOLDER_ACCOUNTS) + QLatin1Char('/') + folder + QStringLiteral("/properties.xml");
+    const QString folder = accountFolderPath(module, account);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/properties.xml");
 }
 
 bool transferModuleProperties(CModule& module, bool mainOnly, bool save, const QString& account)

@@ -153,6 +153,11 @@ QString propertyTypeName(const std::any& value);
 // The folder name of an account: non-empty, no "/", "\", NUL or control character, not "." or
 // "..". Empty when the name is not fit (why is set to the reason).
 QString accountFolderName(const QString& account, QString* why = nullptr);
+// Folder 161, the root of the per-account folders; empty when the core names none.
+QString accountsFolder(CModule& module);
+// The folder of an account inside folder 161 (not created); empty when the core names no root or
+// the account's name is not a folder name.
+QString accountFolderPath(CModule& module, const QString& account);
 
 // Files of account data are their owner's alone (0600): a missing file is created so (as an empty
 // "File" document), an existing one loses the group and other bits. False when that failed.

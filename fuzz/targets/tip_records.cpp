@@ -8,7 +8,7 @@
 #include "fuzz.h"
 #include "support.h"
 
-#include "brisolt/TipsManager.h"
+#include "brisolt/hints/TipsManager.h"
 #include "common_data/ModuleInterface.h"
 #include "common_data/msgstore/TipsWindowClient.h"
 #include "quorvex/windows/TipsWindowManager.h"

@@ -384,7 +384,7 @@ QString CQuorvex::AccountsFolder()
 {
     if (!GetCallback())
         return QString();
-    return CCoreModuleWrapper(*this).GetFolderPath(Quorvex::FOLDER_ACCOUNTS);
+    return levels::accountsFolder(*this);
 }
 
 void CQuorvex::FireStateEvent(int code, MessageStateNotice& notice)

@@ -1,7 +1,7 @@
-#include "brisolt/EventHandler.h"
+#include "brisolt/actions/EventHandler.h"
 
 #include "brisolt/Brisolt.h"
-#include "brisolt/ComponentActions.h"
+#include "brisolt/actions/ComponentActions.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MainWindow.h"
 

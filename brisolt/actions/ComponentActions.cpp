@@ -1,33 +1,38 @@
-#include "brisolt/ComponentActions.h"
+#include "brisolt/actions/ComponentActions.h"
 
+#include "brisolt/Brisolt.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/WrapperMessages.h"
 
-void Brisolt::ComponentActions::OnShowNewsOnGraphics()
+namespace MainGui {
+
+void ComponentActions::OnShowNewsOnGraphics()
 {
     SendAtLevel(2, m_value);
 }
 
-void Brisolt::ComponentActions::OnDrawCandleGraphics()
+void ComponentActions::OnDrawCandleGraphics()
 {
     SendAtLevel(3, 12);
 }
 
-void Brisolt::ComponentActions::OnAddComponent()
+void ComponentActions::OnAddComponent()
 {
     SendAtLevel(5, 22);
 }
 
-void Brisolt::ComponentActions::SendAtLevel(int level, int code)
+void ComponentActions::SendAtLevel(int level, int code)
 {
     auto levels = m_module.GetLevelsManager();
     if (levels && levels->GetLevel() == level)
         Send(code);
 }
 
-void Brisolt::ComponentActions::Send(int code)
+void ComponentActions::Send(int code)
 {
     if (!m_handle)
         m_handle = m_module.GetCoreWrapper()->FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
     m_module.SendBusMessage(m_handle, bus::MSG_DEALING_WINDOW_USER_ACTION, code, 0);
 }
+
+} // namespace MainGui

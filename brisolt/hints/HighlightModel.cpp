@@ -1,6 +1,6 @@
-#include "brisolt/HighlightModel.h"
+#include "brisolt/hints/HighlightModel.h"
 
-#include "brisolt/HighlightManager.h"
+#include "brisolt/hints/HighlightManager.h"
 
 namespace MainGui {
 

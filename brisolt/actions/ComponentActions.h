@@ -1,13 +1,17 @@
-// Brisolt::ComponentActions: tells the dealing window component ("Windowcomponent", "QUILLMAR",
+// ComponentActions: tells the dealing window component ("Windowcomponent", "QUILLMAR",
 // "DealingModern") about user steps with 3581, each only at its trader level: the chart's news
 // button at level 2 (the chart's current instrument index), its candle button at level 3 (12) and
 // a component chosen in the add-component menu at level 5 (22). The component is looked up on
 // first use and again while the lookup answers nothing.
 #pragma once
 
-#include "brisolt/Brisolt.h"
+#include <cstdint>
 
-class Brisolt::ComponentActions {
+class Brisolt;
+
+namespace MainGui {
+
+class ComponentActions {
 public:
     explicit ComponentActions(Brisolt& module) : m_module(module) {}
 
@@ -27,3 +31,5 @@ private:
     intptr_t m_handle = 0;
     int m_value = 0;
 };
+
+} // namespace MainGui

@@ -1,4 +1,4 @@
-#include "brisolt/HighlightManager.h"
+#include "brisolt/hints/HighlightManager.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"

@@ -1,4 +1,4 @@
-#include "brisolt/TipsManager.h"
+#include "brisolt/hints/TipsManager.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
