@@ -85,18 +85,6 @@ def game_mode_start(w):
     return beginning
 
 
-def exit_program(w):
-    file_menu = w.find("File")
-    if file_menu:
-        w.click(file_menu)
-        exit_entry = wait_for(lambda: w.find("Exit"), 10)
-        if exit_entry:
-            w.click(exit_entry)
-            yes = wait_for(lambda: w.find("Yes"), 15)
-            if yes:
-                w.click(yes)
-
-
 def scenario_gameport(w, program):
     beginning = game_mode_start(w)
     if not beginning:
@@ -183,7 +171,7 @@ def scenario_relogin(w, program):
     second = wait_for(lambda: w.find("Connected to server"), 30)
     note("status_second", second.name if second else status_text(w))
     shot("relogin_second.png")
-    exit_program(w)
+    w.exit_program()
 
 
 def change_level(w, to):
@@ -225,7 +213,7 @@ def scenario_news(w, program):
     empty = w.find_all(lambda n: n.name.startswith("No news for") and w.showing(n))
     note("no_news_line", 1 if empty else 0)
     shot("news_level2.png")
-    exit_program(w)
+    w.exit_program()
 
 
 def scenario_grid(w, program):
@@ -256,7 +244,7 @@ def scenario_grid(w, program):
     note("list_again", 1 if wait_for(lambda: w.find("Quotes", "table"), 10) else 0)
     note("tile_again", 1 if w.find("EURUSD 1.3000") else 0)
     shot("grid_list_again.png")
-    exit_program(w)
+    w.exit_program()
 
 
 def secret_readers(w, secret):
@@ -397,7 +385,7 @@ def scenario_secrets(w, program):
     shot("secrets_about.png")
     xdotool("key", "Escape")
     time.sleep(1.0)
-    exit_program(w)
+    w.exit_program()
 
 
 def memory_kb(program):
@@ -526,7 +514,7 @@ def scenario_memory(w, program):
         # The form settles before the figure is read.
         time.sleep(3.0)
         note_memory("session%d" % number, program)
-    exit_program(w)
+    w.exit_program()
 
 
 def main():

@@ -156,6 +156,18 @@ class Walker:
             pass
         self.click(node)
 
+    def exit_program(self):
+        """File, Exit, and "Yes" in the exit form, as a user leaves."""
+        file_menu = self.find("File")
+        if file_menu:
+            self.click(file_menu)
+            exit_entry = wait_for(lambda: self.find("Exit"), 10)
+            if exit_entry:
+                self.click(exit_entry)
+                yes = wait_for(lambda: self.find("Yes"), 15)
+                if yes:
+                    self.click(yes)
+
     def dump(self, path):
         with open(path, "w") as out:
             for node in self.walk(self.application()):

@@ -64,18 +64,6 @@ def login(w):
     return True
 
 
-def exit_program(w):
-    file_menu = w.find("File")
-    if file_menu:
-        w.click(file_menu)
-        exit_entry = wait_for(lambda: w.find("Exit"), 10)
-        if exit_entry:
-            w.click(exit_entry)
-            yes = wait_for(lambda: w.find("Yes"), 15)
-            if yes:
-                w.click(yes)
-
-
 def run_program(offer):
     env = dict(os.environ)
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
@@ -150,7 +138,7 @@ def scenario_refresh(w):
     shot("refresh_list.png")
     note("opened_by_list", opened())
     note("level_after", level(w))
-    exit_program(w)
+    w.exit_program()
     finish(program, "exit")
 
 
@@ -167,7 +155,7 @@ def scenario_refusal(w):
         time.sleep(1.0)
         note("ticked", 1 if box.getState().contains(w.pyatspi.STATE_CHECKED) else 0)
     shot("refusal_ticked.png")
-    exit_program(w)
+    w.exit_program()
     finish(program, "exit")
 
     program = run_program("2:154")
@@ -184,7 +172,7 @@ def scenario_refusal(w):
     if box:
         note("ticked_next", 1 if box.getState().contains(w.pyatspi.STATE_CHECKED) else 0)
     shot("refusal_next_start.png")
-    exit_program(w)
+    w.exit_program()
     finish(program, "exit_next")
 
 
