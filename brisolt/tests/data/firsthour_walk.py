@@ -539,16 +539,7 @@ def main():
      "secrets": scenario_secrets}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
-    try:
-        code = program.wait(20)
-    except subprocess.TimeoutExpired:
-        program.terminate()
-        try:
-            code = program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            code = "killed"
-    note("exit", code)
+    note("exit", walk_support.wait_or_stop(program, 20))
     if held:
         held.close()
     return 0

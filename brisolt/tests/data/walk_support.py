@@ -38,6 +38,20 @@ def stop_all():
                 process.kill()
 
 
+def wait_or_stop(program, seconds):
+    """The program's exit code once it ends within `seconds`; past that it is terminated, and
+    killed ("killed") when it does not end 10 s later."""
+    try:
+        return program.wait(seconds)
+    except subprocess.TimeoutExpired:
+        program.terminate()
+        try:
+            return program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            return "killed"
+
+
 def wait_for(check, seconds):
     end = time.time() + seconds
     while time.time() < end:

@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.environ.get("QUILL_WALK_SUPPORT_DIR", os.path.dirname(os.path.abspath(__file__))))
 import walk_support  # noqa: E402
-from walk_support import Walker, note, shot, start, start_display, stop_all, wait_for, xdotool  # noqa: E402
+from walk_support import Walker, note, shot, start, start_display, stop_all, wait_for, wait_or_stop, xdotool  # noqa: E402
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -77,16 +77,7 @@ def run_program(offer):
 
 
 def finish(program, key):
-    try:
-        code = program.wait(30)
-    except subprocess.TimeoutExpired:
-        program.terminate()
-        try:
-            code = program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            code = "killed"
-    note(key, code)
+    note(key, wait_or_stop(program, 30))
 
 
 def level(w):
