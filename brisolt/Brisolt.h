@@ -10,8 +10,8 @@
 #pragma once
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "common_data/Instruments.h"
-#include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 
 #include <QByteArray>
@@ -57,7 +57,7 @@ namespace main {
 class MainModuleProperties;
 }
 
-class Brisolt : public CModule {
+class Brisolt : public brisolt::WindowHost {
 public:
     // Shows the wait cursor for its lifetime.
     class WaitCursorGuard {
@@ -92,102 +92,102 @@ public:
     static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
     // The text of a key in the current language; the English default when no translation is
     // known (the core's translator answers the key itself then).
-    QString Text(const char* key);
+    QString Text(const char* key) override;
 
-    Gui::MainWindow* GetMainWindow() const { return m_mainWindow.get(); }
-    CTranslateManager* GetTranslateManager() const;
-    CCoreModuleWrapper* GetCoreWrapper() { return &m_core; }
-    main::MainModuleProperties* GetMainModuleProperties() const;
+    Gui::MainWindow* GetMainWindow() const override { return m_mainWindow.get(); }
+    CTranslateManager* GetTranslateManager() const override;
+    CCoreModuleWrapper* GetCoreWrapper() override { return &m_core; }
+    main::MainModuleProperties* GetMainModuleProperties() const override;
 
     const QString& GetProgramName() const { return m_programName; }
     void InitProgramName();
-    bool IsGameMode() const { return m_gameMode; }
+    bool IsGameMode() const override { return m_gameMode; }
     void OnGameModeEvent(int code);
 
-    intptr_t GetDealingModuleHandle() const { return m_dealingModule; }
-    intptr_t GetDealingComponentModuleHandle() const { return m_dealingWindow; }
-    intptr_t GetQuoteTableModuleHandle() const { return m_quoteTable; }
-    intptr_t GetTradeTableModuleHandle() const { return m_tradeTable; }
-    intptr_t GetGraphicsModuleHandle() const { return m_chart; }
-    intptr_t GetNewsModuleHandle() const { return m_news; }
+    intptr_t GetDealingModuleHandle() const override { return m_dealingModule; }
+    intptr_t GetDealingComponentModuleHandle() const override { return m_dealingWindow; }
+    intptr_t GetQuoteTableModuleHandle() const override { return m_quoteTable; }
+    intptr_t GetTradeTableModuleHandle() const override { return m_tradeTable; }
+    intptr_t GetGraphicsModuleHandle() const override { return m_chart; }
+    intptr_t GetNewsModuleHandle() const override { return m_news; }
     intptr_t GetProxySettingsEventHandle() const { return m_proxyEvent; }
-    intptr_t GetQuotesModuleHandle() const { return m_quotes; }
-    intptr_t GetNewsViewerModuleHandle() const { return m_newsViewer; }
+    intptr_t GetQuotesModuleHandle() const override { return m_quotes; }
+    intptr_t GetNewsViewerModuleHandle() const override { return m_newsViewer; }
 
     // Instruments of the storage by descriptor name; empty without a storage or such instrument.
-    Common::InstrumentPtr FindInstrument(const QString& name) const;
+    Common::InstrumentPtr FindInstrument(const QString& name) const override;
     Common::InstrumentPtr FindInstrumentUtf16(const char16_t* name) const;
     // Hands every instrument of the storage to the main window once per desktop.
-    void ShowInstrumentsInWindow();
+    void ShowInstrumentsInWindow() override;
     bool InstrumentsShown() const { return m_instrumentsShown; }
 
     // The broker's links and banner flag (read at start).
-    const BrokerLinks& Links() const { return *m_links; }
+    const BrokerLinks& Links() const override { return *m_links; }
 
-    QString GetMainWindowConfigPath();
+    QString GetMainWindowConfigPath() override;
 
     // Accounts as the dealing component reports them ("DealingEvent" 16002 / 16003).
-    dealing::Accounts* GetAccounts() const { return m_accounts.get(); }
-    bool HasAccount() const;
-    bool IsAccountTypeOne() const;
+    dealing::Accounts* GetAccounts() const override { return m_accounts.get(); }
+    bool HasAccount() const override;
+    bool IsAccountTypeOne() const override;
     bool IsTypeZeroOrRestricted();
     bool IsUnrestricted();
     bool CloseSession();
-    QString GetCurrentAccountName() const;
+    QString GetCurrentAccountName() const override;
     int GetCurrentTraderLevel() const;
     // The account id at byte 0 of the current account record (0 without one).
     int32_t GetCurrentAccountId() const;
     // 16064: true only when the dealing module answers 0 and writes a non-zero byte.
-    bool ConfirmClose();
+    bool ConfirmClose() override;
     // 16049: the restriction flag of the current account.
-    bool GetRestriction();
+    bool GetRestriction() override;
 
     // The accounts' desktop files (window/AccountDesktops.h).
     AccountDesktops& Desktops() { return *m_desktops; }
     // Saves the current desktop into the logged-in account's desktop file (3582, exit, Close
     // Session); nothing without a logged-in account.
-    int SaveAccountDesktop();
+    int SaveAccountDesktop() override;
 
     // Login and account changes.
     void SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel);
     // The login form's session reported a completed login.
-    void OnAccountLoggedIn();
+    void OnAccountLoggedIn() override;
     // The login form's session accepted the login (trimmed): remembered in the saved logins.
-    void OnLoginAccepted(const QString& login, const QString& password);
-    void SetLoginBusy(bool busy);
+    void OnLoginAccepted(const QString& login, const QString& password) override;
+    void SetLoginBusy(bool busy) override;
     bool IsLoginBusy() const { return m_loginBusy; }
     // The account's desktop document alone, without its properties (the level-5 sheets' switch).
-    void LoadAccountDesktopDocument(const QString& accountName);
+    void LoadAccountDesktopDocument(const QString& accountName) override;
     void ShowDesktop();
     // Every property holder validates (3224); when none objects, every one applies (3225): a
     // settings model without a window (brisolt/settings/SettingsModel.h).
     void ValidateAndApplyProperties();
     // Remembered, and passed to the main window's toolbar when there is one.
-    void SetDealButtonsEnabled(bool enabled);
+    void SetDealButtonsEnabled(bool enabled) override;
     bool DealButtonsEnabled() const { return m_dealButtonsEnabled; }
     // The saved logins file and the login passwords in the keyring.
-    MainGui::LoginStore* GetLoginStore() const { return m_loginStore.get(); }
+    MainGui::LoginStore* GetLoginStore() const override { return m_loginStore.get(); }
     void SetLoginStore(std::unique_ptr<MainGui::LoginStore> store);
 
     // Asks the dealing module to open one of its dialogs (16050: 1 create demo account, 2 change
     // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
     // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
-    bool OpenDealingDialog(int code);
+    bool OpenDealingDialog(int code) override;
     // The settings window over the parent, window-modal, run until it closes.
-    void ShowSettingsWindow(QWidget* parent);
+    void ShowSettingsWindow(QWidget* parent) override;
     // Applies the sizes every splitter of the main window has pending.
     void ApplyPendingSplitterSizes();
     // Hides the tip windows through the tips manager (nothing before 3004).
-    void HideTipWindows();
-    std::weak_ptr<Msg::TipsWindowClient> GetTipsWindowClient() const { return m_tipsClient; }
-    std::weak_ptr<Msg::MessageWindowClient> GetMessageWindowClient() const { return m_messageWindowClient; }
-    std::weak_ptr<MsgGui::BaseTipsManager> GetTipsManager() const { return m_tipsManager; }
-    std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const { return m_highlightManager; }
-    Msg::MessageStorageClient* GetMessageStorageClient() const { return m_messageStorage.get(); }
+    void HideTipWindows() override;
+    std::weak_ptr<Msg::TipsWindowClient> GetTipsWindowClient() const override { return m_tipsClient; }
+    std::weak_ptr<Msg::MessageWindowClient> GetMessageWindowClient() const override { return m_messageWindowClient; }
+    std::weak_ptr<MsgGui::BaseTipsManager> GetTipsManager() const override { return m_tipsManager; }
+    std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override { return m_highlightManager; }
+    Msg::MessageStorageClient* GetMessageStorageClient() const override { return m_messageStorage.get(); }
 
     // Fires "HighlightActiveInstrumentEvent" for an instrument of the storage (once per name in a
     // row, never while another module's selection is applied).
-    void EmitHighlightActiveInstrument(const QString& name);
+    void EmitHighlightActiveInstrument(const QString& name) override;
 
     // The proxy settings and their credentials (properties/ProxyCredentials.h).
     main::ProxyCredentials& Proxy() { return *m_proxy; }
@@ -195,14 +195,14 @@ public:
     // Every property file the module writes (3585, the settings window's "Save and Close"): the
     // credentials go to their store, then "properties.rdd" and the logged-in account's
     // "properties.xml" are written (the settings window writes the account's file first).
-    void SaveAllProperties(bool accountFileFirst = false);
+    void SaveAllProperties(bool accountFileFirst = false) override;
     // The message table forwards the main property messages to their service.
     using CModule::ForwardToService;
 
     // The object word of the accounts client's "DealingEvent" deliveries.
     intptr_t AccountsListenerObject() const { return reinterpret_cast<intptr_t>(m_accounts.get()); }
 
-    ComponentActions* GetComponentActions() const { return m_componentActions.get(); }
+    ComponentActions* GetComponentActions() const override { return m_componentActions.get(); }
     BrisoltEventHandler* GetEventHandler() const { return m_eventHandler.get(); }
 
     // Fixes the handle the core gave the component (tests drive the module without a core).

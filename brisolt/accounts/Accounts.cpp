@@ -1,6 +1,7 @@
 #include "brisolt/accounts/Accounts.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CountedFill.h"
 #include "common_data/ModuleWrappers.h"
@@ -31,7 +32,7 @@ QByteArray subscriptionName(const char* name, std::size_t room)
     return QByteArray(name, qsizetype(length));
 }
 
-Accounts::Accounts(Brisolt& module)
+Accounts::Accounts(brisolt::ModuleHost& module)
     : m_module(module), m_record(qsizetype(ACCOUNT_RECORD_SIZE), '\0'),
       m_wrapper(std::make_unique<IdsModuleWrapper>(module)), m_clientNumber(++s_nextClientNumber)
 {

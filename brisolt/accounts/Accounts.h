@@ -22,7 +22,9 @@
 #include <memory>
 #include <vector>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 class IdsModuleWrapper;
 
 namespace dealing {
@@ -69,7 +71,7 @@ static_assert(sizeof(LevelQuery) == 5);
 
 class Accounts {
 public:
-    explicit Accounts(Brisolt& module);
+    explicit Accounts(brisolt::ModuleHost& module);
     ~Accounts();
 
     // Stores the handle and fills the current record with the dealing module's first account
@@ -138,7 +140,7 @@ private:
     SubscriptionEntry MakeEntry(const char* item) const;
     std::vector<SubscriptionEntry>::iterator FindEntry(const SubscriptionEntry& entry, bool fourWords);
 
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     intptr_t m_dealing = 0;
     QByteArray m_record;
     std::vector<SubscriptionEntry> m_subscriptions;

@@ -1,6 +1,8 @@
 #include "brisolt/actions/ComponentActions.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/ModuleWrappers.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/WrapperMessages.h"
 

@@ -7,13 +7,15 @@
 
 #include <cstdint>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace MainGui {
 
 class ComponentActions {
 public:
-    explicit ComponentActions(Brisolt& module) : m_module(module) {}
+    explicit ComponentActions(brisolt::ModuleHost& module) : m_module(module) {}
 
     void OnShowNewsOnGraphics();
     void OnDrawCandleGraphics();
@@ -27,7 +29,7 @@ private:
     void SendAtLevel(int level, int code);
     void Send(int code);
 
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     intptr_t m_handle = 0;
     int m_value = 0;
 };

@@ -1,6 +1,7 @@
 #include "brisolt/actions/EventHandler.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/actions/ComponentActions.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MainWindow.h"
@@ -27,7 +28,7 @@ QString elementName(int code)
 
 } // namespace
 
-QWidget* BrisoltEventHandler::FindElement(Brisolt& module, int code) const
+QWidget* BrisoltEventHandler::FindElement(brisolt::ModuleHost& module, int code) const
 {
     if (m_finder)
         return m_finder(code);
@@ -36,7 +37,7 @@ QWidget* BrisoltEventHandler::FindElement(Brisolt& module, int code) const
     return window && !name.isEmpty() ? window->findChild<QWidget*>(name) : nullptr;
 }
 
-void BrisoltEventHandler::Connect(Brisolt& module)
+void BrisoltEventHandler::Connect(brisolt::ModuleHost& module)
 {
     Disconnect();
     m_module = &module;

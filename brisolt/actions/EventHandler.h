@@ -11,7 +11,9 @@
 
 #include <functional>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 class QAction;
 class QWidget;
 
@@ -24,9 +26,9 @@ public:
     // window's descendant named after the element.
     using ElementFinder = std::function<QWidget*(int code)>;
     void SetElementFinder(ElementFinder finder) { m_finder = std::move(finder); }
-    QWidget* FindElement(Brisolt& module, int code) const;
+    QWidget* FindElement(brisolt::ModuleHost& module, int code) const;
 
-    void Connect(Brisolt& module);
+    void Connect(brisolt::ModuleHost& module);
     void Disconnect();
     bool IsConnected() const { return !m_connections.isEmpty(); }
 
@@ -39,7 +41,7 @@ private:
     // The element when it is a push button that is pressed in.
     bool IsCheckedButton(int code) const;
 
-    Brisolt* m_module = nullptr;
+    brisolt::ModuleHost* m_module = nullptr;
     ElementFinder m_finder;
     QList<QMetaObject::Connection> m_connections;
 };

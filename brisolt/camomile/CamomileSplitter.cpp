@@ -1,8 +1,9 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 
-#include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/GraphFrameWidget.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/Instruments.h"
@@ -24,9 +25,9 @@ QPixmap splitterImage(const char* name)
 
 } // namespace
 
-CamomileSplitter::CamomileSplitter(const QPixmap& background, const QPixmap& separator, Qt::Orientation orientation,
-                                   QWidget* parent)
-    : Gui::Splitter(background, separator, orientation, parent)
+CamomileSplitter::CamomileSplitter(brisolt::ModuleHost& module, const QPixmap& background, const QPixmap& separator,
+                                   Qt::Orientation orientation, QWidget* parent)
+    : Gui::Splitter(background, separator, orientation, parent), m_host(module)
 {
     setChildrenCollapsible(false);
     setOpaqueResize(false);
@@ -35,12 +36,12 @@ CamomileSplitter::CamomileSplitter(const QPixmap& background, const QPixmap& sep
         layout()->setContentsMargins(0, 0, 0, 0);
 }
 
-CamomileSplitter* CamomileSplitter::Create(int orientation, QWidget* parent)
+CamomileSplitter* CamomileSplitter::Create(brisolt::ModuleHost& module, int orientation, QWidget* parent)
 {
     if (orientation == Qt::Horizontal)
-        return new CamomileSplitter(splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"),
+        return new CamomileSplitter(module, splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"),
                                     Qt::Horizontal, parent);
-    return new CamomileSplitter(splitterImage("VMainSplitterBackground"), splitterImage("VMainSplitterSeparator"),
+    return new CamomileSplitter(module, splitterImage("VMainSplitterBackground"), splitterImage("VMainSplitterSeparator"),
                                 Qt::Vertical, parent);
 }
 
@@ -82,7 +83,7 @@ bool CamomileSplitter::Split(QWidget* frame, QWidget* newWidget, int orientation
         return false;
     const QList<int> outer = sizes();
     const QList<int> halves = HalfSizes(frame, orientation);
-    CamomileSplitter* pair = Create(orientation, nullptr);
+    CamomileSplitter* pair = Create(m_host, orientation, nullptr);
     pair->addWidget(frame);
     pair->insertWidget(index <= 0 ? 0 : 1, newWidget);
     pair->setSizes(halves);
@@ -121,7 +122,7 @@ void CamomileSplitter::RemoveFrame(CamomileWidget* frame, bool confirm)
         frame->hide();
         frame->setParent(nullptr);
         frame->deleteLater();
-        addWidget(new EmptyCamomileWidget(GetRoot()));
+        addWidget(new EmptyCamomileWidget(m_host, GetRoot()));
         return;
     }
     QWidget* sibling = nullptr;
@@ -146,7 +147,7 @@ void CamomileSplitter::RemoveFrame(CamomileWidget* frame, bool confirm)
         setParent(nullptr);
         deleteLater();
         if (lastOnSheet)
-            holder->addWidget(new EmptyCamomileWidget(holder->GetRoot()));
+            holder->addWidget(new EmptyCamomileWidget(m_host, holder->GetRoot()));
         return;
     }
     // The sibling takes this splitter's place. The frame may be inside its own close signal:
@@ -233,7 +234,7 @@ void CamomileSplitter::UpdateEmptyHints(int depth)
 void CamomileSplitter::AddPair(QWidget* first, QWidget* second, int orientation)
 {
     // Filled before it joins this splitter: an empty splitter would bound this one's size to 0.
-    CamomileSplitter* pair = Create(orientation, nullptr);
+    CamomileSplitter* pair = Create(m_host, orientation, nullptr);
     pair->addWidget(first);
     pair->addWidget(second);
     addWidget(pair);
@@ -244,8 +245,7 @@ void CamomileSplitter::SetTabName(const QString& name)
     if (name.isEmpty())
         return;
     m_tabName = name;
-    Brisolt* module = Brisolt::Instance();
-    setWindowTitle(module ? module->Text(name.toUtf8().constData()) : name);
+    setWindowTitle(m_host.Text(name.toUtf8().constData()));
 }
 
 void CamomileSplitter::Save(CXMLWorkData* node)
@@ -298,7 +298,7 @@ void CamomileSplitter::LoadChildren(CXMLWorkData* node, RootCamomileSplitter* ro
         if (name == QLatin1String("CamomileSplitter")) {
             const bool vertical = child->GetAttribute("orientation", QStringLiteral("vertical")) == QLatin1String("vertical");
             // Loaded before it joins this splitter: an empty one would bound this one's size to 0.
-            CamomileSplitter* splitter = Create(vertical ? Qt::Vertical : Qt::Horizontal, nullptr);
+            CamomileSplitter* splitter = Create(m_host, vertical ? Qt::Vertical : Qt::Horizontal, nullptr);
             splitter->LoadTree(child.get(), root, depth + 1);
             insertWidget(index, splitter);
         } else if (name == QLatin1String("CamomileWidget")) {
@@ -307,23 +307,24 @@ void CamomileSplitter::LoadChildren(CXMLWorkData* node, RootCamomileSplitter* ro
                 continue;
             const QString componentName = component->GetAttribute("FName");
             const QString instrument = component->GetAttribute("Instrument");
-            QWidget* window = CreateComponentWidget(child.get(), component.get(), componentName);
+            QWidget* window = CreateComponentWidget(m_host, child.get(), component.get(), componentName);
             if (!window)
                 continue;
             auto* host = dynamic_cast<Gui::SimpleModuleWidget*>(window);
-            CamomileWidget* frame = host ? new CamomileWidget(host, root, componentName == QLatin1String("DealingModern") ? componentName : instrument)
-                                         : new CamomileWidget(window, root, instrument, true);
+            CamomileWidget* frame = host ? new CamomileWidget(m_host, host, root,
+                                                              componentName == QLatin1String("DealingModern") ? componentName : instrument)
+                                         : new CamomileWidget(m_host, window, root, instrument, true);
             insertWidget(index, frame);
             if (root && child->GetBoolAttribute("Maximized", false))
                 root->SetMaximizedFrame(frame);
         } else if (name == QLatin1String("EmptyCamomileWidget")) {
-            insertWidget(index, new EmptyCamomileWidget(root));
+            insertWidget(index, new EmptyCamomileWidget(m_host, root));
         }
     }
 }
 
-RootCamomileSplitter::RootCamomileSplitter(QWidget* parent)
-    : CamomileSplitter(splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"), Qt::Horizontal,
+RootCamomileSplitter::RootCamomileSplitter(brisolt::ModuleHost& module, QWidget* parent)
+    : CamomileSplitter(module, splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"), Qt::Horizontal,
                        parent)
 {
 }
@@ -362,7 +363,7 @@ void RootCamomileSplitter::Load(CXMLWorkData* node)
     CamomileSplitter::Load(node);
     // A sheet with nothing stored still offers a place for a component.
     if (count() == 0)
-        addWidget(new EmptyCamomileWidget(this));
+        addWidget(new EmptyCamomileWidget(Host(), this));
 }
 
 void insertBeside(CamomileWidget* frame, QWidget* widget, int orientation, int index)
@@ -377,7 +378,7 @@ namespace {
 // The window component a stored "Component" element names by its identity ("FInterface",
 // "FProvider", "FName"): what the user placed from the add-component menu comes back even when
 // this module has no handle of its own for it. Only window components are hosted.
-intptr_t storedWindowComponent(Brisolt& module, const CXMLWorkData& component)
+intptr_t storedWindowComponent(brisolt::ModuleHost& module, const CXMLWorkData& component)
 {
     ComponentId key {};
     component.GetAttributeChars("FInterface", "", key.interfaceName, int(sizeof key.interfaceName));
@@ -390,22 +391,22 @@ intptr_t storedWindowComponent(Brisolt& module, const CXMLWorkData& component)
 
 } // namespace
 
-QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* componentElement, const QString& name)
+QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameElement, CXMLWorkData* componentElement,
+                               const QString& name)
 {
-    Brisolt* module = Brisolt::Instance();
-    if (!module || !componentElement)
+    if (!componentElement)
         return nullptr;
     intptr_t handle = 0;
     if (name == QLatin1String("Graphics Modern"))
-        handle = module->GetGraphicsModuleHandle();
+        handle = module.GetGraphicsModuleHandle();
     else if (name == QLatin1String("deDozeZazari"))
-        handle = module->GetNewsModuleHandle();
+        handle = module.GetNewsModuleHandle();
     else if (name == QLatin1String("QuoteModernTable"))
-        handle = module->GetQuoteTableModuleHandle();
+        handle = module.GetQuoteTableModuleHandle();
     else if (name == QLatin1String("DealingModern"))
-        handle = module->GetDealingComponentModuleHandle();
+        handle = module.GetDealingComponentModuleHandle();
     else
-        handle = storedWindowComponent(*module, *componentElement);
+        handle = storedWindowComponent(module, *componentElement);
     if (!handle)
         return nullptr;
     Gui::SimpleModuleWidget* window = nullptr;
@@ -415,7 +416,7 @@ QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* compone
         // the component's own window, as it was added.
         const QString instrumentName = componentElement->GetAttribute("Instrument");
         if (!instrumentName.isEmpty()) {
-            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(*module);
+            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(module);
             const auto instrument = storage ? storage->FindByName(instrumentName) : nullptr;
             if (!instrument)
                 return nullptr;
@@ -424,11 +425,11 @@ QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* compone
             descriptor.period = 'I';
             descriptor.first = 0;
             descriptor.second = 0;
-            window = new Gui::GraphModuleWidget(handle, descriptor, instrument->GetDescription(), QString());
+            window = new Gui::GraphModuleWidget(module, handle, descriptor, instrument->GetDescription(), QString());
         }
     }
     if (!window)
-        window = new Gui::SimpleModuleWidget(handle);
+        window = new Gui::SimpleModuleWidget(module, handle);
     window->Load(frameElement);
     return window;
 }
@@ -437,10 +438,9 @@ QWidget* CreateComponentWidget(CXMLWorkData* frameElement, CXMLWorkData* compone
 
 namespace {
 
-void endAddingComponent()
+void endAddingComponent(brisolt::ModuleHost& module)
 {
-    Brisolt* module = Brisolt::Instance();
-    if (Gui::MainWindow* window = module ? module->GetMainWindow() : nullptr)
+    if (Gui::MainWindow* window = module.GetMainWindow())
         window->CancelAddingComponent();
 }
 
@@ -448,14 +448,13 @@ void endAddingComponent()
 
 CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
 {
-    Brisolt* module = Brisolt::Instance();
-    Gui::MainWindow* window = module ? module->GetMainWindow() : nullptr;
+    Gui::MainWindow* window = Host().GetMainWindow();
     const intptr_t handle = window ? window->GetAddingComponentKind() : 0;
     if (!handle)
         return nullptr;
-    auto* host = new Gui::SimpleModuleWidget(handle);
-    auto* frame = new CamomileWidget(host, this, QString());
-    frame->SetTitle(Common::ComponentModuleWrapper(*module, handle).GetComponentName());
+    auto* host = new Gui::SimpleModuleWidget(Host(), handle);
+    auto* frame = new CamomileWidget(Host(), host, this, QString());
+    frame->SetTitle(Common::ComponentModuleWrapper(Host(), handle).GetComponentName());
     return frame;
 }
 
@@ -465,7 +464,7 @@ void RootCamomileSplitter::InsertAtEdge(int orientation, int index)
         if (CamomileWidget* frame = CreateComponentFrame()) {
             const QList<int> halves = HalfSizes(this, orientation);
             QWidget* first = widget(0);
-            CamomileSplitter* pair = Create(orientation, nullptr);
+            CamomileSplitter* pair = Create(Host(), orientation, nullptr);
             addWidget(pair);
             pair->addWidget(first);
             pair->insertWidget(index <= 0 ? 0 : 1, frame);
@@ -477,7 +476,7 @@ void RootCamomileSplitter::InsertAtEdge(int orientation, int index)
             UpdateEmptyHints(0);
         }
     }
-    endAddingComponent();
+    endAddingComponent(Host());
 }
 
 void RootCamomileSplitter::InsertAtFrame(int orientation, int index, CamomileWidget* frame)
@@ -500,7 +499,7 @@ void RootCamomileSplitter::InsertAtFrame(int orientation, int index, CamomileWid
             UpdateEmptyHints(0);
         }
     }
-    endAddingComponent();
+    endAddingComponent(Host());
 }
 
 } // namespace Camomile

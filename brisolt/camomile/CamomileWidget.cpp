@@ -1,9 +1,10 @@
 #include "brisolt/camomile/CamomileWidget.h"
 
-#include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
@@ -23,20 +24,13 @@ namespace Camomile {
 
 namespace {
 
-QString moduleText(const char* key)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->Text(key) : QString::fromLatin1(key);
-}
-
 // The page that shows a frame maximized: the one holding the sheet, else the main window's.
-Gui::MainTabPage* tabPageOf(const QWidget* widget)
+Gui::MainTabPage* tabPageOf(brisolt::ModuleHost& module, const QWidget* widget)
 {
     for (const QWidget* up = widget; up; up = up->parentWidget())
         if (auto* page = qobject_cast<Gui::MainTabPage*>(const_cast<QWidget*>(up)))
             return page;
-    Brisolt* module = Brisolt::Instance();
-    Gui::MainWindow* window = module ? module->GetMainWindow() : nullptr;
+    Gui::MainWindow* window = module.GetMainWindow();
     return window ? window->GetMainTabPage() : nullptr;
 }
 
@@ -44,18 +38,20 @@ Gui::MainTabPage* tabPageOf(const QWidget* widget)
 
 // ---- frame ---------------------------------------------------------------------------------------
 
-CamomileWidget::CamomileWidget(Gui::SimpleModuleWidget* host, RootCamomileSplitter* root, const QString& name)
-    : m_content(host), m_root(root)
+CamomileWidget::CamomileWidget(brisolt::ModuleHost& module, Gui::SimpleModuleWidget* host, RootCamomileSplitter* root,
+                               const QString& name)
+    : m_host(module), m_content(host), m_root(root)
 {
     Init(name, host ? host->InnerWidget() : nullptr, true);
-    if (host && Brisolt::Instance()) {
-        Common::ComponentModuleWrapper component(*Brisolt::Instance(), host->GetModuleHandle());
+    if (host) {
+        Common::ComponentModuleWrapper component(m_host, host->GetModuleHandle());
         SetTitle(component.GetComponentName());
     }
 }
 
-CamomileWidget::CamomileWidget(QWidget* content, RootCamomileSplitter* root, const QString& name, bool withToolBar)
-    : m_content(content), m_root(root)
+CamomileWidget::CamomileWidget(brisolt::ModuleHost& module, QWidget* content, RootCamomileSplitter* root,
+                               const QString& name, bool withToolBar)
+    : m_host(module), m_content(content), m_root(root)
 {
     Init(name, nullptr, withToolBar);
 }
@@ -81,14 +77,13 @@ void CamomileWidget::Init(const QString& name, QWidget* header, bool withToolBar
     SetFocused(true);
     installEventFilter(this);
     InstallChildFilters();
-    if (Brisolt* module = Brisolt::Instance())
-        if (auto levels = module->GetLevelsManager())
-            connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &CamomileWidget::OnLevelChanged);
+    if (auto levels = m_host.GetLevelsManager())
+        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &CamomileWidget::OnLevelChanged);
 }
 
 void CamomileWidget::CreateToolBar(QWidget* header)
 {
-    m_toolBar = new CamomileToolBar(header, this);
+    m_toolBar = new CamomileToolBar(m_host, header, this);
     m_layout->insertWidget(0, m_toolBar);
     m_toolBar->setVisible(HasDecoration());
     connect(m_toolBar, &CamomileToolBar::MaximizeWindow, this, &CamomileWidget::OnMaximizeWindow);
@@ -104,10 +99,9 @@ void CamomileWidget::InstallChildFilters()
         child->installEventFilter(this);
 }
 
-bool CamomileWidget::HasDecoration()
+bool CamomileWidget::HasDecoration(brisolt::ModuleHost& module)
 {
-    Brisolt* module = Brisolt::Instance();
-    auto levels = module ? module->GetLevelsManager() : nullptr;
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 6, false);
 }
@@ -207,7 +201,7 @@ void CamomileWidget::OnMaximizeWindow()
     m_root->hide();
     splitter->insertWidget(index, new MaximizedWidgetStub(this, nullptr));
     Activate();
-    if (Gui::MainTabPage* page = tabPageOf(m_root))
+    if (Gui::MainTabPage* page = tabPageOf(m_host, m_root))
         page->MaximizeFrame(this);
     else
         setParent(nullptr);
@@ -221,7 +215,7 @@ void CamomileWidget::OnMinimizeWindow()
     CamomileSplitter* splitter = m_maximizedIn;
     if (!splitter || m_maximizedIndex < 0)
         return;
-    if (Gui::MainTabPage* page = tabPageOf(m_root))
+    if (Gui::MainTabPage* page = tabPageOf(m_host, m_root))
         page->RestoreFrame(this);
     if (m_root)
         m_root->show();
@@ -291,8 +285,9 @@ bool CamomileSplitter::ConfirmClose(CamomileWidget* frame)
     auto* host = frame ? dynamic_cast<Gui::SimpleModuleWidget*>(frame->Content()) : nullptr;
     if (!host)
         return false;
-    const QString title = Gui::componentTitle(host->GetModuleHandle());
-    auto* form = new Gui::QmlBaseFormDialog(moduleText("ma0004"), moduleText("ma0013").arg(title), moduleText("ma0010"), moduleText("ma0011"));
+    const QString title = Gui::componentTitle(m_host, host->GetModuleHandle());
+    auto* form = new Gui::QmlBaseFormDialog(m_host.Text("ma0004"), m_host.Text("ma0013").arg(title), m_host.Text("ma0010"),
+                                            m_host.Text("ma0011"));
     Gui::QmlFormDialog dialog(this, form);
     dialog.setObjectName(QStringLiteral("closeFrameDialog"));
     return Gui::execFormDialog(dialog) == 1;
@@ -300,8 +295,8 @@ bool CamomileSplitter::ConfirmClose(CamomileWidget* frame)
 
 // ---- title bar -------------------------------------------------------------------------------------
 
-CamomileToolBar::CamomileToolBar(QWidget* header, QWidget* parent)
-    : QToolBar(parent)
+CamomileToolBar::CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, QWidget* parent)
+    : QToolBar(parent), m_host(module)
 {
     setObjectName(QStringLiteral("camomileToolBar"));
     m_background = QPixmap(QStringLiteral(":/BackgroundCamomileToolBar.png"));
@@ -336,8 +331,8 @@ CamomileToolBar::CamomileToolBar(QWidget* header, QWidget* parent)
                                              QStringLiteral(":/MinimizeButtonHoverIcon.png"),
                                              QStringLiteral(":/MinimizeButtonPressedIcon.png")}));
     m_maximizeButton->setStyle(m_maximizeStyle.get());
-    m_maximizeButton->setToolTip(moduleText("ma1272"));
-    m_maximizeButton->setAccessibleName(moduleText("ma1272"));
+    m_maximizeButton->setToolTip(m_host.Text("ma1272"));
+    m_maximizeButton->setAccessibleName(m_host.Text("ma1272"));
 
     m_spacer = new QWidget(this);
     m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -371,9 +366,8 @@ CamomileToolBar::CamomileToolBar(QWidget* header, QWidget* parent)
         button->setFixedSize(18, 25);
     SetFocus(false);
     connect(m_maximizeButton, &QPushButton::toggled, this, &CamomileToolBar::OnMaximizeWindowButtonToggled);
-    if (Brisolt* module = Brisolt::Instance())
-        if (Gui::MainWindow* window = module->GetMainWindow())
-            connect(window, SIGNAL(AddingComponentMode(bool)), this, SLOT(OnSetAddingComponentMode(bool)));
+    if (Gui::MainWindow* window = m_host.GetMainWindow())
+        connect(window, SIGNAL(AddingComponentMode(bool)), this, SLOT(OnSetAddingComponentMode(bool)));
 }
 
 CamomileToolBar::~CamomileToolBar()
@@ -423,7 +417,7 @@ void CamomileToolBar::SetFocus(bool focused)
 
 void CamomileToolBar::OnMaximizeWindowButtonToggled(bool checked)
 {
-    const QString tip = moduleText(checked ? "ma1271" : "ma1272");
+    const QString tip = m_host.Text(checked ? "ma1271" : "ma1272");
     m_maximizeButton->setToolTip(tip);
     m_maximizeButton->setAccessibleName(tip);
     if (checked)
@@ -462,8 +456,10 @@ QWidget* CWidgetAction::createWidget(QWidget* parent)
     m_button->setObjectName(QStringLiteral("closeFrameButton"));
     m_button->setFixedSize(17, 24);
     m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setToolTip(moduleText("M0219"));
-    m_button->setAccessibleName(moduleText("M0219"));
+    if (m_bar) {
+        m_button->setToolTip(m_bar->m_host.Text("M0219"));
+        m_button->setAccessibleName(m_bar->m_host.Text("M0219"));
+    }
     m_button->setContentsMargins(0, 0, 0, 0);
     if (m_bar) {
         m_button->setStyle(m_bar->m_closeStyle.get());
@@ -502,8 +498,8 @@ public:
 
 } // namespace
 
-EmptyCamomileWidget::EmptyCamomileWidget(RootCamomileSplitter* root)
-    : CamomileWidget(new QWidget, root, QStringLiteral("emptyCamomileWidget"), false)
+EmptyCamomileWidget::EmptyCamomileWidget(brisolt::ModuleHost& module, RootCamomileSplitter* root)
+    : CamomileWidget(module, new QWidget, root, QStringLiteral("emptyCamomileWidget"), false)
 {
     QWidget* content = Content();
     m_bulb = new QLabel(content);
@@ -511,7 +507,7 @@ EmptyCamomileWidget::EmptyCamomileWidget(RootCamomileSplitter* root)
     m_bulb->setAlignment(Qt::AlignCenter);
     m_bulb->setFixedWidth(230);
     m_bulb->setFixedHeight(m_bulb->pixmap().isNull() ? 73 : m_bulb->pixmap().height());
-    m_text = new WrappedHintLabel(moduleText("ma1251"), content);
+    m_text = new WrappedHintLabel(Host().Text("ma1251"), content);
     m_text->setObjectName(QStringLiteral("emptyCamomileText"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);

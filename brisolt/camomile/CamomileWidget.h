@@ -32,9 +32,11 @@ class CamomileWidget : public QWidget, public Gui::ISerializableComponent {
     Q_OBJECT
 public:
     // Around a component host: the title bar shows the host's inner widget and its name.
-    CamomileWidget(Gui::SimpleModuleWidget* host, RootCamomileSplitter* root, const QString& name);
+    CamomileWidget(brisolt::ModuleHost& module, Gui::SimpleModuleWidget* host, RootCamomileSplitter* root,
+                   const QString& name);
     // Around a plain widget: no header widget, no title text.
-    CamomileWidget(QWidget* content, RootCamomileSplitter* root, const QString& name, bool withToolBar);
+    CamomileWidget(brisolt::ModuleHost& module, QWidget* content, RootCamomileSplitter* root, const QString& name,
+                   bool withToolBar);
     ~CamomileWidget() override;
 
     void SetTitle(const QString& text);
@@ -52,8 +54,10 @@ public:
     CamomileToolBar* ToolBar() const { return m_toolBar; }
     void SetMaximizeChecked(bool checked);
 
+    brisolt::ModuleHost& Host() const { return m_host; }
     // At trader level 5 (the main module's level property 6 of group 0).
-    static bool HasDecoration();
+    static bool HasDecoration(brisolt::ModuleHost& module);
+    bool HasDecoration() const { return HasDecoration(m_host); }
     static QMargins FrameMargins() { return QMargins(2, 2, 1, 1); }
 
     void Save(CXMLWorkData* node) override;
@@ -79,6 +83,7 @@ private:
     void CreateToolBar(QWidget* header);
     void InstallChildFilters();
 
+    brisolt::ModuleHost& m_host;
     QVBoxLayout* m_layout = nullptr;
     CamomileToolBar* m_toolBar = nullptr;
     QPointer<QWidget> m_content;
@@ -92,7 +97,7 @@ private:
 class CamomileToolBar : public QToolBar {
     Q_OBJECT
 public:
-    CamomileToolBar(QWidget* header, QWidget* parent);
+    CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, QWidget* parent);
     ~CamomileToolBar() override;
 
     void SetTitle(const QString& text);
@@ -120,6 +125,7 @@ private:
     friend class CWidgetAction;
     static QStyle* CreateButtonStyle(const QStringList& images);
 
+    brisolt::ModuleHost& m_host;
     QPushButton* m_maximizeButton = nullptr;
     QPointer<QPushButton> m_closeButton;
     QWidgetAction* m_closeAction = nullptr;
@@ -161,7 +167,7 @@ private:
 class EmptyCamomileWidget : public CamomileWidget {
     Q_OBJECT
 public:
-    explicit EmptyCamomileWidget(RootCamomileSplitter* root);
+    EmptyCamomileWidget(brisolt::ModuleHost& module, RootCamomileSplitter* root);
 
     bool IsEmpty() const override { return true; }
     void SetShowHint(bool show);

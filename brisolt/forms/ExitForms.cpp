@@ -1,7 +1,5 @@
 #include "brisolt/forms/ExitForms.h"
 
-#include "brisolt/Brisolt.h"
-
 #include <QQmlContext>
 
 namespace Gui {
@@ -28,12 +26,6 @@ void FormConfirmExit::Close()
 ExitRequestRegistration::ExitRequestRegistration(std::function<void()> openPracticeAccount)
     : m_openPracticeAccount(std::move(openPracticeAccount))
 {
-    if (!m_openPracticeAccount) {
-        m_openPracticeAccount = [] {
-            if (Brisolt* module = Brisolt::Instance())
-                module->OpenDealingDialog(1);
-        };
-    }
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("exitRequestRegistrationModel"));
 }
 

@@ -29,9 +29,9 @@ public slots:
 class ExitRequestRegistration : public BaseForm {
     Q_OBJECT
 public:
-    // openPracticeAccount runs after the form rejected (by default the dealing component's
-    // demo-account dialog, 16050 with code 1).
-    explicit ExitRequestRegistration(std::function<void()> openPracticeAccount = {});
+    // openPracticeAccount runs after the form rejected (the main window opens the dealing
+    // component's demo-account dialog, 16050 with code 1).
+    explicit ExitRequestRegistration(std::function<void()> openPracticeAccount);
 
     static constexpr const char* SOURCE = "qrc:/ExitRequestRegistration.qml";
 

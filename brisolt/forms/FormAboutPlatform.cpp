@@ -1,6 +1,8 @@
 #include "brisolt/forms/FormAboutPlatform.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/ModuleWrappers.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/CountedFill.h"
@@ -93,7 +95,7 @@ void QmlAboutPlatform::RegisterQmlType()
         qmlRegisterType<QmlAboutPlatform>("FxComponent", 1, 0, "QmlAboutPlatform");
 }
 
-FormAboutPlatform::FormAboutPlatform(Brisolt& module) : BaseForm(nullptr), m_module(module)
+FormAboutPlatform::FormAboutPlatform(brisolt::ModuleHost& module) : BaseForm(nullptr), m_module(module)
 {
     QmlAboutPlatform::RegisterQmlType();
     QQmlContext* context = RootContext();

@@ -16,7 +16,9 @@
 #include <QString>
 #include <QUrl>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace Gui {
 
@@ -72,7 +74,7 @@ protected:
 class FormAboutPlatform : public BaseForm {
     Q_OBJECT
 public:
-    explicit FormAboutPlatform(Brisolt& module);
+    explicit FormAboutPlatform(brisolt::ModuleHost& module);
     ~FormAboutPlatform() override;
 
     static constexpr const char* SOURCE = "qrc:/FormAboutPlatform.qml";
@@ -86,7 +88,7 @@ private:
     void FillProductInformation();
     void FillListInformation();
 
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     QList<ItemModuleInformation*> m_modules;
 };
 

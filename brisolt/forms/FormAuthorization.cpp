@@ -1,6 +1,7 @@
 #include "brisolt/forms/FormAuthorization.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/forms/LoginInputModel.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
@@ -36,7 +37,7 @@ void FormAuthorization::Preload()
     Gui::PreloadQml(QString::fromLatin1(kFormQml));
 }
 
-void AuthorizationClient::CreateSession(Brisolt& module, QWidget* widget)
+void AuthorizationClient::CreateSession(brisolt::WindowHost& module, QWidget* widget)
 {
     Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(this)),
                                  reinterpret_cast<intptr_t>(widget), 0};
@@ -55,7 +56,7 @@ void AuthorizationClient::ReleaseSession()
         session->Release();
 }
 
-FormAuthorization::FormAuthorization(Brisolt& module, QWidget* parent)
+FormAuthorization::FormAuthorization(brisolt::WindowHost& module, QWidget* parent)
     : Gui::BaseForm(parent), m_module(module)
 {
     setObjectName(QStringLiteral("FormAuthorization"));

@@ -9,7 +9,9 @@
 
 #include <QString>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 namespace Model {
 class ComboBoxModel;
 }
@@ -25,7 +27,7 @@ public:
     void SessionReleased() override { m_session = nullptr; }
 
     // 16062 to the dealing component; the session is kept only when the call succeeded.
-    void CreateSession(Brisolt& module, QWidget* widget);
+    void CreateSession(brisolt::WindowHost& module, QWidget* widget);
     void ReleaseSession();
     Ids::AuthorizationSession* Session() const { return m_session; }
 
@@ -49,7 +51,7 @@ public:
     enum Status { Wait = 0, Processed = 1, Logined = 2, GeneratingAccount = 3, Unknown = 4 };
     Q_ENUM(Status)
 
-    FormAuthorization(Brisolt& module, QWidget* parent = nullptr);
+    FormAuthorization(brisolt::WindowHost& module, QWidget* parent = nullptr);
     ~FormAuthorization() override;
 
     // Registers the QML types the form uses and has its QML compiled in the background: the main
@@ -98,7 +100,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     LoginInputModel* m_loginModel = nullptr;
     Model::ComboBoxModel* m_loginMenu = nullptr;
     QString m_operationLogin;

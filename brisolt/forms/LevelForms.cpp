@@ -1,22 +1,13 @@
 #include "brisolt/forms/LevelForms.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/window/LevelCheckers.h"
 #include "common_data/QmlControls/QmlTypes.h"
 
 #include <QQmlContext>
 
 namespace Gui {
-
-namespace {
-
-QString text(const char* key)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->Text(key) : QString::fromLatin1(key);
-}
-
-} // namespace
 
 QString BaseLevelErrorForm::JoinMessages(const QStringList& messages)
 {
@@ -46,14 +37,14 @@ FormLevelLazyErrorDialog::FormLevelLazyErrorDialog(std::shared_ptr<Levels::Proce
     Load(m_checker ? m_checker->Refusals() : QStringList());
 }
 
-FormConfirmToLevelDown::FormConfirmToLevelDown(int level)
+FormConfirmToLevelDown::FormConfirmToLevelDown(brisolt::ModuleHost& module, int level)
 {
     const QString number = QString::number(level);
     QQmlContext* context = RootContext();
-    context->setContextProperty(QStringLiteral("cancelText"), text("ma0002"));
-    context->setContextProperty(QStringLiteral("approveText"), text("ma0701").replace(QStringLiteral("%1"), number));
-    context->setContextProperty(QStringLiteral("message"), text("ma0702").replace(QStringLiteral("%1"), number));
-    context->setContextProperty(QStringLiteral("warning"), text("ma0004"));
+    context->setContextProperty(QStringLiteral("cancelText"), module.Text("ma0002"));
+    context->setContextProperty(QStringLiteral("approveText"), module.Text("ma0701").replace(QStringLiteral("%1"), number));
+    context->setContextProperty(QStringLiteral("message"), module.Text("ma0702").replace(QStringLiteral("%1"), number));
+    context->setContextProperty(QStringLiteral("warning"), module.Text("ma0004"));
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formConfirmToLevelDownModel"));
 }
 
@@ -67,13 +58,13 @@ void FormConfirmToLevelDown::Close()
     emit Reject();
 }
 
-FormConfirmLevel5Alpha::FormConfirmLevel5Alpha()
+FormConfirmLevel5Alpha::FormConfirmLevel5Alpha(brisolt::ModuleHost& module)
 {
     QQmlContext* context = RootContext();
-    context->setContextProperty(QStringLiteral("cancelText"), text("ma0002"));
-    context->setContextProperty(QStringLiteral("approveText"), text("ma0704"));
-    context->setContextProperty(QStringLiteral("message"), text("ma0703"));
-    context->setContextProperty(QStringLiteral("warning"), text("ma0004"));
+    context->setContextProperty(QStringLiteral("cancelText"), module.Text("ma0002"));
+    context->setContextProperty(QStringLiteral("approveText"), module.Text("ma0704"));
+    context->setContextProperty(QStringLiteral("message"), module.Text("ma0703"));
+    context->setContextProperty(QStringLiteral("warning"), module.Text("ma0004"));
     // The message is a QmlTextEdit.
     RegisterQmlTypes();
     // QML reads a capitalised name as a type: the QML file reaches the form by this one.

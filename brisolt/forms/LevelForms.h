@@ -11,6 +11,9 @@
 
 #include <memory>
 
+namespace brisolt {
+class ModuleHost;
+}
 namespace Levels {
 class Checker;
 class ProcessChecker;
@@ -53,7 +56,7 @@ private:
 class FormConfirmToLevelDown : public BaseForm {
     Q_OBJECT
 public:
-    explicit FormConfirmToLevelDown(int level);
+    FormConfirmToLevelDown(brisolt::ModuleHost& module, int level);
     static constexpr const char* SOURCE = "qrc:/FormConfirmToLevelDown.qml";
 
 public slots:
@@ -64,7 +67,7 @@ public slots:
 class FormConfirmLevel5Alpha : public BaseForm {
     Q_OBJECT
 public:
-    FormConfirmLevel5Alpha();
+    explicit FormConfirmLevel5Alpha(brisolt::ModuleHost& module);
     static constexpr const char* SOURCE = "qrc:/FormConfirmLevel5Alpha.qml";
 
 public slots:

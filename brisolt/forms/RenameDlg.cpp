@@ -1,6 +1,7 @@
 #include "brisolt/forms/RenameDlg.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -9,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RenameDlg::RenameDlg(const QString& prompt, const QString& currentName, int maxLength, QWidget* parent)
+RenameDlg::RenameDlg(brisolt::ModuleHost& module, const QString& prompt, const QString& currentName, int maxLength,
+                     QWidget* parent)
     : QDialog(parent)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -29,9 +31,8 @@ RenameDlg::RenameDlg(const QString& prompt, const QString& currentName, int maxL
 
     auto* buttonsRow = new QHBoxLayout;
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
-    Brisolt* module = Brisolt::Instance();
-    buttons->button(QDialogButtonBox::Ok)->setText(module ? module->Text("ma1500") : QStringLiteral("Rename"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(module ? module->Text("ma1501") : QStringLiteral("Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(module.Text("ma1500"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(module.Text("ma1501"));
     buttonsRow->addWidget(buttons);
     mainLayout->addLayout(buttonsRow);
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);

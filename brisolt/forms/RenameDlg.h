@@ -7,10 +7,15 @@
 
 class QLineEdit;
 
+namespace brisolt {
+class ModuleHost;
+}
+
 class RenameDlg : public QDialog {
     Q_OBJECT
 public:
-    RenameDlg(const QString& prompt, const QString& currentName, int maxLength, QWidget* parent = nullptr);
+    RenameDlg(brisolt::ModuleHost& module, const QString& prompt, const QString& currentName, int maxLength,
+              QWidget* parent = nullptr);
 
     // The name taken when the dialog was accepted; empty before.
     const QString& GetName() const { return m_name; }

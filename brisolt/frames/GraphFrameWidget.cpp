@@ -1,6 +1,7 @@
 #include "brisolt/frames/GraphFrameWidget.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
@@ -19,21 +20,9 @@ namespace Gui {
 
 namespace {
 
-int send(intptr_t target, int id, intptr_t first, intptr_t second)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->SendBusMessage(target, id, first, second) : -1;
-}
-
 bool matchesChart(const CXMLWorkData& node, const ComponentId& id, const QString& instrument)
 {
     return sameComponentIdentity(node, id) && node.GetAttribute("Instrument") == instrument;
-}
-
-Common::InstrumentPtr findInstrument(const QString& name)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->FindInstrument(name) : nullptr;
 }
 
 GraphFrameWidgetHeadPart::IndexSink& indexSink()
@@ -46,18 +35,17 @@ GraphFrameWidgetHeadPart::IndexSink& indexSink()
 
 // ---- one chart ------------------------------------------------------------------------------------
 
-GraphModuleWidget::GraphModuleWidget(intptr_t moduleHandle, const DataDescriptor& descriptor, const QString& title,
-                                     const QString&, QWidget* parent, Qt::WindowFlags flags)
-    : SimpleModuleWidget(moduleHandle, parent, flags), m_descriptor(descriptor)
+GraphModuleWidget::GraphModuleWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, const DataDescriptor& descriptor,
+                                     const QString& title, const QString&, QWidget* parent, Qt::WindowFlags flags)
+    : SimpleModuleWidget(host, moduleHandle, parent, flags), m_descriptor(descriptor)
 {
-    Brisolt* module = Brisolt::Instance();
     auto item = std::make_unique<ChartItem>();
     std::memset(item.get(), 0, sizeof(ChartItem));
-    item->quotes = module ? module->GetQuotesModuleHandle() : 0;
+    item->quotes = host.GetQuotesModuleHandle();
     item->descriptor = m_descriptor;
     ChartItemList list {1, reinterpret_cast<intptr_t>(item.get())};
-    send(moduleHandle, MSG_COMPONENT_SET_ITEM, WindowKey(), reinterpret_cast<intptr_t>(&list));
-    send(moduleHandle, MSG_COMPONENT_SET_FLAG, WindowKey(), 1);
+    host.SendBusMessage(moduleHandle, MSG_COMPONENT_SET_ITEM, WindowKey(), reinterpret_cast<intptr_t>(&list));
+    host.SendBusMessage(moduleHandle, MSG_COMPONENT_SET_FLAG, WindowKey(), 1);
     setWindowTitle(title);
 }
 
@@ -69,7 +57,7 @@ QString GraphModuleWidget::InstrumentName() const
 std::unique_ptr<CXMLWorkData> GraphModuleWidget::FindNode(CXMLWorkData& node) const
 {
     ComponentId id;
-    if (!componentIdentity(GetModuleHandle(), id))
+    if (!componentIdentity(Host(), GetModuleHandle(), id))
         return nullptr;
     const QString instrument = InstrumentName();
     node.Load();
@@ -86,7 +74,7 @@ std::unique_ptr<CXMLWorkData> GraphModuleWidget::FindNode(CXMLWorkData& node) co
 bool GraphModuleWidget::MatchesNode(const CXMLWorkData& node) const
 {
     ComponentId id;
-    return componentIdentity(GetModuleHandle(), id) && matchesChart(node, id, InstrumentName());
+    return componentIdentity(Host(), GetModuleHandle(), id) && matchesChart(node, id, InstrumentName());
 }
 
 void GraphModuleWidget::Save(CXMLWorkData* node)
@@ -116,8 +104,8 @@ void GraphModuleWidget::Load(CXMLWorkData* node)
 
 // ---- the stack of charts --------------------------------------------------------------------------
 
-GraphFrameWidgetBodyPart::GraphFrameWidgetBodyPart(intptr_t moduleHandle, QWidget* parent)
-    : QStackedWidget(parent), m_moduleHandle(moduleHandle)
+GraphFrameWidgetBodyPart::GraphFrameWidgetBodyPart(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent)
+    : QStackedWidget(parent), m_host(host), m_moduleHandle(moduleHandle)
 {
 }
 
@@ -150,7 +138,7 @@ void GraphFrameWidgetBodyPart::InsertInstrument(int index, const Common::CommonI
         descriptor.period = 'I';
         descriptor.first = 0;
         descriptor.second = 0;
-        chart = new GraphModuleWidget(m_moduleHandle, descriptor, instrument.GetDescription(),
+        chart = new GraphModuleWidget(m_host, m_moduleHandle, descriptor, instrument.GetDescription(),
                                       instrument.GetTrailingText(), this);
     }
     if (indexOf(chart) < 0)
@@ -189,7 +177,7 @@ bool GraphFrameWidgetBodyPart::RemoveInstrument(const Common::CommonInstrument& 
 
 void GraphFrameWidgetBodyPart::SetCurrentInstrument(const QString& name)
 {
-    Common::InstrumentPtr instrument = findInstrument(name);
+    Common::InstrumentPtr instrument = m_host.FindInstrument(name);
     if (!instrument)
         return;
     if (GraphModuleWidget* chart = FindInstrumentWidget(*instrument))
@@ -207,11 +195,11 @@ bool GraphFrameWidgetBodyPart::GetCurrentDescriptor(DataDescriptor& out) const
 
 void GraphFrameWidgetBodyPart::FocusInstrument(const DataDescriptor& descriptor)
 {
-    Common::InstrumentPtr instrument = findInstrument(boundedUtf16(descriptor.name, 255));
+    Common::InstrumentPtr instrument = m_host.FindInstrument(boundedUtf16(descriptor.name, 255));
     if (!instrument)
         return;
     if (GraphModuleWidget* chart = FindInstrumentWidget(*instrument))
-        send(m_moduleHandle, MSG_COMPONENT_FOCUS, chart->WindowKey(), 0);
+        m_host.SendBusMessage(m_moduleHandle, MSG_COMPONENT_FOCUS, chart->WindowKey(), 0);
 }
 
 void GraphFrameWidgetBodyPart::Save(CXMLWorkData* node)
@@ -221,7 +209,7 @@ void GraphFrameWidgetBodyPart::Save(CXMLWorkData* node)
     // Chart elements of instruments no longer shown are emptied; other components' elements
     // under the same node are left as they are.
     ComponentId id;
-    if (componentIdentity(m_moduleHandle, id)) {
+    if (componentIdentity(m_host, m_moduleHandle, id)) {
         node->Load();
         std::vector<std::unique_ptr<CXMLWorkData>> stale;
         std::unique_ptr<CXMLWorkData> child(node->FindFirstChild("Component"));
@@ -307,18 +295,18 @@ void GraphFrameWidgetHeadPart::SetCurrentIndex(int index)
 
 // ---- the frame ------------------------------------------------------------------------------------
 
-QtGraphFrameWidget::QtGraphFrameWidget(intptr_t moduleHandle, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_moduleHandle(moduleHandle)
+QtGraphFrameWidget::QtGraphFrameWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent,
+                                       Qt::WindowFlags flags)
+    : QWidget(parent, flags), IModuleWidget(host), m_moduleHandle(moduleHandle)
 {
     m_head = new GraphFrameWidgetHeadPart(this);
-    m_body = new GraphFrameWidgetBodyPart(moduleHandle, this);
+    m_body = new GraphFrameWidgetBodyPart(host, moduleHandle, this);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addWidget(m_head, 0);
     box->addWidget(m_body, 0);
-    Brisolt* module = Brisolt::Instance();
-    auto levels = module ? module->GetLevelsManager() : nullptr;
+    auto levels = host.GetLevelsManager();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &QtGraphFrameWidget::GlobalLevelChanged);

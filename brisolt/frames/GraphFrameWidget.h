@@ -35,8 +35,8 @@ public:
 class GraphModuleWidget : public SimpleModuleWidget {
     Q_OBJECT
 public:
-    GraphModuleWidget(intptr_t moduleHandle, const DataDescriptor& descriptor, const QString& title,
-                      const QString& text, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    GraphModuleWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, const DataDescriptor& descriptor,
+                      const QString& title, const QString& text, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     const DataDescriptor& Descriptor() const { return m_descriptor; }
     QString InstrumentName() const;
@@ -57,7 +57,7 @@ class GraphFrameWidgetBodyPart : public QStackedWidget, public ISerializableComp
     Q_OBJECT
     Q_PROPERTY(int instrumentsCount READ instrumentsCount WRITE setInstrumentsCount NOTIFY instrumentsCountChanged)
 public:
-    GraphFrameWidgetBodyPart(intptr_t moduleHandle, QWidget* parent = nullptr);
+    GraphFrameWidgetBodyPart(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent = nullptr);
     ~GraphFrameWidgetBodyPart() override;
 
     void InsertInstrument(int index, const Common::CommonInstrument& instrument);
@@ -84,6 +84,7 @@ signals:
 private:
     int m_instrumentsCount = 0;
     std::map<QString, QWidget*> m_cache;
+    brisolt::ModuleHost& m_host;
     intptr_t m_moduleHandle;
 };
 
@@ -118,7 +119,8 @@ private:
 class QtGraphFrameWidget : public QWidget, public IModuleWidget, public IGraphWidget {
     Q_OBJECT
 public:
-    QtGraphFrameWidget(intptr_t moduleHandle, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    QtGraphFrameWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent = nullptr,
+                       Qt::WindowFlags flags = {});
 
     void SetCurrentInstrument(const QString& name) override;
     void AddInstrument(int index, const Common::CommonInstrument& instrument) override;

@@ -1,6 +1,7 @@
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
@@ -16,10 +17,9 @@ namespace {
 
 int g_automaticLayouts = 0;
 
-bool newsAllowed()
+bool newsAllowed(brisolt::ModuleHost& host)
 {
-    Brisolt* module = Brisolt::Instance();
-    auto levels = module ? module->GetLevelsManager() : nullptr;
+    auto levels = host.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 0, false);
 }
@@ -41,12 +41,12 @@ void GraphWithNewsFrameWidget::ResetAutomaticLayoutCount()
     g_automaticLayouts = 0;
 }
 
-GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(intptr_t chartHandle, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_chartHandle(chartHandle)
+GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(brisolt::ModuleHost& host, intptr_t chartHandle, QWidget* parent,
+                                                   Qt::WindowFlags flags)
+    : QWidget(parent, flags), IModuleWidget(host), m_chartHandle(chartHandle)
 {
-    Brisolt* module = Brisolt::Instance();
-    m_newsViewerHandle = module ? module->GetNewsViewerModuleHandle() : 0;
-    setWindowTitle(componentTitle(chartHandle));
+    m_newsViewerHandle = host.GetNewsViewerModuleHandle();
+    setWindowTitle(componentTitle(host, chartHandle));
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     m_splitter = new MainWindowSplitter(splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"),
@@ -54,9 +54,9 @@ GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(intptr_t chartHandle, QWidget
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setOpaqueResize(false);
     box->addWidget(m_splitter, 1);
-    m_chartFrame = new QtGraphFrameWidget(chartHandle, this);
+    m_chartFrame = new QtGraphFrameWidget(host, chartHandle, this);
     m_splitter->addWidget(m_chartFrame);
-    auto levels = module ? module->GetLevelsManager() : nullptr;
+    auto levels = host.GetLevelsManager();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &GraphWithNewsFrameWidget::GlobalLevelChanged);
@@ -90,13 +90,13 @@ void GraphWithNewsFrameWidget::RemoveInstrument(const Common::CommonInstrument& 
 
 void GraphWithNewsFrameWidget::GlobalLevelChanged(int, int)
 {
-    if (!newsAllowed())
+    if (!newsAllowed(Host()))
         DestroyNewsPart();
 }
 
 bool GraphWithNewsFrameWidget::ShowNews(bool show)
 {
-    if (!newsAllowed())
+    if (!newsAllowed(Host()))
         return false;
     if (show) {
         CreateNewsPart();
@@ -114,7 +114,7 @@ void GraphWithNewsFrameWidget::CreateNewsPart()
 {
     if (!m_newsViewerHandle || m_newsPart || !m_splitter)
         return;
-    m_newsPart = new SimpleModuleWidget(m_newsViewerHandle, this);
+    m_newsPart = new SimpleModuleWidget(Host(), m_newsViewerHandle, this);
     m_newsPart->setObjectName(QStringLiteral("newsViewer"));
     m_newsPart->setMinimumWidth(238);
     m_newsPart->hide();
@@ -165,21 +165,20 @@ void GraphWithNewsFrameWidget::OnCurrentChanged(int)
     DataDescriptor descriptor {};
     if (!m_chartFrame->GetCurrentDescriptor(descriptor))
         return;
-    Brisolt* module = Brisolt::Instance();
-    if (m_newsPart && module) {
+    brisolt::ModuleHost& host = Host();
+    if (m_newsPart) {
         auto record = std::make_unique<FrameInstrumentRecord>();
         std::memset(record.get(), 0, sizeof(FrameInstrumentRecord));
-        record->handle = module->GetQuotesModuleHandle();
+        record->handle = host.GetQuotesModuleHandle();
         record->instrument = descriptor;
         // The news component's handle has no room in this record; the viewer does not read it.
         record->reserved = 0;
         copyQStringToUtf16Bounded(record->feed.name, 255, QStringLiteral("Dow Jones (English)"));
-        module->SendBusMessage(m_newsViewerHandle, MSG_COMPONENT_SET_INSTRUMENT, m_newsPart->WindowKey(),
-                               reinterpret_cast<intptr_t>(record.get()));
+        host.SendBusMessage(m_newsViewerHandle, MSG_COMPONENT_SET_INSTRUMENT, m_newsPart->WindowKey(),
+                            reinterpret_cast<intptr_t>(record.get()));
     }
     m_chartFrame->FocusInstrument(descriptor);
-    if (module)
-        module->EmitHighlightActiveInstrument(boundedUtf16(descriptor.name, 255));
+    host.EmitHighlightActiveInstrument(boundedUtf16(descriptor.name, 255));
 }
 
 void GraphWithNewsFrameWidget::Save(CXMLWorkData* node)

@@ -19,7 +19,8 @@ public:
 class GraphWithNewsFrameWidget : public QWidget, public IModuleWidget, public IGraphWithNewsWidget {
     Q_OBJECT
 public:
-    GraphWithNewsFrameWidget(intptr_t chartHandle, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    GraphWithNewsFrameWidget(brisolt::ModuleHost& host, intptr_t chartHandle, QWidget* parent = nullptr,
+                             Qt::WindowFlags flags = {});
     ~GraphWithNewsFrameWidget() override;
 
     void SetCurrentInstrument(const QString& name) override;

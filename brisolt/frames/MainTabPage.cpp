@@ -1,6 +1,5 @@
 #include "brisolt/frames/MainTabPage.h"
 
-#include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileNavigator.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
@@ -9,6 +8,8 @@
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
@@ -20,15 +21,14 @@
 
 namespace Gui {
 
-MainTabPage::MainTabPage(QWidget* parent)
-    : QWidget(parent)
+MainTabPage::MainTabPage(brisolt::WindowHost& module, QWidget* parent)
+    : QWidget(parent), m_module(module)
 {
     setObjectName(QStringLiteral("MainTabPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Brisolt* module = Brisolt::Instance();
-    if (auto levels = module ? module->GetLevelsManager() : nullptr)
+    if (auto levels = m_module.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainTabPage::GlobalLevelChanged);
 }
 
@@ -129,10 +129,7 @@ MainGui::MainToolBar* MainTabPage::GetToolBar()
 {
     if (m_toolBar)
         return m_toolBar;
-    Brisolt* module = Brisolt::Instance();
-    if (!module)
-        return nullptr;
-    m_toolBar = new MainGui::MainToolBar(*module, this);
+    m_toolBar = new MainGui::MainToolBar(m_module, this);
     m_toolBar->hide();
     // A toolbar made after the level was set shows that level at once.
     m_toolBar->OnLevelChanged(-1, -1);
@@ -146,23 +143,20 @@ MainGui::MainToolBar* MainTabPage::ExistingToolBar() const
 
 void MainTabPage::BuildComponentsPage()
 {
-    Brisolt* module = Brisolt::Instance();
-    if (!module)
-        return;
     if (m_root)
         delete m_root.data();
-    m_root = new Camomile::RootCamomileSplitter(this);
+    m_root = new Camomile::RootCamomileSplitter(m_module, this);
     m_root->setObjectName(QStringLiteral("RootCamomile"));
 
-    auto* tablesController = new TablesController;
+    auto* tablesController = new TablesController(m_module);
     tablesController->setMinimumWidth(200);
-    auto* tables = new Camomile::CamomileWidget(tablesController, m_root, QStringLiteral("QuoteModernTable"), true);
+    auto* tables = new Camomile::CamomileWidget(m_module, tablesController, m_root, QStringLiteral("QuoteModernTable"), true);
     tables->setMaximumWidth(440);
 
-    auto* native = new MainGui::NativeFrameWidget;
+    auto* native = new MainGui::NativeFrameWidget(m_module);
     native->SetTabWidgetStyle(QPixmap(QStringLiteral(":/backgroundHeaderTabBar.png")), 9, 0);
     native->setMinimumHeight(200);
-    auto* bottom = new Camomile::CamomileWidget(native, m_root, QStringLiteral("bottomFrameElement"), true);
+    auto* bottom = new Camomile::CamomileWidget(m_module, native, m_root, QStringLiteral("bottomFrameElement"), true);
     native->GlobalLevelChanged(-1, -1);
 
     m_root->AddPair(tables, bottom, Qt::Vertical);
@@ -173,9 +167,9 @@ void MainTabPage::BuildComponentsPage()
         pair->SetSizes({top, qMax(0, whole - top)});
     }
 
-    auto* dealingHost = new SimpleModuleWidget(module->GetDealingComponentModuleHandle(), this);
+    auto* dealingHost = new SimpleModuleWidget(m_module, m_module.GetDealingComponentModuleHandle(), this);
     dealingHost->hide();
-    auto* dealing = new Camomile::CamomileWidget(dealingHost, m_root, QStringLiteral("DealingModern"));
+    auto* dealing = new Camomile::CamomileWidget(m_module, dealingHost, m_root, QStringLiteral("DealingModern"));
     Camomile::insertBeside(tables, dealing, Qt::Horizontal, 1);
     if (Camomile::CamomileSplitter* row = tables->GetParentSplitter())
         row->SetSizes({200, 10000});
@@ -199,18 +193,16 @@ void MainTabPage::ShowInstrumentsOnce()
 {
     if (m_instrumentsShown)
         return;
-    if (Brisolt* module = Brisolt::Instance())
-        module->ShowInstrumentsInWindow();
+    m_module.ShowInstrumentsInWindow();
     m_instrumentsShown = true;
 }
 
 GraphWithNewsFrameWidget* MainTabPage::ChartFrame() const
 {
     MainGui::NativeFrameWidget* native = BottomFrameWidget();
-    Brisolt* module = Brisolt::Instance();
-    if (!native || !module)
+    if (!native)
         return nullptr;
-    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(module->GetGraphicsModuleHandle()));
+    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(m_module.GetGraphicsModuleHandle()));
 }
 
 void MainTabPage::SetCurrentInstrument(const QString& name)
@@ -256,8 +248,7 @@ void MainTabPage::SaveDesktop(CXMLWorkData& node)
 
 void MainTabPage::LoadDesktop(CXMLWorkData& node)
 {
-    Brisolt* module = Brisolt::Instance();
-    auto levels = module ? module->GetLevelsManager() : nullptr;
+    auto levels = m_module.GetLevelsManager();
     if (levels && levels->GetLevel() == 5) {
         if (std::unique_ptr<CXMLWorkData> sheets(findChildNode(node, "Level5Desktop")); sheets) {
             LoadSheets(*sheets);
@@ -432,9 +423,9 @@ void loadMatchingComponent(
 {
     if (!widget)
         return;
-    Brisolt* module = Brisolt::Instance();
     // The chart restores its instruments on its own.
-    if (module && module->GetGraphicsModuleHandle() && widget->IsModule(module->GetGraphicsModuleHandle()))
+    const intptr_t chart = widget->Host().GetGraphicsModuleHandle();
+    if (chart && widget->IsModule(chart))
         return;
     for (const auto& [element, parent] : elements) {
         if (widget->MatchesNode(*element)) {

@@ -23,6 +23,9 @@ class CXMLWorkData;
 namespace Common {
 class CommonInstrument;
 }
+namespace brisolt {
+class WindowHost;
+}
 
 namespace MainGui {
 class MainToolBar;
@@ -39,7 +42,7 @@ class TablesController;
 class MainTabPage : public QWidget {
     Q_OBJECT
 public:
-    explicit MainTabPage(QWidget* parent = nullptr);
+    explicit MainTabPage(brisolt::WindowHost& module, QWidget* parent = nullptr);
 
     // Takes the login form and fills the page with it (a form already shown is replaced).
     void SetLoginForm(QWidget* form);
@@ -126,6 +129,7 @@ private:
     void SetDesktopWidget(QWidget* widget);
     void Discard(QWidget* widget);
 
+    brisolt::WindowHost& m_module;
     QString m_currentInstrument;
     QPointer<QWidget> m_loginForm;
     QPointer<QWidget> m_container;

@@ -3,13 +3,14 @@
 // "Level5Desktop", one "RootCamomile" per tab in tab order, with the current tab as "ActivePage".
 #include "brisolt/frames/MainTabPage.h"
 
-#include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileNavigator.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
@@ -26,22 +27,6 @@
 
 namespace Gui {
 
-namespace {
-
-QString translated(const char* key)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->Text(key) : QString::fromLatin1(key);
-}
-
-QString translatedName(const QString& name)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->Text(name.toUtf8().constData()) : name;
-}
-
-} // namespace
-
 SheetTabWidget* MainTabPage::GetSheetTabWidget()
 {
     if (m_sheetTabs)
@@ -55,13 +40,13 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
     m_sheetTabs->hide();
 
     // The sheet operations: the tab bar's context menu and a new-sheet button beside the tabs.
-    m_newSheetAction = new QAction(translated("ma1400"), m_sheetTabs);
+    m_newSheetAction = new QAction(m_module.Text("ma1400"), m_sheetTabs);
     connect(m_newSheetAction, &QAction::triggered, this, &MainTabPage::OnNewTabButtonClicked);
     auto* newButton = new QToolButton(m_sheetTabs);
     newButton->setObjectName(QStringLiteral("newSheetButton"));
     newButton->setDefaultAction(m_newSheetAction);
     newButton->setText(QStringLiteral("+"));
-    newButton->setAccessibleName(translated("ma1400"));
+    newButton->setAccessibleName(m_module.Text("ma1400"));
     newButton->setAutoRaise(true);
     m_sheetTabs->setCornerWidget(newButton, Qt::BottomRightCorner);
     connect(m_sheetTabs.data(), &SheetTabWidget::NewTabButtonClicked, this, &MainTabPage::OnNewTabButtonClicked);
@@ -70,7 +55,7 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
     m_sheetMenu->setObjectName(QStringLiteral("sheetContextMenu"));
     const char* const items[] = {"ma1400", "ma1401", "ma1405"};
     for (int i = 0; i < 3; ++i) {
-        QAction* action = m_sheetMenu->addAction(translated(items[i]));
+        QAction* action = m_sheetMenu->addAction(m_module.Text(items[i]));
         connect(action, &QAction::triggered, this, [this, i] { SheetContextMenuItemSelected(i); });
     }
     m_sheetTabs->GetTabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -79,8 +64,7 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
             ContextMenuRequested(m_sheetTabs->GetTabBar()->mapTo(m_sheetTabs, pos));
     });
 
-    Brisolt* module = Brisolt::Instance();
-    QWidget* host = module && module->GetMainWindow() ? static_cast<QWidget*>(module->GetMainWindow()) : window();
+    QWidget* host = m_module.GetMainWindow() ? static_cast<QWidget*>(m_module.GetMainWindow()) : window();
     m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host);
     return m_sheetTabs;
 }
@@ -96,7 +80,7 @@ int MainTabPage::AddSheetTab(Camomile::RootCamomileSplitter* sheet, const QStrin
         sheet->hide();
         return -1;
     }
-    tabs->setTabToolTip(index, name.isEmpty() ? QString() : translatedName(name));
+    tabs->setTabToolTip(index, name.isEmpty() ? QString() : m_module.Text(name.toUtf8().constData()));
     UpdateNewSheetAction();
     return index;
 }
@@ -112,12 +96,9 @@ void MainTabPage::EnterSheetMode()
     if (m_sheetMode || !m_root)
         return;
     m_sheetMode = true;
-    Brisolt* module = Brisolt::Instance();
-
-    auto* quoteHost = new SimpleModuleWidget(module ? module->GetQuoteTableModuleHandle() : 0);
+    auto* quoteHost = new SimpleModuleWidget(m_module, m_module.GetQuoteTableModuleHandle());
     quoteHost->setMinimumWidth(200);
-    if (module)
-        Common::TableModuleWrapper(*module, quoteHost->WindowKey()).AttachTable();
+    Common::TableModuleWrapper(m_module, quoteHost->WindowKey()).AttachTable();
 
     if (m_container)
         m_container->layout()->removeWidget(m_root);
@@ -126,9 +107,9 @@ void MainTabPage::EnterSheetMode()
     Discard(m_maximizedFrame);
     m_maximizedFrame = nullptr;
 
-    m_root = new Camomile::RootCamomileSplitter(this);
-    auto* quotes = new Camomile::CamomileWidget(quoteHost, m_root, QStringLiteral("QuoteModernTable"));
-    auto* empty = new Camomile::EmptyCamomileWidget(m_root);
+    m_root = new Camomile::RootCamomileSplitter(m_module, this);
+    auto* quotes = new Camomile::CamomileWidget(m_module, quoteHost, m_root, QStringLiteral("QuoteModernTable"));
+    auto* empty = new Camomile::EmptyCamomileWidget(m_module, m_root);
     m_root->AddPair(quotes, empty, Qt::Horizontal);
     m_root->ClearFocus();
     quotes->SetFocused(true);
@@ -179,23 +160,20 @@ void MainTabPage::LeaveSheetMode()
 
 void MainTabPage::GlobalLevelChanged(int, int newLevel)
 {
-    Brisolt* module = Brisolt::Instance();
     if (newLevel == 5 && !m_sheetMode) {
         if (!m_root)
             return;
-        if (module)
-            module->SaveAccountDesktop();
+        m_module.SaveAccountDesktop();
         EnterSheetMode();
         // Sheets kept from an earlier visit to level 5 replace the default sheet.
-        if (module && !module->GetCurrentAccountName().isEmpty())
-            module->LoadAccountDesktopDocument(module->GetCurrentAccountName());
+        if (!m_module.GetCurrentAccountName().isEmpty())
+            m_module.LoadAccountDesktopDocument(m_module.GetCurrentAccountName());
     } else if (newLevel < 5 && m_sheetMode) {
         // The sheets are kept before they go, so level 5 finds them again.
-        if (module)
-            module->SaveAccountDesktop();
+        m_module.SaveAccountDesktop();
         LeaveSheetMode();
-        if (module && !module->GetCurrentAccountName().isEmpty())
-            module->LoadAccountDesktopDocument(module->GetCurrentAccountName());
+        if (!m_module.GetCurrentAccountName().isEmpty())
+            m_module.LoadAccountDesktopDocument(m_module.GetCurrentAccountName());
     }
 }
 
@@ -242,7 +220,7 @@ void MainTabPage::LoadSheets(CXMLWorkData& sheets)
         if (!child || childName != QLatin1String(Camomile::RootCamomileSplitter::NodeName()))
             continue;
         child->Load();
-        auto* sheet = new Camomile::RootCamomileSplitter(this);
+        auto* sheet = new Camomile::RootCamomileSplitter(m_module, this);
         sheet->Load(child.get());
         sheet->ClearFocus();
         Camomile::CamomileSplitter::FocusFirst(sheet);
@@ -267,13 +245,13 @@ void MainTabPage::OnCreateNewSheet()
     SheetTabWidget* tabs = GetSheetTabWidget();
     if (tabs->count() >= kMaxSheets)
         return;
-    auto* sheet = new Camomile::RootCamomileSplitter(this);
-    sheet->addWidget(new Camomile::EmptyCamomileWidget(sheet));
+    auto* sheet = new Camomile::RootCamomileSplitter(m_module, this);
+    sheet->addWidget(new Camomile::EmptyCamomileWidget(m_module, sheet));
     if (m_sheetCounter < tabs->count())
         m_sheetCounter = tabs->count();
     else
         ++m_sheetCounter;
-    const QString name = translated("ma1404") + QStringLiteral(" %1").arg(m_sheetCounter);
+    const QString name = m_module.Text("ma1404") + QStringLiteral(" %1").arg(m_sheetCounter);
     const int index = AddSheetTab(sheet, name);
     if (index < 0) {
         delete sheet;
@@ -305,11 +283,10 @@ void MainTabPage::OnCloseTheSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0)
         return;
-    Brisolt* module = Brisolt::Instance();
-    QWidget* parent = module && module->GetMainWindow() ? static_cast<QWidget*>(module->GetMainWindow()) : this;
-    QMessageBox box(QMessageBox::Warning, translated("ma1402"), translated("ma1403"), QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(translated("ma0010"), QMessageBox::YesRole);
-    box.addButton(translated("ma0011"), QMessageBox::NoRole);
+    QWidget* parent = m_module.GetMainWindow() ? static_cast<QWidget*>(m_module.GetMainWindow()) : this;
+    QMessageBox box(QMessageBox::Warning, m_module.Text("ma1402"), m_module.Text("ma1403"), QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(m_module.Text("ma0010"), QMessageBox::YesRole);
+    box.addButton(m_module.Text("ma0011"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.exec();
     if (box.clickedButton() == yes)
@@ -321,8 +298,8 @@ void MainTabPage::OnRenameSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0 || !m_sheetTabs)
         return;
-    RenameDlg dialog(translated("ma1406"), m_sheetTabs->tabText(index), 20, m_sheetTabs);
-    dialog.setWindowTitle(translated("ma1407"));
+    RenameDlg dialog(m_module, m_module.Text("ma1406"), m_sheetTabs->tabText(index), 20, m_sheetTabs);
+    dialog.setWindowTitle(m_module.Text("ma1407"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString name = dialog.GetName();
@@ -332,7 +309,7 @@ void MainTabPage::OnRenameSheet()
     // The sheet keeps the new name, so the saved desktop brings it back.
     if (auto* sheet = qobject_cast<Camomile::RootCamomileSplitter*>(m_sheetTabs->widget(index))) {
         sheet->SetTabName(name);
-        m_sheetTabs->setTabToolTip(index, translatedName(name));
+        m_sheetTabs->setTabToolTip(index, m_module.Text(name.toUtf8().constData()));
     }
     m_sheetTabs->setTabText(index, name);
 }

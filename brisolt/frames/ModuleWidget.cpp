@@ -1,6 +1,7 @@
 #include "brisolt/frames/ModuleWidget.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"
@@ -16,12 +17,6 @@ namespace Gui {
 
 namespace {
 
-int send(intptr_t target, int id, intptr_t first, intptr_t second)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->SendBusMessage(target, id, first, second) : -1;
-}
-
 QByteArray field(const char* text, size_t size)
 {
     return QByteArray(text, int(qstrnlen(text, uint(size))));
@@ -29,11 +24,10 @@ QByteArray field(const char* text, size_t size)
 
 } // namespace
 
-bool componentIdentity(intptr_t handle, ComponentId& id)
+bool componentIdentity(brisolt::ModuleHost& host, intptr_t handle, ComponentId& id)
 {
     std::memset(&id, 0, sizeof(id));
-    Brisolt* module = Brisolt::Instance();
-    return module && handle && CCoreModuleWrapper(*module).GetComponentId(handle, id);
+    return handle && CCoreModuleWrapper(host).GetComponentId(handle, id);
 }
 
 bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id)
@@ -55,12 +49,12 @@ void saveComponent(ISerializableComponent* component, CXMLWorkData* node)
     node->Save();
 }
 
-QString componentTitle(intptr_t handle)
+QString componentTitle(brisolt::ModuleHost& host, intptr_t handle)
 {
     if (!handle)
         return QString();
     ComponentInfoRecord record {};
-    send(handle, MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&record), 0);
+    host.SendBusMessage(handle, MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&record), 0);
     if (record.name[0] == 0)
         return QString();
     return boundedUtf16(record.name, COMPONENT_NAME_UNITS);
@@ -69,7 +63,7 @@ QString componentTitle(intptr_t handle)
 bool IModuleWidget::MatchesNode(const CXMLWorkData& node) const
 {
     ComponentId id;
-    componentIdentity(GetModuleHandle(), id);
+    componentIdentity(m_host, GetModuleHandle(), id);
     return sameComponentIdentity(node, id);
 }
 
@@ -78,7 +72,7 @@ std::unique_ptr<CXMLWorkData> IModuleWidget::FindComponentNode(CXMLWorkData* nod
     if (!node)
         return nullptr;
     ComponentId id;
-    componentIdentity(GetModuleHandle(), id);
+    componentIdentity(m_host, GetModuleHandle(), id);
     node->Load();
     std::unique_ptr<CXMLWorkData> child(node->FindFirstChild("Component"));
     while (child) {
@@ -110,8 +104,9 @@ void IModuleWidget::Load(CXMLWorkData* node)
         SendToComponent(element.get(), CORE_LOAD_REQUEST);
 }
 
-SimpleModuleWidget::SimpleModuleWidget(intptr_t moduleHandle, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+SimpleModuleWidget::SimpleModuleWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent,
+                                       Qt::WindowFlags flags)
+    : QWidget(parent, flags), IModuleWidget(host)
 {
     m_inner = new QWidget(this);
     m_inner->hide();
@@ -124,15 +119,15 @@ SimpleModuleWidget::SimpleModuleWidget(intptr_t moduleHandle, QWidget* parent, Q
     FrameWindowRecord record {};
     record.frame = reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
     record.inner = reinterpret_cast<intptr_t>(m_inner);
-    send(m_moduleHandle, MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&record), 0);
+    Host().SendBusMessage(m_moduleHandle, MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&record), 0);
     m_windowKey = record.key;
-    setWindowTitle(componentTitle(m_moduleHandle));
+    setWindowTitle(componentTitle(host, m_moduleHandle));
 }
 
 SimpleModuleWidget::~SimpleModuleWidget()
 {
     // The component's window goes before any of this widget's children.
-    send(m_moduleHandle, MSG_COMPONENT_DESTROY_WINDOW, m_windowKey, 0);
+    Host().SendBusMessage(m_moduleHandle, MSG_COMPONENT_DESTROY_WINDOW, m_windowKey, 0);
 }
 
 void SimpleModuleWidget::SendToComponent(CXMLWorkData* node, int message)
@@ -142,13 +137,13 @@ void SimpleModuleWidget::SendToComponent(CXMLWorkData* node, int message)
     DataNodeRef ref {};
     ref.node.document = node->Document();
     ref.node.node = node->Node();
-    send(m_moduleHandle, message, m_windowKey, reinterpret_cast<intptr_t>(&ref));
+    Host().SendBusMessage(m_moduleHandle, message, m_windowKey, reinterpret_cast<intptr_t>(&ref));
 }
 
 void SimpleModuleWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    send(m_moduleHandle, MSG_COMPONENT_RESIZE, m_windowKey, 0);
+    Host().SendBusMessage(m_moduleHandle, MSG_COMPONENT_RESIZE, m_windowKey, 0);
 }
 
 } // namespace Gui

@@ -1,6 +1,7 @@
 #include "brisolt/frames/NativeFrameWidget.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
@@ -16,18 +17,11 @@ namespace MainGui {
 namespace {
 
 // The main module's level property of group 0 at the current level; false without one.
-bool levelAllows(int id)
+bool levelAllows(brisolt::ModuleHost& module, int id)
 {
-    Brisolt* module = Brisolt::Instance();
-    auto levels = module ? module->GetLevelsManager() : nullptr;
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, id, false);
-}
-
-QString text(const char* key)
-{
-    Brisolt* module = Brisolt::Instance();
-    return module ? module->Text(key) : QString::fromLatin1(key);
 }
 
 constexpr int NEWS_PROPERTY = 0;
@@ -35,47 +29,46 @@ constexpr int CHART_PROPERTY = 1;
 
 } // namespace
 
-NativeFrameWidget::NativeFrameWidget(QWidget* parent)
-    : Gui::TabWidget(parent)
+NativeFrameWidget::NativeFrameWidget(brisolt::ModuleHost& module, QWidget* parent)
+    : Gui::TabWidget(parent), m_host(module)
 {
     Gui::CornerWidget* corner = GetCornerWidget();
     m_corner = corner;
-    if (Brisolt* module = Brisolt::Instance())
-        GraphModuleWrapper(*module).AttachFrameWindow(corner);
+    GraphModuleWrapper(m_host).AttachFrameWindow(corner);
     SetTabWidgetStyleValue(9);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     connect(this, &QTabWidget::currentChanged, this, &NativeFrameWidget::OnCurrentChanged);
-    if (Brisolt* module = Brisolt::Instance())
-        if (auto levels = module->GetLevelsManager())
-            connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &NativeFrameWidget::GlobalLevelChanged);
+    if (auto levels = m_host.GetLevelsManager())
+        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &NativeFrameWidget::GlobalLevelChanged);
     if (corner) {
         connect(corner, &Gui::CornerWidget::MaximizeButtonPressed, this, &NativeFrameWidget::OnMaximizePressed);
         if (QAbstractButton* button = corner->Button()) {
             // The button's name follows what a click does next.
-            button->setAccessibleName(text("ma1272"));
+            button->setAccessibleName(m_host.Text("ma1272"));
             connect(corner, &Gui::CornerWidget::MaximizeButtonPressed, button,
-                    [button](bool maximized) { button->setAccessibleName(text(maximized ? "ma1271" : "ma1272")); });
+                    [this, button](bool maximized) {
+                        button->setAccessibleName(m_host.Text(maximized ? "ma1271" : "ma1272"));
+                    });
         }
     }
 }
 
 NativeFrameWidget::~NativeFrameWidget()
 {
-    if (Brisolt* module = Brisolt::Instance())
-        GraphModuleWrapper(*module).DetachFrameWindow(m_corner);
+    GraphModuleWrapper(m_host).DetachFrameWindow(m_corner);
 }
 
 QWidget* NativeFrameWidget::CreateChartPage(intptr_t handle)
 {
-    return new Gui::GraphWithNewsFrameWidget(handle, this);
+    return new Gui::GraphWithNewsFrameWidget(m_host, handle, this);
 }
 
 void NativeFrameWidget::UpdatePage(QPointer<QWidget>& page, int propertyId, const char* objectName,
                                    const char* textKey, bool chart)
 {
-    if (!levelAllows(propertyId)) {
+    if (!levelAllows(m_host, propertyId)) {
         if (page) {
             removeTab(indexOf(page));
             delete page.data();
@@ -86,18 +79,17 @@ void NativeFrameWidget::UpdatePage(QPointer<QWidget>& page, int propertyId, cons
     if (page) {
         // Added again, it stands behind every other tab.
         removeTab(indexOf(page));
-        addTab(page, text(textKey));
+        addTab(page, m_host.Text(textKey));
         return;
     }
-    Brisolt* module = Brisolt::Instance();
     if (chart) {
-        page = CreateChartPage(module ? module->GetGraphicsModuleHandle() : 0);
+        page = CreateChartPage(m_host.GetGraphicsModuleHandle());
     } else {
-        page = new Gui::SimpleModuleWidget(module ? module->GetNewsModuleHandle() : 0, this);
+        page = new Gui::SimpleModuleWidget(m_host, m_host.GetNewsModuleHandle(), this);
     }
     page->setAttribute(Qt::WA_NoSystemBackground);
     page->setObjectName(QLatin1String(objectName));
-    addTab(page, text(textKey));
+    addTab(page, m_host.Text(textKey));
 }
 
 void NativeFrameWidget::GlobalLevelChanged(int, int)

@@ -1,6 +1,7 @@
 #include "brisolt/frames/TablesController.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
 #include "common_data/Levels/Levels.h"
@@ -22,10 +23,9 @@ namespace {
 // Level property of group 0 that lets the trade table in.
 constexpr int TRADE_TABLE_PROPERTY = 4;
 
-bool tradeTableAllowed()
+bool tradeTableAllowed(brisolt::ModuleHost& module)
 {
-    Brisolt* module = Brisolt::Instance();
-    auto levels = module ? module->GetLevelsManager() : nullptr;
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, TRADE_TABLE_PROPERTY, false);
 }
@@ -81,9 +81,9 @@ QAccessibleInterface* tablesAccessibleFactory(const QString& className, QObject*
     return nullptr;
 }
 
-SimpleModuleWidget* newHost(intptr_t handle, QWidget* parent, const QString& name)
+SimpleModuleWidget* newHost(brisolt::ModuleHost& module, intptr_t handle, QWidget* parent, const QString& name)
 {
-    auto* host = new SimpleModuleWidget(handle, parent);
+    auto* host = new SimpleModuleWidget(module, handle, parent);
     host->setAttribute(Qt::WA_NoSystemBackground);
     host->setObjectName(name);
     return host;
@@ -91,8 +91,9 @@ SimpleModuleWidget* newHost(intptr_t handle, QWidget* parent, const QString& nam
 
 } // namespace
 
-TablesController::TablesController(QWidget* parent)
+TablesController::TablesController(brisolt::ModuleHost& module, QWidget* parent)
     : QQuickWidget(SharedQmlEngine(), parent)
+    , m_host(module)
     , m_context(CreateViewContext(*this))
 {
     // Installed with the first view, before anything here makes the view's accessible interface
@@ -110,30 +111,28 @@ TablesController::TablesController(QWidget* parent)
     FollowScreenPlace(*this);
     RegisterQmlTypes();
 
-    Brisolt* module = Brisolt::Instance();
     m_context->setContextProperty(QStringLiteral("tableModel"), this);
     m_context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
-    m_context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(module).get());
-    m_context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(module).get());
+    m_context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&m_host).get());
+    m_context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&m_host).get());
     // The groups of the main window's highlights, for the view's marks.
     m_context->setContextProperty(
         QStringLiteral("highlightModel"),
-        new MainGui::HighlightModel(module ? module->GetHighlightManager().lock().get() : nullptr, this));
+        new MainGui::HighlightModel(m_host.GetHighlightManager().lock().get(), this));
 
     // The quote table's window is made once per view, and the table is told which one it is.
-    m_quoteHost = newHost(module ? module->GetQuoteTableModuleHandle() : 0, this, QStringLiteral("quoteTableHost"));
-    if (module)
-        Common::TableModuleWrapper(*module, m_quoteHost->WindowKey()).AttachTable();
+    m_quoteHost = newHost(m_host, m_host.GetQuoteTableModuleHandle(), this, QStringLiteral("quoteTableHost"));
+    Common::TableModuleWrapper(m_host, m_quoteHost->WindowKey()).AttachTable();
 
     connect(this, &TablesController::isTradeTableExistChanged, this, &TablesController::OnTradeTableExistChanged);
     LoadIntoView(*this, m_context, QString::fromLatin1(SOURCE));
     WatchScene();
     UpdateHosts();
 
-    GlobalLevelChanged(1, module && module->GetLevelsManager() ? module->GetLevelsManager()->GetLevel() : 1);
-    if (module)
-        if (auto levels = module->GetLevelsManager())
-            connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &TablesController::GlobalLevelChanged);
+    auto levels = m_host.GetLevelsManager();
+    GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
+    if (levels)
+        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &TablesController::GlobalLevelChanged);
 }
 
 TablesController::~TablesController()
@@ -177,15 +176,14 @@ void TablesController::setIsTradeTableExist(bool exists)
 
 void TablesController::GlobalLevelChanged(int, int)
 {
-    setIsTradeTableExist(tradeTableAllowed());
+    setIsTradeTableExist(tradeTableAllowed(m_host));
 }
 
 void TablesController::OnTradeTableExistChanged()
 {
     if (m_tradeTableExist) {
         if (!m_tradeHost) {
-            Brisolt* module = Brisolt::Instance();
-            m_tradeHost = newHost(module ? module->GetTradeTableModuleHandle() : 0, this, QStringLiteral("tradeTableHost"));
+            m_tradeHost = newHost(m_host, m_host.GetTradeTableModuleHandle(), this, QStringLiteral("tradeTableHost"));
             m_tradeHost->hide();
             // Assistive tools learn of the new child of the view.
             QAccessibleEvent created(m_tradeHost.data(), QAccessible::ObjectCreated);

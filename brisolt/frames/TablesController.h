@@ -30,7 +30,7 @@ class TablesController : public QQuickWidget, public ISerializableComponent {
     Q_OBJECT
     Q_PROPERTY(bool isTradeTableExist READ IsTradeTableExist WRITE setIsTradeTableExist NOTIFY isTradeTableExistChanged)
 public:
-    explicit TablesController(QWidget* parent = nullptr);
+    explicit TablesController(brisolt::ModuleHost& module, QWidget* parent = nullptr);
     ~TablesController() override;
 
     static constexpr const char* SOURCE = "qrc:/TablesController.qml";
@@ -74,6 +74,7 @@ private:
     void WatchScene();
     void FollowRootVisibility();
 
+    brisolt::ModuleHost& m_host;
     QQmlContext* m_context = nullptr;
     bool m_tradeTableExist = false;
     QPointer<SimpleModuleWidget> m_quoteHost;

@@ -1,6 +1,7 @@
 #include "brisolt/hints/HighlightManager.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/window/MainWindow.h"
@@ -101,7 +102,7 @@ fx_common::HighlightTarget findTarget(Gui::MainWindow* window, const Row& row)
 
 } // namespace
 
-HighlightManager::HighlightManager(Brisolt* module) : fx_common::BaseHighlightManager(module), m_brisolt(module)
+HighlightManager::HighlightManager(brisolt::ModuleHost* module) : fx_common::BaseHighlightManager(module), m_brisolt(module)
 {
     connect(m_properties.get(), &fx_common::HighlightProperties::ItemPressed, this, &HighlightManager::OnItemPressed);
     if (module)

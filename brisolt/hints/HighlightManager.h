@@ -9,14 +9,16 @@
 
 #include <QObject>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace MainGui {
 
 class HighlightManager : public QObject, public fx_common::BaseHighlightManager {
     Q_OBJECT
 public:
-    explicit HighlightManager(Brisolt* module);
+    explicit HighlightManager(brisolt::ModuleHost* module);
     ~HighlightManager() override;
 
     // Keeps the level and applies it from the event loop: one zero-interval timer, so several
@@ -46,7 +48,7 @@ private:
     void ApplyLevel(int level);
     void RegisterAnalyticsTab();
 
-    Brisolt* m_brisolt = nullptr;
+    brisolt::ModuleHost* m_brisolt = nullptr;
     int m_pendingLevel = -1;
     int m_appliedLevel = -1;
     int m_timerId = 0;

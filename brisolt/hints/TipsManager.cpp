@@ -1,6 +1,7 @@
 #include "brisolt/hints/TipsManager.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/toolbar/MainToolBar.h"
@@ -60,7 +61,7 @@ int centredOffset(const QRect& element, int widgetWidth)
     return element.x() + element.width() / 2 - widgetWidth / 2;
 }
 
-CTipsManager::CTipsManager(Brisolt* module, std::shared_ptr<Msg::TipsWindowClient> client)
+CTipsManager::CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::TipsWindowClient> client)
     : MsgGui::BaseTipsManager(module, std::move(client)), m_brisolt(module)
 {
     if (m_client)

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 struct FXEvent;
 class QWidget;
 
@@ -23,7 +25,7 @@ namespace MainGui {
 class CTipsManager : public MsgGui::BaseTipsManager {
     Q_OBJECT
 public:
-    CTipsManager(Brisolt* module, std::shared_ptr<Msg::TipsWindowClient> client);
+    CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::TipsWindowClient> client);
 
     // The tips of a trader level (1 to 5) in the order their windows open; listing them puts the
     // status bar's tips switch to Hide. Level 5 and levels outside 1 to 5 have none.
@@ -40,7 +42,7 @@ protected:
     virtual bool FindElement(int code, Gui::ElementGeometry& out);
 
 private:
-    Brisolt* m_brisolt;
+    brisolt::ModuleHost* m_brisolt;
 };
 
 // How far a tip on an element inside a wider widget (a tab in its tab bar) moves right so that it

@@ -1,6 +1,7 @@
 #include "brisolt/settings/FormTestProxy.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/QmlTypes.h"
@@ -141,7 +142,7 @@ bool allocateHandles(std::vector<intptr_t>& handles, size_t count)
 
 } // namespace
 
-FormTestProxy::FormTestProxy(Brisolt& module, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds)
+FormTestProxy::FormTestProxy(brisolt::ModuleHost& module, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds)
     : BaseForm(nullptr), m_module(module), m_timeout(timeoutSeconds)
 {
     RegisterQmlTypes();

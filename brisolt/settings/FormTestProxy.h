@@ -20,7 +20,9 @@
 #include <memory>
 #include <vector>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace ProxyConnectModel {
 
@@ -99,7 +101,7 @@ public:
     static constexpr const char* kDefaultDealingAddress = "127.0.0.1";
     static constexpr int kDefaultDealingPort = 1048;
 
-    FormTestProxy(Brisolt& module, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds);
+    FormTestProxy(brisolt::ModuleHost& module, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds);
     ~FormTestProxy() override;
 
     bool CanClose() override { return m_busy == 0; }
@@ -135,7 +137,7 @@ private:
     // The test has ended: the form may close and the list says when nobody answered.
     void Done();
 
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     std::vector<intptr_t> m_components;
     int m_timeout;
     int m_busy = 1;

@@ -1,6 +1,7 @@
 #include "brisolt/settings/SettingsLists.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Property.h"
@@ -59,7 +60,7 @@ constexpr int kMaxLanguages = 256;
 
 } // namespace
 
-LanguagesListModel::LanguagesListModel(Brisolt& module, QObject* parent) : FXComboBoxModel(parent)
+LanguagesListModel::LanguagesListModel(brisolt::ModuleHost& module, QObject* parent) : FXComboBoxModel(parent)
 {
     LanguageCountRecord count {0};
     module.SendBusMessage(module.GetOwnHandle(), MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);

@@ -19,7 +19,9 @@
 #include <memory>
 #include <vector>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 class QWidget;
 
 namespace levels {
@@ -63,7 +65,7 @@ class LanguagesListModel : public FXComboBoxModel {
     Q_OBJECT
 public:
     // Asks the core for its languages (3116, 3117).
-    LanguagesListModel(Brisolt& module, QObject* parent = nullptr);
+    LanguagesListModel(brisolt::ModuleHost& module, QObject* parent = nullptr);
 
     const std::vector<LanguageRecord>& Records() const { return m_records; }
     int SelectedIndex() const { return m_selected; }

@@ -1,6 +1,7 @@
 #include "brisolt/settings/SettingsModel.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleInterface.h"
@@ -17,7 +18,7 @@ constexpr int kObjectionSize = 1024;
 
 } // namespace
 
-SettingsModel::SettingsModel(Brisolt& module, QObject* parent) : QObject(parent), m_module(module)
+SettingsModel::SettingsModel(brisolt::WindowHost& module, QObject* parent) : QObject(parent), m_module(module)
 {
     m_list = {
         {module.GetIdentity(), {}},

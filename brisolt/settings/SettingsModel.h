@@ -22,7 +22,9 @@
 #include <utility>
 #include <vector>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 
 namespace settings {
 
@@ -51,7 +53,7 @@ public:
     // Which copy holds a value.
     enum Holder { OWN = 0, CHART = 1, DEALING = 2, NEWS = 3, MAIN = 4 };
 
-    explicit SettingsModel(Brisolt& module, QObject* parent = nullptr);
+    explicit SettingsModel(brisolt::WindowHost& module, QObject* parent = nullptr);
 
     // 3223 to each module of the list; the main-module container copied from the module.
     void FetchContainers();
@@ -125,7 +127,7 @@ private:
     bool WriteBoolOnChange(Holder holder, int group, int id, bool defaultValue, bool value);
     void WriteBool(Holder holder, int group, int id, bool value);
 
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     // (bus handle, copy): own registration, chart, dealing, news; 0 for a component not found.
     std::vector<std::pair<intptr_t, levels::PropertyContainer>> m_list;
     levels::PropertyContainer m_main;

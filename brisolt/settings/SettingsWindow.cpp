@@ -1,6 +1,8 @@
 #include "brisolt/settings/SettingsWindow.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/ModuleWrappers.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
@@ -28,7 +30,7 @@ constexpr int kSoundFolder = 4;
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Brisolt& module, QWidget* parent) : BaseQmlForm(parent), m_module(module)
+SettingsWindow::SettingsWindow(brisolt::WindowHost& module, QWidget* parent) : BaseQmlForm(parent), m_module(module)
 {
     RegisterQmlTypes();
     auto text = [&module](const char* key) { return module.Text(key); };
@@ -75,7 +77,7 @@ SettingsWindow::~SettingsWindow()
     m_settings = nullptr;
 }
 
-QmlFormDialog* SettingsWindow::CreateDialog(Brisolt& module, QWidget* parent)
+QmlFormDialog* SettingsWindow::CreateDialog(brisolt::WindowHost& module, QWidget* parent)
 {
     auto* dialog = new QmlFormDialog(parent, new SettingsWindow(module, parent));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

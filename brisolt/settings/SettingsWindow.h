@@ -13,7 +13,9 @@
 #include <QList>
 #include <QString>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 
 namespace Model {
 class LanguagesListModel;
@@ -33,11 +35,11 @@ class SettingsWindow : public BaseQmlForm {
 public:
     static constexpr const char* SOURCE = "qrc:/SettingsWindow.qml";
 
-    SettingsWindow(Brisolt& module, QWidget* parent);
+    SettingsWindow(brisolt::WindowHost& module, QWidget* parent);
     ~SettingsWindow() override;
 
     // A resizable dialog around a new window whose parent is the given widget; deleted on close.
-    static QmlFormDialog* CreateDialog(Brisolt& module, QWidget* parent);
+    static QmlFormDialog* CreateDialog(brisolt::WindowHost& module, QWidget* parent);
 
     settings::SettingsModel* Settings() const { return m_settings; }
     Model::LanguagesListModel* Languages() const { return m_languages; }
@@ -64,7 +66,7 @@ public:
 private:
     void ShowObjection(const QString& text);
 
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     settings::SettingsModel* m_settings = nullptr;
     Model::LanguagesListModel* m_languages = nullptr;
     Model::NewsLangModel* m_newsLanguages = nullptr;

@@ -1,6 +1,7 @@
 #include "brisolt/tabs/AcademyTabPage.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
@@ -62,7 +63,7 @@ void InfoPanelServiceLevelGroup::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-AcademyTabPage::AcademyTabPage(Brisolt& module, QWidget* parent)
+AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
     : TabPage(module.Text("ma0414"), QStringLiteral(":/BackgroundAcademyTabPage.png"), parent),
       m_module(module),
       m_tariffs(std::make_shared<MainGui::TariffsInformation>(

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace Gui {
 
@@ -43,7 +45,7 @@ private:
 class AcademyTabPage : public TabPage {
     Q_OBJECT
 public:
-    AcademyTabPage(Brisolt& module, QWidget* parent);
+    AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent);
 
     // Shows the levels of a 312-byte account record: current at byte 304, next at 308. A shorter
     // record shows nothing new.
@@ -64,7 +66,7 @@ public slots:
     void OnServiceGroupButtonClicked(const QString& link);
 
 private:
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     InfoPanelServiceLevelGroup* m_currentPanel = nullptr;
     InfoPanelServiceLevelGroup* m_nextPanel = nullptr;
     DuoGroupComponent* m_currentGroup = nullptr;

@@ -1,6 +1,8 @@
 #include "brisolt/tabs/AnalyticsTabPage.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/ModuleWrappers.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/SharedHelpers.h"
@@ -91,7 +93,7 @@ void AnalyticsGroup::SetBusy(bool busy)
         m_button->setEnabled(!busy);
 }
 
-AnalyticsTabPage::AnalyticsTabPage(Brisolt& module, QWidget* parent)
+AnalyticsTabPage::AnalyticsTabPage(brisolt::ModuleHost& module, QWidget* parent)
     : TabPage(module.Text("ma1001"), QStringLiteral(":/BackgroundAnalyticsTabPage.png"), parent), m_module(module)
 {
     auto* left = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignLeft | Qt::AlignTop, QMargins(), 19, 0, nullptr);

@@ -12,7 +12,9 @@
 
 #include <memory>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace Gui {
 
@@ -40,7 +42,7 @@ private:
 class AnalyticsTabPage : public TabPage {
     Q_OBJECT
 public:
-    AnalyticsTabPage(Brisolt& module, QWidget* parent);
+    AnalyticsTabPage(brisolt::ModuleHost& module, QWidget* parent);
 
     // While busy every block's button is disabled; once not busy they are enabled again and the
     // page's cursor goes back to the arrow.
@@ -58,7 +60,7 @@ public slots:
     void OnMarketPulseClicked();
 
 private:
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
 };
 
 } // namespace Gui

@@ -1,6 +1,7 @@
 #include "brisolt/tabs/TerminalsTabPage.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
@@ -19,7 +20,7 @@ constexpr int kGroupHeight = 307;
 
 } // namespace
 
-TerminalsTabPage::TerminalsTabPage(Brisolt& module, QWidget* parent)
+TerminalsTabPage::TerminalsTabPage(brisolt::ModuleHost& module, QWidget* parent)
     : TabPage(module.Text("ma1301"), QStringLiteral(":/BackgroundTerminalsTabPage.png"), parent),
       m_module(module),
       m_factory(GuiComponentsFactory::Create())

@@ -8,7 +8,9 @@
 
 #include <memory>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace Gui {
 
@@ -18,7 +20,7 @@ class GuiComponentsFactory;
 class TerminalsTabPage : public TabPage {
     Q_OBJECT
 public:
-    TerminalsTabPage(Brisolt& module, QWidget* parent);
+    TerminalsTabPage(brisolt::ModuleHost& module, QWidget* parent);
 
     // The offer group on a transparent background of (the parent's minimum width − 30) × 307.
     DuoGroupComponent* CreateAccountGroup(const QString& title, const QString& picturePath, const QString& html,
@@ -29,7 +31,7 @@ public slots:
     void OpenAccountTrelvox();
 
 private:
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     DuoGroupComponent* m_accountGroup = nullptr;
     std::shared_ptr<GuiComponentsFactory> m_factory;
 };

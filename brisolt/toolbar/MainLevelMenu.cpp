@@ -1,6 +1,7 @@
 #include "brisolt/toolbar/MainLevelMenu.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QActionGroup>

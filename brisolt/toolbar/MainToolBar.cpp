@@ -1,6 +1,7 @@
 #include "brisolt/toolbar/MainToolBar.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
@@ -59,7 +60,7 @@ struct DealItem {
 
 } // namespace
 
-MainToolBar::MainToolBar(Brisolt& module, QWidget* parent)
+MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     : QToolBar(parent), m_module(module)
 {
     setObjectName(QStringLiteral("MainGui::MainToolBar"));

@@ -15,7 +15,9 @@
 
 #include <memory>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -31,7 +33,7 @@ namespace MainGui {
 class MainToolBar : public QToolBar {
     Q_OBJECT
 public:
-    MainToolBar(Brisolt& module, QWidget* parent);
+    MainToolBar(brisolt::WindowHost& module, QWidget* parent);
     ~MainToolBar() override;
 
     // "dealButton" for kinds 1 and 2, "changeButton" for 3, "addComponentButton" for 5; null for
@@ -98,7 +100,7 @@ private:
     // The level button's description (the level, and the change that waits) and tooltip.
     void UpdateLevelButtonTexts();
 
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     QAction* m_groupAction = nullptr;
     MainToolBarButtonsGroup* m_group = nullptr;
     StyledRibbonButton* m_levelButton = nullptr;

@@ -1,6 +1,7 @@
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -21,7 +22,7 @@ const QString kSelectedItem = QStringLiteral("DealButtonSelectedItem");
 
 } // namespace
 
-MainWindowActionHandler::MainWindowActionHandler(Brisolt& module, QObject* parent)
+MainWindowActionHandler::MainWindowActionHandler(brisolt::WindowHost& module, QObject* parent)
     : QObject(parent), m_module(module), m_parent(parent)
 {
     int stored = 0;
@@ -150,7 +151,7 @@ void MainWindowActionHandler::OnLevelSelected(int level)
 
 bool MainWindowActionHandler::ConfirmLevelFive()
 {
-    QmlFormDialog dialog(m_module.GetMainWindow(), new FormConfirmLevel5Alpha);
+    QmlFormDialog dialog(m_module.GetMainWindow(), new FormConfirmLevel5Alpha(m_module));
     return execFormDialog(dialog) == 1;
 }
 

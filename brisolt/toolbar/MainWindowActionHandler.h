@@ -10,7 +10,9 @@
 #include <QObject>
 
 class QAction;
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 
 namespace Gui {
 
@@ -18,7 +20,7 @@ class MainWindowActionHandler : public QObject {
     Q_OBJECT
 public:
     // Reads the remembered item from the configuration file (0 when it is missing or unreadable).
-    MainWindowActionHandler(Brisolt& module, QObject* parent);
+    MainWindowActionHandler(brisolt::WindowHost& module, QObject* parent);
 
     // 0 while the dealing window component's level property (0, 0) is true (also when it is
     // missing or does not answer); otherwise the remembered item.
@@ -50,7 +52,7 @@ private:
     // Whether the user agreed to level 5.
     bool ConfirmLevelFive();
 
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     QObject* m_parent;
     int m_selectedItem = 0;
 };

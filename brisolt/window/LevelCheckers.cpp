@@ -1,6 +1,8 @@
 #include "brisolt/window/LevelCheckers.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/ModuleWrappers.h"
+#include "brisolt/module/ModuleHost.h"
 
 #include <QPointer>
 
@@ -33,7 +35,7 @@ void Checker::Answer(const QString& text, levels::CallbackStatus status)
     }
 }
 
-ProcessChecker::ProcessChecker(Brisolt& module, int oldLevel, int newLevel)
+ProcessChecker::ProcessChecker(brisolt::ModuleHost& module, int oldLevel, int newLevel)
     : m_module(module), m_oldLevel(oldLevel), m_newLevel(newLevel)
 {
     setObjectName(QStringLiteral("Levels::ProcessChecker"));

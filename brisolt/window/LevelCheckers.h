@@ -19,13 +19,15 @@
 #include <cstdint>
 #include <map>
 
-class Brisolt;
+namespace brisolt {
+class ModuleHost;
+}
 
 namespace Levels {
 
 class Checker {
 public:
-    explicit Checker(Brisolt& module) : m_module(module) {}
+    explicit Checker(brisolt::ModuleHost& module) : m_module(module) {}
 
     void Collect(int oldLevel, int newLevel);
     // One answer of the check poll.
@@ -39,7 +41,7 @@ public:
     const QStringList& Refusals() const { return m_refusals; }
 
 private:
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     QStringList m_refusals;
     QStringList m_confirmations;
     QStringList m_delays;
@@ -49,7 +51,7 @@ private:
 class ProcessChecker : public QObject {
     Q_OBJECT
 public:
-    ProcessChecker(Brisolt& module, int oldLevel, int newLevel);
+    ProcessChecker(brisolt::ModuleHost& module, int oldLevel, int newLevel);
 
     void Start();
     // One answer of the delay poll; a key not listed is added.
@@ -72,7 +74,7 @@ private:
     };
     void FinishWhenComplete();
 
-    Brisolt& m_module;
+    brisolt::ModuleHost& m_module;
     int m_oldLevel;
     int m_newLevel;
     std::map<intptr_t, Entry> m_entries;

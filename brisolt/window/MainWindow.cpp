@@ -4,7 +4,9 @@
 #include "brisolt/forms/FormAuthorization.h"
 #include "brisolt/forms/FormDialogs.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "common_data/ModuleWrappers.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/tabs/AcademyTabPage.h"
@@ -94,7 +96,7 @@ bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& firstNote, co
 
 bool ExitConfirmation::ShowExitRequest(QWidget* parent)
 {
-    auto* form = new ExitRequestRegistration();
+    auto* form = new ExitRequestRegistration(m_openPracticeAccount);
     QmlFormDialog dialog(parent, form);
     dialog.setObjectName(QStringLiteral("exitRequestDialog"));
     redrawOnceShown(form);
@@ -106,8 +108,8 @@ void ExitConfirmation::ReportRestartFailure(QWidget* parent, const QString& titl
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 
-MainWindow::MainWindow(Brisolt& module)
-    : m_module(module), m_confirmation(std::make_unique<ExitConfirmation>())
+MainWindow::MainWindow(brisolt::WindowHost& module)
+    : m_module(module), m_confirmation(DefaultExitConfirmation())
 {
     setObjectName(QStringLiteral("Gui::MainWindow"));
     UpdateTitle();
@@ -142,7 +144,12 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation)
 {
-    m_confirmation = confirmation ? std::move(confirmation) : std::make_unique<ExitConfirmation>();
+    m_confirmation = confirmation ? std::move(confirmation) : DefaultExitConfirmation();
+}
+
+std::unique_ptr<ExitConfirmation> MainWindow::DefaultExitConfirmation()
+{
+    return std::make_unique<ExitConfirmation>([this] { m_module.OpenDealingDialog(1); });
 }
 
 void MainWindow::InitWidgets()
@@ -151,7 +158,7 @@ void MainWindow::InitWidgets()
         m_tabWidget = new TabWidget(this);
         m_tabWidget->SetTabWidgetStyle(drawTabBarBackground(), 0, 0);
         setCentralWidget(m_tabWidget);
-        m_mainTabPage = new MainTabPage(this);
+        m_mainTabPage = new MainTabPage(m_module, this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
         // The level-5 sheets' overlay follows the adding-component mode while the "Home" tab shows.
         connect(this, &MainWindow::AddingComponentMode, m_mainTabPage, &MainTabPage::OnSetAddingComponentMode);

@@ -20,7 +20,9 @@
 #include <functional>
 #include <memory>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 class CXMLWorkData;
 namespace Common {
 class CSettingsIO;
@@ -54,6 +56,11 @@ class TabWidget;
 // modal in a Gui::QmlFormDialog over the window. Tests replace it.
 class ExitConfirmation {
 public:
+    // openPracticeAccount: what the exit request's "Register" does once the form closed.
+    explicit ExitConfirmation(std::function<void()> openPracticeAccount = {})
+        : m_openPracticeAccount(std::move(openPracticeAccount))
+    {
+    }
     virtual ~ExitConfirmation() = default;
     // The confirmation with its two notes and question; true when the user accepted.
     virtual bool ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote, const QString& question);
@@ -61,6 +68,9 @@ public:
     virtual bool ShowExitRequest(QWidget* parent);
     // Tells the user that the program could not be started again (the window stays).
     virtual void ReportRestartFailure(QWidget* parent, const QString& title, const QString& text);
+
+private:
+    std::function<void()> m_openPracticeAccount;
 };
 
 // Starts a program detached with an environment of its own; tests replace it.
@@ -71,7 +81,7 @@ class MainWindow : public QMainWindow {
 public:
     enum CloseState { OPEN = 1, CLOSING = 2, CLOSED = 3 };
 
-    explicit MainWindow(Brisolt& module);
+    explicit MainWindow(brisolt::WindowHost& module);
     ~MainWindow() override;
 
     void InitWidgets();
@@ -178,6 +188,7 @@ public:
     bool GetShowHintsCache() const { return m_showHints; }
 
     void SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation);
+    std::unique_ptr<ExitConfirmation> DefaultExitConfirmation();
     void SetDetachedLauncher(DetachedLauncher launcher) { m_launcher = std::move(launcher); }
 
     // "GST0", or "GST-5:30" for a zone five and a half hours east of UTC: the zone a restarted
@@ -217,7 +228,7 @@ private:
     void ShowLevelWait(int level);
     void EndLevelWait();
 
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     TabWidget* m_tabWidget = nullptr;
     MainTabPage* m_mainTabPage = nullptr;
     QPointer<MainGui::MainWindowMenuBar> m_menuBar;

@@ -11,7 +11,8 @@
 //   reaches GlobalLevelChanged, which lets the poller go.
 #include "brisolt/window/MainWindow.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
@@ -73,7 +74,7 @@ int MainWindow::CheckLevelChange(int oldLevel, int newLevel)
 void MainWindow::StartDelayedLevelChange(int oldLevel, int newLevel, bool confirm)
 {
     if (confirm) {
-        QmlFormDialog dialog(this, new FormConfirmToLevelDown(newLevel));
+        QmlFormDialog dialog(this, new FormConfirmToLevelDown(m_module, newLevel));
         if (execFormDialog(dialog) != 1)
             return;
     }

@@ -1,6 +1,7 @@
 #include "brisolt/window/MainWindowMenuBar.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormAboutPlatform.h"
@@ -45,7 +46,7 @@ enum DealingDialog {
 
 } // namespace
 
-MainWindowMenuBar::MainWindowMenuBar(Gui::MainWindow* window, Brisolt& module)
+MainWindowMenuBar::MainWindowMenuBar(Gui::MainWindow* window, brisolt::WindowHost& module)
     : QMenuBar(nullptr), m_window(window), m_module(module)
 {
     setObjectName(QStringLiteral("MainGui::MainWindowMenuBar"));

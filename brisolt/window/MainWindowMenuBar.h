@@ -24,7 +24,9 @@
 #include <array>
 #include <memory>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 class QAction;
 class QMenu;
 class QPushButton;
@@ -62,7 +64,7 @@ public:
         EntryCount
     };
 
-    MainWindowMenuBar(Gui::MainWindow* window, Brisolt& module);
+    MainWindowMenuBar(Gui::MainWindow* window, brisolt::WindowHost& module);
     ~MainWindowMenuBar() override;
 
     void SetLoginBusy(bool busy);
@@ -103,7 +105,7 @@ private:
     void CreateCorners();
 
     QPointer<Gui::MainWindow> m_window;
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_informationMenu = nullptr;
     std::array<QAction*, EntryCount> m_actions {};

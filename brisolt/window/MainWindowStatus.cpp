@@ -2,7 +2,8 @@
 // dropping it with the login, and opening the tips once per account and level.
 #include "brisolt/window/MainWindow.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MessageManager.h"

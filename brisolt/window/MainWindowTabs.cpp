@@ -3,7 +3,8 @@
 // Analytics tab is for tips and highlights.
 #include "brisolt/window/MainWindow.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int ANALYTICS_TAB_PROPERTY = 5;
 constexpr int ANALYTICS_TAB_INDEX = 2;
 
-bool analyticsAllowed(Brisolt& module)
+bool analyticsAllowed(brisolt::WindowHost& module)
 {
     auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;

@@ -1,6 +1,7 @@
 #include "brisolt/window/MessageManager.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/ModuleInterface.h"
@@ -14,7 +15,7 @@
 
 namespace MainGui {
 
-MessageManager::MessageManager(Brisolt* module, Gui::MainWindowStatusBar* statusBar)
+MessageManager::MessageManager(brisolt::WindowHost* module, Gui::MainWindowStatusBar* statusBar)
     : QObject(statusBar), m_statusBar(statusBar), m_module(module), m_link(module)
 {
     if (m_module) {

@@ -11,7 +11,9 @@
 
 #include <memory>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 struct FXEvent;
 
 namespace Msg {
@@ -27,7 +29,7 @@ namespace MainGui {
 class MessageManager : public QObject {
     Q_OBJECT
 public:
-    MessageManager(Brisolt* module, Gui::MainWindowStatusBar* statusBar);
+    MessageManager(brisolt::WindowHost* module, Gui::MainWindowStatusBar* statusBar);
     ~MessageManager() override;
 
     // The unread count of the store's current account into the bar's title and new-message flag.
@@ -44,7 +46,7 @@ public slots:
 
 private:
     QPointer<Gui::MainWindowStatusBar> m_statusBar;
-    Brisolt* m_module;
+    brisolt::WindowHost* m_module;
     Msg::MessageStoreLink m_link;
     std::weak_ptr<Msg::MessageWindowClient> m_client;
 };

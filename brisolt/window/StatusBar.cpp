@@ -1,6 +1,7 @@
 #include "brisolt/window/StatusBar.h"
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -47,7 +48,7 @@ bool assign(T& member, const T& value)
 
 } // namespace
 
-QmlStatusBar::QmlStatusBar(Brisolt& module, QWidget* parent)
+QmlStatusBar::QmlStatusBar(brisolt::WindowHost& module, QWidget* parent)
     : BaseForm(parent), m_module(module)
 {
     setObjectName(QStringLiteral("Gui::QmlStatusBar"));
@@ -241,7 +242,7 @@ QString QmlStatusBar::Translate(const QString& text)
     return m_module.Text(text.toLatin1().constData());
 }
 
-MainWindowStatusBar::MainWindowStatusBar(QWidget* parent, Brisolt& module)
+MainWindowStatusBar::MainWindowStatusBar(QWidget* parent, brisolt::WindowHost& module)
     : StatusBar(parent), m_module(module)
 {
     setObjectName(QStringLiteral("Gui::MainWindowStatusBar"));

@@ -19,7 +19,9 @@
 #include <memory>
 #include <utility>
 
-class Brisolt;
+namespace brisolt {
+class WindowHost;
+}
 class QQuickItem;
 
 namespace Gui {
@@ -47,7 +49,7 @@ public:
     enum HintStatus { Show = 0, Hide = 1 };
     Q_ENUM(HintStatus)
 
-    QmlStatusBar(Brisolt& module, QWidget* parent);
+    QmlStatusBar(brisolt::WindowHost& module, QWidget* parent);
 
     static constexpr const char* SOURCE = "qrc:/MainWindowStatusBar.qml";
 
@@ -114,7 +116,7 @@ private:
     QString Format(const QDateTime& dateTime, const char* format);
     void ApplyLevel();
 
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
     bool m_loaded = false;
     int m_timerId = 0;
     ProgressModel* m_progress = nullptr;
@@ -135,7 +137,7 @@ private:
 class MainWindowStatusBar : public StatusBar {
     Q_OBJECT
 public:
-    MainWindowStatusBar(QWidget* parent, Brisolt& module);
+    MainWindowStatusBar(QWidget* parent, brisolt::WindowHost& module);
     ~MainWindowStatusBar() override;
 
     // Stores a 3578 record and refreshes the view: false without a model or view.
@@ -166,7 +168,7 @@ private:
     QSemaphore m_guard {1};
     QmlStatusBar* m_view = nullptr;
     std::unique_ptr<ConnectionStateModel> m_model;
-    Brisolt& m_module;
+    brisolt::WindowHost& m_module;
 };
 
 } // namespace Gui

@@ -1,0 +1,75 @@
+// brisolt::ModuleHost: what the main window's parts (frames, Camomile, tab pages, forms, hints,
+// actions, the accounts client) need of the module: the bus (the module base), texts, the partner
+// modules' handles, the main window, the instruments, the logged-in account's name and desktop,
+// and the dealing module's dialogs. Brisolt is the one implementation; a part is handed the host
+// by whoever creates it and never includes the module class, so a part can be built over a small
+// host of its own in a test.
+#pragma once
+
+#include "common_data/Instruments.h"
+#include "common_data/Module.h"
+
+#include <QString>
+
+#include <memory>
+
+class BrokerLinks;
+class CCoreModuleWrapper;
+
+namespace Gui {
+class MainWindow;
+}
+namespace MainGui {
+class ComponentActions;
+class HighlightManager;
+}
+
+namespace brisolt {
+
+class ModuleHost : public CModule {
+public:
+    // The text of a key in the current language; the English default when no translation is
+    // known (the core's translator answers the key itself then).
+    virtual QString Text(const char* key) = 0;
+    virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
+    // The broker's links and banner flag (read at start).
+    virtual const BrokerLinks& Links() const = 0;
+    // nullptr before 3006 and after 3005.
+    virtual Gui::MainWindow* GetMainWindow() const = 0;
+
+    // The partner modules the module looked up at start (0 while one is absent).
+    virtual intptr_t GetDealingModuleHandle() const = 0;
+    virtual intptr_t GetDealingComponentModuleHandle() const = 0;
+    virtual intptr_t GetQuoteTableModuleHandle() const = 0;
+    virtual intptr_t GetTradeTableModuleHandle() const = 0;
+    virtual intptr_t GetGraphicsModuleHandle() const = 0;
+    virtual intptr_t GetNewsModuleHandle() const = 0;
+    virtual intptr_t GetQuotesModuleHandle() const = 0;
+    virtual intptr_t GetNewsViewerModuleHandle() const = 0;
+
+    // Instruments of the storage by descriptor name; empty without a storage or such instrument.
+    virtual Common::InstrumentPtr FindInstrument(const QString& name) const = 0;
+    // Hands every instrument of the storage to the main window once per desktop.
+    virtual void ShowInstrumentsInWindow() = 0;
+    // Fires "HighlightActiveInstrumentEvent" for an instrument of the storage (once per name in a
+    // row, never while another module's selection is applied).
+    virtual void EmitHighlightActiveInstrument(const QString& name) = 0;
+    virtual std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const = 0;
+    // The dealing window component's view of user steps.
+    virtual MainGui::ComponentActions* GetComponentActions() const = 0;
+
+    virtual QString GetCurrentAccountName() const = 0;
+    // Saves the current desktop into the logged-in account's desktop file (3582, exit, Close
+    // Session); nothing without a logged-in account. Answers 0.
+    virtual int SaveAccountDesktop() = 0;
+    // The account's desktop document alone, without its properties (the level-5 sheets' switch).
+    virtual void LoadAccountDesktopDocument(const QString& accountName) = 0;
+    // Remembered, and passed to the main window's toolbar when there is one.
+    virtual void SetDealButtonsEnabled(bool enabled) = 0;
+    // Asks the dealing module to open one of its dialogs (16050: 1 create demo account, 2 change
+    // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
+    // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
+    virtual bool OpenDealingDialog(int code) = 0;
+};
+
+} // namespace brisolt
