@@ -176,11 +176,11 @@ protected:
     // A frame around a plain host of the component, for the root.
     CamomileWidget* Frame(intptr_t handle, RootCamomileSplitter* root, const QString& name = QString())
     {
-        return new CamomileWidget(new Gui::SimpleModuleWidget(handle), root, name);
+        return new CamomileWidget(module, new Gui::SimpleModuleWidget(module, handle), root, name);
     }
     std::unique_ptr<RootCamomileSplitter> ShownRoot(int width = 800, int height = 600)
     {
-        auto root = std::make_unique<RootCamomileSplitter>(nullptr);
+        auto root = std::make_unique<RootCamomileSplitter>(module, nullptr);
         root->resize(width, height);
         root->show();
         return root;

@@ -93,7 +93,7 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
     };
     SetLevel(5);
     for (const Case& c : cases) {
-        Gui::MainTabPage page;
+        Gui::MainTabPage page(module);
         const QString file = QStringLiteral("sheets.xml");
         QFile::remove(tmp.filePath(file));
         const intptr_t document = WriteSheets(file, c.names, c.activePage);
@@ -118,7 +118,7 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
 TEST_F(SheetsTest, ASheetWithoutNameReadsWorkSheetWithNoToolTip)
 {
     SetLevel(5);
-    Gui::MainTabPage page;
+    Gui::MainTabPage page(module);
     const intptr_t document = WriteSheets(QStringLiteral("noname.xml"), {"ma0415", nullptr}, 1);
     auto node = Root(document);
     page.LoadDesktop(*node);
@@ -285,7 +285,7 @@ TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysU
     EXPECT_TRUE(xml.contains("<Level5Desktop")) << xml.constData();
     EXPECT_EQ(xml.count("<RootCamomile"), 0) << xml.constData();
     {
-        Gui::MainTabPage again;
+        Gui::MainTabPage again(module);
         const intptr_t document = Open(QStringLiteral("closed.xml"));
         again.LoadDesktop(*Root(document));
         ASSERT_NE(again.ExistingSheetTabWidget(), nullptr);
@@ -380,7 +380,7 @@ TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)
 
 TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 {
-    RenameDlg dialog(QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
+    RenameDlg dialog(module, QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
     QSignalSpy ok(&dialog, &RenameDlg::okButtonClicked);
     QSignalSpy cancel(&dialog, &RenameDlg::cancelButtonClicked);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();

@@ -147,9 +147,9 @@ protected:
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre);
     }
-    static std::unique_ptr<Gui::TablesController> Shown(int width = 320, int height = 240)
+    std::unique_ptr<Gui::TablesController> Shown(int width = 320, int height = 240)
     {
-        auto view = std::make_unique<Gui::TablesController>();
+        auto view = std::make_unique<Gui::TablesController>(module);
         view->resize(width, height);
         view->show();
         QCoreApplication::processEvents();
@@ -169,7 +169,7 @@ protected:
 
 TEST_F(TablesTest, LevelOneToThreeToOneMakesAndDropsOneTradeWindow)
 {
-    Gui::TablesController view;
+    Gui::TablesController view(module);
     EXPECT_FALSE(view.IsTradeTableExist());
     EXPECT_EQ(view.TradeHost(), nullptr);
     SetLevel(3);
@@ -195,7 +195,7 @@ TEST_F(TablesTest, TradeTableFollowsLevelPropertyFourAndAnnouncesOnlyChanges)
     };
     const Step steps[] = {{2, false, false}, {3, true, true},  {4, true, false}, {5, true, false}, {3, true, false},
                           {2, false, true},  {1, false, false}, {4, true, true},  {1, false, true}};
-    Gui::TablesController view;
+    Gui::TablesController view(module);
     QQuickItem* buttons = Item(view, "tableButtons");
     ASSERT_TRUE(buttons);
     int made = 0;
@@ -220,7 +220,7 @@ TEST_F(TablesTest, QuoteTableIsAttachedOnceWithTheKeyItWrote)
     bus.sent.clear();
     QString firstKey;
     {
-        Gui::TablesController view;
+        Gui::TablesController view(module);
         SetLevel(1);
         SetLevel(4);
         const QStringList keys = Keys(QStringLiteral("QuoteModernTable"), MSG_COMPONENT_CREATE_WINDOW);
@@ -235,7 +235,7 @@ TEST_F(TablesTest, QuoteTableIsAttachedOnceWithTheKeyItWrote)
     }
     EXPECT_EQ(Keys(QStringLiteral("QuoteModernTable"), MSG_COMPONENT_DESTROY_WINDOW), QStringList {firstKey});
     // A new view makes and announces a window of its own.
-    Gui::TablesController second;
+    Gui::TablesController second(module);
     const auto attached = bus.WithId(bus::MSG_ATTACH_TABLE);
     ASSERT_EQ(attached.size(), 2u);
     EXPECT_EQ(attached[1]->first, second.QuoteHost()->WindowKey());
@@ -245,7 +245,7 @@ TEST_F(TablesTest, QuoteTableIsAttachedOnceWithTheKeyItWrote)
 TEST_F(TablesTest, FindTradeButtonGivesTheToggleButtons)
 {
     SetLevel(3);
-    Gui::TablesController view;
+    Gui::TablesController view(module);
     struct Case {
         int index;
         const char* name;
@@ -267,7 +267,7 @@ TEST_F(TablesTest, FindTradeButtonGivesTheToggleButtons)
 
 TEST_F(TablesTest, HeaderReadsQuotesAndTheToggleTipsNameTheSides)
 {
-    Gui::TablesController view;
+    Gui::TablesController view(module);
     QQuickItem* title = Item(view, "tablesTitle");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Quotes"));
@@ -432,7 +432,7 @@ TEST_F(TablesTest, AssistiveToolsFindTheHeaderTheTogglesAndTheShownWindowByName)
     struct Inactive {
         ~Inactive() { QAccessible::setActive(false); }
     } inactive;
-    Gui::TablesController levelOne;
+    Gui::TablesController levelOne(module);
     QStringList names = accessibleNames(QAccessible::queryAccessibleInterface(&levelOne));
     EXPECT_TRUE(names.contains(QStringLiteral("QuoteModernTable"))) << names.join('|').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("TradeTable")));

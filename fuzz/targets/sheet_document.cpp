@@ -94,7 +94,8 @@ QString shape(const QSplitter* splitter, int depth, int& deepest)
 }
 
 // Loads every stored sheet below the root element; their shapes in order.
-QStringList loadSheets(const QString& path, std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>>& sheets)
+QStringList loadSheets(brisolt::ModuleHost& module, const QString& path,
+                       std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>>& sheets)
 {
     QStringList shapes;
     const intptr_t document = openDocument(path);
@@ -110,7 +111,7 @@ QStringList loadSheets(const QString& path, std::vector<std::unique_ptr<Camomile
                 auto [child, name] = level5->ChildAt(it);
                 if (!child || name != QLatin1String(Camomile::RootCamomileSplitter::NodeName()))
                     continue;
-                auto sheet = std::make_unique<Camomile::RootCamomileSplitter>(nullptr);
+                auto sheet = std::make_unique<Camomile::RootCamomileSplitter>(module, nullptr);
                 sheet->Load(child.get());
                 int deepest = 0;
                 shapes << shape(sheet.get(), 0, deepest);
@@ -148,7 +149,7 @@ FUZZ_TARGET(sheet_document)
         DesktopFile desktop(env.module);
         desktop.OpenUserDesktop(folder);
         if (CXMLWorkData* root = desktop.Root()) {
-            Gui::MainTabPage page;
+            Gui::MainTabPage page(env.module);
             page.LoadDesktop(*root);
             page.SaveDesktop(*root);
         }
@@ -157,7 +158,7 @@ FUZZ_TARGET(sheet_document)
 
     // The sheets, loaded and saved to a second document that must load as the same trees.
     std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>> sheets;
-    const QStringList shapes = loadSheets(path, sheets);
+    const QStringList shapes = loadSheets(env.module, path, sheets);
     if (sheets.empty())
         return;
     const QString copy = folder + QStringLiteral("/copy.xml");
@@ -182,6 +183,6 @@ FUZZ_TARGET(sheet_document)
     }
     closeDocument(document);
     std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>> again;
-    if (loadSheets(copy, again) != shapes)
+    if (loadSheets(env.module, copy, again) != shapes)
         std::abort(); // a saved sheet loads as the tree it was
 }
