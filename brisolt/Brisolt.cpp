@@ -70,6 +70,10 @@ Brisolt::~Brisolt()
     m_messageWindowClient.reset();
     m_tipsClient.reset();
     m_mainWindow.reset();
+    // Frames and splitters a layout change let go wait for the event loop to delete them; they
+    // reach their components through this module, so they go now, while it is still here.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_proxy.reset();
     m_loginStore.reset();
     m_messageStorage.reset();

@@ -74,6 +74,8 @@ public:
     Brisolt();
     ~Brisolt() override;
 
+    // The module object while one lives; the tests' stand-in for the plug-in's getModuleInstance
+    // reaches it here. Parts never do: they are handed their host.
     static Brisolt* Instance();
 
     void FillModuleInfo() override;

@@ -1,9 +1,9 @@
 #include "brisolt/actions/ComponentActions.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "common_data/ModuleWrappers.h"
 #include "brisolt/module/ModuleHost.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
 
 namespace MainGui {

@@ -1,8 +1,8 @@
 #include "brisolt/actions/EventHandler.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/actions/ComponentActions.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MainWindow.h"
 

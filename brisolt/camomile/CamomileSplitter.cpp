@@ -1,12 +1,12 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 
+#include "brisolt/BrisoltMessages.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/GraphFrameWidget.h"
-#include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/window/MainWindow.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/Instruments.h"
+#include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 

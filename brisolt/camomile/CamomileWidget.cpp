@@ -1,9 +1,9 @@
 #include "brisolt/camomile/CamomileWidget.h"
 
+#include "brisolt/BrisoltMessages.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
-#include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Styles/ButtonPainters.h"

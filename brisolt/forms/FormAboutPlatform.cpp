@@ -1,13 +1,13 @@
 #include "brisolt/forms/FormAboutPlatform.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "common_data/ModuleWrappers.h"
 #include "brisolt/module/ModuleHost.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/CountedFill.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
+#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 

@@ -1,8 +1,8 @@
 #include "brisolt/forms/FormAuthorization.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/forms/LoginInputModel.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/QmlRegistration.h"

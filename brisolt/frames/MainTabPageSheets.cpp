@@ -3,13 +3,13 @@
 // "Level5Desktop", one "RootCamomile" per tab in tab order, with the current tab as "ActivePage".
 #include "brisolt/frames/MainTabPage.h"
 
+#include "brisolt/BrisoltMessages.h"
 #include "brisolt/camomile/CamomileNavigator.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
-#include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"

@@ -1,10 +1,10 @@
 #include "brisolt/frames/NativeFrameWidget.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 

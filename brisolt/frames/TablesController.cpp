@@ -1,9 +1,9 @@
 #include "brisolt/frames/TablesController.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"

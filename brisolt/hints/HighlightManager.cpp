@@ -1,9 +1,9 @@
 #include "brisolt/hints/HighlightManager.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"

@@ -1,9 +1,9 @@
 #include "brisolt/hints/TipsManager.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"

@@ -1,10 +1,10 @@
 #include "brisolt/tabs/AnalyticsTabPage.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "common_data/ModuleWrappers.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/ModuleHost.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
+#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 

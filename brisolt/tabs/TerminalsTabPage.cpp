@@ -1,8 +1,8 @@
 #include "brisolt/tabs/TerminalsTabPage.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/SharedHelpers.h"

@@ -1,8 +1,8 @@
 #include "brisolt/toolbar/MainToolBar.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/MainWindow.h"

@@ -1,11 +1,11 @@
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
+#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"

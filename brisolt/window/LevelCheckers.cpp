@@ -1,8 +1,8 @@
 #include "brisolt/window/LevelCheckers.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "common_data/ModuleWrappers.h"
 #include "brisolt/module/ModuleHost.h"
+#include "common_data/ModuleWrappers.h"
 
 #include <QPointer>
 

@@ -12,11 +12,11 @@
 #include "brisolt/window/MainWindow.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/LevelCheckers.h"
 #include "common_data/Levels/Levels.h"

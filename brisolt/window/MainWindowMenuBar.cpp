@@ -1,11 +1,11 @@
 #include "brisolt/window/MainWindowMenuBar.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/CornerWidget.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"

@@ -3,8 +3,8 @@
 #include "brisolt/window/MainWindow.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MessageManager.h"
 #include "brisolt/window/ShownHints.h"

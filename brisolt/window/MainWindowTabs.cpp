@@ -4,8 +4,8 @@
 #include "brisolt/window/MainWindow.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
 #include "common_data/GuiControls/TabWidget.h"

@@ -1,10 +1,10 @@
 #include "brisolt/window/StatusBar.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/BrokerLinks.h"
-#include "brisolt/hints/TipsManager.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/hints/TipsManager.h"
+#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
