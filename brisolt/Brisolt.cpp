@@ -1,36 +1,40 @@
 #include "brisolt/Brisolt.h"
-#include "brisolt/forms/FormAuthorization.h"
 
-#include "brisolt/frames/GraphFrameWidget.h"
+#include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/actions/ComponentActions.h"
 #include "brisolt/actions/EventHandler.h"
+#include "brisolt/forms/FormAuthorization.h"
+#include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
+#include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/MessageTable.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/properties/ProxyCredentials.h"
-#include "brisolt/forms/FormDialogs.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "brisolt/window/AccountDesktops.h"
 #include "brisolt/window/AfterFirstPaint.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Splitter.h"
+#include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontManager.h"
+#include "common_data/fonts/FontModel.h"
 #include "common_data/msgstore/BaseTipsManager.h"
 #include "common_data/msgstore/MessageStorageClient.h"
 #include "common_data/msgstore/TipsWindowClient.h"
-#include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QString>
 
 #include <cstring>
 #include <new>
@@ -39,123 +43,133 @@ namespace {
 
 Brisolt* s_instance = nullptr;
 
+// Shows the wait cursor for its lifetime.
+class WaitCursorGuard {
+public:
+    WaitCursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursorGuard() { QApplication::restoreOverrideCursor(); }
+    WaitCursorGuard(const WaitCursorGuard&) = delete;
+    WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
+};
+
 } // namespace
 
-Brisolt::Brisolt()
-    : m_messageStorage(std::make_unique<Msg::MessageStorageClient>(this)), m_core(*this),
-      m_accounts(std::make_unique<dealing::Accounts>(*this)), m_links(std::make_unique<BrokerLinks>()),
-      m_proxy(std::make_unique<main::ProxyCredentials>(*this, m_core, [this] { return m_gameMode; })),
-      m_desktops(std::make_unique<AccountDesktops>(
-          *this, *m_accounts, [this] { return m_mainWindow.get(); }, [this] { ValidateAndApplyProperties(); })),
-      m_componentActions(std::make_unique<ComponentActions>(*this)), m_eventHandler(std::make_unique<BrisoltEventHandler>())
+// ---- the module's state and parts ----------------------------------------------------------------
+
+// The members are built in this order and destroyed in the reverse one, after ~Brisolt has let go
+// of the window and the clients: keep the order when adding one.
+struct Brisolt::Impl {
+    explicit Impl(Brisolt& module);
+
+    Brisolt& self;
+    std::shared_ptr<Gui::MainWindow> mainWindow;
+    // The partner components and named events looked up at 3004.
+    intptr_t quoteTable = 0;
+    intptr_t tradeTable = 0;
+    intptr_t chart = 0;
+    intptr_t quotes = 0;
+    intptr_t news = 0;
+    intptr_t dealingWindow = 0;
+    intptr_t dealingModule = 0;
+    intptr_t newsViewer = 0;
+    intptr_t levelDelayEvent = 0;
+    intptr_t proxyEvent = 0;
+    intptr_t highlightEvent = 0;
+    std::unique_ptr<Msg::MessageStorageClient> messageStorage;
+    std::shared_ptr<Msg::TipsWindowClient> tipsClient;
+    std::shared_ptr<Msg::MessageWindowClient> messageWindowClient;
+    std::shared_ptr<MsgGui::BaseTipsManager> tipsManager;
+    std::shared_ptr<MainGui::HighlightManager> highlightManager;
+    bool gameMode = false;
+    CCoreModuleWrapper core;
+    // The accounts client; its address is the object word of its "DealingEvent" deliveries.
+    std::unique_ptr<dealing::Accounts> accounts;
+    bool instrumentsShown = false;
+    bool loginBusy = false;
+    // 3588 went out for the current account.
+    bool accountServicesBuilt = false;
+    bool dealButtonsEnabled = false;
+    std::unique_ptr<MainGui::LoginStore> loginStore;
+    QString programName;
+    std::unique_ptr<BrokerLinks> links;
+    std::unique_ptr<main::ProxyCredentials> proxy;
+    std::unique_ptr<AccountDesktops> desktops;
+    std::unique_ptr<ComponentActions> componentActions;
+    std::unique_ptr<BrisoltEventHandler> eventHandler;
+
+    void OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added);
+    void OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed);
+    int OnAccountEvent(const FXEvent* event);
+    void OnActiveInstrumentEvent(const FXEvent* event);
+    // 16052 of "DealingEvent": the state of an analytics launch (int32); a short payload is ignored.
+    void OnAnalyticsStateEvent(const FXEvent* event);
+    // 3083 of 3588: every module rebuilds its per-account services.
+    void RecreateAccountServices();
+    void SendRelay(int innerId);
+    // Login and account changes.
+    void SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel);
+    void ShowDesktop();
+    // Every property holder validates (3224); when none objects, every one applies (3225): a
+    // settings model without a window (brisolt/settings/SettingsModel.h).
+    void ValidateAndApplyProperties();
+    // Applies the sizes every splitter of the main window has pending.
+    void ApplyPendingSplitterSizes();
+};
+
+Brisolt::Impl::Impl(Brisolt& module)
+    : self(module), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)), core(module),
+      accounts(std::make_unique<dealing::Accounts>(module)), links(std::make_unique<BrokerLinks>()),
+      proxy(std::make_unique<main::ProxyCredentials>(module, core, [this] { return gameMode; })),
+      desktops(std::make_unique<AccountDesktops>(
+          module, *accounts, [this] { return mainWindow.get(); }, [this] { ValidateAndApplyProperties(); })),
+      componentActions(std::make_unique<ComponentActions>(module)), eventHandler(std::make_unique<BrisoltEventHandler>())
+{
+}
+
+// ---- construction and teardown -----------------------------------------------------------------
+
+Brisolt::Brisolt() : d(std::make_unique<Impl>(*this))
 {
     s_instance = this;
     // Price moves of the account's instruments show on the first strip of instrument buttons.
-    m_accounts->SetDirectionSink([this](const QString& name, int direction) {
-        if (!m_mainWindow)
+    d->accounts->SetDirectionSink([impl = d.get()](const QString& name, int direction) {
+        if (!impl->mainWindow)
             return;
-        if (auto* strip = m_mainWindow->findChild<Gui::GraphFrameWidgetHeadPart*>())
+        if (auto* strip = impl->mainWindow->findChild<Gui::GraphFrameWidgetHeadPart*>())
             strip->SetInstrumentDirection(name, direction);
     });
     // The current chart's index is what the dealing window is told the user acted on.
-    Gui::GraphFrameWidgetHeadPart::SetIndexSink([this](int index) { m_componentActions->SetCurrentIndex(index); });
+    Gui::GraphFrameWidgetHeadPart::SetIndexSink([impl = d.get()](int index) { impl->componentActions->SetCurrentIndex(index); });
 }
 
 Brisolt::~Brisolt()
 {
     Gui::GraphFrameWidgetHeadPart::SetIndexSink({});
-    m_eventHandler->Disconnect();
-    m_highlightManager.reset();
-    m_tipsManager.reset();
-    m_messageWindowClient.reset();
-    m_tipsClient.reset();
-    m_mainWindow.reset();
+    d->eventHandler->Disconnect();
+    d->highlightManager.reset();
+    d->tipsManager.reset();
+    d->messageWindowClient.reset();
+    d->tipsClient.reset();
+    d->mainWindow.reset();
     // Frames and splitters a layout change let go wait for the event loop to delete them; they
     // reach their components through this module, so they go now, while it is still here.
     if (QCoreApplication::instance())
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_proxy.reset();
-    m_loginStore.reset();
-    m_messageStorage.reset();
+    d->proxy.reset();
+    d->loginStore.reset();
+    d->messageStorage.reset();
     if (s_instance == this)
         s_instance = nullptr;
-}
-
-Brisolt::WaitCursorGuard::WaitCursorGuard()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-Brisolt::WaitCursorGuard::~WaitCursorGuard()
-{
-    QApplication::restoreOverrideCursor();
-}
-
-bool Brisolt::OpenDealingDialog(int code)
-{
-    return m_accounts->OpenDialog(code);
-}
-
-void Brisolt::ShowSettingsWindow(QWidget* parent)
-{
-    QPointer<Gui::QmlFormDialog> dialog = Gui::SettingsWindow::CreateDialog(*this, parent);
-    dialog->setWindowModality(Qt::WindowModal);
-    Gui::execFormDialog(*dialog);
-    if (dialog)
-        dialog->deleteLater();
-}
-
-void Brisolt::SetPartnerHandlesForTest(intptr_t dealing)
-{
-    m_dealingModule = dealing;
-    m_accounts->SetDealingHandleForTest(dealing);
-}
-
-bool Brisolt::HasAccount() const
-{
-    return m_accounts->HasAccount();
-}
-
-bool Brisolt::IsAccountTypeOne() const
-{
-    return m_accounts->IsAccountTypeOne();
-}
-
-bool Brisolt::IsTypeZeroOrRestricted()
-{
-    return m_accounts->IsTypeZeroOrRestricted();
-}
-
-bool Brisolt::IsUnrestricted()
-{
-    return m_accounts->IsUnrestricted();
-}
-
-bool Brisolt::CloseSession()
-{
-    // The desktop of the account that ends goes into its own file first.
-    if (m_accounts->HasAccount())
-        SaveAccountDesktop();
-    return m_accounts->CloseSession();
-}
-
-void Brisolt::SetLoginStore(std::unique_ptr<MainGui::LoginStore> store)
-{
-    m_loginStore = std::move(store);
-}
-
-void Brisolt::ApplyPendingSplitterSizes()
-{
-    if (!m_mainWindow)
-        return;
-    for (Gui::Splitter* splitter : m_mainWindow->findChildren<Gui::Splitter*>())
-        splitter->UpdateSizes();
+    // The rest of the state goes with d, in the reverse of its order above, before the module
+    // base's services.
 }
 
 Brisolt* Brisolt::Instance()
 {
     return s_instance;
 }
+
+// ---- life cycle --------------------------------------------------------------------------------
 
 void Brisolt::FillModuleInfo()
 {
@@ -180,37 +194,20 @@ void Brisolt::CreateServices(bool first)
     RegisterService(SERVICE_FONT_MODEL, std::make_shared<Model::FontModel>());
     RegisterService(SERVICE_INSTRUMENTS,
                     std::make_shared<Common::InstrumentsStorage>(
-                        *this, [this](const auto& added) { OnInstrumentsAdded(added); },
-                        [this](const auto& removed) { OnInstrumentsRemoved(removed); }));
-}
-
-CTranslateManager* Brisolt::GetTranslateManager() const
-{
-    return dynamic_cast<CTranslateManager*>(FindService(SERVICE_TRANSLATE).get());
-}
-
-main::MainModuleProperties* Brisolt::GetMainModuleProperties() const
-{
-    return main::mainModuleProperties(*this);
+                        *this, [impl = d.get()](const auto& added) { impl->OnInstrumentsAdded(added); },
+                        [impl = d.get()](const auto& removed) { impl->OnInstrumentsRemoved(removed); }));
 }
 
 int Brisolt::OnRegisterComponents()
 {
     RegisterComponent(MAIN_WINDOW_INTERFACE, QUILLMAR_PROVIDER, MAIN_WINDOW_NAME);
-    RegisterDefaultTexts();
+    if (CTranslateManager* translator = GetTranslateManager())
+        for (const auto& [key, text] : DefaultTexts())
+            translator->AddDefaultText(key, text);
     // The main window opens on the login form: its QML compiles while the other modules register
     // and start.
     MainGui::FormAuthorization::Preload();
     return 0;
-}
-
-void Brisolt::RegisterDefaultTexts()
-{
-    CTranslateManager* translator = GetTranslateManager();
-    if (!translator)
-        return;
-    for (const auto& [key, text] : DefaultTexts())
-        translator->AddDefaultText(key, text);
 }
 
 int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
@@ -219,51 +216,280 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
     if (auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS)))
         storage->Subscribe();
 
-    m_quoteTable = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTE_TABLE_NAME);
-    m_tradeTable = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "TradeTable");
-    m_chart = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, bus::GRAPH_NAME);
-    m_news = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "deDozeZazari");
-    m_dealingWindow = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
-    m_newsViewer = m_core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "Lindbrae");
-    m_dealingModule = m_core.FindModule(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
-    m_quotes = m_core.FindModule(bus::QUOTES_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTES_NAME);
+    CCoreModuleWrapper& core = d->core;
+    d->quoteTable = core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTE_TABLE_NAME);
+    d->tradeTable = core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "TradeTable");
+    d->chart = core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, bus::GRAPH_NAME);
+    d->news = core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "deDozeZazari");
+    d->dealingWindow = core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
+    d->newsViewer = core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "Lindbrae");
+    d->dealingModule = core.FindModule(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
+    d->quotes = core.FindModule(bus::QUOTES_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTES_NAME);
 
-    m_levelDelayEvent = m_core.GetEventHandle(brisolt::LEVEL_DELAY_EVENT_NAME);
-    m_proxyEvent = m_core.GetEventHandle(brisolt::PROXY_EVENT_NAME);
-    m_proxy->SetEventHandle(m_proxyEvent);
-    m_core.RegisterEventReceiver(GAME_MODE_EVENT_NAME);
-    m_highlightEvent = m_core.GetEventHandle(bus::HIGHLIGHT_EVENT_NAME);
+    d->levelDelayEvent = core.GetEventHandle(brisolt::LEVEL_DELAY_EVENT_NAME);
+    d->proxyEvent = core.GetEventHandle(brisolt::PROXY_EVENT_NAME);
+    d->proxy->SetEventHandle(d->proxyEvent);
+    core.RegisterEventReceiver(GAME_MODE_EVENT_NAME);
+    d->highlightEvent = core.GetEventHandle(bus::HIGHLIGHT_EVENT_NAME);
     // The accounts client listens to "DealingEvent" with an object of its own.
-    m_core.RegisterEventReceiver(brisolt::DEALING_EVENT, 0, AccountsListenerObject());
-    m_accounts->Init(m_dealingModule);
+    core.RegisterEventReceiver(brisolt::DEALING_EVENT, 0, AccountsListenerObject());
+    d->accounts->Init(d->dealingModule);
     InitProgramName();
 
-    m_links->Read(m_core);
+    d->links->Read(core);
 
-    m_core.RegisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
-    m_core.RegisterEventReceiver(brisolt::DEALING_EVENT);
+    core.RegisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
+    core.RegisterEventReceiver(brisolt::DEALING_EVENT);
 
-    m_tipsClient = std::make_shared<Msg::TipsWindowClient>(this);
-    m_messageWindowClient = std::make_shared<Msg::MessageWindowClient>(this);
-    m_tipsClient->RegisterEvents();
-    m_messageWindowClient->RegisterEvents();
-    m_messageStorage->RegisterEvents();
-    m_tipsManager = std::make_shared<MainGui::CTipsManager>(this, m_tipsClient);
-    m_highlightManager = std::make_shared<MainGui::HighlightManager>(this);
-    m_highlightManager->Init();
+    d->tipsClient = std::make_shared<Msg::TipsWindowClient>(this);
+    d->messageWindowClient = std::make_shared<Msg::MessageWindowClient>(this);
+    d->tipsClient->RegisterEvents();
+    d->messageWindowClient->RegisterEvents();
+    d->messageStorage->RegisterEvents();
+    d->tipsManager = std::make_shared<MainGui::CTipsManager>(this, d->tipsClient);
+    d->highlightManager = std::make_shared<MainGui::HighlightManager>(this);
+    d->highlightManager->Init();
     return 0;
 }
 
-void Brisolt::HideTipWindows()
+int Brisolt::OnCreateMainWindow()
 {
-    if (m_tipsManager)
-        m_tipsManager->HideTips();
+    levels::loadModuleProperties(*this, true);
+    d->proxy->MoveLegacy();
+    if (!d->loginStore) {
+        const QString user = d->core.GetFolderPath(brisolt::FOLDER_USER);
+        d->loginStore = std::make_unique<MainGui::LoginStore>(
+            user.isEmpty() ? QString() : user + QStringLiteral("/Temp/logins.rdd"),
+            std::make_shared<MainGui::KeyringPasswordStore>());
+    }
+    d->mainWindow = std::make_shared<Gui::MainWindow>(*this);
+    d->mainWindow->InitWidgets();
+    d->mainWindow->RestoreGeometry();
+    d->mainWindow->show();
+    // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
+    // for the window's first picture; the proxy settings follow it before anyone can log in.
+    Gui::afterFirstPaint(d->mainWindow.get(), [impl = d.get()] { impl->proxy->Load(); });
+    return 0;
+}
+
+int Brisolt::OnStop()
+{
+    d->core.UnregisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
+    d->core.UnregisterEventReceiver(brisolt::DEALING_EVENT);
+    d->core.UnregisterEventReceiver(GAME_MODE_EVENT_NAME);
+    // The highlight files hold only groups with a control attached: they are written while the
+    // window still stands.
+    d->highlightManager.reset();
+    d->mainWindow.reset();
+    // A keyring write still under way ends before the program does.
+    if (d->proxy)
+        d->proxy->WaitForPending(3000);
+    if (d->loginStore && d->loginStore->Keyring())
+        d->loginStore->Keyring()->WaitForPending(3000);
+    return 0;
+}
+
+int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
+{
+    if (auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS)))
+        storage->HandleMessage(id, first, second);
+    const brisolt::MessageHandler handler = brisolt::findMessageHandler(id);
+    return handler ? handler(*this, first, second) : 0;
+}
+
+int Brisolt::ApplyProperties(FX_WPARAM first, FX_LPARAM second)
+{
+    CModule::ApplyProperties(first, second);
+    d->proxy->FireCurrent();
+    return 0;
+}
+
+int Brisolt::OnEvent(const FXEvent* event)
+{
+    if (!event)
+        return 0;
+    const intptr_t object = event->module; // a packed field: read by value
+    if (object == AccountsListenerObject())
+        return dealing::Accounts::IsAccountEventCode(event->code) ? d->OnAccountEvent(event) : 0;
+    if (object == reinterpret_cast<intptr_t>(this)) {
+        switch (event->code) {
+        case brisolt::GAME_MODE_STARTED:
+        case brisolt::GAME_MODE_STOPPED:
+        case brisolt::GAME_MODE_STARTING:
+            OnGameModeEvent(event->code);
+            break;
+        case 3003: // "Tips window event": show the tips of the current level next to the window
+            if (d->tipsManager && d->mainWindow)
+                d->tipsManager->ShowTips(d->mainWindow.get());
+            break;
+        case 3013: // "Message state changed"
+        case 3014:
+            if (d->messageStorage)
+                static_cast<Msg::IMessageReceiver*>(d->messageStorage.get())->OnMessageEvent(event);
+            break;
+        case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
+            d->OnActiveInstrumentEvent(event);
+            break;
+        case brisolt::EVT_ANALYTICS_STATE:
+            d->OnAnalyticsStateEvent(event);
+            break;
+        default:
+            break;
+        }
+    }
+    // Each client acts on its own event names and codes only.
+    if (d->tipsClient)
+        d->tipsClient->OnEvent(event);
+    if (d->messageWindowClient)
+        d->messageWindowClient->OnEvent(event);
+    if (d->highlightManager)
+        d->highlightManager->OnEvent(event);
+    return 0;
+}
+
+// ---- events and account changes ----------------------------------------------------------------
+
+void Brisolt::Impl::OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added)
+{
+    if (!mainWindow || added.empty())
+        return;
+    WaitCursorGuard wait;
+    for (const auto& [index, instrument] : added)
+        if (instrument)
+            mainWindow->AddInstrument(index, *instrument);
+}
+
+void Brisolt::Impl::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed)
+{
+    if (!mainWindow || removed.empty())
+        return;
+    WaitCursorGuard wait;
+    for (const auto& instrument : removed)
+        if (instrument)
+            mainWindow->RemoveInstrument(*instrument);
+}
+
+void Brisolt::Impl::SendRelay(int innerId)
+{
+    RelayRecord record {};
+    record.skipRef = 0;
+    record.id = innerId;
+    self.SendBusMessage(self.GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&record), 0);
+}
+
+int Brisolt::Impl::OnAccountEvent(const FXEvent* event)
+{
+    const bool was = accounts->HasAccount() || instrumentsShown;
+    const int code = event->code;
+    const intptr_t payload = event->data;
+    const int32_t size = event->dataSize; // a packed field: read by value
+    const int result = accounts->OnDealingEvent(code, payload, size);
+    if (code == brisolt::EVT_ACCOUNT_RESET) {
+        SendRelay(brisolt::MSG_CLEAR_SESSION);
+        self.UnregisterService(SERVICE_PROPERTIES);
+        accountServicesBuilt = false;
+    }
+    if (code == brisolt::EVT_ACCOUNT_SET || code == brisolt::EVT_ACCOUNT_RESET)
+        instrumentsShown = false;
+    if (!was && accounts->HasAccount())
+        RecreateAccountServices();
+    if (code == brisolt::EVT_ACCOUNT_RESET) {
+        int32_t level = 0;
+        if (payload && size >= int32_t(bus::ACCOUNT_LEVEL_OFFSET + 4))
+            std::memcpy(&level, reinterpret_cast<const char*>(payload) + bus::ACCOUNT_LEVEL_OFFSET, 4);
+        SetLoginState(true, false, false, level);
+    }
+    if (mainWindow && accounts->HasAccount())
+        mainWindow->UpdateAcademyServiceLevels();
+    self.SetDealButtonsEnabled(accounts->DealButtonsEnabled());
+    return result;
+}
+
+void Brisolt::Impl::RecreateAccountServices()
+{
+    SendRelay(MSG_RECREATE_SERVICES);
+    accountServicesBuilt = true;
+}
+
+void Brisolt::Impl::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel)
+{
+    if (mainWindow)
+        mainWindow->OnLoginStateChanged(wasLoggedIn, isLoggedIn, force, traderLevel);
+    if (wasLoggedIn == isLoggedIn)
+        return;
+    if (isLoggedIn)
+        eventHandler->Connect(self);
+    else
+        eventHandler->Disconnect();
+}
+
+void Brisolt::Impl::ShowDesktop()
+{
+    if (mainWindow)
+        mainWindow->ShowDesktop();
+    // The desktop's buttons exist only now: a logged-in session takes them as its sources.
+    if (eventHandler->IsConnected() || accounts->HasAccount())
+        eventHandler->Connect(self);
+}
+
+void Brisolt::Impl::ValidateAndApplyProperties()
+{
+    // The same pass as the settings window's "Save and Close", over the current properties.
+    settings::SettingsModel model(self);
+    model.ValidateAndApply();
+}
+
+void Brisolt::Impl::ApplyPendingSplitterSizes()
+{
+    if (!mainWindow)
+        return;
+    for (Gui::Splitter* splitter : mainWindow->findChildren<Gui::Splitter*>())
+        splitter->UpdateSizes();
+}
+
+void Brisolt::Impl::OnActiveInstrumentEvent(const FXEvent* event)
+{
+    const intptr_t data = event->data;
+    const int32_t size = event->dataSize;
+    // {UTF-16 name, 255 units; the sender's identity}
+    constexpr int kNameBytes = 510;
+    if (!mainWindow || !data || size < kNameBytes)
+        return;
+    intptr_t sender = 0;
+    if (size >= kNameBytes + int(sizeof(intptr_t)))
+        std::memcpy(&sender, reinterpret_cast<const char*>(data) + kNameBytes, sizeof(sender));
+    if (sender == self.GetIdentity())
+        return;
+    char16_t name[256] = {};
+    std::memcpy(name, reinterpret_cast<const char*>(data), kNameBytes);
+    // Selecting because of another module's event fires nothing back.
+    core.SetHighlightSuppressed(true);
+    mainWindow->SelectInstrument(QString::fromUtf16(name));
+    core.SetHighlightSuppressed(false);
+}
+
+void Brisolt::Impl::OnAnalyticsStateEvent(const FXEvent* event)
+{
+    const intptr_t data = event->data;
+    const int32_t size = event->dataSize;
+    if (!mainWindow || !data || size < int(sizeof(int32_t)))
+        return;
+    int32_t state = 0;
+    std::memcpy(&state, reinterpret_cast<const void*>(data), sizeof(state));
+    mainWindow->SetAnalyticsState(state == 3 || state == 6 || state == 7 || state == 11);
+}
+
+// ---- wiring ------------------------------------------------------------------------------------
+
+const QString& Brisolt::GetProgramName() const
+{
+    return d->programName;
 }
 
 void Brisolt::InitProgramName()
 {
-    m_programName = QStringLiteral("Velmora");
-    const std::vector<ConfigEntryRecord> entries = m_core.GetConfigurations();
+    d->programName = QStringLiteral("Velmora");
+    const std::vector<ConfigEntryRecord> entries = d->core.GetConfigurations();
     bool active = false;
     QString text;
     for (const ConfigEntryRecord& entry : entries) {
@@ -275,87 +501,122 @@ void Brisolt::InitProgramName()
     // Without an active configuration the product keeps its own name.
     if (!active)
         return;
-    m_programName = QStringLiteral("%1 %2.%3.%4").arg(text).arg(2).arg(5).arg(5);
+    d->programName = QStringLiteral("%1 %2.%3.%4").arg(text).arg(2).arg(5).arg(5);
 }
 
-QString Brisolt::GetMainWindowConfigPath()
+void Brisolt::OnGameModeEvent(int code)
 {
-    return m_core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
+    d->gameMode = code != brisolt::GAME_MODE_STOPPED;
+    if (d->mainWindow && code != brisolt::GAME_MODE_STARTING)
+        d->mainWindow->UpdateTitle();
+}
+
+AccountDesktops& Brisolt::Desktops()
+{
+    return *d->desktops;
+}
+
+main::ProxyCredentials& Brisolt::Proxy()
+{
+    return *d->proxy;
 }
 
 void Brisolt::SetCredentialStore(std::unique_ptr<main::CredentialStore> store)
 {
-    m_proxy->SetStore(std::move(store));
+    d->proxy->SetStore(std::move(store));
 }
 
-void Brisolt::SaveAllProperties(bool accountFileFirst)
+void Brisolt::SetLoginStore(std::unique_ptr<MainGui::LoginStore> store)
 {
-    m_proxy->Store();
-    // The per-account file is the logged-in account's; with nobody logged in the module
-    // properties hold only defaults and no account's file is touched.
-    const bool account = m_accounts->HasAccount();
-    if (account && accountFileFirst)
-        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
-    levels::saveModuleProperties(*this, true);
-    if (account && !accountFileFirst)
-        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
+    d->loginStore = std::move(store);
 }
 
-int Brisolt::OnCreateMainWindow()
+bool Brisolt::IsLoginBusy() const
 {
-    levels::loadModuleProperties(*this, true);
-    m_proxy->MoveLegacy();
-    if (!m_loginStore) {
-        const QString user = m_core.GetFolderPath(brisolt::FOLDER_USER);
-        m_loginStore = std::make_unique<MainGui::LoginStore>(
-            user.isEmpty() ? QString() : user + QStringLiteral("/Temp/logins.rdd"),
-            std::make_shared<MainGui::KeyringPasswordStore>());
-    }
-    m_mainWindow = std::make_shared<Gui::MainWindow>(*this);
-    m_mainWindow->InitWidgets();
-    m_mainWindow->RestoreGeometry();
-    m_mainWindow->show();
-    // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
-    // for the window's first picture; the proxy settings follow it before anyone can log in.
-    Gui::afterFirstPaint(m_mainWindow.get(), [this] { m_proxy->Load(); });
-    return 0;
+    return d->loginBusy;
 }
 
-int Brisolt::OnStop()
+bool Brisolt::IsTypeZeroOrRestricted()
 {
-    m_core.UnregisterEventReceiver(bus::HIGHLIGHT_EVENT_NAME);
-    m_core.UnregisterEventReceiver(brisolt::DEALING_EVENT);
-    m_core.UnregisterEventReceiver(GAME_MODE_EVENT_NAME);
-    // The highlight files hold only groups with a control attached: they are written while the
-    // window still stands.
-    m_highlightManager.reset();
-    m_mainWindow.reset();
-    // A keyring write still under way ends before the program does.
-    if (m_proxy)
-        m_proxy->WaitForPending(3000);
-    if (m_loginStore && m_loginStore->Keyring())
-        m_loginStore->Keyring()->WaitForPending(3000);
-    return 0;
+    return d->accounts->IsTypeZeroOrRestricted();
 }
 
-void Brisolt::OnInstrumentsAdded(const std::vector<std::pair<int, Common::InstrumentPtr>>& added)
+int32_t Brisolt::GetCurrentAccountId() const
 {
-    if (!m_mainWindow || added.empty())
-        return;
-    WaitCursorGuard wait;
-    for (const auto& [index, instrument] : added)
-        if (instrument)
-            m_mainWindow->AddInstrument(index, *instrument);
+    return d->accounts->AccountId();
 }
 
-void Brisolt::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed)
+intptr_t Brisolt::AccountsListenerObject() const
 {
-    if (!m_mainWindow || removed.empty())
-        return;
-    WaitCursorGuard wait;
-    for (const auto& instrument : removed)
-        if (instrument)
-            m_mainWindow->RemoveInstrument(*instrument);
+    return reinterpret_cast<intptr_t>(d->accounts.get());
+}
+
+BrisoltEventHandler* Brisolt::GetEventHandler() const
+{
+    return d->eventHandler.get();
+}
+
+void Brisolt::SetPartnerHandlesForTest(intptr_t dealing)
+{
+    d->dealingModule = dealing;
+    d->accounts->SetDealingHandleForTest(dealing);
+}
+
+// ---- host implementation (ModuleHost) ----------------------------------------------------------
+
+CCoreModuleWrapper* Brisolt::GetCoreWrapper()
+{
+    return &d->core;
+}
+
+const BrokerLinks& Brisolt::Links() const
+{
+    return *d->links;
+}
+
+Gui::MainWindow* Brisolt::GetMainWindow() const
+{
+    return d->mainWindow.get();
+}
+
+intptr_t Brisolt::GetDealingModuleHandle() const
+{
+    return d->dealingModule;
+}
+
+intptr_t Brisolt::GetDealingComponentModuleHandle() const
+{
+    return d->dealingWindow;
+}
+
+intptr_t Brisolt::GetQuoteTableModuleHandle() const
+{
+    return d->quoteTable;
+}
+
+intptr_t Brisolt::GetTradeTableModuleHandle() const
+{
+    return d->tradeTable;
+}
+
+intptr_t Brisolt::GetGraphicsModuleHandle() const
+{
+    return d->chart;
+}
+
+intptr_t Brisolt::GetNewsModuleHandle() const
+{
+    return d->news;
+}
+
+intptr_t Brisolt::GetQuotesModuleHandle() const
+{
+    return d->quotes;
+}
+
+intptr_t Brisolt::GetNewsViewerModuleHandle() const
+{
+    return d->newsViewer;
 }
 
 Common::InstrumentPtr Brisolt::FindInstrument(const QString& name) const
@@ -364,33 +625,103 @@ Common::InstrumentPtr Brisolt::FindInstrument(const QString& name) const
     return storage ? storage->FindByName(name) : nullptr;
 }
 
-Common::InstrumentPtr Brisolt::FindInstrumentUtf16(const char16_t* name) const
-{
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
-    return storage && name ? storage->FindByNameUtf16(name) : nullptr;
-}
-
 void Brisolt::ShowInstrumentsInWindow()
 {
     WaitCursorGuard wait;
     auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
-    if (storage && m_mainWindow)
+    if (storage && d->mainWindow)
         for (const auto& instrument : storage->Instruments())
             if (instrument)
-                m_mainWindow->AddInstrument(instrument->GetId(), *instrument);
-    m_instrumentsShown = true;
+                d->mainWindow->AddInstrument(instrument->GetId(), *instrument);
+    d->instrumentsShown = true;
 }
 
-// ---- accounts ----------------------------------------------------------------------------------
+void Brisolt::EmitHighlightActiveInstrument(const QString& name)
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    const auto instrument = storage ? storage->FindByName(name) : nullptr;
+    if (!instrument)
+        return;
+    d->core.FireHighlightActiveInstrument(d->highlightEvent, instrument->GetName());
+}
+
+std::weak_ptr<MainGui::HighlightManager> Brisolt::GetHighlightManager() const
+{
+    return d->highlightManager;
+}
+
+Brisolt::ComponentActions* Brisolt::GetComponentActions() const
+{
+    return d->componentActions.get();
+}
 
 QString Brisolt::GetCurrentAccountName() const
 {
-    return m_accounts->AccountName();
+    return d->accounts->AccountName();
 }
 
-int Brisolt::GetCurrentTraderLevel() const
+int Brisolt::SaveAccountDesktop()
 {
-    return m_accounts->TraderLevel();
+    return d->desktops->SaveCurrent();
+}
+
+void Brisolt::LoadAccountDesktopDocument(const QString& accountName)
+{
+    d->desktops->LoadDocument(accountName);
+}
+
+void Brisolt::SetDealButtonsEnabled(bool enabled)
+{
+    d->dealButtonsEnabled = enabled;
+    if (d->mainWindow)
+        d->mainWindow->SetDealButtonsEnabled(enabled);
+}
+
+bool Brisolt::OpenDealingDialog(int code)
+{
+    return d->accounts->OpenDialog(code);
+}
+
+// ---- host implementation (WindowHost) ----------------------------------------------------------
+
+CTranslateManager* Brisolt::GetTranslateManager() const
+{
+    return dynamic_cast<CTranslateManager*>(FindService(SERVICE_TRANSLATE).get());
+}
+
+bool Brisolt::IsGameMode() const
+{
+    return d->gameMode;
+}
+
+main::MainModuleProperties* Brisolt::GetMainModuleProperties() const
+{
+    return main::mainModuleProperties(*this);
+}
+
+QString Brisolt::GetMainWindowConfigPath()
+{
+    return d->core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
+}
+
+dealing::Accounts* Brisolt::GetAccounts() const
+{
+    return d->accounts.get();
+}
+
+bool Brisolt::HasAccount() const
+{
+    return d->accounts->HasAccount();
+}
+
+bool Brisolt::IsAccountTypeOne() const
+{
+    return d->accounts->IsAccountTypeOne();
+}
+
+bool Brisolt::GetRestriction()
+{
+    return d->accounts->GetRestriction();
 }
 
 bool Brisolt::ConfirmClose()
@@ -400,244 +731,92 @@ bool Brisolt::ConfirmClose()
     return dealing.ConfirmClose(GetCurrentAccountId(), &answer) && answer != 0;
 }
 
-int32_t Brisolt::GetCurrentAccountId() const
-{
-    return m_accounts->AccountId();
-}
-
-bool Brisolt::GetRestriction()
-{
-    return m_accounts->GetRestriction();
-}
-
-void Brisolt::SendRelay(int innerId)
-{
-    RelayRecord record {};
-    record.skipRef = 0;
-    record.id = innerId;
-    SendBusMessage(GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&record), 0);
-}
-
-int Brisolt::OnAccountEvent(const FXEvent* event)
-{
-    const bool was = m_accounts->HasAccount() || m_instrumentsShown;
-    const int code = event->code;
-    const intptr_t payload = event->data;
-    const int32_t size = event->dataSize; // a packed field: read by value
-    const int result = m_accounts->OnDealingEvent(code, payload, size);
-    if (code == brisolt::EVT_ACCOUNT_RESET) {
-        SendRelay(brisolt::MSG_CLEAR_SESSION);
-        UnregisterService(SERVICE_PROPERTIES);
-        m_accountServicesBuilt = false;
-    }
-    if (code == brisolt::EVT_ACCOUNT_SET || code == brisolt::EVT_ACCOUNT_RESET)
-        m_instrumentsShown = false;
-    if (!was && m_accounts->HasAccount())
-        RecreateAccountServices();
-    if (code == brisolt::EVT_ACCOUNT_RESET) {
-        int32_t level = 0;
-        if (payload && size >= int32_t(bus::ACCOUNT_LEVEL_OFFSET + 4))
-            std::memcpy(&level, reinterpret_cast<const char*>(payload) + bus::ACCOUNT_LEVEL_OFFSET, 4);
-        SetLoginState(true, false, false, level);
-    }
-    if (m_mainWindow && m_accounts->HasAccount())
-        m_mainWindow->UpdateAcademyServiceLevels();
-    SetDealButtonsEnabled(m_accounts->DealButtonsEnabled());
-    return result;
-}
-
-void Brisolt::RecreateAccountServices()
-{
-    SendRelay(MSG_RECREATE_SERVICES);
-    m_accountServicesBuilt = true;
-}
-
-void Brisolt::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force, int traderLevel)
-{
-    if (m_mainWindow)
-        m_mainWindow->OnLoginStateChanged(wasLoggedIn, isLoggedIn, force, traderLevel);
-    if (wasLoggedIn == isLoggedIn)
-        return;
-    if (isLoggedIn)
-        m_eventHandler->Connect(*this);
-    else
-        m_eventHandler->Disconnect();
-}
-
-void Brisolt::SetDealButtonsEnabled(bool enabled)
-{
-    m_dealButtonsEnabled = enabled;
-    if (m_mainWindow)
-        m_mainWindow->SetDealButtonsEnabled(enabled);
-}
-
 void Brisolt::OnAccountLoggedIn()
 {
-    const int level = m_accounts->TraderLevel();
+    const int level = d->accounts->TraderLevel();
     // The account set (16002) of this login has usually rebuilt them already: once per login.
-    if (!m_accountServicesBuilt)
-        RecreateAccountServices();
-    SetLoginState(false, true, false, level);
-    SetLoginState(m_accounts->HasAccount() || m_instrumentsShown, true, false, m_accounts->TraderLevel());
-    if (m_mainWindow) {
-        m_desktops->RestoreCurrent();
-        ApplyPendingSplitterSizes();
-        ShowDesktop();
+    if (!d->accountServicesBuilt)
+        d->RecreateAccountServices();
+    d->SetLoginState(false, true, false, level);
+    d->SetLoginState(d->accounts->HasAccount() || d->instrumentsShown, true, false, d->accounts->TraderLevel());
+    if (d->mainWindow) {
+        d->desktops->RestoreCurrent();
+        d->ApplyPendingSplitterSizes();
+        d->ShowDesktop();
     }
 }
 
 void Brisolt::OnLoginAccepted(const QString& login, const QString& password)
 {
-    if (!m_loginStore)
+    if (!d->loginStore)
         return;
     IdsModuleWrapper dealing(*this);
     // The dealing component's "savePassword" (module property 0, 3).
     const bool savePassword = dealing.GetBoolProperty(0, 3, false, 0);
     main::MainModuleProperties* properties = GetMainModuleProperties();
     if (!properties || properties->Container().GetBool(0, 2, true))
-        m_loginStore->Remember(login, savePassword ? password : QString());
+        d->loginStore->Remember(login, savePassword ? password : QString());
     else if (!savePassword)
         // Logins are not remembered, but a password kept from earlier is forgotten all the same.
-        m_loginStore->ForgetPassword(login);
+        d->loginStore->ForgetPassword(login);
 }
 
 void Brisolt::SetLoginBusy(bool busy)
 {
-    m_loginBusy = busy;
-    if (m_mainWindow)
-        m_mainWindow->SetLoginBusy(busy);
+    d->loginBusy = busy;
+    if (d->mainWindow)
+        d->mainWindow->SetLoginBusy(busy);
 }
 
-void Brisolt::ValidateAndApplyProperties()
+MainGui::LoginStore* Brisolt::GetLoginStore() const
 {
-    // The same pass as the settings window's "Save and Close", over the current properties.
-    settings::SettingsModel model(*this);
-    model.ValidateAndApply();
+    return d->loginStore.get();
 }
 
-int Brisolt::SaveAccountDesktop()
+void Brisolt::HideTipWindows()
 {
-    return m_desktops->SaveCurrent();
+    if (d->tipsManager)
+        d->tipsManager->HideTips();
 }
 
-void Brisolt::LoadAccountDesktopDocument(const QString& accountName)
+std::weak_ptr<Msg::TipsWindowClient> Brisolt::GetTipsWindowClient() const
 {
-    m_desktops->LoadDocument(accountName);
+    return d->tipsClient;
 }
 
-void Brisolt::ShowDesktop()
+std::weak_ptr<Msg::MessageWindowClient> Brisolt::GetMessageWindowClient() const
 {
-    if (m_mainWindow)
-        m_mainWindow->ShowDesktop();
-    // The desktop's buttons exist only now: a logged-in session takes them as its sources.
-    if (m_eventHandler->IsConnected() || m_accounts->HasAccount())
-        m_eventHandler->Connect(*this);
+    return d->messageWindowClient;
 }
 
-// ---- events ------------------------------------------------------------------------------------
-
-int Brisolt::OnEvent(const FXEvent* event)
+std::weak_ptr<MsgGui::BaseTipsManager> Brisolt::GetTipsManager() const
 {
-    if (!event)
-        return 0;
-    const intptr_t object = event->module; // a packed field: read by value
-    if (object == AccountsListenerObject())
-        return dealing::Accounts::IsAccountEventCode(event->code) ? OnAccountEvent(event) : 0;
-    if (object == reinterpret_cast<intptr_t>(this)) {
-        switch (event->code) {
-        case brisolt::GAME_MODE_STARTED:
-        case brisolt::GAME_MODE_STOPPED:
-        case brisolt::GAME_MODE_STARTING:
-            OnGameModeEvent(event->code);
-            break;
-        case 3003: // "Tips window event": show the tips of the current level next to the window
-            if (m_tipsManager && m_mainWindow)
-                m_tipsManager->ShowTips(m_mainWindow.get());
-            break;
-        case 3013: // "Message state changed"
-        case 3014:
-            if (m_messageStorage)
-                static_cast<Msg::IMessageReceiver*>(m_messageStorage.get())->OnMessageEvent(event);
-            break;
-        case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
-            OnActiveInstrumentEvent(event);
-            break;
-        case brisolt::EVT_ANALYTICS_STATE:
-            OnAnalyticsStateEvent(event);
-            break;
-        default:
-            break;
-        }
-    }
-    // Each client acts on its own event names and codes only.
-    if (m_tipsClient)
-        m_tipsClient->OnEvent(event);
-    if (m_messageWindowClient)
-        m_messageWindowClient->OnEvent(event);
-    if (m_highlightManager)
-        m_highlightManager->OnEvent(event);
-    return 0;
+    return d->tipsManager;
 }
 
-void Brisolt::OnActiveInstrumentEvent(const FXEvent* event)
+Msg::MessageStorageClient* Brisolt::GetMessageStorageClient() const
 {
-    const intptr_t data = event->data;
-    const int32_t size = event->dataSize;
-    // {UTF-16 name, 255 units; the sender's identity}
-    constexpr int kNameBytes = 510;
-    if (!m_mainWindow || !data || size < kNameBytes)
-        return;
-    intptr_t sender = 0;
-    if (size >= kNameBytes + int(sizeof(intptr_t)))
-        std::memcpy(&sender, reinterpret_cast<const char*>(data) + kNameBytes, sizeof(sender));
-    if (sender == GetIdentity())
-        return;
-    char16_t name[256] = {};
-    std::memcpy(name, reinterpret_cast<const char*>(data), kNameBytes);
-    // Selecting because of another module's event fires nothing back.
-    m_core.SetHighlightSuppressed(true);
-    m_mainWindow->SelectInstrument(QString::fromUtf16(name));
-    m_core.SetHighlightSuppressed(false);
+    return d->messageStorage.get();
 }
 
-void Brisolt::OnAnalyticsStateEvent(const FXEvent* event)
+void Brisolt::ShowSettingsWindow(QWidget* parent)
 {
-    const intptr_t data = event->data;
-    const int32_t size = event->dataSize;
-    if (!m_mainWindow || !data || size < int(sizeof(int32_t)))
-        return;
-    int32_t state = 0;
-    std::memcpy(&state, reinterpret_cast<const void*>(data), sizeof(state));
-    m_mainWindow->SetAnalyticsState(state == 3 || state == 6 || state == 7 || state == 11);
+    QPointer<Gui::QmlFormDialog> dialog = Gui::SettingsWindow::CreateDialog(*this, parent);
+    dialog->setWindowModality(Qt::WindowModal);
+    Gui::execFormDialog(*dialog);
+    if (dialog)
+        dialog->deleteLater();
 }
 
-void Brisolt::EmitHighlightActiveInstrument(const QString& name)
+void Brisolt::SaveAllProperties(bool accountFileFirst)
 {
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
-    const auto instrument = storage ? storage->FindByName(name) : nullptr;
-    if (!instrument)
-        return;
-    m_core.FireHighlightActiveInstrument(m_highlightEvent, instrument->GetName());
-}
-
-void Brisolt::OnGameModeEvent(int code)
-{
-    m_gameMode = code != brisolt::GAME_MODE_STOPPED;
-    if (m_mainWindow && code != brisolt::GAME_MODE_STARTING)
-        m_mainWindow->UpdateTitle();
-}
-
-int Brisolt::ApplyProperties(FX_WPARAM first, FX_LPARAM second)
-{
-    CModule::ApplyProperties(first, second);
-    m_proxy->FireCurrent();
-    return 0;
-}
-
-int Brisolt::ProcessMessage(intptr_t, int id, FX_WPARAM first, FX_LPARAM second)
-{
-    if (auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS)))
-        storage->HandleMessage(id, first, second);
-    const brisolt::MessageHandler handler = brisolt::findMessageHandler(id);
-    return handler ? handler(*this, first, second) : 0;
+    d->proxy->Store();
+    // The per-account file is the logged-in account's; with nobody logged in the module
+    // properties hold only defaults and no account's file is touched.
+    const bool account = d->accounts->HasAccount();
+    if (account && accountFileFirst)
+        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
+    levels::saveModuleProperties(*this, true);
+    if (account && !accountFileFirst)
+        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
 }

@@ -1,7 +1,7 @@
 // BrisoltEventHandler: while an account is logged in, passes three user steps to the component
 // actions: the chart's candle button (element 5, "showCandleGraphElement") and news button
 // (element 2, "showNewsElement") when they are pressed in, and a choice in the toolbar's
-// add-component menu. Brisolt::SetLoginState connects the sources at login and cuts them at
+// add-component menu. The module's SetLoginState connects the sources at login and cuts them at
 // logout; a source missing at that moment is skipped.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "brisolt/module/MessageTable.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
 #include "brisolt/window/MainWindow.h"

@@ -3,6 +3,7 @@
 // the "File" menu runs it.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/window/MainWindow.h"

@@ -4,6 +4,7 @@
 // changes and logout.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TariffsInformation.h"

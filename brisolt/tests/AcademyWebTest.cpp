@@ -4,6 +4,7 @@
 // when QUILL_ACADEMY_SHOT names a file.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"

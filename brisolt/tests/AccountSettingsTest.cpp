@@ -3,6 +3,7 @@
 // restart that could not start the program, and the window's stored geometry.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/window/MainWindow.h"
 

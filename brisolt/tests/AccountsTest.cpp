@@ -2,6 +2,7 @@
 // requests without an account and the desktop saved at 3582.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/window/MainWindow.h"

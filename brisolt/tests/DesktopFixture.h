@@ -7,6 +7,7 @@
 #include "FakeBus.h"
 #include "WindowComponents.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/forms/FormDialogs.h"

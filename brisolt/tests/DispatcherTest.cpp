@@ -1,6 +1,7 @@
 // The main window's dispatcher: every identifier with and without the window, and null records.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"

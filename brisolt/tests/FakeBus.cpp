@@ -1,6 +1,8 @@
 #include "common_data/settings/XercesInit.h"
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
+
 #include "common_data/CoreDataMessages.h"
 #include "common_data/QmlControls/QuickAccessibleState.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"

@@ -3,7 +3,9 @@
 // folders (a real temporary folder) only where a test asks for files.
 #pragma once
 
-#include "brisolt/Brisolt.h"
+#include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/WindowHost.h"
+#include "common_data/ModuleWrappers.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -16,6 +18,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+class Brisolt;
 
 struct SentMessage {
     intptr_t target;

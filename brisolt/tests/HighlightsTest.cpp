@@ -5,6 +5,7 @@
 #include "FakeBus.h"
 #include "WindowComponents.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
 #include "brisolt/frames/MainTabPage.h"

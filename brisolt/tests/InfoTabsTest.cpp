@@ -3,6 +3,7 @@
 // information tabs as level, language and account change.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"

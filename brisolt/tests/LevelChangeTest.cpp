@@ -3,6 +3,7 @@
 // forms themselves.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/toolbar/MainToolBar.h"

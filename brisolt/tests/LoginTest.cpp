@@ -2,6 +2,7 @@
 // and the form dialogs.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAuthorization.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginInputModel.h"

@@ -3,6 +3,7 @@
 // Session ends the session.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/window/MainWindow.h"

@@ -1,6 +1,7 @@
 // The module object on a stand-in bus: its information block (raw bytes), the component it
 // registers, the default texts it hands to the core, the program name and the customisation links.
 #include "FakeBus.h"
+#include "brisolt/Brisolt.h"
 #include "brisolt/module/BrokerLinks.h"
 
 #include "common_data/CoreDataMessages.h"

@@ -3,6 +3,7 @@
 // while busy, the record the settings window builds, and the form's look offscreen.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/settings/FormTestProxy.h"

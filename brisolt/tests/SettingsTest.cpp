@@ -2,6 +2,7 @@
 // property containers (3223 to 3225), the lists of the window, and the window's QML offscreen.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/properties/MainProperties.h"

@@ -2,6 +2,7 @@
 // themselves once per account and level.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/forms/ExitForms.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/window/MainWindow.h"

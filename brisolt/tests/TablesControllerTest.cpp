@@ -4,6 +4,7 @@
 // placeholders.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"

@@ -5,6 +5,7 @@
 #include "FakeBus.h"
 #include "WindowComponents.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"

@@ -3,6 +3,7 @@
 // and mode, and the user steps that reach the dealing window component (3581).
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/actions/ComponentActions.h"
 #include "brisolt/actions/EventHandler.h"
 #include "brisolt/accounts/Accounts.h"

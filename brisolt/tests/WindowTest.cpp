@@ -1,6 +1,7 @@
 // The main window on a stand-in bus: its shape, the exit sequence and the restart.
 #include "FakeBus.h"
 
+#include "brisolt/Brisolt.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
