@@ -27,14 +27,65 @@ if(QUILL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Include roots. Includes name their folder from the top: #include "common_data/settings/Settings.h",
+# #include "brisolt/window/MainWindow.h". Each top folder of the source tree is an area: the
+# deliverables (the program and the modules), common_data, and stand_ins, tools, bench and fuzz.
+# What makes those names resolve is not the source root but the area's include root,
+# <build>/include_roots/<area>, a folder of links to common_data and to the area's own folder only.
+# Every target of an area has its area's root (the top CMakeLists.txt sets it on each area's
+# folder), and a library puts it on its public path: a header of another area is reached only by
+# linking a library of that area, which a deliverable's own targets never do.
+set(QUILL_DELIVERABLES terminal brisolt tamveld quorvex lindbrae)
+set(QUILL_AREAS common_data ${QUILL_DELIVERABLES} stand_ins tools bench fuzz)
+
+# quill_area_of(DIR OUT): the area of a folder, the first part of its path below the source root.
+function(quill_area_of dir out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  string(REGEX REPLACE "/.*" "" area "${rel}")
+  if(area STREQUAL "" OR area STREQUAL "..")
+    message(FATAL_ERROR "${dir} is in no area of ${CMAKE_SOURCE_DIR}")
+  endif()
+  set(${out} ${area} PARENT_SCOPE)
+endfunction()
+
+# quill_include_root(AREA OUT): makes the area's include root (once per configure) and names it.
+function(quill_include_root area out)
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${area})
+  set(folders common_data)
+  if(NOT area STREQUAL "common_data")
+    list(APPEND folders ${area})
+  endif()
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${folders})
+    set(link ${root}/${folder})
+    set(current "")
+    if(IS_SYMLINK ${link})
+      file(READ_SYMLINK ${link} current)
+    endif()
+    if(NOT current STREQUAL "${CMAKE_SOURCE_DIR}/${folder}")
+      file(REMOVE ${link})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# quill_area_root(OUT): the include root of the current folder's area.
+function(quill_area_root out)
+  quill_area_of(${CMAKE_CURRENT_SOURCE_DIR} area)
+  quill_include_root(${area} root)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # quill_add_library(NAME [SOURCES...] LIBS ...): a static library that tests, fuzz targets and
 # benchmarks may link. Every such library is listed in the global property QUILL_LIBS.
 function(quill_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  # Includes name their folder from the top: #include "common_data/settings/Settings.h".
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${A_PUBLIC_INCLUDES})
+  # Whoever links the library may include its headers, and common_data's.
+  quill_area_root(root)
+  target_include_directories(${name} PUBLIC ${root} ${CMAKE_CURRENT_SOURCE_DIR} ${A_PUBLIC_INCLUDES})
   set_property(GLOBAL APPEND PROPERTY QUILL_LIBS ${name})
 endfunction()
 

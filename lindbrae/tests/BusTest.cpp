@@ -4,7 +4,7 @@
 //
 // A process loads a module once (its QML types stay registered), so the modules are loaded for
 // the whole suite; every test cleans up the viewers and pairs it made.
-#include "TestCore.h"
+#include "terminal/docs/tests/TestCore.h"
 
 #include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"

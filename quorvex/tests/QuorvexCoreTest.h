@@ -4,7 +4,7 @@
 
 #include "StoreSupport.h"
 
-#include "../../terminal/docs/tests/TestCore.h"
+#include "terminal/docs/tests/TestCore.h"
 #include "common_data/WrapperMessages.h"
 #include "quorvex/QuorvexMessages.h"
 #include "stand_ins/StandInMessages.h"

@@ -12,7 +12,7 @@
 //   QUILL_TIPS_CLOSE     "1": after the tips show, clicks the close button of the second one,
 //                        then closes the main window
 //   QUILL_TIPS_SHOT      PNG of the window with the tips
-#include "../../../brisolt/tests/driver/DriverSupport.h"
+#include "brisolt/tests/driver/DriverSupport.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
