@@ -34,7 +34,8 @@ endif()
 # <build>/include_roots/<area>, a folder of links to common_data and to the area's own folder only.
 # Every target of an area has its area's root (the top CMakeLists.txt sets it on each area's
 # folder), and a library puts it on its public path: a header of another area is reached only by
-# linking a library of that area, which a deliverable's own targets never do.
+# linking a library of that area, which a deliverable's own targets never do (the test "boundaries"
+# checks both).
 set(QUILL_DELIVERABLES terminal brisolt tamveld quorvex lindbrae)
 set(QUILL_AREAS common_data ${QUILL_DELIVERABLES} stand_ins tools bench fuzz)
 
@@ -111,6 +112,7 @@ function(quill_add_test name)
   add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_property(GLOBAL APPEND PROPERTY QUILL_TESTS ${name})
   target_compile_definitions(${name} PRIVATE
     QUILL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUILL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
@@ -137,3 +139,62 @@ function(quill_add_test name)
 endfunction()
 
 include(GoogleTest)
+
+# The targets of a folder and its subfolders that go into the program and the modules: tests/
+# folders and test executables left out.
+function(_quill_production_targets dir out)
+  get_property(tests GLOBAL PROPERTY QUILL_TESTS)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(found "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       AND NOT t IN_LIST tests)
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    get_filename_component(leaf ${sub} NAME)
+    if(NOT leaf STREQUAL "tests")
+      _quill_production_targets(${sub} more)
+      list(APPEND found ${more})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# quill_add_boundary_test(): the test "boundaries" (label build). Each production target of
+# common_data and of the deliverables compiles a probe with its whole include path, its links'
+# included: the probe finds common_data and the target's own area and nothing of another area nor
+# the source root. Production sources that climb out of their area with "../" are refused too.
+# Called once, after every folder has added its targets.
+function(quill_add_boundary_test)
+  set(dir ${CMAKE_BINARY_DIR}/boundary_probes)
+  file(MAKE_DIRECTORY ${dir})
+  set(list_text "")
+  foreach(area common_data ${QUILL_DELIVERABLES})
+    set(probe "// The include path of a target of ${area} reaches common_data and ${area} only.\n")
+    foreach(other ${QUILL_AREAS})
+      if(other STREQUAL "common_data" OR other STREQUAL area)
+        string(APPEND probe "#if !__has_include(\"${other}/CMakeLists.txt\")\n#error \"${other} is not on the include path\"\n#endif\n")
+      else()
+        string(APPEND probe "#if __has_include(\"${other}/CMakeLists.txt\")\n#error \"${other} is on the include path\"\n#endif\n")
+      endif()
+    endforeach()
+    string(APPEND probe "#if __has_include(\"cmake/Quill.cmake\")\n#error \"the source root is on the include path\"\n#endif\n")
+    file(CONFIGURE OUTPUT ${dir}/${area}.cpp CONTENT "${probe}")
+    _quill_production_targets(${CMAKE_SOURCE_DIR}/${area} targets)
+    foreach(t ${targets})
+      file(GENERATE OUTPUT ${dir}/${t}.rsp
+        CONTENT "-I$<JOIN:$<TARGET_PROPERTY:${t},INCLUDE_DIRECTORIES>,\n-I>\n")
+      string(APPEND list_text "${area} ${t}\n")
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/targets.txt CONTENT "${list_text}")
+  string(REPLACE ";" "," deliverables "common_data;${QUILL_DELIVERABLES}")
+  add_test(NAME boundaries
+    COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DPROBES=${dir} -DSOURCE=${CMAKE_SOURCE_DIR}
+            -DAREAS=${deliverables} -P ${CMAKE_SOURCE_DIR}/cmake/CheckBoundaries.cmake)
+  set_tests_properties(boundaries PROPERTIES LABELS build TIMEOUT 120)
+endfunction()

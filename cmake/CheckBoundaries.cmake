@@ -1,0 +1,61 @@
+# cmake -DCXX=compiler -DPROBES=dir -DSOURCE=dir -DAREAS=a,b,... -P CheckBoundaries.cmake
+# The test "boundaries" (see quill_add_boundary_test in Quill.cmake):
+# - each production target listed in PROBES/targets.txt compiles its area's probe with its own
+#   include path (PROBES/<target>.rsp); the probe fails where another area is reachable;
+# - no production source of the AREAS includes a file outside common_data and its own area by a
+#   path that climbs with "../".
+set(failures "")
+
+file(STRINGS ${PROBES}/targets.txt lines)
+list(LENGTH lines count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no targets to probe in ${PROBES}/targets.txt")
+endif()
+foreach(line ${lines})
+  string(REPLACE " " ";" parts "${line}")
+  list(GET parts 0 area)
+  list(GET parts 1 target)
+  execute_process(COMMAND ${CXX} -x c++ -fsyntax-only @${PROBES}/${target}.rsp ${PROBES}/${area}.cpp
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    # g++ and clang++ both quote the #error line; each break once.
+    string(REGEX MATCHALL "#error \"[^\"]*\"" errors "${out}")
+    list(REMOVE_DUPLICATES errors)
+    list(TRANSFORM errors REPLACE "^#error \"(.*)\"$" "\\1")
+    if(NOT errors)
+      string(REPLACE ";" "," errors "${out}")
+    endif()
+    list(JOIN errors ", " errors)
+    list(APPEND failures "${target} (${area}): ${errors}")
+  endif()
+endforeach()
+
+string(REPLACE "," ";" areas "${AREAS}")
+set(sources_seen 0)
+foreach(area ${areas})
+  file(GLOB_RECURSE sources ${SOURCE}/${area}/*.h ${SOURCE}/${area}/*.cpp ${SOURCE}/${area}/*.c)
+  foreach(file ${sources})
+    file(RELATIVE_PATH shown ${SOURCE} ${file})
+    if(shown MATCHES "/tests/")
+      continue()
+    endif()
+    math(EXPR sources_seen "${sources_seen} + 1")
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
+    get_filename_component(file_dir ${file} DIRECTORY)
+    foreach(include ${includes})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${include}")
+      get_filename_component(target ${path} ABSOLUTE BASE_DIR ${file_dir})
+      file(RELATIVE_PATH reached ${SOURCE} ${target})
+      if(NOT reached MATCHES "^(common_data|${area})/")
+        list(APPEND failures "${shown}: #include \"${path}\" leaves ${area}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+list(LENGTH failures failed)
+if(failed GREATER 0)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "${failed} boundary breaks:\n  ${text}")
+endif()
+message(STATUS "${count} targets probed, ${sources_seen} sources read: every boundary holds")
