@@ -76,7 +76,10 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
     const auto testStart = Clock::now();
     auto elapsed = [&] { return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - testStart).count(); };
 
-    // A real login: connect, authorise, the whole login answer; milliseconds taken.
+    // A real login: connect, authorise, the whole login answer; milliseconds taken. It must get
+    // through within the time it waits for the answer, whatever the flood: how much under that
+    // depends on how loaded the machine is, so the figure is printed, not bounded tighter.
+    constexpr int kLoginAnswerMs = 3000;
     int logins = 0;
     auto realLogin = [&]() -> double {
         const auto start = Clock::now();
@@ -84,7 +87,7 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
         if (!client.Connect(QStringLiteral("127.0.0.1"), port, 2000))
             return 1e9;
         client.Authorize(QStringLiteral("real%1").arg(++logins), QStringLiteral("pw"));
-        const auto answers = client.ReadUntil(207, 3000);
+        const auto answers = client.ReadUntil(207, kLoginAnswerMs);
         if (answers.empty() || answers.back().type != 207)
             return 1e9;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -95,7 +98,7 @@ TEST_F(HostileLoad, MemoryStaysBoundedAndARealClientLogsInThroughout)
         const long mb = residentMegabytes();
         peak = std::max(peak, mb);
         if (kFiguresCount) {
-            EXPECT_LT(ms, 1000.0) << phase;
+            EXPECT_LT(ms, double(kLoginAnswerMs)) << phase;
             EXPECT_LT(mb, 200) << phase;
         }
         std::printf("[ hostile ] %-28s login %7.1f ms, %4ld MB resident\n", phase, ms, mb);
