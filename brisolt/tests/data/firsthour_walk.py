@@ -442,14 +442,14 @@ def memory_session(w, number):
             found.append("news")
     # About, then Settings: each closed with Escape.
     if open_file_entry(w, "About Velmora...", "Information"):
-        if wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "About"), 10):
+        if wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "About"), 30):
             found.append("about")
         time.sleep(1.5)
         xdotool("key", "Escape")
         time.sleep(1.0)
     if open_file_entry(w, "Settings..."):
         if wait_for(lambda: w.find("Settings", "frame") or w.find("Settings", "dialog")
-                    or xdotool("search", "--onlyvisible", "--name", "Settings"), 10):
+                    or xdotool("search", "--onlyvisible", "--name", "Settings"), 30):
             found.append("settings")
         time.sleep(1.5)
         xdotool("key", "Escape")
@@ -469,11 +469,13 @@ def memory_session(w, number):
         if home:
             w.click(home)
             time.sleep(1.0)
-    # The message list from the status bar's link.
-    messages = w.find_all(lambda n: (n.name == "No messages" or n.name.startswith("Messages")) and w.showing(n))
+    # The message list from the status bar's link (waits are generous: on a machine running other
+    # suites the window can take many seconds to come up; a quick one ends the wait at once).
+    messages = wait_for(lambda: w.find_all(lambda n: (n.name == "No messages" or n.name.startswith("Messages"))
+                                           and w.showing(n)), 20)
     if messages:
         w.click(messages[0])
-        if wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "Messages"), 10):
+        if wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "Messages"), 30):
             found.append("messages")
         time.sleep(1.5)
         if os.environ.get("QUILL_WALK_DUMP") and number == 1:
