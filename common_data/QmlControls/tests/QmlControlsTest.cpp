@@ -249,7 +249,10 @@ TEST_F(QmlControls, ChoiceListKeepsAQuickClickOpenAndChoosesOnALaterRelease)
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, Centre(list));
     EXPECT_TRUE(list->property("popupOpen").toBool());
 
-    QTest::qWait(450);
+    // Past the quick-click time: its timer runs on the animation clock, late on a loaded machine.
+    QObject* quick = view->rootObject()->findChild<QObject*>(QStringLiteral("choiceListPressTimer"));
+    ASSERT_TRUE(quick);
+    QTRY_VERIFY_WITH_TIMEOUT(!quick->property("running").toBool(), 10000);
     auto* rows = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("choiceListView"));
     ASSERT_TRUE(rows);
     const QPoint second = rows->mapToScene(QPointF(rows->width() / 2, 22 + 11)).toPoint();

@@ -128,7 +128,7 @@ MouseArea {
 
     onPopupOpenChanged: popupOpen ? open() : close()
 
-    Timer { id: pressTimer; interval: 400 }
+    Timer { id: pressTimer; objectName: "choiceListPressTimer"; interval: 400 }
 
     onPressed: function(mouse) {
         if (!popupOpen) {
