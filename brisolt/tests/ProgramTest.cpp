@@ -221,19 +221,26 @@ TEST_F(BrisoltProgramTest, UnderXvfbTheWindowIsFoundByItsNameAndShot)
             GTEST_SKIP() << tool << " is not installed";
     }
     QFile::remove(Path("libWindowShotDriver.so"));
-    Write("shot.sh", R"(#!/bin/sh
+    Write("shot.sh", R"sh(#!/bin/sh
 # Starts the program on this display, waits for its window, shoots the screen, ends the program.
 cd "$1"
 ./QuillmarTerminal > program.out 2>&1 &
 pid=$!
-id=$(timeout 60 xdotool search --sync --name '^Velmora$' | head -n 1)
+# A search is asked again until the deadline: one search ends with an X error when a window it
+# lists goes away before it reads the name, which the program's short-lived windows do at start.
+id=
+end=$(($(date +%s) + 60))
+while [ -z "$id" ] && [ "$(date +%s)" -lt "$end" ]; do
+  id=$(xdotool search --name '^Velmora$' 2>>xdotool.err | head -n 1)
+  [ -n "$id" ] || sleep 0.5
+done
 echo "$id" > window.txt
 sleep 1
 import -window root screen.png
 kill "$pid"
 wait "$pid" 2>/dev/null
 exit 0
-)");
+)sh");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), dir.path());
@@ -247,7 +254,8 @@ exit 0
     run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                                           QStringLiteral("/bin/sh"), Path("shot.sh"), dir.path()});
     ASSERT_TRUE(run.waitForFinished(120000));
-    EXPECT_FALSE(Lines("window.txt").isEmpty()) << "no window named Velmora";
+    EXPECT_FALSE(Lines("window.txt").isEmpty()) << "no window named Velmora: " << Lines("xdotool.err").join(' ').toStdString()
+                                                << Lines("program.out").join(' ').toStdString();
     const QImage screen(Path("screen.png"));
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(screen.size(), QSize(1280, 1024));

@@ -105,8 +105,8 @@ class Walker:
                 return app
         return None
 
-    def walk(self, node, depth=0):
-        if node is None or depth > 60:
+    def walk(self, node, depth=0, deepest=60):
+        if node is None or depth > deepest:
             return
         yield node
         try:
@@ -118,7 +118,7 @@ class Walker:
                 child = node.getChildAtIndex(i)
             except Exception:
                 continue
-            yield from self.walk(child, depth + 1)
+            yield from self.walk(child, depth + 1, deepest)
 
     def showing(self, node):
         try:
@@ -132,8 +132,10 @@ class Walker:
         except Exception:
             return False
 
-    def find(self, name, role=None, showing=True):
-        for node in self.walk(self.application()):
+    # deepest bounds the search: a pop-up that stays up a few seconds sits right below the window
+    # it belongs to, and a walk of the whole tree can take longer than that on a loaded machine.
+    def find(self, name, role=None, showing=True, deepest=60):
+        for node in self.walk(self.application(), 0, deepest):
             try:
                 if node.name == name and (not showing or self.showing(node)) \
                         and (role is None or node.getRoleName() == role):

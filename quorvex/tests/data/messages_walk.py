@@ -110,7 +110,7 @@ def select_row(w, title):
 def scenario_refresh(w):
     program = run_program("4:152")
     note("login", 1 if login(w) else 0)
-    popup = wait_for(lambda: w.find("Message"), 60)
+    popup = wait_for(lambda: w.find("Message", deepest=2), 60)
     note("popup", 1 if popup else 0)
     note("level_before", level(w))
     time.sleep(1.5)
@@ -136,7 +136,7 @@ def scenario_refresh(w):
 def scenario_refusal(w):
     program = run_program("2:153")
     note("login", 1 if login(w) else 0)
-    wait_for(lambda: w.find("Message"), 60)
+    wait_for(lambda: w.find("Message", deepest=2), 60)
     note("list", 1 if open_list(w) else 0)
     note("row", 1 if select_row(w, "Advert") else 0)
     box = wait_for(lambda: w.find("Do not receive advertizing messages"), 10)
@@ -154,7 +154,7 @@ def scenario_refusal(w):
     wait_for(lambda: w.find("Level", "push button"), 60)
     # The offer comes at login; its parts are local, so a pop-up would be up within seconds.
     time.sleep(6.0)
-    note("popup_next", 1 if w.find("Message") else 0)
+    note("popup_next", 1 if w.find("Message", deepest=2) else 0)
     note("list_next", 1 if open_list(w) else 0)
     note("row_next", 1 if select_row(w, "Advert") else 0)
     note("rows_refused", len(w.find_all(lambda n: n.getRoleName() == "list item" and "Refused advert" in n.name)))
