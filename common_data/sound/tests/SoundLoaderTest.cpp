@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaMethod>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 
@@ -88,9 +90,19 @@ TEST(SoundLoaderTest, ThePluginIsOpenedAtTheFirstEffectAndGivesAPlayableSoundEff
     const QMetaObject* meta = effect->metaObject();
     EXPECT_GE(meta->indexOfSlot("play()"), 0);
     EXPECT_GE(meta->indexOfSlot("stop()"), 0);
-    // A file that is not there: the source is set, nothing plays and nothing breaks.
+    // A file that is not there: the source is set, nothing plays and nothing breaks; the effect
+    // reports the error (what the settings window shows), once Qt's loading thread has given up.
+    // Leaving before that would let the loading thread run on into the application's teardown.
     EXPECT_TRUE(Common::playSoundFile(effect.get(), QStringLiteral("/nonexistent/alert.wav")));
     EXPECT_EQ(effect->property("source").toUrl(), QUrl::fromLocalFile(QStringLiteral("/nonexistent/alert.wav")));
+    constexpr int kEffectError = 3; // QSoundEffect::Error
+    QDeadlineTimer deadline(30000);
+    while (effect->property("status").toInt() != kEffectError && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(effect->property("status").toInt(), kEffectError);
+    EXPECT_FALSE(effect->property("playing").toBool());
     EXPECT_FALSE(Common::playSoundFile(nullptr, QStringLiteral("/nonexistent/alert.wav")));
 }
 
