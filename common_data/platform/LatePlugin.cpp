@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+
 namespace Common {
 
 namespace {
@@ -40,11 +42,13 @@ QFunctionPointer LatePlugin::Entry(QString* error)
         for (const QString& path : candidates) {
             if (!QFileInfo::exists(path))
                 continue;
-            auto* library = new QLibrary(path);
+            auto library = std::make_unique<QLibrary>(path);
             library->setLoadHints(QLibrary::PreventUnloadHint);
             m_entry = library->resolve(m_symbol);
-            if (m_entry)
+            if (m_entry) {
+                m_library = library.release();
                 break;
+            }
             m_error = library->errorString();
         }
         if (!m_entry && m_error.isEmpty())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QLibrary;
+
 namespace Common {
 
 class LatePlugin {
@@ -23,6 +25,8 @@ private:
     const char* m_symbol;
     const char* m_what;
     QFunctionPointer m_entry = nullptr;
+    // The opened plug-in, kept (never deleted) for as long as the process runs.
+    QLibrary* m_library = nullptr;
     QString m_error;
     bool m_tried = false;
 };
