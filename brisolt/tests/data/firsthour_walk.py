@@ -32,12 +32,11 @@
 # Exit code 0 when the walk ran to its end (whatever it saw), 2 when the X server could not start.
 import os
 import socket
-import subprocess
 import sys
 import time
 
 import walk_support
-from walk_support import Walker, note, shot, start, start_display, stop_all, wait_for, xdotool
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -525,17 +524,8 @@ def main():
         return 2
     note("display", 1)
     held = hold_port()
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stdout=subprocess.DEVNULL,
-          stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    import pyatspi
-
-    env = dict(os.environ)
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    env.pop("QT_QPA_PLATFORM", None)
-    program = start([os.path.join(PROGRAM_FOLDER, "QuillmarTerminal")], cwd=PROGRAM_FOLDER, env=env,
-                    stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
-    w = Walker(pyatspi)
+    w = start_accessibility()
+    program = start_program(PROGRAM_FOLDER)
     {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
      "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
      "secrets": scenario_secrets}[SCENARIO](w, program)
@@ -548,8 +538,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        status = main()
-    finally:
-        stop_all()
-    sys.exit(status)
+    run_walk(main)

@@ -10,12 +10,11 @@
 # password typed first; default "wrong"). Exit code 0 when the walk ran to its end (whatever it
 # saw), 2 when the X server or the accessibility bus could not be started.
 import os
-import subprocess
 import sys
 import time
 
 import walk_support
-from walk_support import Walker, note, shot, start, start_display, stop_all, wait_for, xdotool
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, wait_or_stop, xdotool
 
 PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2]
 DUMP = os.environ.get("QUILL_WALK_DUMP", "")
@@ -27,18 +26,10 @@ def main():
         note("display", 0)
         return 2
     note("display", 1)
-    launcher = "/usr/libexec/at-spi-bus-launcher"
-    start([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    import pyatspi
+    w = start_accessibility()
+    pyatspi = w.pyatspi
+    program = start_program(PROGRAM_FOLDER)
 
-    env = dict(os.environ)
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    env.pop("QT_QPA_PLATFORM", None)
-    program = start([os.path.join(PROGRAM_FOLDER, "QuillmarTerminal")], cwd=PROGRAM_FOLDER, env=env,
-                    stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "w"), stderr=subprocess.STDOUT)
-
-    w = Walker(pyatspi)
     application, walk, showing = w.application, w.walk, w.showing
 
     def find(name, role=None):
@@ -194,18 +185,9 @@ def main():
 
 
 def finish(program):
-    try:
-        code = program.wait(30)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        code = "timeout"
-    note("exit", code)
+    note("exit", wait_or_stop(program, 30))
     return 0
 
 
 if __name__ == "__main__":
-    try:
-        status = main()
-    finally:
-        stop_all()
-    sys.exit(status)
+    run_walk(main)

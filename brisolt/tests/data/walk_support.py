@@ -3,6 +3,7 @@
 # accessibility tree (AT-SPI) that finds controls by name and presses them as a user does.
 import os
 import subprocess
+import sys
 import time
 
 SHOTS = os.environ.get("QUILL_WALK_SHOTS", "")
@@ -52,6 +53,15 @@ def wait_or_stop(program, seconds):
             return "killed"
 
 
+def run_walk(main):
+    """Runs a walk's main, stops every process it started, and exits with main's status."""
+    try:
+        status = main()
+    finally:
+        stop_all()
+    sys.exit(status)
+
+
 def wait_for(check, seconds):
     end = time.time() + seconds
     while time.time() < end:
@@ -91,6 +101,31 @@ def start_display():
         start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
     return True
+
+
+def start_accessibility():
+    """Starts the accessibility bus of this session and answers a Walker over it."""
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stdout=subprocess.DEVNULL,
+          stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    import pyatspi
+    return Walker(pyatspi)
+
+
+def start_program(folder, changes=None, log_mode="w"):
+    """Starts the program of folder on this display with its accessibility on; its output goes to
+    folder/program.out. changes: environment variables to set, or to remove where the value is
+    None."""
+    env = dict(os.environ)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env.pop("QT_QPA_PLATFORM", None)
+    for name, value in (changes or {}).items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    return start([os.path.join(folder, "QuillmarTerminal")], cwd=folder, env=env,
+                 stdout=open(os.path.join(folder, "program.out"), log_mode), stderr=subprocess.STDOUT)
 
 
 class Walker:

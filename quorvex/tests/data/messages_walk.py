@@ -19,13 +19,12 @@
 # is QUILL_WALK_SUPPORT_DIR. Exit code 0 when the walk ran to its end, 2 when the X server could
 # not start.
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.environ.get("QUILL_WALK_SUPPORT_DIR", os.path.dirname(os.path.abspath(__file__))))
 import walk_support  # noqa: E402
-from walk_support import Walker, note, shot, start, start_display, stop_all, wait_for, wait_or_stop, xdotool  # noqa: E402
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, wait_or_stop, xdotool  # noqa: E402
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -65,15 +64,12 @@ def login(w):
 
 
 def run_program(offer):
-    env = dict(os.environ)
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    env.pop("QT_QPA_PLATFORM", None)
-    env.pop("QT_QUICK_BACKEND", None)
-    env["PATH"] = OPENERS + ":" + env.get("PATH", "/usr/bin:/bin")
-    env["BROWSER"] = os.path.join(OPENERS, "browser")
-    env["QUILL_STANDIN_OFFER"] = offer
-    return start([os.path.join(PROGRAM_FOLDER, "QuillmarTerminal")], cwd=PROGRAM_FOLDER, env=env,
-                 stdout=open(os.path.join(PROGRAM_FOLDER, "program.out"), "a"), stderr=subprocess.STDOUT)
+    return start_program(PROGRAM_FOLDER, {
+        "QT_QUICK_BACKEND": None,
+        "PATH": OPENERS + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+        "BROWSER": os.path.join(OPENERS, "browser"),
+        "QUILL_STANDIN_OFFER": offer,
+    }, "a")
 
 
 def finish(program, key):
@@ -173,19 +169,10 @@ def main():
         return 2
     note("display", 1)
     make_openers()
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stdout=subprocess.DEVNULL,
-          stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    import pyatspi
-
-    w = Walker(pyatspi)
+    w = start_accessibility()
     {"refresh": scenario_refresh, "refusal": scenario_refusal}[SCENARIO](w)
     return 0
 
 
 if __name__ == "__main__":
-    try:
-        status = main()
-    finally:
-        stop_all()
-    sys.exit(status)
+    run_walk(main)
