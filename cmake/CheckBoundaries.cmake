@@ -2,14 +2,21 @@
 # The test "boundaries" (see quill_add_boundary_test in Quill.cmake):
 # - each production target listed in PROBES/targets.txt compiles its area's probe with its own
 #   include path (PROBES/<target>.rsp); the probe fails where another area is reachable;
-# - no production source of the AREAS includes a file outside common_data and its own area by a
-#   path that climbs with "../".
+# - no quoted include of a production source of the AREAS has a ".." segment, and none names a
+#   file that lies outside common_data and the source's own area, whether the path is read from
+#   the source's folder or from the top of the tree (symlinked include roots let "area/../other"
+#   reach another area, so the path is judged as written, not as the compiler resolves it).
+# Without PROBES only the sources are read (the test of this script runs it on a small tree).
 set(failures "")
 
-file(STRINGS ${PROBES}/targets.txt lines)
-list(LENGTH lines count)
-if(count EQUAL 0)
-  message(FATAL_ERROR "no targets to probe in ${PROBES}/targets.txt")
+set(count 0)
+set(lines "")
+if(PROBES)
+  file(STRINGS ${PROBES}/targets.txt lines)
+  list(LENGTH lines count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "no targets to probe in ${PROBES}/targets.txt")
+  endif()
 endif()
 foreach(line ${lines})
   string(REPLACE " " ";" parts "${line}")
@@ -40,15 +47,26 @@ foreach(area ${areas})
       continue()
     endif()
     math(EXPR sources_seen "${sources_seen} + 1")
-    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     get_filename_component(file_dir ${file} DIRECTORY)
     foreach(include ${includes})
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${include}")
-      get_filename_component(target ${path} ABSOLUTE BASE_DIR ${file_dir})
-      file(RELATIVE_PATH reached ${SOURCE} ${target})
-      if(NOT reached MATCHES "^(common_data|${area})/")
-        list(APPEND failures "${shown}: #include \"${path}\" leaves ${area}")
+      if(path MATCHES "(^|/)\\.\\.(/|$)")
+        list(APPEND failures "${shown}: #include \"${path}\" has a \"..\" in its path")
+        continue()
       endif()
+      # Where the include lands: beside the source, else from the top of the tree. An include
+      # that lands on no file of the tree (Qt, generated headers) is not this test's business.
+      foreach(base ${file_dir} ${SOURCE})
+        get_filename_component(target ${path} ABSOLUTE BASE_DIR ${base})
+        if(EXISTS ${target})
+          file(RELATIVE_PATH reached ${SOURCE} ${target})
+          if(NOT reached MATCHES "^(common_data|${area})/")
+            list(APPEND failures "${shown}: #include \"${path}\" leaves ${area} (${reached})")
+          endif()
+          break()
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

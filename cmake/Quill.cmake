@@ -197,4 +197,8 @@ function(quill_add_boundary_test)
     COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DPROBES=${dir} -DSOURCE=${CMAKE_SOURCE_DIR}
             -DAREAS=${deliverables} -P ${CMAKE_SOURCE_DIR}/cmake/CheckBoundaries.cmake)
   set_tests_properties(boundaries PROPERTIES LABELS build TIMEOUT 120)
+  add_test(NAME boundaries_refuses
+    COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/CheckBoundaries.cmake
+            -DWORK=${CMAKE_BINARY_DIR}/boundary_selftest -P ${CMAKE_SOURCE_DIR}/cmake/CheckBoundariesTest.cmake)
+  set_tests_properties(boundaries_refuses PROPERTIES LABELS build TIMEOUT 120)
 endfunction()
