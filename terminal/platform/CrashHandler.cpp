@@ -128,11 +128,12 @@ bool guarded(Work work)
     return finished;
 }
 
-// The instruction and stack pointers of the interrupted code, read from and written back into
-// the signal's context.
+// The instruction, stack and frame pointers of the interrupted code, read from and written back
+// into the signal's context.
 struct Registers {
     void* pc = nullptr;
     uintptr_t sp = 0;
+    uintptr_t fp = 0;
 };
 
 bool readRegisters(const void* context, Registers& out)
@@ -143,10 +144,12 @@ bool readRegisters(const void* context, Registers& out)
 #if defined(__x86_64__)
     out.pc = reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]);
     out.sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+    out.fp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RBP]);
     return true;
 #elif defined(__aarch64__)
     out.pc = reinterpret_cast<void*>(uc->uc_mcontext.pc);
     out.sp = static_cast<uintptr_t>(uc->uc_mcontext.sp);
+    out.fp = static_cast<uintptr_t>(uc->uc_mcontext.regs[29]);
     return true;
 #else
     (void)uc;
@@ -160,9 +163,11 @@ void writeRegisters(void* context, const Registers& registers)
 #if defined(__x86_64__)
     uc->uc_mcontext.gregs[REG_RIP] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(registers.pc));
     uc->uc_mcontext.gregs[REG_RSP] = static_cast<greg_t>(registers.sp);
+    uc->uc_mcontext.gregs[REG_RBP] = static_cast<greg_t>(registers.fp);
 #elif defined(__aarch64__)
     uc->uc_mcontext.pc = reinterpret_cast<uintptr_t>(registers.pc);
     uc->uc_mcontext.sp = registers.sp;
+    uc->uc_mcontext.regs[29] = registers.fp;
 #else
     (void)uc;
     (void)registers;
@@ -185,8 +190,9 @@ bool knownCode(void* pc)
 // needs that code's unwind entry, and reads the code itself when there is none. Code that was
 // unmapped (a library unloaded under a caller) has neither, and the walk would stop, or fault, at
 // once. So the interrupted frame is replaced, for the walk only, by the first return address on
-// its stack that lies in known code: the trace then goes on from there. Answers the stack word
-// used (-1: none, the registers unchanged).
+// its stack that lies in known code: the trace then goes on from there. When the unknown code kept
+// a frame pointer, the word below that return address is its caller's, and the caller gets it
+// back. Answers the stack word used (-1: none, the registers unchanged).
 int skipUnknownFrame(void* context, const Registers& interrupted)
 {
     for (int i = 0; i < kStackWordsSearched; ++i) {
@@ -198,7 +204,11 @@ int skipUnknownFrame(void* context, const Registers& interrupted)
         if (!guarded([&] { known = knownCode(word); }))
             continue;
         if (known) {
-            writeRegisters(context, Registers {word, at + sizeof(void*)});
+            Registers caller {word, at + sizeof(void*), interrupted.fp};
+            void* volatile savedFp = nullptr;
+            if (i > 0 && interrupted.fp == at - sizeof(void*) && guarded([&] { savedFp = stackWord(interrupted.fp); }))
+                caller.fp = reinterpret_cast<uintptr_t>(savedFp);
+            writeRegisters(context, caller);
             return i;
         }
     }

@@ -23,9 +23,11 @@
 
 extern "C" {
 
-CRASH_CHAIN void quillCrashReadsNull()
+// The undefined-behaviour sanitizer would stop the store itself.
+CRASH_CHAIN __attribute__((no_sanitize("undefined"))) void quillCrashWritesNull()
 {
-    volatile int* nowhere = nullptr;
+    // Loaded at run time, so the compiler cannot drop the store as undefined.
+    static int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
 
@@ -123,8 +125,8 @@ TEST_P(CrashHandlerTest, TheDumpCarriesTheCrashingFrameAndItsCallers)
 INSTANTIATE_TEST_SUITE_P(
     Crashes, CrashHandlerTest,
     ::testing::Values(
-        CrashCase {"NullRead", quillCrashReadsNull, SIGSEGV, 0, "\nsignal: 11\n",
-                   {"\nfault address: 0x0\n", "\ninstruction: ", "(quillCrashReadsNull+"}},
+        CrashCase {"NullWrite", quillCrashWritesNull, SIGSEGV, 0, "\nsignal: 11\n",
+                   {"\nfault address: 0x0\n", "\ninstruction: ", "(quillCrashWritesNull+"}},
         // A library unloaded under its caller: the crashing instruction lies in no loaded code,
         // and the trace goes on from the return address into the caller.
         CrashCase {"ReturnIntoUnloadedLibrary", quillCrashInUnloadedCode, SIGSEGV, 0, "\nsignal: 11\n",
