@@ -196,8 +196,10 @@ void CGameEngine::BindConnection(CClientSession* session, Communication::Dealing
 
 void CGameEngine::SendPacket(const COwnerClient& owner, CIdsPacket& packet)
 {
-    // One buffer per thread, kept: an answer is copied out before the next one is written.
-    thread_local std::vector<char> buffer(CGameServer::kAnswerBufferSize);
+    // The send buffer's capacity is the most an answer may take: a bigger one is refused, not cut.
+    // Sized to the answer, not kept between answers: a buffer that outlived the call in a thread's
+    // storage would keep this library loaded after the core unloads it, until the process ends.
+    std::vector<char> buffer(static_cast<size_t>(std::min(packet.GetWireSize(), CGameServer::kAnswerBufferSize)));
     int written = 0;
     if (CGameServer::SerializePacket(packet, buffer, written) == 0 && written > 0)
         m_server.QueueOutput(owner, buffer.data(), written);

@@ -1,7 +1,9 @@
 // Crash handling: on a fatal signal, or when std::terminate is reached (an exception nobody
 // caught), the process writes "QuillmarTerminal.exe.dmp" in the current folder, or in the folder
-// set with setCrashDumpFolder (our own text format: the signal and a backtrace), and reports it on
-// standard output.
+// set with setCrashDumpFolder, and reports it on standard output. The dump is our own text: the
+// process, the thread, the signal, the fault address and the instruction, then a backtrace. A
+// crash in code that is no longer mapped (a library unloaded under its caller) still gets one:
+// it starts at the first return address on the stack that lies in loaded code.
 #pragma once
 
 namespace platform {

@@ -24,6 +24,7 @@
 #include <QtQml/qqml.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,28 @@ TEST_F(TwoModulesTest, ShutdownWithFormsStillOpen)
     ExpectNoProblemReported();
     const QStringList warnings = TakeWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// B uses A's classes and holds A's library. B's library stays loaded past the core's unload until
+// the process ends (a thread_local object with a destructor): B lets A's library go only then, at
+// the process's end, and the process still ends cleanly, none of the libraries unmapped under the
+// code that lets it go.
+TEST_F(TwoModulesTest, AModuleKeptLoadedToTheProcessEndLetsTheProcessEndCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ShowAndUse(A);
+            ShowAndUse(B);
+            Send(A, QML_FIXTURE_CLOSE_FORM);
+            Send(B, QML_FIXTURE_CLOSE_FORM);
+            Send(B, QML_FIXTURE_KEEP_LOADED_TO_THE_END);
+            core->StopModules();
+            core->UnloadModules();
+            core.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

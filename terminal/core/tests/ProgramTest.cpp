@@ -202,4 +202,27 @@ TEST(ModuleExports, EachModuleExportsExactlyItsThreeFunctions)
     }
 }
 
+// A thread_local object with a destructor registers it with the C library for the thread's end,
+// and the library that holds the destructor is then kept loaded until that thread ends: the GUI
+// thread's at the process's end, long after the core unloaded the module and deleted itself.
+// What such a module still does then (its module object and statics destroyed, its clean-up
+// unloading libraries) runs without the core and may unmap the module's own code under it. No
+// module, nor any library compiled into one, has such an object.
+TEST(ModuleExports, NoModuleRegistersADestructorForTheEndOfAThread)
+{
+    QStringList libraries;
+    for (const QString& folder : {QStringLiteral(QUILL_BIN_DIR), QStringLiteral(QUILL_STAND_IN_DIR)}) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("lib*.so")}, QDir::Files))
+            libraries << folder + QLatin1Char('/') + name;
+    }
+    ASSERT_FALSE(libraries.isEmpty());
+    for (const QString& library : libraries) {
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--undefined-only"), library});
+        ASSERT_TRUE(nm.waitForFinished(30000));
+        const QString imported = QString::fromLatin1(nm.readAllStandardOutput());
+        EXPECT_FALSE(imported.contains(QLatin1String("__cxa_thread_atexit"))) << library.toStdString();
+    }
+}
+
 } // namespace

@@ -17,6 +17,10 @@ constexpr int QML_FIXTURE_CLOSE_FORM = 9105;
 // Answers 1 when the form's style item is an object of this module's own copy of the class.
 constexpr int QML_FIXTURE_OWNS_ITEM_CLASS = 9106;
 
+// Keeps the module's library loaded past its unload, until the process ends: a thread_local
+// object with a destructor, made on the calling thread, as a module's fault would keep it.
+constexpr int QML_FIXTURE_KEEP_LOADED_TO_THE_END = 9107;
+
 // event: "warning" (a QML warning or load error), "failure" (a check that did not hold),
 // "shown", "used".
 using QmlFixtureRecorder = void (*)(const char* module, const char* event, const char* detail);

@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,10 @@ public:
         case QML_FIXTURE_CLOSE_FORM:
             delete m_form;
             return 0;
+        case QML_FIXTURE_KEEP_LOADED_TO_THE_END: {
+            thread_local std::string kept(64, 'k');
+            return kept.empty() ? 1 : 0;
+        }
         case QML_FIXTURE_OWNS_ITEM_CLASS: {
             QObject* item = Item("styleItem");
             return item && qobject_cast<QStyleItem*>(item) ? 1 : 0;
