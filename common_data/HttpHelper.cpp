@@ -133,9 +133,9 @@ void HttpHelper::Get(const QString& address, const QString& targetFile, bool res
             auto it = m_transfers.find(reply);
             if (it == m_transfers.end())
                 return;
-            // A refused answer still being read (its server keeps the connection open) ends here
-            // too; it was reported already.
-            if (it->second.failed)
+            // An answer that was reported already (a refusal still being read, a target found
+            // complete) ends here without a second report.
+            if (it->second.failed || it->second.complete)
                 AbortLater(reply);
             else
                 Fail(reply, it->second, QStringLiteral("the transfer took too long"));
@@ -163,8 +163,12 @@ void HttpHelper::OnMetaData(QNetworkReply* reply)
     transfer.checked = true;
     const int status = statusValue.toInt();
     if (transfer.ranged && status == 416) {
-        // The target was complete already.
+        // The target was complete already: the request ends here, whatever the server does with
+        // its connection, and its end is not reported again.
         transfer.complete = true;
+        if (transfer.timer)
+            transfer.timer->stop();
+        AbortLater(reply);
         emit Done(false, QString());
         return;
     }
@@ -211,7 +215,8 @@ void HttpHelper::OnReadyRead(QNetworkReply* reply)
 
 void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& text, bool abort)
 {
-    if (transfer.failed)
+    // One end per request: a request reported failed or complete is not failed again.
+    if (transfer.failed || transfer.complete)
         return;
     transfer.failed = true;
     transfer.error = text;
