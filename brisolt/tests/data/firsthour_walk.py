@@ -437,10 +437,19 @@ def scenario_emptysheets(w, program):
         xdotool("mousemove", extents.x + extents.width // 2, extents.y + extents.height // 2)
         time.sleep(0.2)
         xdotool("click", "3")
-        close = wait_for(lambda: w.find("Close", "menu item"), 10)
-        if not close:
-            break
-        w.click(close)
+        # Qt lists a widget's context menu nowhere in the accessibility tree (only menus of menu
+        # bars and buttons): it is walked by the keyboard, as its focus events tell a screen
+        # reader: "Create new sheet", "Close", Return.
+        time.sleep(1.0)
+        close = w.find("Close", "menu item")
+        if close:
+            w.click(close)
+        else:
+            xdotool("key", "Down")
+            time.sleep(0.3)
+            xdotool("key", "Down")
+            time.sleep(0.3)
+            xdotool("key", "Return")
         yes = wait_for(lambda: w.find("Yes", "push button"), 10)
         if not yes:
             break
