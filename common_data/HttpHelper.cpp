@@ -234,9 +234,9 @@ void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& t
 void HttpHelper::AbortLater(QNetworkReply* reply)
 {
     // From the event loop: an abort here would finish the reply inside this call. A reply that
-    // has finished meanwhile is left alone.
+    // has finished meanwhile, or has an error of its own and finishes by itself, is left alone.
     QTimer::singleShot(0, reply, [reply] {
-        if (!reply->isFinished())
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
             reply->abort();
     });
 }
