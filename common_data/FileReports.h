@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -37,6 +38,21 @@ inline void reportFile(const QString& path, const QString& text)
         return;
     }
     qWarning().noquote() << path + QStringLiteral(": ") + text;
+}
+
+// Moves a file that cannot be read aside as "<name>.damaged" (or "<name>.damaged.2", ... when that
+// is taken), so that a fresh file can take its place while its bytes are kept. The name it has
+// now, or empty when it could not be moved.
+inline QString setDamagedFileAside(const QString& path)
+{
+    const QString first = path + QStringLiteral(".damaged");
+    for (int n = 1; n < 1000; ++n) {
+        const QString target = n == 1 ? first : first + QLatin1Char('.') + QString::number(n);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        return QFile::rename(path, target) ? target : QString();
+    }
+    return QString();
 }
 
 // True (and reported) when the file is larger than MaxConfigFileSize.

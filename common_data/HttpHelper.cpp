@@ -133,9 +133,9 @@ void HttpHelper::Get(const QString& address, const QString& targetFile, bool res
             auto it = m_transfers.find(reply);
             if (it == m_transfers.end())
                 return;
-            // A refused answer still being read (its server keeps the connection open) ends here
-            // too; it was reported already.
-            if (it->second.failed)
+            // An answer that was reported already (a refusal still being read, a target found
+            // complete) ends here without a second report.
+            if (it->second.failed || it->second.complete)
                 AbortLater(reply);
             else
                 Fail(reply, it->second, QStringLiteral("the transfer took too long"));
@@ -163,8 +163,12 @@ void HttpHelper::OnMetaData(QNetworkReply* reply)
     transfer.checked = true;
     const int status = statusValue.toInt();
     if (transfer.ranged && status == 416) {
-        // The target was complete already.
+        // The target was complete already: the request ends here, whatever the server does with
+        // its connection, and its end is not reported again.
         transfer.complete = true;
+        if (transfer.timer)
+            transfer.timer->stop();
+        AbortLater(reply);
         emit Done(false, QString());
         return;
     }
@@ -211,7 +215,8 @@ void HttpHelper::OnReadyRead(QNetworkReply* reply)
 
 void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& text, bool abort)
 {
-    if (transfer.failed)
+    // One end per request: a request reported failed or complete is not failed again.
+    if (transfer.failed || transfer.complete)
         return;
     transfer.failed = true;
     transfer.error = text;
@@ -229,9 +234,9 @@ void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& t
 void HttpHelper::AbortLater(QNetworkReply* reply)
 {
     // From the event loop: an abort here would finish the reply inside this call. A reply that
-    // has finished meanwhile is left alone.
+    // has finished meanwhile, or has an error of its own and finishes by itself, is left alone.
     QTimer::singleShot(0, reply, [reply] {
-        if (!reply->isFinished())
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
             reply->abort();
     });
 }

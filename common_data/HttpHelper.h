@@ -10,7 +10,8 @@
 //
 // Answers: 200 writes the target from its start (also for a continued download, whose server may
 // ignore the range); 206 to a continued download appends; 416 to a continued download reports
-// success at once and leaves the target as it is (it was complete); any other status reports
+// success at once, ends the request (a server may keep its connection open after it) and leaves
+// the target as it is (it was complete); any other status reports
 // failure with the reason phrase and deletes the target. A body larger than the size limit, or a
 // transfer that outlasts the time-out, fails and deletes the target. A network failure keeps what
 // had arrived, so a later continued download can resume. Targets are written through the
@@ -19,6 +20,8 @@
 //
 // Done (failed, text) comes when a request fails or answers 416 (at once) and once more when the
 // last running request has ended: a user reacting to the first Done must detach before the second.
+// A request reports its own end once: one found complete or failed is never failed again (by its
+// time-out, its size limit or the abort that ends it).
 #pragma once
 
 #include <QByteArray>

@@ -116,6 +116,8 @@ replies = [
     ('continued', 1, 10, 0, 0, b'HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 10-14/15\r\nContent-Length: 5\r\n\r\nworld'),
     ('continued_wrong_start', 1, 10, 0, 0, b'HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 3-7/15\r\nContent-Length: 5\r\n\r\nworld'),
     ('complete', 1, 10, 0, 0, b'HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\n\r\n'),
+    # a complete target on a connection kept open without a length, ended by a 5 ms time-out
+    ('complete_kept_open', 0xFD, 9, 0, 0, b'HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */9\r\n\r\n'),
     ('not_found', 0, 0, 0, 0, b'HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found'),
     ('no_reason', 0, 0, 0, 0, b'HTTP/1.1 503 \r\nContent-Length: 0\r\n\r\n'),
     ('over_limit_stated', 2, 0, 2, 0, b'HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n' + b'x' * 100),

@@ -67,8 +67,13 @@ void MainTabPage::ShowDesktop()
     EnsureComponentsPage();
     if (m_container)
         m_container->show();
-    if (m_root && !m_maximizedFrame)
+    // The sheets are the tab widget's to show: the first one need not be the current one.
+    if (m_sheetMode) {
+        if (m_sheetTabs)
+            m_sheetTabs->show();
+    } else if (m_root && !m_maximizedFrame) {
         m_root->show();
+    }
 }
 
 void MainTabPage::Discard(QWidget* widget)
@@ -82,7 +87,8 @@ void MainTabPage::Discard(QWidget* widget)
 
 void MainTabPage::ResetToLoginForm()
 {
-    if (m_loginForm && !m_root)
+    // Level 5 with every sheet closed has no root, but a desktop all the same.
+    if (m_loginForm && !m_root && !m_container && !m_sheetTabs)
         return;
     Discard(m_container);
     m_container = nullptr;
@@ -184,7 +190,9 @@ TablesController* MainTabPage::GetTablesController() const
 
 void MainTabPage::EnsureComponentsPage()
 {
-    if (!m_root)
+    // In sheet mode the components page of the lower levels never comes back, not even when
+    // every sheet was closed and there is no root.
+    if (!m_root && !m_sheetMode)
         BuildComponentsPage();
     ShowInstrumentsOnce();
 }

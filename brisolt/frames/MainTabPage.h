@@ -50,7 +50,8 @@ public:
     void RemoveLoginForm();
     QWidget* LoginForm() const { return m_loginForm; }
 
-    // Builds the components page when there is none and shows it.
+    // Builds the components page when there is none and shows it; in sheet mode shows the
+    // sheets (an empty sheet area once every sheet was closed).
     void ShowDesktop();
     // After a logout: the desktop goes (the caller puts the login form back unless it closes).
     void ResetToLoginForm();

@@ -47,7 +47,8 @@ protected:
         all.insert(all.end(), libraries.begin(), libraries.end());
         EXPECT_TRUE(folder.Prepare(all, &failed)) << failed.toStdString();
         folder.Write("prices.txt", "EURUSD 1.3000\nGBPUSD 1.5500\n");
-        folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 1}]})");
+        folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": )"
+                                          + QByteArray::number(accountLevel) + "}]}");
         folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
         if (heldPort)
             folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
@@ -97,6 +98,7 @@ protected:
     std::string context;
     bool displayFailed = false;
     int timeoutMs = 200000;
+    int accountLevel = 1; // the trader level of "demo"
 };
 
 // The game port is held by another program: after the port box the login form is usable again.
@@ -233,6 +235,37 @@ TEST_F(FirstHourWalk, TheQuoteGridToggleTurnsTheTablesFrame)
     EXPECT_EQ(seen.value(QStringLiteral("tile_again")), QStringLiteral("0")) << context;
 }
 
+
+// Level 5 with every work sheet closed, File > Exit and the next login: the same empty sheet area
+// as in the session that closed them, "+" usable, and none of the lower levels' components (the
+// quote table, the dealing frame, the chart) below it.
+TEST_F(FirstHourWalk, ALevelFiveLoginAfterEverySheetWasClosedShowsTheEmptySheetArea)
+{
+    accountLevel = 5;
+    const auto seen = Walk("emptysheets", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"),
+                                           standIn("libStandInTables.so"), standIn("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)).toStdString(); };
+    ASSERT_EQ(value("form"), "1") << context;
+    EXPECT_EQ(value("level_first"), "5") << context;
+    EXPECT_EQ(value("sheets_first"), "Velmora") << context;
+    // The default sheet holds the quote table: the check below would see it.
+    EXPECT_EQ(value("components_first"), "Quotes") << context;
+    EXPECT_EQ(value("closed"), "1") << context;
+    EXPECT_EQ(value("sheets_closed"), "none") << context;
+    EXPECT_EQ(value("components_closed"), "none") << context;
+    EXPECT_EQ(value("exit_first"), "0") << context;
+
+    ASSERT_EQ(value("form_again"), "1") << context;
+    EXPECT_EQ(value("level_again"), "5") << context;
+    EXPECT_EQ(value("sheets_again"), "none") << context;
+    EXPECT_EQ(value("components_again"), "none") << context;
+    EXPECT_EQ(value("plus_again"), "1") << context;
+    EXPECT_EQ(value("sheets_added"), "Sheet 1") << context;
+    EXPECT_EQ(value("components_added"), "none") << context;
+    EXPECT_EQ(value("exit"), "0") << context;
+}
 
 // Six sessions that each go to level 2 and open the news viewer, About, Settings, the information
 // page's web tab (Qt WebEngine) and the message list, then close the session. The first session

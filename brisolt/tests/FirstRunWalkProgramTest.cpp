@@ -28,6 +28,7 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
     QString failed;
     ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
                                 {QStringLiteral(QUILL_TAMVELD_LIBRARY), "libTamveld.so"},
+                                {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"},
                                 {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
                                 {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInGameServer.so"), "libStandInGameServer.so"},
                                 {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so"}},
@@ -128,7 +129,10 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
         if (QFileInfo(file.path()).permissions() & others)
             open << file.path() + QLatin1Char('/');
     }
+    // The message store's policies of the game account are among them, written by Quorvex at the
+    // exit: the check sees a real file.
     EXPECT_TRUE(accountFiles.contains(QLatin1String("userdesktop.xml"))) << accountFiles.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(accountFiles.contains(QLatin1String("Quorvex.xml"))) << accountFiles.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
     // The pictures of steps 2 and 3 are kept for a look.
     for (const char* name : {"step2_game.png", "step3_trade.png", "step4_closed.png"}) {

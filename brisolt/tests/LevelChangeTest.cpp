@@ -436,6 +436,50 @@ TEST_F(LevelChangeTest, TheLevelButtonStopsWaitingOnceEveryModuleAnswered)
     }
 }
 
+// A change still waiting when the session ends goes with it: neither its time-out's message nor a
+// late agreement reaches the login form, and no level change goes out while nobody is logged in.
+TEST_F(LevelChangeTest, ALogoutDropsAWaitingChangeAndItsTimeOut)
+{
+    struct Case {
+        const char* what;
+        QByteArray json;
+    };
+    const Case cases[] = {
+        // Listener 12 agrees at once, listener 11 never answers.
+        {"a module that never answers",
+         R"({"listeners": [11, 12], "levels": {"3": {"check": [{"status": 5}], "delay": [{"status": 1, "key": 12}]}}})"},
+        {"a module that agrees later",
+         R"({"listeners": [11], "levels": {"3": {"check": [{"status": 5}], "delay": [{"status": 1, "afterMs": 150}]}}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadResponder(c.json);
+        module.GetLevelsManager()->SetLevel(2);
+        window->SetLevelAnswerTimeout(std::chrono::milliseconds(200));
+        shown = {};
+        changes.clear();
+        firings = 0;
+        window->ChangeLevel(3, false);
+        ASSERT_NE(window->GetLevelPoller(), nullptr);
+        EXPECT_EQ(firings, 1);
+
+        // "DealingEvent" 16003: the dealing component ended the session.
+        FXEvent logout {};
+        logout.identity = module.GetIdentity();
+        logout.code = brisolt::EVT_ACCOUNT_RESET;
+        logout.module = module.AccountsListenerObject();
+        module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&logout), 0);
+        EXPECT_EQ(window->GetLevelPoller(), nullptr);
+
+        // Well past the time-out and the late agreement.
+        WaitFor(1500);
+        EXPECT_TRUE(shown.forms.isEmpty()) << shown.forms.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(changes.empty());
+        EXPECT_FALSE(PollLog().contains(QStringLiteral("3571 3 2")));
+        EXPECT_EQ(Level(), 2);
+    }
+}
+
 // ---- the level menu and its entry -------------------------------------------------------------
 
 TEST_F(LevelChangeTest, MenuHighlightsTheCurrentLevelAndShowsFiveRows)

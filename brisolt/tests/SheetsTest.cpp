@@ -288,9 +288,16 @@ TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysU
         Gui::MainTabPage again(module);
         const intptr_t document = Open(QStringLiteral("closed.xml"));
         again.LoadDesktop(*Root(document));
+        // As at a login: the desktop is loaded, then shown. The sheet area stays empty and the
+        // lower levels' components page does not come back below it.
+        again.ShowDesktop();
+        flushDeletes();
         ASSERT_NE(again.ExistingSheetTabWidget(), nullptr);
         EXPECT_EQ(again.ExistingSheetTabWidget()->count(), 0);
         EXPECT_TRUE(again.IsSheetMode());
+        EXPECT_EQ(again.RootSplitter(), nullptr);
+        EXPECT_TRUE(again.findChildren<Camomile::CamomileWidget*>().isEmpty());
+        EXPECT_TRUE(again.findChildren<MainGui::NativeFrameWidget*>().isEmpty());
         CloseAndRead(document, QStringLiteral("closed.xml"));
     }
     flushDeletes();

@@ -426,6 +426,9 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
 {
     if (m_closeState == CLOSED || wasLoggedIn == isLoggedIn)
         return;
+    // A level change still waiting for the modules belongs to the session that asked for it: a
+    // late answer or its time-out must reach neither the login form nor the next session.
+    DropLevelChange();
     if (!isLoggedIn) {
         if (m_mainTabPage)
             m_mainTabPage->ResetToLoginForm();

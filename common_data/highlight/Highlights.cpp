@@ -1,6 +1,7 @@
 #include "common_data/highlight/Highlights.h"
 
 #include "common_data/CoreMessages.h"
+#include "common_data/FileReports.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/Levels/OwnerOnly.h"
 #include "common_data/Module.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QQuickItem>
@@ -27,6 +29,19 @@ const char* const EVENT_NAMES[] = {"DealingEvent", "Quillmar Game Mode", "Quillm
 bool validLevelIndex(int index)
 {
     return index >= 0 && index < HIGHLIGHT_LEVEL_COUNT;
+}
+
+// Whether the file opens as a settings document: an INI-form file is converted when it is opened,
+// one too large for a settings document is not read.
+bool readsAsDocument(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > Common::MaxConfigFileSize || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (Common::CSettingsIO::IsIniFile(path))
+        return true;
+    Common::CSettingsIO probe(Common::CSettings::DoNotCreate, QStringLiteral("File"));
+    return probe.ParseBytes(file.readAll()) && !probe.IsNull();
 }
 
 } // namespace
@@ -390,11 +405,21 @@ void HighlightProperties::Save()
             continue;
         const QString folder = root + QLatin1Char('/') + folderName;
         const QString path = folder + QLatin1Char('/') + QLatin1String(HIGHLIGHT_FILE_NAME);
+        // A file that cannot be read (damaged, or too large to read) is kept beside a fresh one:
+        // left in its place it would never be written again.
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && !readsAsDocument(path)) {
+            const QString kept = Common::setDamagedFileAside(path);
+            if (kept.isEmpty()) {
+                Common::reportFile(path, QStringLiteral("unreadable and cannot be moved aside; left as it is"));
+                continue;
+            }
+            Common::reportFile(path, QStringLiteral("unreadable, kept as \"%1\"; a fresh file is started")
+                                         .arg(QFileInfo(kept).fileName()));
+        }
         // Account data: the folder and the file are the user's alone, an older file included.
         if (!levels::keepFileToOwner(path))
             continue;
         Common::CSettingsIO document(Common::CSettings::DoNotCreate, QStringLiteral("File"));
-        // A file that does not parse is left as it is.
         if (!document.Open(path) || document.IsNull())
             continue;
         for (int i = 0; i < HIGHLIGHT_LEVEL_COUNT; ++i) {

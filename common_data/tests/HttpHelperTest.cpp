@@ -341,6 +341,44 @@ TEST_F(HttpHelperTest, ARefusedAnswerThatNeverEndsStopsAtTheTimeOut)
     qDeleteAll(open);
 }
 
+// A 416 to a continued download on a connection the server keeps open, without a length: the
+// helper reports the target complete at once and ends the request itself. Neither its time-out nor
+// the end of the request reports a failure afterwards, and the complete target stays as it was.
+TEST_F(HttpHelperTest, ACompleteTargetOnAConnectionKeptOpenIsReportedOnceAndKept)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> open;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            open << socket;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */9\r\n\r\n");
+            });
+        }
+    });
+    // A time-out long enough for the answer to come first, even on a loaded machine.
+    for (const int timeoutMs : {0, 3000}) {
+        SCOPED_TRACE(timeoutMs);
+        ASSERT_TRUE(writeFile(Target("whole"), "123456789"));
+        auto* helper = new Common::HttpHelper(&owner);
+        helper->SetLimits(0, timeoutMs);
+        Download download(helper);
+        helper->Get(QStringLiteral("http://127.0.0.1:%1/whole").arg(server.serverPort()), Target("whole"), false);
+        // Without a time-out too: the helper does not wait for the server to close.
+        ASSERT_TRUE(download.WaitFinal(10000, 2));
+        // Time for a late report, were one still to come.
+        spinUntil([&] { return download.reports.size() > 2; }, timeoutMs + 500);
+        ASSERT_EQ(download.reports.size(), 2u);
+        for (const DoneReport& report : download.reports)
+            EXPECT_FALSE(report.failed) << report.text.toStdString();
+        EXPECT_EQ(readFile(Target("whole")), QByteArray("123456789"));
+        delete helper;
+    }
+    qDeleteAll(open);
+}
+
 TEST_F(HttpHelperTest, AddressesThatAreNotHttpFetchNothing)
 {
     for (const char* address : {"file:///etc/passwd", "FILE:///etc/passwd", "ftp://127.0.0.1/x", "data:,hello",

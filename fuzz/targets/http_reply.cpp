@@ -4,8 +4,9 @@
 // a time-out, and whether the server closes the connection after the reply or keeps it open
 // (then the time-out ends the request). The status line, the headers, "Content-Length",
 // "Content-Range" and the body are Qt's to read and the helper's to judge. However the reply
-// goes, the helper reports its end, at most twice, and leaves no target beyond its size limit;
-// a request the time-out ends is reported within it.
+// goes, the helper reports its end, at most twice and each time alike (a request found complete
+// is never failed afterwards), leaves the target in place when it reports success, and leaves no
+// target beyond its size limit; a request the time-out ends is reported within it.
 #include "fuzz.h"
 #include "support.h"
 
@@ -114,11 +115,15 @@ FUZZ_TARGET(http_reply)
     }
 
     int reports = 0;
+    int failures = 0;
     bool finished = false;
     {
         Common::HttpHelper helper(nullptr);
         helper.SetLimits(maxBytes, timeoutMs);
-        QObject::connect(&helper, &Common::HttpHelper::Done, [&reports](bool, const QString&) { ++reports; });
+        QObject::connect(&helper, &Common::HttpHelper::Done, [&reports, &failures](bool failed, const QString&) {
+            ++reports;
+            failures += failed ? 1 : 0;
+        });
         QElapsedTimer clock;
         clock.start();
         helper.Get(QStringLiteral("http://127.0.0.1:%1/file.bin?x=1").arg(env.server->Port()), target, false);
@@ -137,12 +142,14 @@ FUZZ_TARGET(http_reply)
                 std::abort();
         }
         QCoreApplication::processEvents();
-        if (reports < 1 || reports > 2)
+        if (reports < 1 || reports > 2 || (failures != 0 && failures != reports))
             std::abort();
     }
     env.server->Reset();
 
     const QFileInfo info(target);
+    if (failures == 0 && !info.isFile())
+        std::abort(); // a success that lost its target
     if (info.exists() && maxBytes > 0 && info.size() > std::max(maxBytes, qint64(existing.size())))
         std::abort(); // more than the limit allows
 }

@@ -4,6 +4,7 @@
 #include "common_data/GuiControls/CoreQueries.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -436,7 +437,9 @@ intptr_t CQuorvex::OpenPolicyDocument(const QString& account, bool forSaving)
     // Reading makes nothing: an account without a document has no policies yet.
     if (!forSaving && !QFileInfo::exists(path))
         return 0;
-    if (forSaving && !QDir().mkpath(base + QLatin1Char('/') + folder))
+    // The policies are the account's data, the user's alone like its other files: a new document
+    // is created 0600 in a 0700 folder, an older one open to others is tightened.
+    if (forSaving && !levels::keepFileToOwner(path, DESKTOP_ELEMENT))
         return 0;
     return CCoreModuleWrapper(*this).OpenXmlDocument(path);
 }

@@ -57,20 +57,6 @@ bool readsAsList(const QString& path)
     return probe.ParseBytes(file.readAll());
 }
 
-// Moves a damaged file aside as "<name>.damaged" (or ".damaged.2", ... when that is taken);
-// the name it now has, or empty when it could not be moved.
-QString keepDamaged(const QString& path)
-{
-    const QString first = path + QStringLiteral(".damaged");
-    for (int n = 1; n < 1000; ++n) {
-        const QString target = n == 1 ? first : first + QLatin1Char('.') + QString::number(n);
-        if (QFileInfo::exists(target))
-            continue;
-        return QFile::rename(path, target) ? target : QString();
-    }
-    return QString();
-}
-
 } // namespace
 
 MessageProvider::MessageProvider(IProviderHost& host, QObject* parent) : QObject(parent), m_host(host)
@@ -131,7 +117,7 @@ Common::CSettingsIO* MessageProvider::LoadedMessagesFile()
         // A damaged list is kept beside a fresh one: read as empty and never written, it would
         // bring every message back at each offer.
         if (QFileInfo(path).isFile() && !readsAsList(path)) {
-            const QString kept = keepDamaged(path);
+            const QString kept = Common::setDamagedFileAside(path);
             if (kept.isEmpty()) {
                 Common::reportFile(path, QStringLiteral("unreadable and cannot be moved aside; left as it is"));
                 return nullptr;

@@ -2,6 +2,7 @@
 
 #include "common_data/CoreDataMessages.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/Utf8Field.h"
 #include "common_data/workdata/XMLWorkData.h"
@@ -51,11 +52,14 @@ StateStorageManager::Entry* StateStorageManager::FindDocument(const QString& mod
     if (base.isEmpty())
         return nullptr;
     const QString folder = base + QLatin1Char('/') + moduleName;
-    if (!QDir().mkpath(folder))
+    if (!levels::keepFolderToOwner(folder))
         return nullptr;
     const QString path = QDir(folder).absolutePath() + QStringLiteral("/state.rdd");
     if (path.size() > MAX_PATH_UNITS)
         return nullptr; // the core would get a cut path
+    // What modules keep here is the user's alone: a new document is created 0600, an older one
+    // open to others is tightened.
+    levels::keepFileToOwner(path, ROOT);
     XmlOpenRequest open {};
     copyQStringToUtf16Bounded(open.path, std::size(open.path), path);
     m_callback(m_core, MSG_OPEN_XML_DOCUMENT, reinterpret_cast<intptr_t>(&open), 0);

@@ -97,6 +97,13 @@ TEST_F(QuorvexProgram, DamagedDocumentsAreKeptAndNamedOnce)
     ASSERT_EQ(policies.size(), 1);
     ASSERT_EQ(states.size(), 1);
     EXPECT_TRUE(states[0].endsWith(QLatin1String("/Charts/state.rdd"))) << states[0].toStdString();
+    // Both are the user's alone, as the other files of the account.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& path : {policies[0], states[0]}) {
+        EXPECT_FALSE(QFileInfo(path).permissions() & others) << path.toStdString();
+        EXPECT_FALSE(QFileInfo(QFileInfo(path).path()).permissions() & others) << path.toStdString();
+    }
 
     QFile state(states[0]);
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));

@@ -499,7 +499,7 @@ void CCore::CreateUserFolders()
 {
     m_folders->CreateUserFolders();
     // Temporary files of writes that a kill cut short, from earlier runs.
-    if (const int removed = m_folders->RemoveWriteLeftovers(); removed > 0)
-        m_log->Log(QStringLiteral("Removed %1 temporary files left by interrupted writes").arg(removed),
+    for (const QString& path : m_folders->RemoveWriteLeftovers())
+        m_log->Log(QStringLiteral("Removed \"%1\", the temporary file of an interrupted write").arg(path),
                    QStringLiteral("files"), 0, 3);
 }

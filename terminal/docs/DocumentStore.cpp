@@ -74,15 +74,20 @@ std::unique_ptr<xml::Document> DocumentStore::Take(intptr_t document)
 intptr_t DocumentStore::Open(const QString& path, int mode)
 {
     // A file too large for any module document is not read at all (it would take the memory of
-    // many times its size); the module gets no document and the file stays as it is.
-    if (mode == 0 && Common::refuseOversizedFile(path))
-        return 0;
+    // many times its size): it is set aside as a damaged one is, so that the module's next save
+    // writes a new file and keeps this one beside it.
+    const QFileInfo info(path);
+    const bool oversized = mode == 0 && info.isFile() && info.size() > Common::MaxConfigFileSize;
     std::unique_ptr<xml::Document> document;
     try {
-        document = std::make_unique<xml::Document>(path, mode);
+        document = std::make_unique<xml::Document>(path, oversized ? 1 : mode);
     } catch (...) {
         return 0;
     }
+    if (oversized)
+        document->SetAsideUnread(QStringLiteral("%1 bytes, more than the limit of %2 bytes")
+                                     .arg(info.size())
+                                     .arg(Common::MaxConfigFileSize));
     // The module gets an empty document; the file itself is kept when that is first saved.
     if (document->IsDamaged())
         Common::reportFile(path, QStringLiteral("unreadable, opened as an empty document; the file is kept as \"%1\" "

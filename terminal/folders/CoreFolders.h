@@ -18,6 +18,7 @@
 #include "terminal/core/FolderManager.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -63,8 +64,8 @@ public:
     // Removes what writes cut short left in the folders the program writes (see
     // removeWriteLeftovers): the program and user folders, the temporary and download folders,
     // the desktops, configurations and per-account folders.
-    // Returns the number of files removed.
-    int RemoveWriteLeftovers() const;
+    // Returns the paths of the files removed.
+    QStringList RemoveWriteLeftovers() const;
 
     // User directories: "userDirs.cfg" (3194) and the folder record (3195).
     int SaveUserDirs();
@@ -133,10 +134,13 @@ private:
     bool m_branch = false;
 };
 
-// A write that was killed between creating its temporary file "<name>.XXXXXX" (six letters or
-// digits, beside the file it replaces) and renaming it leaves that file behind. Removes such files
-// from the folder and, depth levels down, its subfolders: a regular file whose name is a dot and
-// six letters or digits after a non-empty name, when the file it was written for ("<name>")
-// exists or the six characters hold an upper-case letter or a digit (so that an ordinary
-// extension such as ".backup" is never taken for one). Returns the number removed.
-int removeWriteLeftovers(const QString& folder, int depth);
+// A write that was killed between creating its temporary file and renaming it over the file it
+// was for leaves that temporary behind. Removes from the folder and, depth levels down, its
+// subfolders the regular files that are surely such temporaries, and no other file:
+// - the atomic writer's own, "<name>.quill-tmp-XXXXXX" (Common::writeTemporaryTarget);
+// - those of the writer before it, "<name>.XXXXXX" with six letters of both cases that do not
+//   spell a word, only where writtenHere(folder below the one given, "<name>") says that the
+//   program writes "<name>" there ("" for the folder itself, "ACC/Messages/new" below it).
+// Returns the paths of the files removed.
+using WrittenHere = std::function<bool(const QString& relativeFolder, const QString& name)>;
+QStringList removeWriteLeftovers(const QString& folder, int depth, const WrittenHere& writtenHere = {});

@@ -112,6 +112,16 @@ void Document::Load()
     }
 }
 
+void Document::SetAsideUnread(const QString& reason)
+{
+    if (!QFileInfo(m_path).isFile())
+        return;
+    m_root = nullptr;
+    m_damaged = true;
+    m_damagedCopy = damagedNameFor(m_path);
+    m_lastError = reason;
+}
+
 void Document::LoadFile()
 {
     bool oldFormat = false;

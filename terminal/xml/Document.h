@@ -84,6 +84,10 @@ public:
     // "<name>.damaged") before the new file is written; a rename that fails fails the save.
     bool IsDamaged() const { return m_damaged; }
     const QString& DamagedCopy() const { return m_damagedCopy; }
+    // A file that is not to be read at all (one too large to hold): the document stays empty and
+    // the file is treated as damaged, so that the first save keeps it as DamagedCopy(). The reason
+    // becomes LastError(). Nothing happens when no file exists at the path.
+    void SetAsideUnread(const QString& reason);
 
     // Lookup and change -----------------------------------------------------------------------
     // The child lookup of the bus: the name is encoded with the document's protector first.

@@ -22,6 +22,9 @@
 #                 read back through AT-SPI; "Remember password" without "Remember login" and
 #                 "Save and Close" without a port read not enabled; the About form's module table
 #                 reads row by row, cell by cell
+#   emptysheets   "demo" at level 5 closes every work sheet (the sheet's tab menu "Close", then
+#                 "Yes"), leaves by File > Exit, starts the program again and logs in: the empty
+#                 sheet area with a usable "+", and none of the lower levels' components
 #   memory        sessions (QUILL_WALK_SESSIONS, 6) that each go to level 2 and open the news
 #                 viewer, About, Settings, the information page's web tab and the message list,
 #                 then close the session; the resident size and its anonymous part at the login
@@ -387,6 +390,109 @@ def scenario_secrets(w, program):
     w.exit_program()
 
 
+def lower_level_components(w):
+    """The components of the lower levels' desktop that show: the quote table, the dealing
+    frame, the bottom frame's chart tab."""
+    found = []
+    for name, role in (("Quotes", "table"), ("Dealing (stand-in)", None), ("Chart", "page tab")):
+        if w.find(name, role):
+            found.append(name)
+    return ",".join(found) or "none"
+
+
+def sheet_tabs(w):
+    return sorted(n.name for n in w.find_all(lambda n: n.getRoleName() == "page tab" and w.showing(n)
+                                             and (n.name == "Velmora" or n.name.startswith("Sheet "))))
+
+
+def fresh_login(w):
+    """The login form of a new start: whatever the login field holds is replaced."""
+    if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
+        return False
+    time.sleep(1.0)
+    xdotool("key", "ctrl+a")
+    xdotool("key", "BackSpace")
+    return login(w)
+
+
+def scenario_emptysheets(w, program):
+    if not fresh_login(w):
+        note("form", 0)
+        return program
+    note("form", 1)
+    level = wait_for(lambda: (lambda n: n if n and n.description == "5" else None)(w.find("Level", "push button")), 30)
+    note("level_first", level.description if level else "none")
+    wait_for(lambda: sheet_tabs(w), 20)
+    note("sheets_first", "|".join(sheet_tabs(w)) or "none")
+    note("components_first", lower_level_components(w))
+    shot("emptysheets_first.png")
+    # Every sheet closed as a user closes one: its tab's menu, "Close", "Yes".
+    closed = 0
+    for _ in range(5):
+        tabs = [n for n in w.find_all(lambda n: n.getRoleName() == "page tab" and w.showing(n)
+                                      and (n.name == "Velmora" or n.name.startswith("Sheet ")))]
+        if not tabs:
+            break
+        extents = tabs[0].queryComponent().getExtents(w.pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", extents.x + extents.width // 2, extents.y + extents.height // 2)
+        time.sleep(0.2)
+        xdotool("click", "3")
+        # Qt lists a widget's context menu nowhere in the accessibility tree (only menus of menu
+        # bars and buttons): it is walked by the keyboard, as its focus events tell a screen
+        # reader: "Create new sheet", "Close", Return.
+        time.sleep(1.0)
+        close = w.find("Close", "menu item")
+        if close:
+            w.click(close)
+        else:
+            xdotool("key", "Down")
+            time.sleep(0.3)
+            xdotool("key", "Down")
+            time.sleep(0.3)
+            xdotool("key", "Return")
+        yes = wait_for(lambda: w.find("Yes", "push button"), 10)
+        if not yes:
+            break
+        w.click(yes)
+        name = tabs[0].name
+        if wait_for(lambda: name not in sheet_tabs(w), 10):
+            closed += 1
+    note("closed", closed)
+    time.sleep(1.0)
+    note("sheets_closed", "|".join(sheet_tabs(w)) or "none")
+    note("components_closed", lower_level_components(w))
+    shot("emptysheets_closed.png")
+    w.exit_program()
+    note("exit_first", walk_support.wait_or_stop(program, 30))
+
+    # The next start, the same account.
+    program = start_program(PROGRAM_FOLDER, log_mode="a")
+    if not fresh_login(w):
+        note("form_again", 0)
+        return program
+    note("form_again", 1)
+    level = wait_for(lambda: (lambda n: n if n and n.description == "5" else None)(w.find("Level", "push button")), 30)
+    note("level_again", level.description if level else "none")
+    plus = wait_for(lambda: w.find("Create new sheet", "push button"), 20)
+    # Components that were to come would have come by now.
+    time.sleep(3.0)
+    note("sheets_again", "|".join(sheet_tabs(w)) or "none")
+    note("components_again", lower_level_components(w))
+    note("plus_again", (1 if w.enabled(plus) else 0) if plus else "none")
+    shot("emptysheets_again.png")
+    if os.environ.get("QUILL_WALK_DUMP"):
+        w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_emptysheets_again.txt"))
+    # "+" makes a sheet, shown at once.
+    if plus:
+        w.press(plus)
+        wait_for(lambda: sheet_tabs(w), 10)
+    note("sheets_added", "|".join(sheet_tabs(w)) or "none")
+    note("components_added", lower_level_components(w))
+    shot("emptysheets_added.png")
+    w.exit_program()
+    return program
+
+
 def memory_kb(program):
     """The resident size and the anonymous part of it (the heap, mostly), in kB."""
     figures = {"Rss": 0, "Anonymous": 0}
@@ -526,9 +632,13 @@ def main():
     held = hold_port()
     w = start_accessibility()
     program = start_program(PROGRAM_FOLDER)
-    {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
-     "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
-     "secrets": scenario_secrets}[SCENARIO](w, program)
+    if SCENARIO == "emptysheets":
+        # It starts the program a second time: the one to wait for is the last.
+        program = scenario_emptysheets(w, program)
+    else:
+        {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
+         "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
+         "secrets": scenario_secrets}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     note("exit", walk_support.wait_or_stop(program, 20))

@@ -363,12 +363,14 @@ TEST_F(HighlightsTest, OddFilesLoadWithoutHarm)
         const char* content;
         bool supportHighlighted; // SupportGroup at level 1 after registering its control
         bool fileUnchanged;      // the save leaves the file as it was
+        bool keptAside = false;  // the save keeps it as "HighlightProperties.rdd.damaged"
     };
     const std::vector<Case> cases {
         {"A9", "<File><level level=\"9\"><group name=\"SupportGroup\" IsHighlight=\"false\"/></level></File>", true, false},
         {"ANOLEVEL", "<File><other><group name=\"SupportGroup\" IsHighlight=\"false\"/></other></File>", false, false},
         {"ANEG", "<File><level level=\"-1\"><group name=\"SupportGroup\"/></level></File>", true, false},
-        {"ABROKEN", "<File><level level=\"0\"><group", true, true},
+        // Unreadable: kept beside a fresh file, written again from then on.
+        {"ABROKEN", "<File><level level=\"0\"><group", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
@@ -387,6 +389,13 @@ TEST_F(HighlightsTest, OddFilesLoadWithoutHarm)
         QFile after(FileOf(QLatin1String(c.account)));
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll() == QByteArray(c.content), c.fileUnchanged);
+        QFile aside(FileOf(QLatin1String(c.account)) + QStringLiteral(".damaged"));
+        EXPECT_EQ(aside.exists(), c.keptAside);
+        if (c.keptAside) {
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(aside.readAll(), QByteArray(c.content));
+            EXPECT_EQ(XPath(FileOf(QLatin1String(c.account)), QStringLiteral("count(/File/level)")), QStringLiteral("8"));
+        }
     }
 }
 

@@ -96,9 +96,10 @@ TEST_F(DocumentService, AFileWithAnotherRootIsKeptAsDamaged)
     EXPECT_TRUE(readFile(Path("userdesktop.xml")).contains("<GraphModuleDesktop")) << readFile(Path("userdesktop.xml")).constData();
 }
 
-// A file beyond the limit of a settings document is refused unread: no document, one report,
-// the file as it was.
-TEST_F(DocumentService, AnOversizedFileIsRefusedUnread)
+// A file beyond the limit of a settings document is not read: the module gets an empty document,
+// the file is named once in the log, and the first save keeps it beside the new file, so that the
+// module's documents are written again from then on.
+TEST_F(DocumentService, AnOversizedFileIsSetAsideAtItsFirstSave)
 {
     QStringList reports;
     const Common::FileReport previous = Common::setFileReport(
@@ -110,12 +111,30 @@ TEST_F(DocumentService, AnOversizedFileIsRefusedUnread)
         // A sparse file: its size is beyond the limit without the bytes being written.
         ASSERT_TRUE(file.resize(Common::MaxConfigFileSize + 1));
     }
-    EXPECT_EQ(Open(Path("big.xml")), 0);
+    const intptr_t doc = Open(Path("big.xml"));
+    ASSERT_NE(doc, 0);
     Common::setFileReport(previous);
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].startsWith(Path("big.xml") + QStringLiteral(": unreadable"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].startsWith(Path("big.xml") + QStringLiteral(": unreadable, opened as an empty document")))
+        << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QLatin1String("\"big.xml.damaged\""))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QString::number(Common::MaxConfigFileSize + 1))) << reports[0].toStdString();
+    // Nothing read: the module finds no element of the old file.
+    const intptr_t root = Child(doc, 0, "GraphModuleDesktop");
+    ASSERT_NE(root, 0);
+    EXPECT_EQ(Count(doc, root), 0);
     EXPECT_EQ(QFileInfo(Path("big.xml")).size(), Common::MaxConfigFileSize + 1);
-    EXPECT_FALSE(QFileInfo::exists(Path("big.xml.damaged")));
+
+    Set(doc, root, {{"Colour", QStringLiteral("blue")}});
+    Close(doc);
+    EXPECT_EQ(QFileInfo(Path("big.xml.damaged")).size(), Common::MaxConfigFileSize + 1);
+    EXPECT_TRUE(readFile(Path("big.xml")).contains("Colour=\"blue\"")) << readFile(Path("big.xml")).constData();
+
+    // The next open reads the new file.
+    const intptr_t again = Open(Path("big.xml"));
+    const intptr_t root2 = Child(again, 0, "GraphModuleDesktop");
+    EXPECT_EQ(Count(again, root2), 1);
+    Close(again);
     EXPECT_EQ(services->Documents().Count(), 0);
 }
 

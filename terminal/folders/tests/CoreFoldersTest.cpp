@@ -2,18 +2,21 @@
 
 #include "ExpectedFolders.h"
 #include "TestFiles.h"
+#include "common_data/AtomicWrite.h"
 #include "common_data/settings/XercesInit.h"
 #include "common_data/FileReports.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -241,16 +244,18 @@ TEST_F(CoreFoldersTest, UserDataFoldersAreClosedToOthersAndEveryWrittenFolderLos
     }
     ::chmod(QFile::encodeName(accounts).constData(), 0755);
     ::chmod(QFile::encodeName(U).constData(), 0755);
-    const QStringList leftovers {userTemp + "/maindesktop.xml.Ab3dEf", Ask(*folders, 102) + "/terminal.log.Q7xk2P",
-                                 P + "/program.cfg.Zz9yYx", accounts + "/demo/userdesktop.xml.Kq2WzR"};
+    const QStringList leftovers {userTemp + "/maindesktop.xml.AbxdEf", Ask(*folders, 102) + "/terminal.log.quill-tmp-Q7xk2P",
+                                 P + "/program.cfg.ZzyYxw", accounts + "/demo/userdesktop.xml.quill-tmp-Kq2WzR"};
     for (const QString& file : leftovers)
         ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
     ASSERT_TRUE(writeTestFile(P + "/program.cfg", "<File/>"));
 
     folders->CreateUserFolders();
-    EXPECT_EQ(folders->RemoveWriteLeftovers(), int(leftovers.size()));
-    for (const QString& file : leftovers)
-        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    QStringList removed = folders->RemoveWriteLeftovers();
+    removed.sort();
+    QStringList expected = leftovers;
+    expected.sort();
+    EXPECT_EQ(removed, expected);
     EXPECT_TRUE(QFileInfo::exists(P + "/program.cfg"));
     for (const QString& folder : {U, accounts, userTemp})
         EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
@@ -416,8 +421,9 @@ TEST_F(CoreFoldersTest, DamagedUserDirsFileIsReported)
 
 } // namespace
 
-// Temporary files of cut-short writes go; files that only look alike, folders and anything deeper
-// than asked stay.
+// Temporary files of cut-short writes go: the atomic writer's own wherever they are, the older
+// writer's only for a file the program writes in that folder. Files that only look alike, folders,
+// links and anything deeper than asked stay.
 TEST(WriteLeftovers, OnlyTheTemporaryFilesOfCutShortWritesAreRemoved)
 {
     QTemporaryDir dir;
@@ -429,55 +435,82 @@ TEST(WriteLeftovers, OnlyTheTemporaryFilesOfCutShortWritesAreRemoved)
     };
     const Case cases[] = {
         {"properties.xml", false},
-        {"properties.xml.aBcDeF", true},     // the write of properties.xml, killed before its rename
-        {"logins.rdd.Q7xk2P", true},         // its file never existed: upper case and digits mark it
-        {"notes.backup", false},             // an ordinary extension, no "notes" beside it
-        {"MainCfg.config", false},
-        {"state.rdd.damaged", false},        // seven characters: a kept damaged file
-        {"state.rdd.XYZ12", false},          // five
-        {".AbCdEf", false},                  // no name before the dot
+        {"properties.xml.quill-tmp-aB3dE9", true}, // the write of properties.xml, killed before its rename
+        {"report.quill-tmp-Q12026", true},         // the writer's mark: whatever file it was for
+        {"report.quill-tmp-Q1202", false},         // five characters after the mark
+        {"report.quill-tmp-Q1202_", false},
+        {".quill-tmp-AbCdEf", false},              // no name before the mark
+        {"properties.xml.aBcDeF", true},           // the older writer, for a file written here
+        {"report.AbCdEf", false},                  // the older writer's form, but no "report" is written here
+        {"report.Q12026", false},                  // a user's file in the older form with digits
+        {"export.2026Q1", false},
+        {"properties.xml.backup", false},          // a user's copies of a file the program writes
+        {"properties.xml.Backup", false},
+        {"properties.xml.BACKUP", false},
+        {"properties.xml.Q7xk2P", false},          // digits: never the older writer's
+        {"state.rdd.damaged", false},              // seven characters: a kept damaged file
+        {"state.rdd.XYZab", false},                // five
         {"ACC/Messages/new/12", false},
-        {"ACC/Messages/new/12.KqWzRt", true},
-        {"ACC/Messages/new/7.abcdef", false}, // lower case only, and no file 7
-        {"ACC/Messages/new/12.abcdef", true},  // lower case only, beside file 12
-        {"ACC/Messages/new/deep/3.AbCdEf", false}, // below the depth asked for
+        {"ACC/Messages/new/12.KqWzRt", true},      // a message file, by its id
+        {"ACC/Messages/new/notes.KqWzRt", false},  // not a message id
+        {"ACC/Messages/new/12.quill-tmp-KqWzRt", true},
+        {"ACC/Messages/deep/3.AbCdEf", false},     // not a message folder
+        {"ACC/Messages/new/deep/3.quill-tmp-AbCdEf", false}, // below the depth asked for
     };
     for (const Case& c : cases)
         ASSERT_TRUE(writeTestFile(base + "/" + c.file, "x")) << c.file;
-    ASSERT_TRUE(QDir().mkpath(base + "/Desktops.AbCdEf"));
-    ASSERT_TRUE(QFile::link(base + "/properties.xml", base + "/link.xml.AbCdEf"));
+    ASSERT_TRUE(QDir().mkpath(base + "/Desktops.quill-tmp-AbCdEf"));
+    ASSERT_TRUE(QFile::link(base + "/properties.xml", base + "/link.xml.quill-tmp-AbCdEf"));
+    // The program writes "properties.xml" here and message files below ACC/Messages/new.
+    const WrittenHere written = [](const QString& relative, const QString& name) {
+        return (relative.isEmpty() && name == QLatin1String("properties.xml"))
+               || (relative == QLatin1String("ACC/Messages/new") && name == QLatin1String("12"));
+    };
 
-    EXPECT_EQ(removeWriteLeftovers(base, 3), 4);
-    for (const Case& c : cases)
+    QStringList removed = removeWriteLeftovers(base, 3, written);
+    QStringList expected;
+    for (const Case& c : cases) {
         EXPECT_EQ(QFileInfo::exists(base + "/" + c.file), !c.removed) << c.file;
-    EXPECT_TRUE(QFileInfo(base + "/Desktops.AbCdEf").isDir());
-    EXPECT_TRUE(QFileInfo(base + "/link.xml.AbCdEf").isSymLink());
-    EXPECT_EQ(removeWriteLeftovers(base, 3), 0);
-    EXPECT_EQ(removeWriteLeftovers(base + "/missing", 3), 0);
+        if (c.removed)
+            expected << base + "/" + c.file;
+    }
+    removed.sort();
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    EXPECT_TRUE(QFileInfo(base + "/Desktops.quill-tmp-AbCdEf").isDir());
+    EXPECT_TRUE(QFileInfo(base + "/link.xml.quill-tmp-AbCdEf").isSymLink());
+    EXPECT_EQ(removeWriteLeftovers(base, 3, written), QStringList());
+    EXPECT_EQ(removeWriteLeftovers(base + "/missing", 3, written), QStringList());
 }
 
-// A killed atomic write leaves its temporary file under the atomic write's own name pattern: the
-// folders' start-up cleaning takes it.
-TEST(WriteLeftovers, TheAtomicWritesOwnLeftoverIsRecognised)
+// A write killed between its first bytes and its rename (here by the file size limit's signal)
+// leaves its temporary under the atomic writer's own name: the start-up clean-up takes it, and the
+// old file is as it was.
+TEST(WriteLeftovers, AKilledAtomicWriteLeavesATemporaryTheCleanUpTakes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath("state.rdd");
     ASSERT_TRUE(writeTestFile(target, "old"));
-    {
-        QSaveFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("new");
-        // What the kill leaves: the temporary file under its own name (QSaveFile links or names it
-        // "<name>.XXXXXX" before the rename).
-        QTemporaryFile leftover(target + ".XXXXXX");
-        leftover.setAutoRemove(false);
-        ASSERT_TRUE(leftover.open());
-        ASSERT_TRUE(leftover.fileName().startsWith(target + ".")) << leftover.fileName().toStdString();
-        file.cancelWriting();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Common::writeFileAtomically(target, QByteArray(4096, 'n'));
+        ::_exit(0);
     }
-    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(removeWriteLeftovers(dir.path(), 0), 1);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"state.rdd"});
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    const QString leftover = files[0] == "state.rdd" ? files[1] : files[0];
+    EXPECT_EQ(Common::writeTemporaryTarget(leftover), "state.rdd") << leftover.toStdString();
+    EXPECT_EQ(removeWriteLeftovers(dir.path(), 0), QStringList {dir.filePath(leftover)});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"state.rdd"});
     EXPECT_EQ(readTestFile(target), "old");
 }

@@ -170,7 +170,11 @@ TEST_F(FolderProgramTest, UserEditedCopiesSurviveTheNextStart)
     EXPECT_EQ(readTestFile(U + "/Config/settings.xml"), "mine");
 }
 
-TEST_F(FolderProgramTest, LeftoversOfCutShortWritesGoAtStart)
+// Beside the temporaries that killed writes left (the atomic writer's own, and the older writer's
+// for files the program writes there), the user keeps files of their own named alike in the
+// program and account folders: at start the leftovers go, each named in the log, and the user's
+// files stay.
+TEST_F(FolderProgramTest, LeftoversOfCutShortWritesGoAtStartAndUserFilesStay)
 {
     ASSERT_EQ(Run("5,50,161"), 0);
     std::map<int, QString> folders;
@@ -179,19 +183,32 @@ TEST_F(FolderProgramTest, LeftoversOfCutShortWritesGoAtStart)
             folders[line.section(' ', 1, 1).toInt()] = line.section(' ', 2);
     ASSERT_EQ(folders.size(), 3u);
     const QString U = UserFolder();
-    const QStringList leftovers {U + "/userDirs.cfg.AbCdEf", folders[50] + "/QuillmarTerminal.xml.x7Yq2Z",
-                                 folders[5] + "/main.dsk.QwErTy", folders[161] + "/ACC/properties.xml.KpLmNo",
-                                 folders[161] + "/ACC/Messages/new/12.ZzYyXx"};
-    const QStringList kept {U + "/notes.backup", folders[161] + "/ACC/Messages/new/12"};
+    const QString account = folders[161] + "/ACC";
+    const QStringList leftovers {U + "/userDirs.cfg.AbCdEf",
+                                 folders[50] + "/QuillmarTerminal.xml.quill-tmp-x7Yq2Z",
+                                 folders[5] + "/main.dsk.quill-tmp-QwErTy",
+                                 P + "/program.cfg.quill-tmp-Ab12Cd",
+                                 P + "/program.cfg.PqRsTu",
+                                 account + "/properties.xml.KpLmNo",
+                                 account + "/export.csv.quill-tmp-0a1B2c",
+                                 account + "/Messages/new/12.ZzYyXx"};
+    const QStringList kept {P + "/report.Q12026",      P + "/report.AbCdEf",       P + "/program.cfg.backup",
+                            account + "/export.2026Q1", account + "/notes.KpLmNo", account + "/userdesktop.xml.Backup",
+                            U + "/notes.backup",        account + "/Messages/new/12"};
     for (const QString& file : leftovers + kept)
         ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
 
     ASSERT_EQ(Run(), 0);
-    for (const QString& file : leftovers)
+    const QString log = QString::fromUtf8(readTestFile(P + "/temp/terminal1.log"));
+    for (const QString& file : leftovers) {
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
-    for (const QString& file : kept)
+        EXPECT_TRUE(log.contains("Removed \"" + file + "\", the temporary file of an interrupted write"))
+            << file.toStdString() << "\n" << log.toStdString();
+    }
+    for (const QString& file : kept) {
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    EXPECT_TRUE(readTestFile(P + "/temp/terminal1.log").contains("Removed 5 temporary files left by interrupted writes"));
+        EXPECT_FALSE(log.contains("\"" + file + "\"")) << file.toStdString();
+    }
 }
 
 // Without its main window module the program names the module file and the reason on standard
