@@ -105,6 +105,20 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
 
 MessageWidget::~MessageWidget() = default;
 
+void MessageWidget::SetTexts(const QString& messages, const QString& details)
+{
+    m_messagesText = messages;
+    m_detailsText = details;
+    m_footerLabel->setAccessibleName(details);
+}
+
+void MessageWidget::SetAccessibleNames(const QString& window, const QString& title, const QString& close)
+{
+    setAccessibleName(window);
+    m_titleLabel->setAccessibleName(title);
+    CloseButton()->setAccessibleName(close);
+}
+
 void MessageWidget::Load(const QString& html)
 {
     m_html = normaliseCommandLinks(html);

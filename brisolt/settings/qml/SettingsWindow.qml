@@ -333,7 +333,7 @@ Rectangle {
                                     hover: "qrc:/playSound.png"
                                     pressed: "qrc:/playSound.png"
                                     Accessible.role: Accessible.Button
-                                    Accessible.name: "Play"
+                                    Accessible.name: translate.tr("Main0027")
                                     Accessible.onPressAction: soundModel.OnPlay()
                                     onClicked: soundModel.OnPlay()
                                 }
