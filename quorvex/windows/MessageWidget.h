@@ -98,8 +98,9 @@ private:
     int m_iconType = IconNone;
     QString m_title;
     QString m_html;
-    QString m_messagesText = QStringLiteral("Messages");
-    QString m_detailsText = QStringLiteral("Details");
+    // The module's texts (SetTexts).
+    QString m_messagesText;
+    QString m_detailsText;
     int m_pageHeight = 0;
 };
 
