@@ -281,6 +281,27 @@ TEST_F(WindowTest, RestartAppliesTheLanguageStartsTheProgramAndCloses)
     EXPECT_EQ(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size(), size_t(1));
 }
 
+// The restarted program runs in the program's folder, whatever folder this one runs in; a branch
+// installation keeps its current folder, since a branch start from the program's folder ends at
+// once.
+TEST_F(WindowTest, TheRestartRunsInTheProgramsFolderButABranchKeepsItsOwn)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString current = QDir::currentPath();
+    ASSERT_NE(current, QCoreApplication::applicationDirPath());
+    for (const int32_t branch : {0, 1}) {
+        bus.core[MSG_GET_BRANCH_FLAG] = [branch](intptr_t first, intptr_t) {
+            *reinterpret_cast<int32_t*>(first) = branch;
+            return 0;
+        };
+        EXPECT_EQ(window->RestartFolder(), branch ? current : QCoreApplication::applicationDirPath()) << branch;
+    }
+    QDir::setCurrent(before);
+}
+
 TEST_F(WindowTest, AnExitAsksTheExitQuestion)
 {
     auto confirmation = std::make_unique<QuestionsExit>();

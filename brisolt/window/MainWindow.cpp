@@ -361,9 +361,20 @@ bool MainWindow::PrepareRestart()
     // Only the child gets the zone: this process stays on UTC.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.GetServerTimeOffset()));
-    // The new program starts in its own folder, as from its menu entry: the folder this one was
-    // started from may be gone, and the language choice is read relative to it.
-    return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(), environment);
+    return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), RestartFolder(), environment);
+}
+
+QString MainWindow::RestartFolder()
+{
+    // A branch installation is started from its branch's folder, never from the program's (which
+    // ends such a start at once): it keeps the current one.
+    int32_t branch = 0;
+    if (m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0
+        && branch == 1)
+        return QDir::currentPath();
+    // Otherwise the program's own folder, as from its menu entry: the folder this one was started
+    // from may be gone, and the language files and the language choice are found from it.
+    return QCoreApplication::applicationDirPath();
 }
 
 DetachedLauncher MainWindow::DefaultLauncher()

@@ -194,6 +194,9 @@ public:
     void SetDetachedLauncher(DetachedLauncher launcher) { m_launcher = std::move(launcher); }
     // Starts the program with QProcess::startDetached.
     static DetachedLauncher DefaultLauncher();
+    // Where the restarted program runs: the program's folder, or the current one for a branch
+    // installation.
+    QString RestartFolder();
 
     // "GST0", or "GST-5:30" for a zone five and a half hours east of UTC: the zone a restarted
     // program gets, so that it computes the same local offset.
