@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The accessible description of every window and control a stand-in shows: its texts are the
+// stand-in's own (English whatever the interface language), and a walk of the program's windows
+// leaves what carries it aside.
+inline constexpr const char* STANDIN_ACCESSIBLE_MARK = "stand-in";
+
 enum StandInControlId : int {
     // Dealing: first = const DealingRecord* (null: none), second = count; replaces the list.
     STANDIN_DEALING_SET_INSTRUMENTS = 16900,

@@ -7,6 +7,7 @@
 #include "common_data/ModuleWrappers.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +38,9 @@ Accounts::Accounts(brisolt::ModuleHost& module)
       m_wrapper(std::make_unique<IdsModuleWrapper>(module)), m_clientNumber(++s_nextClientNumber)
 {
     m_notice = [this](const QString& title, const QString& text) {
-        QMessageBox::information(m_module.GetMainWindow(), title, text, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_module.GetMainWindow());
+        box.button(QMessageBox::Ok)->setText(m_module.Text("ma0802"));
+        box.exec();
     };
 }
 

@@ -24,9 +24,14 @@ QStringList images(const char* kind)
 }
 
 // Where a button stands at a side of a W x H area: 0 left, 1 top, 2 right, 3 bottom.
-// What a screen reader names the button on each side (0 left, 1 top, 2 right, 3 bottom); the
-// buttons show pictures only.
-const char* const kSideNames[4] = {"left", "top", "right", "bottom"};
+// The word a screen reader names the button on each side by (0 left, 1 top, 2 right, 3 bottom);
+// the buttons show pictures only.
+const char* const kSideNames[4] = {"ma0580", "ma0581", "ma0582", "ma0583"};
+
+QString textOf(const NavigatorTexts& texts, const char* key)
+{
+    return texts ? texts(key) : QString::fromLatin1(key);
+}
 
 QPoint sidePosition(int side, const QSize& area, const QSize& button)
 {
@@ -91,7 +96,7 @@ void CamomileNavigatorButton::OnNavigatorButtonClicked()
 
 // ---- inner group ---------------------------------------------------------------------------------
 
-CamomileInnerButtonGroup::CamomileInnerButtonGroup(QWidget* parent) : QWidget(parent)
+CamomileInnerButtonGroup::CamomileInnerButtonGroup(QWidget* parent, const NavigatorTexts& texts) : QWidget(parent)
 {
     setObjectName(QStringLiteral("navigatorInnerGroup"));
     setFixedSize(107, 107);
@@ -100,11 +105,11 @@ CamomileInnerButtonGroup::CamomileInnerButtonGroup(QWidget* parent) : QWidget(pa
                                                     kSides[side].innerRotation, this);
         m_sides[side]->move(sidePosition(side, size(), m_sides[side]->size()));
         m_sides[side]->setObjectName(QStringLiteral("navigatorInnerButton%1").arg(side));
-        m_sides[side]->setAccessibleName(QStringLiteral("Place at the %1 of the frame").arg(QLatin1String(kSideNames[side])));
+        m_sides[side]->setAccessibleName(textOf(texts, "ma0577").arg(textOf(texts, kSideNames[side])));
     }
     m_central = new CamomileNavigatorButton(0, 1, images("Central"), 0, this);
     m_central->setObjectName(QStringLiteral("navigatorCentralButton"));
-    m_central->setAccessibleName(QStringLiteral("Place in the frame"));
+    m_central->setAccessibleName(textOf(texts, "ma0578"));
     m_central->move(width() / 2 - m_sides[1]->width() / 2, height() / 2 - m_sides[0]->height() / 2);
     for (CamomileNavigatorButton* button : {m_sides[0], m_sides[1], m_sides[2], m_sides[3], m_central})
         connect(button, &CamomileNavigatorButton::NavigatorButtonClicked, this, &CamomileInnerButtonGroup::InnerButtonClicked);
@@ -112,16 +117,16 @@ CamomileInnerButtonGroup::CamomileInnerButtonGroup(QWidget* parent) : QWidget(pa
 
 // ---- overlay -------------------------------------------------------------------------------------
 
-CamomileNavigator::CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* parent)
+CamomileNavigator::CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* parent, const NavigatorTexts& texts)
     : QWidget(parent), m_tabWidget(tabWidget), m_parent(parent)
 {
     setObjectName(QStringLiteral("camomileNavigator"));
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
-    m_inner = new CamomileInnerButtonGroup(this);
+    m_inner = new CamomileInnerButtonGroup(this, texts);
     connect(m_inner, &CamomileInnerButtonGroup::InnerButtonClicked, this, &CamomileNavigator::OnInnerButtonClicked);
-    CreateExternalButtons();
+    CreateExternalButtons(texts);
     hide();
     if (m_tabWidget) {
         connect(m_tabWidget.data(), &QTabWidget::currentChanged, this, &CamomileNavigator::OnTabWidgetCurrentChanged);
@@ -129,13 +134,13 @@ CamomileNavigator::CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* pa
     }
 }
 
-void CamomileNavigator::CreateExternalButtons()
+void CamomileNavigator::CreateExternalButtons(const NavigatorTexts& texts)
 {
     for (int side = 0; side < 4; ++side) {
         m_outer[side] = new CamomileNavigatorButton(kSides[side].orientation, kSides[side].index, images("External"),
                                                     kSides[side].outerRotation, this);
         m_outer[side]->setObjectName(QStringLiteral("navigatorOuterButton%1").arg(side));
-        m_outer[side]->setAccessibleName(QStringLiteral("Place at the %1 of the sheet").arg(QLatin1String(kSideNames[side])));
+        m_outer[side]->setAccessibleName(textOf(texts, "ma0579").arg(textOf(texts, kSideNames[side])));
         connect(m_outer[side], &CamomileNavigatorButton::NavigatorButtonClicked, this,
                 &CamomileNavigator::OnExternalButtonClicked);
     }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QStyle;
@@ -50,10 +51,14 @@ private:
     std::unique_ptr<QStyle> m_style;
 };
 
+// The module's text of an identifier, for the names a screen reader reads of the buttons; without
+// one the identifiers themselves.
+using NavigatorTexts = std::function<QString(const char* key)>;
+
 class CamomileInnerButtonGroup : public QWidget {
     Q_OBJECT
 public:
-    explicit CamomileInnerButtonGroup(QWidget* parent);
+    explicit CamomileInnerButtonGroup(QWidget* parent, const NavigatorTexts& texts = {});
 
     CamomileNavigatorButton* CentralButton() const { return m_central; }
     // 0 left, 1 top, 2 right, 3 bottom.
@@ -70,7 +75,7 @@ private:
 class CamomileNavigator : public QWidget {
     Q_OBJECT
 public:
-    CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* parent);
+    CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* parent, const NavigatorTexts& texts = {});
 
     void SetAddingComponentMode(bool on);
     // The frame under the screen point becomes the one the inner group stands over.
@@ -96,7 +101,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void CreateExternalButtons();
+    void CreateExternalButtons(const NavigatorTexts& texts);
     void PlaceExternalButtons();
     void SetRoot(RootCamomileSplitter* root);
     void FollowSheet();

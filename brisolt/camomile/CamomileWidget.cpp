@@ -61,7 +61,9 @@ CamomileWidget::~CamomileWidget() = default;
 void CamomileWidget::Init(const QString& name, QWidget* header, bool withToolBar)
 {
     setObjectName(name);
-    setAccessibleName(name);
+    // The object name is the frame's internal name: a screen reader reads the title of what the
+    // frame holds, as its title bar shows it (the content names itself when it has none).
+    setAccessibleName(m_content ? m_content->windowTitle() : QString());
     m_layout = new QVBoxLayout;
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(0, 0, 0, 0);

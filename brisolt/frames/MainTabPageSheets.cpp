@@ -65,7 +65,7 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
     });
 
     QWidget* host = m_module.GetMainWindow() ? static_cast<QWidget*>(m_module.GetMainWindow()) : window();
-    m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host);
+    m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host, [this](const char* key) { return m_module.Text(key); });
     return m_sheetTabs;
 }
 

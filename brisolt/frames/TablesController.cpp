@@ -104,7 +104,7 @@ TablesController::TablesController(brisolt::ModuleHost& module, QWidget* parent)
     } accessibleFactory;
     Q_UNUSED(accessibleFactory);
     setObjectName(QStringLiteral("tablesController"));
-    setAccessibleName(QStringLiteral("Tables"));
+    setAccessibleName(m_host.Text("ma0576"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setResizeMode(QQuickWidget::SizeRootObjectToView);

@@ -403,6 +403,43 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"M0219", "Close"},
     // The settings window when a module refused the new settings without a text of its own.
     {"ma0553", "The settings were not saved: a module refused them."},
+    // The restart that applies another interface language.
+    {"ma0554", "%1 restarts to apply the new interface language. Would you like to restart it now?"},
+    {"ma0555", "The program was not restarted: it cannot close now. The interface language did not change."},
+    {"ma0556", "The program could not be started again. It keeps running; the new language applies from its next start."},
+    // A level change that waits for other modules, and its end when one does not answer.
+    {"ma0557", "Changing to level %1: waiting for the other modules"},
+    {"ma0558", "The change to level %1 was cancelled: a module that asked it to wait did not answer within %2 seconds. The level stays %3."},
+    // The proxy test form.
+    {"ma0559", "No component answered"},
+    {"ma0560", "Ok"},
+    {"ma0561", "Wrong"},
+    // Why the sound page's "Play" played nothing.
+    {"ma0562", "No sound file at %1"},
+    {"ma0563", "Sounds cannot be played here: %1"},
+    {"ma0564", "The sound could not be played"},
+    {"ma0565", "%1 could not be played (not a sound this computer can decode)"},
+    // The news feeds of the news page.
+    {"ma0566", "Dow Jones (English)"},
+    {"ma0567", "Dow Jones (Russian)"},
+    {"ma0568", "Dow Jones (Russian+English)"},
+    {"ma0569", "Dow Jones (Chinese simplified)"},
+    {"ma0570", "Dow Jones (Chinese traditional)"},
+    {"ma0571", "Dow Jones (Portuguese)"},
+    {"ma0572", "Dow Jones (Portuguese+English)"},
+    // The status bar before the first word from the transport.
+    {"ma0573", "No connection to server"},
+    // Names a screen reader reads.
+    {"ma0574", "Toolbar"},
+    {"ma0575", "Deal menu"},
+    {"ma0576", "Tables"},
+    {"ma0577", "Place at the %1 of the frame"},
+    {"ma0578", "Place in the frame"},
+    {"ma0579", "Place at the %1 of the sheet"},
+    {"ma0580", "left"},
+    {"ma0581", "top"},
+    {"ma0582", "right"},
+    {"ma0583", "bottom"},
 };
 } // namespace
 

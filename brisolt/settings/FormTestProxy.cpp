@@ -251,7 +251,7 @@ void FormTestProxy::RunTest()
     const size_t count = size_t(std::max(int32_t(query.count), int32_t(0)));
     if (!allocateHandles(m_components, count)) {
         core->WriteCoreLog("proxy test", "no memory for the component list");
-        Finish(QStringLiteral("Wrong"), 100);
+        Finish(m_module.Text("ma0561"), 100);
         return;
     }
     if (count > 0) {
@@ -278,11 +278,11 @@ void FormTestProxy::RunTest()
         + (reached ? "Ok" : "Wrong");
     core->WriteCoreLog("proxy test", line.constData());
     if (!reached) {
-        Finish(QStringLiteral("Wrong"), 100);
+        Finish(m_module.Text("ma0561"), 100);
         return;
     }
 
-    SetState(QStringLiteral("Ok"));
+    SetState(m_module.Text("ma0560"));
     const size_t total = m_components.size();
     for (size_t i = 0; i < total; ++i) {
         auto request = std::make_unique<brisolt::ProxyTestRequest>();
@@ -298,7 +298,7 @@ void FormTestProxy::RunTest()
                         sizeof(result));
             m_answers->AddItem(fieldText(answer.serverName, sizeof(answer.serverName)),
                                fieldText(answer.serverAddress, sizeof(answer.serverAddress)),
-                               result == 0 ? QStringLiteral("Ok") : QStringLiteral("Wrong"));
+                               result == 0 ? m_module.Text("ma0560") : m_module.Text("ma0561"));
         }
         // The credentials do not outlive the request.
         wipe(request->proxy.password, sizeof(request->proxy.password));

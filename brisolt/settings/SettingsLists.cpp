@@ -118,14 +118,12 @@ NewsLangModel::NewsLangModel(settings::SettingsModel* settings, const std::funct
                              const std::function<void(const QString&)>& report, QObject* parent)
     : FXComboBoxModel(parent), m_settings(settings)
 {
-    AddCode(text ? text("ma0550") : QStringLiteral("ma0550"), QStringLiteral("default"));
-    AddCode(QStringLiteral("Dow Jones (English)"), QStringLiteral("eng"));
-    AddCode(QStringLiteral("Dow Jones (Russian)"), QStringLiteral("rus"));
-    AddCode(QStringLiteral("Dow Jones (Russian+English)"), QStringLiteral("rus_eng"));
-    AddCode(QStringLiteral("Dow Jones (Chinese simplified)"), QStringLiteral("cn_simp"));
-    AddCode(QStringLiteral("Dow Jones (Chinese traditional)"), QStringLiteral("cn_trad"));
-    AddCode(QStringLiteral("Dow Jones (Portuguese)"), QStringLiteral("pt"));
-    AddCode(QStringLiteral("Dow Jones (Portuguese+English)"), QStringLiteral("eng_pt"));
+    // (text identifier, code) of each entry, in the order shown.
+    static const char* const entries[][2] = {{"ma0550", "default"}, {"ma0566", "eng"},     {"ma0567", "rus"},
+                                             {"ma0568", "rus_eng"}, {"ma0569", "cn_simp"}, {"ma0570", "cn_trad"},
+                                             {"ma0571", "pt"},      {"ma0572", "eng_pt"}};
+    for (const auto& [key, code] : entries)
+        AddCode(text ? text(key) : QString::fromLatin1(key), QString::fromLatin1(code));
     const QString stored = m_settings ? m_settings->GetNewsLanguage() : QStringLiteral("default");
     m_current = int(m_codes.indexOf(stored));
     if (m_current < 0) {
@@ -189,7 +187,7 @@ SoundModel::FileChooser& fileChooser()
 
 SoundModel::SoundModel(levels::PropertyContainer* dealing, const QString& soundFolder,
                        const std::function<QString(const char*)>& text, QObject* parent)
-    : FXComboBoxModel(parent), m_dealing(dealing)
+    : FXComboBoxModel(parent), m_dealing(dealing), m_text(text)
 {
     for (const SoundEvent& event : kSoundEvents) {
         const int id = int(m_defaults.size());
@@ -263,21 +261,21 @@ void SoundModel::OnPlay()
         return;
     }
     if (!QFileInfo(file).isFile()) {
-        SetPlayProblem(QStringLiteral("No sound file at %1").arg(QDir::toNativeSeparators(file)));
+        SetPlayProblem(Text("ma0562").arg(QDir::toNativeSeparators(file)));
         return;
     }
     if (!m_effect) {
         QString error;
         m_effect.reset(Common::createSoundEffect(nullptr, &error));
         if (!m_effect) {
-            SetPlayProblem(QStringLiteral("Sounds cannot be played here: %1").arg(error));
+            SetPlayProblem(Text("ma0563").arg(error));
             return;
         }
         // Decoding is done on the effect's own time: its status tells when it failed.
         connect(m_effect.get(), SIGNAL(statusChanged()), this, SLOT(OnEffectStatusChanged()));
     }
     if (!Common::playSoundFile(m_effect.get(), file))
-        SetPlayProblem(QStringLiteral("The sound could not be played"));
+        SetPlayProblem(Text("ma0564"));
     else
         OnEffectStatusChanged();
 }
@@ -287,8 +285,12 @@ void SoundModel::OnEffectStatusChanged()
     // QSoundEffect::Error.
     constexpr int kEffectError = 3;
     if (m_effect && m_effect->property("status").toInt() == kEffectError)
-        SetPlayProblem(QStringLiteral("%1 could not be played (not a sound this computer can decode)")
-                           .arg(QFileInfo(GetSoundFileName()).fileName()));
+        SetPlayProblem(Text("ma0565").arg(QFileInfo(GetSoundFileName()).fileName()));
+}
+
+QString SoundModel::Text(const char* key) const
+{
+    return m_text ? m_text(key) : QString::fromLatin1(key);
 }
 
 void SoundModel::SetPlayProblem(const QString& problem)

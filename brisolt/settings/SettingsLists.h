@@ -155,8 +155,10 @@ private slots:
 
 private:
     void SetPlayProblem(const QString& problem);
+    QString Text(const char* key) const;
 
     levels::PropertyContainer* m_dealing;
+    std::function<QString(const char*)> m_text;
     QStringList m_defaults;
     int m_current = 0;
     QWidget* m_dialogParent = nullptr;

@@ -257,7 +257,7 @@ TEST_F(AccountSettingsTest, RestrictedAccountExitSavesItsDesktopWhenTheExitGoesA
 
 TEST_F(AccountSettingsTest, RestartThatCannotStartTheProgramKeepsTheWindowAndSaysSo)
 {
-    window->SetDetachedLauncher([](const QString&, const QProcessEnvironment&) { return false; });
+    window->SetDetachedLauncher([](const QString&, const QString&, const QProcessEnvironment&) { return false; });
     LanguageRecord language {};
     std::strcpy(language.name, "Russian");
     EXPECT_FALSE(window->Restart(&language));

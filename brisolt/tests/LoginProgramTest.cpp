@@ -239,8 +239,8 @@ secret-tool search --all server QuillmarTerminal > "$O/secret.txt" 2>&1
     EXPECT_EQ(Xpath(LoginsFile(), QStringLiteral("count(//@Password)")), QStringLiteral("0"));
 }
 
-// Under the Russian interface the Academy tab shows both service-level groups with their pages
-// in Qt WebEngine, and the program still ends cleanly after WebEngine ran.
+// Under the Russian interface (its tabs read in Russian) the Academy tab shows both service-level
+// groups with their pages in Qt WebEngine, and the program still ends cleanly after WebEngine ran.
 TEST_F(LoginProgramTest, RussianLoginShowsTheAcademyTabAndTheProgramEndsCleanly)
 {
     std::string missing;
@@ -266,13 +266,13 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # Chromium frees some objects through a base of another size: not ours, and fatal under ASan.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:new_delete_type_mismatch=0"
 cd "$P"
-QUILL_LOGIN_TAB=Academy QUILL_LOGIN_SHOT_TAB=$O/academy.png QUILL_LOGIN_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
+QUILL_LOGIN_TAB=Академия QUILL_LOGIN_SHOT_TAB=$O/academy.png QUILL_LOGIN_INFO=$O/first.txt ./QuillmarTerminal > "$O/first.out" 2>&1
 echo "first=$?"
 )sh");
     EXPECT_TRUE(output.contains(QLatin1String("first=0"))) << output.toStdString();
     // Qt WebEngine is loaded only once the tab shows its pages.
     EXPECT_EQ(Lines("first.txt"), (QStringList {QStringLiteral("form=1"), QStringLiteral("gone=1"),
-                                                QStringLiteral("tabs=Home|Academy|Prospects for the development"), QStringLiteral("webengine=0"),
+                                                QStringLiteral("tabs=Главная|Академия|Перспективы развития"), QStringLiteral("webengine=0"),
                                                 QStringLiteral("views=2"), QStringLiteral("webengine=1")}));
     EXPECT_FALSE(QImage(Out("academy.png")).isNull());
 }

@@ -22,10 +22,27 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstring>
 
 namespace {
+
+// Answers the main window's English defaults, as the core does for a language without a file of
+// its own: the form's QML reads its texts through the application's translators.
+class EnglishDefaults : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* key, const char*, int) const override
+    {
+        if (qstrcmp(context, "CTranslateMainGui") != 0)
+            return QString();
+        for (const auto& [id, text] : Brisolt::DefaultTexts())
+            if (qstrcmp(id, key) == 0)
+                return QString::fromLatin1(text);
+        return QString();
+    }
+};
 
 using Gui::FormTestProxy;
 
@@ -314,6 +331,8 @@ TEST_F(ProxyTestFormTest, EndsWithoutComponentsOrHandles)
 {
     {
         SCOPED_TRACE("no component: Ok, nothing listed, no progress");
+        EnglishDefaults english;
+        QCoreApplication::installTranslator(&english);
         loopback::ScriptedProxy proxy({kAccepted});
         bool noAnswersShown = false;
         bool noAnswersBefore = true;
@@ -338,6 +357,7 @@ TEST_F(ProxyTestFormTest, EndsWithoutComponentsOrHandles)
         // Said in the list, once the test has ended.
         EXPECT_FALSE(noAnswersBefore);
         EXPECT_TRUE(noAnswersShown);
+        QCoreApplication::removeTranslator(&english);
     }
     {
         SCOPED_TRACE("the handle array cannot be allocated: Wrong, full bar, nobody asked");

@@ -582,7 +582,7 @@ protected:
         SettingsTest::SetUp();
         bus.language = QStringLiteral("Russian");
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        module.GetMainWindow()->SetDetachedLauncher([this](const QString&, const QProcessEnvironment&) {
+        module.GetMainWindow()->SetDetachedLauncher([this](const QString&, const QString&, const QProcessEnvironment&) {
             ++launches.count;
             return true;
         });

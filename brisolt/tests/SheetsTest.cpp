@@ -411,7 +411,7 @@ TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 
 TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
 {
-    Camomile::CamomileInnerButtonGroup group(nullptr);
+    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return module.Text(key); });
     EXPECT_EQ(group.size(), QSize(107, 107));
     struct Case {
         int side;
@@ -441,6 +441,8 @@ TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
         names.insert(group.SideButton(side)->accessibleName());
     names.remove(QString());
     EXPECT_EQ(names.size(), 5);
+    EXPECT_TRUE(names.contains(QStringLiteral("Place at the left of the frame")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Place in the frame")));
     // Every button reaches the group's signal with its orientation and index.
     QSignalSpy clicked(&group, &Camomile::CamomileInnerButtonGroup::InnerButtonClicked);
     group.SideButton(3)->click();

@@ -518,9 +518,15 @@ TEST(ExitFormsTest, ConfirmationWidthFollowsItsNotesAndKeysAnswerAsDesigned)
         const char* first;
         const char* second;
         int width;
+        const char* question;
     };
-    for (const Case& c : {Case {"", "", 370}, Case {"Positions stay open.", "", 540}, Case {"", "Orders run.", 540}}) {
-        auto* form = new Gui::FormConfirmExit(QLatin1String(c.first), QLatin1String(c.second), QStringLiteral("Would you still like to exit Velmora?"));
+    const char* const exit = "Would you still like to exit Velmora?";
+    // A question that wraps over several lines without notes (a longer language, a longer question).
+    const char* const restart = "Velmora restarts to apply the new interface language: the open windows close and the program "
+                                "starts again in the new language. Would you like to restart it now?";
+    for (const Case& c : {Case {"", "", 370, exit}, Case {"Positions stay open.", "", 540, exit}, Case {"", "Orders run.", 540, exit},
+                          Case {"", "", 370, restart}}) {
+        auto* form = new Gui::FormConfirmExit(QLatin1String(c.first), QLatin1String(c.second), QLatin1String(c.question));
         Gui::QmlFormDialog dialog(nullptr, form);
         EXPECT_EQ(form->status(), QQuickWidget::Ready);
         EXPECT_EQ(form->GetFormSize().width(), c.width) << c.first << c.second;
@@ -535,6 +541,12 @@ TEST(ExitFormsTest, ConfirmationWidthFollowsItsNotesAndKeysAnswerAsDesigned)
             EXPECT_LE(box.bottom(), dialog.height()) << name << " " << c.first << c.second;
             EXPECT_LE(box.right(), dialog.width()) << name;
         }
+        // The question ends above the buttons' row: none of its lines hides behind it.
+        auto sceneRect = [form](const char* name) {
+            QQuickItem* item = form->rootObject()->findChild<QQuickItem*>(QLatin1String(name));
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        EXPECT_LE(sceneRect("question").bottom(), sceneRect("buttonYes").top()) << c.question;
         dialog.hide();
     }
 

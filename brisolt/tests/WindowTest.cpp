@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,7 @@ TEST(RestartTest, OnlyTheChildGetsTheZone)
     const QString out = dir.filePath(QStringLiteral("tz.txt"));
     const QByteArray before = qgetenv("TZ");
     // The launcher starts a shell in place of the program: it writes the zone it was given.
-    module.GetMainWindow()->SetDetachedLauncher([&out](const QString&, const QProcessEnvironment& environment) {
+    module.GetMainWindow()->SetDetachedLauncher([&out](const QString&, const QString&, const QProcessEnvironment& environment) {
         QProcess shell;
         shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s \"$TZ\" > '%1'").arg(out)});
@@ -239,11 +240,25 @@ TEST_F(WindowTest, CloseAllDialogsRejectsEveryDialogOfTheWindow)
     EXPECT_FALSE(second->isVisible());
 }
 
+// Keeps the questions the exit forms asked, and answers yes.
+class QuestionsExit : public AcceptingExit {
+public:
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString& question) override
+    {
+        questions << question;
+        return true;
+    }
+    QStringList questions;
+};
+
 TEST_F(WindowTest, RestartAppliesTheLanguageStartsTheProgramAndCloses)
 {
+    auto confirmation = std::make_unique<QuestionsExit>();
+    QuestionsExit* asked = confirmation.get();
+    window->SetExitConfirmation(std::move(confirmation));
     QStringList started;
-    window->SetDetachedLauncher([&started](const QString& program, const QProcessEnvironment& environment) {
-        started << program << environment.value(QStringLiteral("TZ"));
+    window->SetDetachedLauncher([&started](const QString& program, const QString& folder, const QProcessEnvironment& environment) {
+        started << program << folder << environment.value(QStringLiteral("TZ"));
         return true;
     });
     LanguageRecord language {};
@@ -253,17 +268,79 @@ TEST_F(WindowTest, RestartAppliesTheLanguageStartsTheProgramAndCloses)
     const auto set = bus.WithId(MSG_SET_LANGUAGE);
     ASSERT_EQ(set.size(), size_t(1));
     EXPECT_EQ(set[0]->first, reinterpret_cast<intptr_t>(&language));
-    EXPECT_EQ(started, (QStringList {QCoreApplication::applicationFilePath(), QStringLiteral("GST0")}));
+    // The program starts again from its own folder, whatever folder this one was started from.
+    EXPECT_EQ(started, (QStringList {QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(),
+                                     QStringLiteral("GST0")}));
+    // The question says what the restart is for; the exit's question says nothing of it.
+    ASSERT_EQ(asked->questions.size(), 1);
+    EXPECT_EQ(asked->questions[0],
+              QStringLiteral("Velmora restarts to apply the new interface language. Would you like to restart it now?"));
     EXPECT_EQ(window->GetCloseState(), Gui::MainWindow::CLOSED);
     EXPECT_EQ(ClosingsSent(), size_t(1));
     // The close the restart caused asked the components once (its own confirmation), not twice.
     EXPECT_EQ(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size(), size_t(1));
 }
 
+// The restarted program runs in the program's folder, whatever folder this one runs in; a branch
+// installation keeps its current folder, since a branch start from the program's folder ends at
+// once.
+TEST_F(WindowTest, TheRestartRunsInTheProgramsFolderButABranchKeepsItsOwn)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString current = QDir::currentPath();
+    ASSERT_NE(current, QCoreApplication::applicationDirPath());
+    for (const int32_t branch : {0, 1}) {
+        bus.core[MSG_GET_BRANCH_FLAG] = [branch](intptr_t first, intptr_t) {
+            *reinterpret_cast<int32_t*>(first) = branch;
+            return 0;
+        };
+        EXPECT_EQ(window->RestartFolder(), branch ? current : QCoreApplication::applicationDirPath()) << branch;
+    }
+    QDir::setCurrent(before);
+}
+
+TEST_F(WindowTest, AnExitAsksTheExitQuestion)
+{
+    auto confirmation = std::make_unique<QuestionsExit>();
+    QuestionsExit* asked = confirmation.get();
+    window->SetExitConfirmation(std::move(confirmation));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(asked->questions, QStringList {QStringLiteral("Would you still like to exit Velmora?")});
+}
+
+// The program's own launcher: the new program runs in the folder it is given, not in the one the
+// test runs in.
+TEST(RestartTest, TheLauncherStartsTheProgramInTheGivenFolder)
+{
+    ensureApplication();
+    QTemporaryDir programs;
+    QTemporaryDir folder;
+    ASSERT_TRUE(programs.isValid() && folder.isValid());
+    const QString out = programs.filePath(QStringLiteral("pwd.txt"));
+    const QString script = programs.filePath(QStringLiteral("program.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\npwd -P > '%1.part' && mv '%1.part' '%1'\n").arg(out).toLocal8Bit());
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_NE(QDir::currentPath(), QFileInfo(folder.path()).canonicalFilePath());
+    ASSERT_TRUE(Gui::MainWindow::DefaultLauncher()(script, folder.path(), QProcessEnvironment::systemEnvironment()));
+    // Detached: the file is there once the program ran.
+    QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(out) && !deadline.hasExpired())
+        QTest::qWait(50);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(written.readAll()).trimmed(), QFileInfo(folder.path()).canonicalFilePath());
+}
+
 TEST_F(WindowTest, ARefusedConfirmationRestartsNothing)
 {
     bool started = false;
-    window->SetDetachedLauncher([&started](const QString&, const QProcessEnvironment&) { return started = true; });
+    window->SetDetachedLauncher([&started](const QString&, const QString&, const QProcessEnvironment&) { return started = true; });
     bus.canClose = 0;
     EXPECT_FALSE(window->Restart(nullptr));
     EXPECT_FALSE(started);
@@ -303,7 +380,7 @@ TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
         CountingExit* seen = confirmation.get();
         window->SetExitConfirmation(std::move(confirmation));
         int started = 0;
-        window->SetDetachedLauncher([&started](const QString&, const QProcessEnvironment&) {
+        window->SetDetachedLauncher([&started](const QString&, const QString&, const QProcessEnvironment&) {
             ++started;
             return true;
         });
@@ -341,7 +418,7 @@ TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
     CountingExit* seen = confirmation.get();
     window->SetExitConfirmation(std::move(confirmation));
     int asksBeforeStart = -1;
-    window->SetDetachedLauncher([this, &asksBeforeStart](const QString&, const QProcessEnvironment&) {
+    window->SetDetachedLauncher([this, &asksBeforeStart](const QString&, const QString&, const QProcessEnvironment&) {
         asksBeforeStart = int(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size());
         return true;
     });

@@ -64,7 +64,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     : QToolBar(parent), m_module(module)
 {
     setObjectName(QStringLiteral("MainGui::MainToolBar"));
-    setAccessibleName(QStringLiteral("Toolbar"));
+    setAccessibleName(m_module.Text("ma0574"));
     // The main window is the handler's Qt parent; whichever of the two goes first, it is deleted once.
     auto* handler = new Gui::MainWindowActionHandler(m_module, m_module.GetMainWindow());
     QPointer<Gui::MainWindowActionHandler> guard(handler);
@@ -79,7 +79,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
 
     AddSpacing(6);
     m_levelButton = CreateButton(QStringLiteral(":/CloseDealIcon.png"), "ma0101", "ma0884", true, QString());
-    m_levelButton->setAccessibleName(QStringLiteral("Level"));
+    m_levelButton->setAccessibleName(m_module.Text("ma0101"));
     addWidget(m_levelButton);
     AddSeparator();
     m_dealButton = CreateButton(QStringLiteral(":/MakeDealIcon.png"), "ma0103", "ma0881", true, QStringLiteral("dealButton"));
@@ -119,7 +119,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     std::shared_ptr<Gui::GuiComponentsFactory> factory = Gui::GuiComponentsFactory::Create();
     BuildLevelMenu();
     m_dealMenu = factory->CreateContextMenu(nullptr);
-    m_dealMenu->setAccessibleName(QStringLiteral("Deal menu"));
+    m_dealMenu->setAccessibleName(m_module.Text("ma0575"));
     m_dealGroup = new QActionGroup(m_dealButton);
     m_dealGroup->setExclusive(true);
     m_addComponentMenu = factory->CreateContextMenu(nullptr);
@@ -311,7 +311,7 @@ void MainToolBar::UpdateLevelButtonTexts()
         m_levelButton->setToolTip(toolTip);
         return;
     }
-    const QString waiting = QStringLiteral("Changing to level %1: waiting for the other modules").arg(m_pendingLevel);
+    const QString waiting = m_module.Text("ma0557").arg(m_pendingLevel);
     m_levelButton->setAccessibleDescription(current + QStringLiteral(". ") + waiting);
     m_levelButton->setToolTip(toolTip + QStringLiteral(" (") + waiting + QLatin1Char(')'));
 }

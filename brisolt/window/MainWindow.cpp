@@ -28,7 +28,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLinearGradient>
-#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -105,7 +104,9 @@ bool ExitConfirmation::ShowExitRequest(QWidget* parent)
 
 void ExitConfirmation::ReportRestartFailure(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    // The window's own message form: its button reads in the interface language.
+    QmlFormDialog dialog(parent, new FormMessage(text.toHtmlEscaped(), title, QString(), QString()));
+    execFormDialog(dialog);
 }
 
 MainWindow::MainWindow(brisolt::WindowHost& module)
@@ -132,12 +133,7 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     // The status bar waits, hidden, for the first login.
     m_statusBar = new MainWindowStatusBar(this, m_module);
     m_statusBar->hide();
-    m_launcher = [](const QString& program, const QProcessEnvironment& environment) {
-        QProcess process;
-        process.setProgram(program);
-        process.setProcessEnvironment(environment);
-        return process.startDetached();
-    };
+    m_launcher = DefaultLauncher();
 }
 
 MainWindow::~MainWindow() = default;
@@ -317,7 +313,7 @@ bool MainWindow::ComponentsLetClose()
     return canClose != 0;
 }
 
-bool MainWindow::ConfirmExit(bool askComponents)
+bool MainWindow::ConfirmExit(bool askComponents, bool restart)
 {
     if (askComponents && !ComponentsLetClose())
         return false;
@@ -334,7 +330,7 @@ bool MainWindow::ConfirmExit(bool askComponents)
         firstNote = m_module.Text("ma0132");
         secondNote = m_module.Text("ma0135");
     }
-    const QString question = m_module.Text("ma0136").arg(QStringLiteral("Velmora"));
+    const QString question = m_module.Text(restart ? "ma0554" : "ma0136").arg(QStringLiteral("Velmora"));
     if (!m_confirmation->ConfirmExit(this, firstNote, secondNote, question))
         return false;
     m_module.SaveAccountDesktop();
@@ -365,7 +361,31 @@ bool MainWindow::PrepareRestart()
     // Only the child gets the zone: this process stays on UTC.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.GetServerTimeOffset()));
-    return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), environment);
+    return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), RestartFolder(), environment);
+}
+
+QString MainWindow::RestartFolder()
+{
+    // A branch installation is started from its branch's folder, never from the program's (which
+    // ends such a start at once): it keeps the current one.
+    int32_t branch = 0;
+    if (m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0
+        && branch == 1)
+        return QDir::currentPath();
+    // Otherwise the program's own folder, as from its menu entry: the folder this one was started
+    // from may be gone, and the language files and the language choice are found from it.
+    return QCoreApplication::applicationDirPath();
+}
+
+DetachedLauncher MainWindow::DefaultLauncher()
+{
+    return [](const QString& program, const QString& folder, const QProcessEnvironment& environment) {
+        QProcess process;
+        process.setProgram(program);
+        process.setWorkingDirectory(folder);
+        process.setProcessEnvironment(environment);
+        return process.startDetached();
+    };
 }
 
 bool MainWindow::Restart(const LanguageRecord* language)
@@ -375,24 +395,21 @@ bool MainWindow::Restart(const LanguageRecord* language)
     const auto refused = [this] {
         m_skipExitConfirmation = false;
         m_confirmation->ReportRestartFailure(
-            this, m_module.Text("ma0008"),
-            QStringLiteral("The program was not restarted: it cannot close now. The interface language did not change."));
+            this, m_module.Text("ma0008"), m_module.Text("ma0555"));
         return false;
     };
     if (m_module.HasAccount() && !m_module.ConfirmClose())
         return refused();
     if (!ComponentsLetClose())
         return refused();
-    if (!ConfirmExit(false))
+    if (!ConfirmExit(false, true))
         return false;
     if (language)
         m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
     if (!PrepareRestart()) {
         // Closing now would leave the user without a program: the window stays.
         m_confirmation->ReportRestartFailure(
-            this, m_module.Text("ma0008"),
-            QStringLiteral("The program could not be started again. It keeps running; the new language "
-                           "applies from its next start."));
+            this, m_module.Text("ma0008"), m_module.Text("ma0556"));
         return false;
     }
     m_skipExitConfirmation = true;

@@ -73,8 +73,9 @@ private:
     std::function<void()> m_openPracticeAccount;
 };
 
-// Starts a program detached with an environment of its own; tests replace it.
-using DetachedLauncher = std::function<bool(const QString& program, const QProcessEnvironment& environment)>;
+// Starts a program detached in a working folder with an environment of its own; tests replace it.
+using DetachedLauncher =
+    std::function<bool(const QString& program, const QString& folder, const QProcessEnvironment& environment)>;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -115,7 +116,8 @@ public:
     void SetLevelAnswerTimeout(std::chrono::milliseconds timeout) { m_levelAnswerTimeout = timeout; }
     // The components' veto poll (3176 with 3175), then the exit confirmation or request; the
     // poll is left out when the caller ran it already.
-    bool ConfirmExit(bool askComponents = true);
+    // restart: the question says that the program starts again in the new language.
+    bool ConfirmExit(bool askComponents = true, bool restart = false);
     // The veto poll alone: false when a component keeps the program open.
     bool ComponentsLetClose();
     bool ShowExitRequest();
@@ -190,6 +192,11 @@ public:
     void SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation);
     std::unique_ptr<ExitConfirmation> DefaultExitConfirmation();
     void SetDetachedLauncher(DetachedLauncher launcher) { m_launcher = std::move(launcher); }
+    // Starts the program with QProcess::startDetached.
+    static DetachedLauncher DefaultLauncher();
+    // Where the restarted program runs: the program's folder, or the current one for a branch
+    // installation.
+    QString RestartFolder();
 
     // "GST0", or "GST-5:30" for a zone five and a half hours east of UTC: the zone a restarted
     // program gets, so that it computes the same local offset.

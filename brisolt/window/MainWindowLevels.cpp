@@ -130,9 +130,7 @@ void MainWindow::OnLevelAnswerTimeout()
     auto levels = m_module.GetLevelsManager();
     const int current = levels ? levels->GetLevel() : poller->OldLevel();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_levelAnswerTimeout).count();
-    const QString text =
-        QStringLiteral("The change to level %1 was cancelled: a module that asked it to wait did not answer within %2 "
-                       "seconds. The level stays %3.")
+    const QString text = m_module.Text("ma0558")
             .arg(level)
             .arg(std::max<qint64>(seconds, 1))
             .arg(current);

@@ -52,7 +52,7 @@ QmlStatusBar::QmlStatusBar(brisolt::WindowHost& module, QWidget* parent)
     : BaseForm(parent), m_module(module)
 {
     setObjectName(QStringLiteral("Gui::QmlStatusBar"));
-    m_statusDescription = QStringLiteral("No connection to server");
+    m_statusDescription = m_module.Text("ma0573");
     m_statusTitle = m_statusDescription;
     m_statusIconSource = QStringLiteral("../no_connect.png");
     m_progress = new ProgressModel(this);

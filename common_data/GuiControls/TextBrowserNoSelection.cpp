@@ -1,10 +1,12 @@
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
 
 #include "common_data/Instruments.h"
+#include "common_data/translate/CommonTexts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Gui {
 
@@ -49,17 +51,16 @@ QWidget* showLinkNotOpened(const QString& address, QWidget* parent)
         parent = QApplication::activeWindow();
     auto* box = new QMessageBox(parent);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(QStringLiteral("Link not opened"));
+    box->setWindowTitle(commonText("cm0001"));
     box->setObjectName(QStringLiteral("linkNotOpenedBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     // Plain text, the address on a line of its own, selectable with the mouse and the keyboard.
     box->setTextFormat(Qt::PlainText);
-    box->setText(QStringLiteral("No program on this computer could open this address. "
-                                "Copy it and open it in a browser or mail program:\n\n")
-                 + address);
+    box->setText(commonText("cm0002") + QStringLiteral("\n\n") + address);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setStandardButtons(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setText(commonText("cm0003"));
     box->open();
     return box;
 }

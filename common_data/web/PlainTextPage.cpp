@@ -1,5 +1,7 @@
 #include "common_data/web/PlainTextPage.h"
 
+#include "common_data/translate/CommonTexts.h"
+
 #include <QLabel>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
@@ -14,7 +16,7 @@ PlainTextPage::PlainTextPage(QWidget* parent) : QWidget(parent), m_label(new QLa
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_label->setAccessibleName(QStringLiteral("Page text"));
+    m_label->setAccessibleName(commonText("cm0005"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_label);

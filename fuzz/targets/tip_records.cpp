@@ -33,6 +33,7 @@ public:
     QString GetCurrentAccount() const override { return account; }
     QWidget* GetParentWidget() const override { return parent; }
     void FireTipsEvent(int, int32_t& value) override { lastCount = value; }
+    QString TranslateText(const char* key) override { return QString::fromLatin1(key); }
     QString account = QStringLiteral("ACC");
     QWidget* parent = nullptr;
     int32_t lastCount = -1;

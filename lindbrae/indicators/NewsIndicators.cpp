@@ -7,6 +7,7 @@
 #include "lindbrae/viewer/LindbraeViewer.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstring>
@@ -304,7 +305,8 @@ void LindbraeIndicator::ShowNewsBody(const TNewsTitleData& record)
     if (news.ShowNewsBody(m_news->Item(), record.id))
         return;
     // Without a news component (or when it refused) the title's text is all there is to show.
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("News"), ::Lindbrae::newsText(record), QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Information, m_module.Text("nf0005"), ::Lindbrae::newsText(record), QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setText(m_module.Text("nf0006"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("LindbraeNewsBox"));
     box->show();

@@ -59,6 +59,9 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
                "service, please switch the time horizon to \"For one month\" or less."},
     {"nf0003", "Analytical service \"News on the Chart\" is not supported in this time horizon. To get access to this "
                "service, please switch the time horizon to \"3 hours\" or less."},
+    // The box that shows a news item's text when no news component shows its body.
+    {"nf0005", "News"},
+    {"nf0006", "OK"},
 };
 
 template <class T>

@@ -92,6 +92,12 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ms0007", "Mark as unread"},
     {"ms0008", "Open"},
     {"ms0009", "Details"},
+    // Names a screen reader reads of the pop-up and the message list.
+    {"ms0010", "Message"},
+    {"ms0011", "Message title"},
+    {"ms0012", "Message list"},
+    {"ms0013", "Select all"},
+    {"ms0014", "Check message"},
 };
 
 // Codes 3004 and 3005 belong to "Tips window event"; other events may use the same numbers.

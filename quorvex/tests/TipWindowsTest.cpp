@@ -407,6 +407,7 @@ public:
     QString GetCurrentAccount() const override { return account; }
     QWidget* GetParentWidget() const override { return parent; }
     void FireTipsEvent(int code, int32_t& value) override { fired.emplace_back(code, value); }
+    QString TranslateText(const char* key) override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
 
     QString account = QStringLiteral("demo");
     QWidget* parent = nullptr;

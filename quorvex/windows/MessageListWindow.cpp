@@ -48,7 +48,7 @@ MessageListWindow::MessageListWindow(QWidget* parent, Msg::MessageStorageClient*
       m_menuModel(std::make_unique<Model::ComboBoxModel>())
 {
     setObjectName(QStringLiteral("MessageListWindow"));
-    setAccessibleName(QStringLiteral("Message list"));
+    setAccessibleName(Translate("ms0012"));
     m_model = m_storage ? m_storage->LoadMessages() : std::make_shared<Msg::MessageListViewModel>();
     if (!m_model)
         m_model = std::make_shared<Msg::MessageListViewModel>();

@@ -52,7 +52,6 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAttribute(Qt::WA_NoSystemBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setAccessibleName(QStringLiteral("Message"));
     ChangePointerType(PointerBottomRight);
     SetCloseIcon(QPixmap(QStringLiteral(":/closeLighter.png")));
 
@@ -73,7 +72,6 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_titleLabel->setFont(elementFont(Model::FontModel::FontMSMessageLabel));
     m_titleLabel->setContentsMargins(0, 0, 0, 6);
-    m_titleLabel->setAccessibleName(QStringLiteral("Message title"));
     connect(m_titleLabel, &QLabel::linkActivated, this, qOverload<const QString&>(&MessageWidget::SlotLinkClicked));
 
     m_footerLabel->setContentsMargins(27, 23, 0, 9);
@@ -82,7 +80,6 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     m_footerLabel->setWordWrap(true);
     m_footerLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_footerLabel->setFont(elementFont(Model::FontModel::FontMSMessageFooterLabel));
-    m_footerLabel->setAccessibleName(QStringLiteral("Details"));
     connect(m_footerLabel, &QLabel::linkActivated, this, qOverload<const QString&>(&MessageWidget::SlotLinkClicked));
 
     m_header = new QHBoxLayout;
@@ -104,6 +101,20 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
 }
 
 MessageWidget::~MessageWidget() = default;
+
+void MessageWidget::SetTexts(const QString& messages, const QString& details)
+{
+    m_messagesText = messages;
+    m_detailsText = details;
+    m_footerLabel->setAccessibleName(details);
+}
+
+void MessageWidget::SetAccessibleNames(const QString& window, const QString& title, const QString& close)
+{
+    setAccessibleName(window);
+    m_titleLabel->setAccessibleName(title);
+    CloseButton()->setAccessibleName(close);
+}
 
 void MessageWidget::Load(const QString& html)
 {

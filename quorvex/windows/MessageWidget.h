@@ -44,11 +44,9 @@ public:
     void SetUnreadCount(int count);
     // The translated "Messages" of the title line and "Details" of the link; set before the
     // message and the count.
-    void SetTexts(const QString& messages, const QString& details)
-    {
-        m_messagesText = messages;
-        m_detailsText = details;
-    }
+    void SetTexts(const QString& messages, const QString& details);
+    // The names a screen reader reads of the pop-up, its title line and its close button.
+    void SetAccessibleNames(const QString& window, const QString& title, const QString& close);
     // Loads the text as it stands (the empty page for an empty text).
     void SetText(const QString& text) override;
     // The HTML last handed to the page.
@@ -100,8 +98,9 @@ private:
     int m_iconType = IconNone;
     QString m_title;
     QString m_html;
-    QString m_messagesText = QStringLiteral("Messages");
-    QString m_detailsText = QStringLiteral("Details");
+    // The module's texts (SetTexts).
+    QString m_messagesText;
+    QString m_detailsText;
     int m_pageHeight = 0;
 };
 

@@ -75,6 +75,7 @@ void CMsgWindowManager::ShowNextPopup()
     if (request.width > 0 && request.height > 0)
         popup->setFixedSize(request.width, request.height);
     popup->SetTexts(m_host.TranslateText("ms0001"), m_host.TranslateText("ms0009"));
+    popup->SetAccessibleNames(m_host.TranslateText("ms0010"), m_host.TranslateText("ms0011"), m_host.TranslateText("ms0003"));
     popup->SetUnreadCount(m_host.CountUnreadMessages());
     popup->SetMessage(utf8Field(record.title), utf8Field(record.preview), record.iconType);
     popup->setFixedSize(popup->sizeHint());

@@ -2,6 +2,7 @@
 
 #include "quorvex/windows/TooltipWidget.h"
 
+#include <QPushButton>
 #include <QSplitter>
 #include <QWidget>
 
@@ -74,6 +75,7 @@ int CTipsWindowManager::CreateTipWindow(const TipRequest* request, int32_t* wind
 
     auto* tip = new MsgGui::TooltipWidget(std::move(anchor), parent);
     tip->SetText(requestText(*request));
+    tip->CloseButton()->setAccessibleName(m_host.TranslateText("ms0003"));
     tip->setFixedSize(std::max(request->width, 0), std::max(request->height, 0));
     tip->SetNumber(request->style);
     tip->SetPointerType(request->pointerType);

@@ -30,6 +30,8 @@ public:
     virtual QWidget* GetParentWidget() const = 0;
     // Fires "Tips window event" with the code and the int32 as its 4-byte payload.
     virtual void FireTipsEvent(int code, int32_t& value) = 0;
+    // The module's text of an identifier (the name of a tip's close button).
+    virtual QString TranslateText(const char* key) = 0;
 };
 
 class CTipsWindowManager : public QObject {

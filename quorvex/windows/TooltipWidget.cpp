@@ -32,7 +32,6 @@ AbstractTooltipWidget::AbstractTooltipWidget(std::unique_ptr<Wrapper> anchor, QW
     m_closeButton->setAutoFillBackground(false);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setMouseTracking(false);
-    m_closeButton->setAccessibleName(QStringLiteral("Close"));
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     new QVBoxLayout(this);

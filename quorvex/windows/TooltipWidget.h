@@ -40,6 +40,7 @@ public:
     void ChangePointerType(int type);
     int PointerType() const { return m_pointerType; }
     Wrapper* Anchor() const { return m_anchor.get(); }
+    // Its name is the module's text, given by whoever shows the window.
     QPushButton* CloseButton() const { return m_closeButton; }
 
     // The top-left corner a window of the size takes beside the anchor, in the parent's

@@ -1,6 +1,7 @@
 #include "DealingPanel.h"
 
 #include "GameModeDealing.h"
+#include "stand_ins/StandInMessages.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -50,6 +51,7 @@ DealingPanel::Content DealingPanel::From(const GameModeDealing& gameMode, const 
 DealingPanel::DealingPanel(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Dealing (stand-in)"));
+    setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
     setAutoFillBackground(true);
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);

@@ -5,6 +5,7 @@
 #include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
+#include "stand_ins/StandInMessages.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -71,6 +72,8 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
         label->setObjectName(name);
         if (label->accessibleName().isEmpty())
             label->setAccessibleName(name);
+        if (label->accessibleDescription().isEmpty())
+            label->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
         // Only a widget of this application becomes the label's parent.
         if (QWidget* frame = applicationWidgetFromHandle(record->frame)) {
             label->setParent(frame);

@@ -291,6 +291,7 @@ private:
             return nullptr;
         auto* list = new QListWidget;
         list->setAccessibleName(QStringLiteral("News"));
+        list->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
         for (auto bar = m_bars.rbegin(); bar != m_bars.rend(); ++bar) {
             QTextDocument html;
             html.setHtml(boundedUtf16(bar->first.title, NEWS_TITLE_UNITS));
@@ -316,8 +317,10 @@ private:
         candles->setObjectName(QStringLiteral("showCandleGraphElement"));
         candles->setAccessibleName(QStringLiteral("Candle chart"));
         candles->setCheckable(true);
-        for (QPushButton* button : {news, candles})
+        for (QPushButton* button : {news, candles}) {
             button->setFixedSize(70, 24);
+            button->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
+        }
         corner->layout()->addWidget(news);
         corner->layout()->addWidget(candles);
         AddElementButtons(corner);
@@ -355,6 +358,7 @@ private:
             auto* button = new QPushButton(QString::fromLatin1(element.text), corner);
             button->setObjectName(QString::fromLatin1(element.name));
             button->setAccessibleName(QString::fromLatin1(element.accessible));
+            button->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
             button->setFixedSize(48, 24);
             corner->layout()->addWidget(button);
         }

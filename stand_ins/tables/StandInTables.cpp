@@ -95,6 +95,7 @@ private:
     {
         auto* table = new QTableWidget(0, 2);
         table->setAccessibleName(QStringLiteral("Quotes"));
+        table->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
         table->setHorizontalHeaderLabels({QStringLiteral("Instrument"), QStringLiteral("Last price")});
         table->horizontalHeader()->setStretchLastSection(true);
         table->verticalHeader()->hide();
@@ -157,6 +158,7 @@ private:
         column->addWidget(grid, 1);
         column->addWidget(dealing);
         outer->setAccessibleName(QStringLiteral("Quote grid"));
+        outer->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
         return outer;
     }
 

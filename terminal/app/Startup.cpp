@@ -9,6 +9,7 @@
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
 #include "terminal/folders/UserDirectoryManager.h"
+#include "terminal/language/CoreTexts.h"
 #include "terminal/language/LanguageService.h"
 #include "terminal/platform/CrashHandler.h"
 #include "terminal/platform/Mailer.h"
@@ -23,6 +24,7 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -216,16 +218,19 @@ struct PinnedLibraries {
 // in the log and, where a screen can show one, in a message box.
 void reportMissingMainWindow(FxTerminalLog& log, const QString& path, const QString& reason)
 {
-    const QString text = QStringLiteral("The main window module %1 cannot be used: %2. The program ends.")
-                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString text = QStringLiteral("The main window module %1 cannot be used: %2. The program ends.").arg(file, reason);
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
     log.Log(text, QStringLiteral("main"), 0, 5);
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("QuillmarTerminal"), text, QMessageBox::Ok);
-    box.setAccessibleName(QStringLiteral("Main window module missing"));
+    // The user reads it in the interface language; standard error and the log keep English.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("QuillmarTerminal"), Core::translateCoreText("CO0020").arg(file, reason),
+                    QMessageBox::Ok);
+    box.setAccessibleName(Core::translateCoreText("CO0021"));
+    box.button(QMessageBox::Ok)->setText(Core::translateCoreText("C0049Ok"));
     box.exec();
 }
 

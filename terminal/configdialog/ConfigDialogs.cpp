@@ -41,10 +41,10 @@ QString codeText(const ModuleInfo& info)
 }
 
 // "Library <path> ..." with the path cut so that the whole text keeps to 1,023 characters.
-QString libraryText(const char* format, const QString& path)
+QString libraryText(const QString& format, const QString& path)
 {
-    const int room = std::max(0, MAX_LIBRARY_TEXT - int(std::strlen(format)) + 2);
-    return QString::fromLatin1(format).arg(path.left(room));
+    const int room = std::max(0, MAX_LIBRARY_TEXT - int(format.size()) + 2);
+    return format.arg(path.left(room));
 }
 
 void openHelpPage()
@@ -120,25 +120,24 @@ QString CmyNameConfig::NameProblem(const QString& name, const CConfigList* list,
 {
     // The name becomes the file name of the configuration in the configurations folder.
     if (name.isEmpty() || name.size() > MAX_NAME_LENGTH)
-        return QStringLiteral("A configuration name has 1 to %1 characters.").arg(MAX_NAME_LENGTH);
+        return T("CO0022").arg(MAX_NAME_LENGTH);
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         const bool allowed = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' '
             || u == '_' || u == '.' || u == '-';
         if (!allowed)
-            return QStringLiteral("A configuration name may hold only the letters A-Z and a-z, digits, spaces and "
-                                  "the characters _ . -");
+            return T("CO0023");
     }
     if (name.startsWith(QLatin1Char('.')))
-        return QStringLiteral("A configuration name may not start with \".\".");
+        return T("CO0024");
     if (list && name != ownName && list->FindConfig(name))
-        return QStringLiteral("Another configuration is named \"%1\" already.").arg(name);
+        return T("CO0025").arg(name);
     // A renamed configuration keeps its file: a new one must not take that file over.
     const QString fileName = name + QStringLiteral(".xml");
     for (int i = 0; list && i < list->Count(); ++i) {
         const CListConfigItem* other = list->At(i);
         if (other->Name() != ownName && QFileInfo(other->FilePath()).fileName() == fileName)
-            return QStringLiteral("The file %1 belongs to the configuration \"%2\".").arg(fileName, other->Name());
+            return T("CO0026").arg(fileName, other->Name());
     }
     return {};
 }
@@ -343,7 +342,7 @@ bool CMyConfigDialog::CheckModule(const QString& path, ModuleInfo* info)
     }
     ModuleLibrary library(path);
     if (!library.Load()) {
-        ShowCritical(T("C0071Warn"), libraryText("Library %1 not loading", path));
+        ShowCritical(T("C0071Warn"), libraryText(T("CO0027"), path));
         return false;
     }
     auto getInfo = reinterpret_cast<GetModuleInfoFn>(resolveModuleEntry(library, "GetModuleInfo"));
@@ -469,12 +468,16 @@ bool CMyConfigDialog::AskQuestion(const QString& title, const QString& text)
 
 void CMyConfigDialog::ShowInformation(const QString& title, const QString& text)
 {
-    QMessageBox::information(this, title, text);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setText(T("C0049Ok"));
+    box.exec();
 }
 
 void CMyConfigDialog::ShowCritical(const QString& title, const QString& text)
 {
-    QMessageBox::critical(this, title, text);
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setText(T("C0049Ok"));
+    box.exec();
 }
 
 QString CMyConfigDialog::ChooseModuleFile()

@@ -1,5 +1,7 @@
 #include "terminal/language/CoreTexts.h"
 
+#include "common_data/translate/CommonTexts.h"
+
 #include <atomic>
 
 namespace Core {
@@ -58,6 +60,32 @@ std::vector<TranslationEntry> buildCoreTexts()
     return entries;
 }
 
+std::vector<TranslationEntry> buildMessageTexts()
+{
+    static const char* const texts[][2] = {
+        {"CO0020", "The main window module %1 cannot be used: %2. The program ends."},
+        {"CO0021", "Main window module missing"},
+        {"CO0022", "A configuration name has 1 to %1 characters."},
+        {"CO0023", "A configuration name may hold only the letters A-Z and a-z, digits, spaces and the characters _ . -"},
+        {"CO0024", "A configuration name may not start with \".\"."},
+        {"CO0025", "Another configuration is named \"%1\" already."},
+        {"CO0026", "The file %1 belongs to the configuration \"%2\"."},
+        {"CO0027", "Library %1 not loading"},
+    };
+    std::vector<TranslationEntry> entries;
+    for (const auto& text : texts)
+        entries.emplace_back(CORE_TRANSLATE_CONTEXT, text[0], QString::fromLatin1(text[1]));
+    return entries;
+}
+
+std::vector<TranslationEntry> buildCommonTexts()
+{
+    std::vector<TranslationEntry> entries;
+    for (const auto& [key, text] : Common::commonDefaultTexts())
+        entries.emplace_back(Common::COMMON_TRANSLATE_CONTEXT, key, QString::fromLatin1(text));
+    return entries;
+}
+
 } // namespace
 
 const std::vector<TranslationEntry>& coreTexts()
@@ -66,10 +94,23 @@ const std::vector<TranslationEntry>& coreTexts()
     return entries;
 }
 
+const std::vector<TranslationEntry>& coreMessageTexts()
+{
+    static const std::vector<TranslationEntry> entries = buildMessageTexts();
+    return entries;
+}
+
+const std::vector<TranslationEntry>& commonTexts()
+{
+    static const std::vector<TranslationEntry> entries = buildCommonTexts();
+    return entries;
+}
+
 void registerCoreTexts(CTranslator& translator)
 {
-    for (const TranslationEntry& entry : coreTexts())
-        translator.AddText(entry.context, entry.key, entry.text);
+    for (const auto* table : {&coreTexts(), &coreMessageTexts(), &commonTexts()})
+        for (const TranslationEntry& entry : *table)
+            translator.AddText(entry.context, entry.key, entry.text);
 }
 
 void setCoreTranslator(CTranslator* translator)
@@ -90,9 +131,10 @@ QString translateCoreText(const char* key)
         const QString text = translator->translate(CORE_TRANSLATE_CONTEXT, key);
         return text.isEmpty() ? QString::fromLocal8Bit(key) : text;
     }
-    for (const TranslationEntry& entry : coreTexts())
-        if (entry.key == key)
-            return entry.text;
+    for (const auto* table : {&coreTexts(), &coreMessageTexts()})
+        for (const TranslationEntry& entry : *table)
+            if (entry.key == key)
+                return entry.text;
     return QString::fromLocal8Bit(key);
 }
 

@@ -1,5 +1,7 @@
 // The core's own texts (context "CoreTranslate"): the configuration dialogs' words and the
-// month names of the date formatting service, with their English defaults.
+// month names of the date formatting service, with their English defaults; the texts of the
+// core's own boxes beyond them; and the shared controls' texts (context "CTranslateCommon"),
+// which the core registers for every deliverable.
 #pragma once
 
 #include "terminal/language/Translator.h"
@@ -14,6 +16,12 @@ inline constexpr const char* CORE_TRANSLATE_CONTEXT = "CoreTranslate";
 
 // The 53 texts in registration order.
 const std::vector<TranslationEntry>& coreTexts();
+// The texts of the core's own boxes (the configuration dialog's refusals, the missing main
+// window), in "CoreTranslate" after the 53.
+const std::vector<TranslationEntry>& coreMessageTexts();
+// The shared controls' texts in "CTranslateCommon".
+const std::vector<TranslationEntry>& commonTexts();
+// Registers the 53, the core's box texts and the shared controls' texts, in that order.
 void registerCoreTexts(CTranslator& translator);
 
 // The translator that core lookups read (the language service sets it; null: none).

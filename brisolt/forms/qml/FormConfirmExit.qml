@@ -24,7 +24,9 @@ FormBaseWarning {
         objectName: "confirmBody"
         parent: formConfirmExit.itemBodyWarning
         width: parent.width
-        height: formConfirmExit.isBodyQuestEmpty ? 17 + 14 : descriptions.height + 10 + questionText.height
+        // The question alone may wrap too (a longer language, a longer question): the body follows it.
+        height: formConfirmExit.isBodyQuestEmpty ? 17 + Math.max(14, questionText.height)
+                                                 : descriptions.height + 10 + questionText.height
 
         Column {
             id: descriptions
@@ -36,6 +38,8 @@ FormBaseWarning {
                 objectName: "description"
                 width: parent.width
                 text: description
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 wrapMode: Text.WordWrap
                 font.family: fontModel.GetFamily(FontModel.FontWarningLabel)
                 font.pixelSize: fontModel.GetSize(FontModel.FontWarningLabel)
@@ -44,6 +48,8 @@ FormBaseWarning {
                 objectName: "supplementDescription"
                 width: parent.width
                 text: supplementDescription
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 wrapMode: Text.WordWrap
                 font.family: fontModel.GetFamily(FontModel.FontWarningLabel)
                 font.pixelSize: fontModel.GetSize(FontModel.FontWarningLabel)
@@ -56,6 +62,8 @@ FormBaseWarning {
             y: formConfirmExit.isBodyQuestEmpty ? 17 : descriptions.height + 10
             text: question
             wrapMode: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: fontModel.GetFamily(FontModel.FontWarningLabel)
             font.pixelSize: fontModel.GetSize(FontModel.FontWarningLabel)
         }

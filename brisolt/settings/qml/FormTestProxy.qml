@@ -131,7 +131,7 @@ BaseForm {
                     x: 8
                     y: answersTable.heightHeader + 8
                     visible: answerCount.count === 0 && proxyTestFinished
-                    text: "No component answered"
+                    text: translate.tr("ma0559")
                     color: "#444444"
                     font.family: fontModel.GetFamily(FontModel.FontStandartLabel)
                     font.pixelSize: fontModel.GetSize(FontModel.FontStandartLabel)

@@ -333,14 +333,15 @@ Rectangle {
                                     hover: "qrc:/playSound.png"
                                     pressed: "qrc:/playSound.png"
                                     Accessible.role: Accessible.Button
-                                    Accessible.name: "Play"
+                                    Accessible.name: translate.tr("Main0027")
                                     Accessible.onPressAction: soundModel.OnPlay()
                                     onClicked: soundModel.OnPlay()
                                 }
-                                Item { width: 259 - 157 - 23 - 67 - 3 * 6; height: 1 }
+                                Item { width: Math.max(0, 259 - 157 - 23 - reviewButton.width - 3 * 6); height: 1 }
                                 SettingsButton {
+                                    id: reviewButton
                                     objectName: "reviewSound"
-                                    width: 67
+                                    width: Math.max(67, contentWidth)
                                     height: 24
                                     text: translate.tr("ma0523")
                                     onClicked: soundModel.OnBrowse()
@@ -465,7 +466,7 @@ Rectangle {
                             SettingsButton {
                                 id: testButton
                                 objectName: "testProxy"
-                                width: 65
+                                width: Math.max(65, contentWidth)
                                 height: 23
                                 enabled: proxyArea.enabled
                                 Accessible.role: Accessible.Button

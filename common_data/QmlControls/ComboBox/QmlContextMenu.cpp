@@ -3,6 +3,7 @@
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/PositionMapper.h"
 #include "common_data/GuiControls/QmlRegistration.h"
+#include "common_data/translate/CommonTexts.h"
 
 #include <QMenu>
 #include <QQmlEngine>
@@ -12,7 +13,7 @@ namespace Gui {
 QmlContextMenu::QmlContextMenu(QQuickItem* parent) : QQuickItem(parent), m_menu(std::make_unique<QMenu>())
 {
     m_menu->setMinimumWidth(100);
-    m_menu->setAccessibleName(QStringLiteral("Context menu"));
+    m_menu->setAccessibleName(Common::commonText("cm0006"));
     connect(m_menu.get(), &QMenu::triggered, this, &QmlContextMenu::OnTriggered);
 }
 

@@ -1,6 +1,7 @@
 #include "common_data/QmlControls/WebView/QmlWebView.h"
 
 #include "common_data/GuiControls/QmlRegistration.h"
+#include "common_data/translate/CommonTexts.h"
 #include "common_data/web/WebViewLoader.h"
 
 #include <QApplication>
@@ -148,7 +149,7 @@ bool QmlWebView::EnsureView()
     }
     m_view = view;
     view->setObjectName(objectName().isEmpty() ? QStringLiteral("QmlWebView") : objectName());
-    view->setAccessibleName(QStringLiteral("Message page"));
+    view->setAccessibleName(Common::commonText("cm0004"));
     connect(view, SIGNAL(LinkClicked(QUrl)), this, SLOT(OnLinkClicked(QUrl)));
     connect(view, SIGNAL(LinkHovered(QString)), this, SLOT(OnLinkHovered(QString)));
     connect(view, SIGNAL(loadStarted()), this, SLOT(OnLoadStarted()));

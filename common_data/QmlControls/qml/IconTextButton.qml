@@ -11,6 +11,9 @@ CommonButton {
     property int fontSize: fontModel.GetSize(FontModel.FontStandartButton)
     property string align: "center"
     property int margin: 10
+    // The width the image and the text take with the margins: a button that must show its whole
+    // text in every language is at least this wide.
+    readonly property real contentWidth: content.implicitWidth + 2 * margin
 
     Accessible.role: Accessible.Button
     Accessible.name: text

@@ -1,10 +1,12 @@
 // The module side of translation: default texts sent to the core, lookups through the
 // application's translators and the language announcement.
+#include "common_data/translate/CommonTexts.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTranslator>
 
 #include <cstring>
@@ -48,6 +50,8 @@ public:
     {
         if (std::strcmp(context, "CTranslateMainGui") == 0 && std::strcmp(source, "ma0001") == 0)
             return QStringLiteral("Котировки");
+        if (std::strcmp(context, "CTranslateCommon") == 0 && std::strcmp(source, "cm0001") == 0)
+            return QStringLiteral("Ссылка не открыта");
         return QString();
     }
     bool isEmpty() const override { return false; }
@@ -119,6 +123,27 @@ TEST_F(TranslateManagerTest, LookupGoesThroughTheApplicationsTranslators)
     EXPECT_EQ(manager->Translate("ma9999"), QStringLiteral("ma9999"));
     QCoreApplication::removeTranslator(&translator);
     EXPECT_EQ(manager->Translate("ma0001"), QStringLiteral("ma0001"));
+}
+
+// The shared controls' texts: the current language's, else the English default, so that a
+// program without the core's translator still shows words, never identifiers.
+TEST(CommonTextsTest, TranslatedOrTheEnglishDefault)
+{
+    application();
+    EXPECT_EQ(Common::commonText("cm0001"), QStringLiteral("Link not opened"));
+    FixedTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(Common::commonText("cm0001"), QStringLiteral("Ссылка не открыта"));
+    // Untranslated in this language: the default.
+    EXPECT_EQ(Common::commonText("cm0004"), QStringLiteral("Message page"));
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(Common::commonText("cm9999"), QStringLiteral("cm9999"));
+    EXPECT_EQ(Common::commonText(nullptr), QString());
+    // Identifiers are unique: one text each.
+    QSet<QByteArray> keys;
+    for (const auto& entry : Common::commonDefaultTexts())
+        keys.insert(entry.first);
+    EXPECT_EQ(size_t(keys.size()), Common::commonDefaultTexts().size());
 }
 
 TEST_F(TranslateManagerTest, OnlyAChangedLanguageIsAnnounced)

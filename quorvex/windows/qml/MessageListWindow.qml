@@ -92,7 +92,7 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         enabled: myModel.RowCount > 0
                         Accessible.role: Accessible.CheckBox
-                        Accessible.name: "Select all"
+                        Accessible.name: translate.tr("ms0013")
                         Accessible.checkable: true
                         Accessible.checked: checked
                         onCheckedChanged: MsgListWnd.checkAllMessages(checked)
@@ -147,7 +147,7 @@ FocusScope {
                                 currentIndex = modelSelection
                         }
                         Accessible.role: Accessible.List
-                        Accessible.name: "Messages"
+                        Accessible.name: translate.tr("ms0001")
 
                         onCurrentIndexChanged: {
                             if (currentIndex < 0)
@@ -252,7 +252,7 @@ FocusScope {
                                         id: rowCheck
                                         objectName: "rowCheckBox"
                                         Accessible.role: Accessible.CheckBox
-                                        Accessible.name: "Check message"
+                                        Accessible.name: translate.tr("ms0014")
                                         Accessible.checkable: true
                                         Accessible.checked: checked
                                         onClicked: {

@@ -1,0 +1,146 @@
+// The interface language changed as a user changes it, walked from outside (data/language_walk.py):
+// the program with the language files it ships, on an X server of its own with openbox, driven by
+// xdotool and read through AT-SPI. Settings switch it to Russian; the restarted program shows the
+// login form, the level-2 desktop, the File and level menus, every settings page and the message
+// list without an English word besides names; switched back, the English program shows no Russian.
+// Without an X server, xdotool or the accessibility bus the case is skipped and says which tool is
+// missing.
+#include "driver/ProgramFolder.h"
+#include "common_data/tests/support/WindowWalk.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Library = std::pair<QString, const char*>;
+
+Library standIn(const char* name)
+{
+    return {QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), name};
+}
+
+class LanguageWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString missing = testsupport::missingWalkTool();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
+    }
+
+    // The language files, the sounds and the rest of the shipped tree, as the build installs them
+    // beside the program.
+    void CopyShippedTree()
+    {
+        const QString shipped = QStringLiteral(QUILL_BIN_DIR "/Localization");
+        QDirIterator files(shipped, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString from = files.next();
+            const QString to = folder.Root() + QStringLiteral("/Localization") + from.mid(shipped.size());
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+        }
+    }
+
+    QMap<QString, QString> Walk()
+    {
+        QString failed;
+        const std::vector<Library> libraries = {
+            {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},   {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"},
+            {QStringLiteral(QUILL_LINDBRAE_LIBRARY), "libLindbrae.so"}, standIn("libStandInDealing.so"),
+            standIn("libStandInQuotes.so"),                             standIn("libStandInTables.so"),
+            standIn("libStandInNews.so"),                               standIn("libStandInTransport.so")};
+        EXPECT_TRUE(folder.Prepare(libraries, &failed)) << failed.toStdString();
+        CopyShippedTree();
+        folder.Write("prices.txt", "EURUSD 1.3000\nGBPUSD 1.5500\n");
+        folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 1}]})");
+        // The servers the transport stand-in reports are named by their addresses.
+        folder.Write("transport.txt", "state 0 1 0 dealer.quillmar.example\nstate 1 2 0 quotes.quillmar.example\n"
+                                      "state 2 2 0 history.quillmar.example\nstate 3 2 0 news.quillmar.example\n");
+        QDir().mkpath(folder.Path("shots"));
+
+        QProcessEnvironment env = folder.Environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A fresh installation on an English desktop.
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
+        env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
+        env.insert(QStringLiteral("QUILL_STANDIN_TRANSPORT"), folder.Path("transport.txt"));
+        env.insert(QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED));
+        env.insert(QStringLiteral("QUILL_STANDIN_NEWS_AUTO"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
+
+        QProcess walk;
+        walk.setProcessEnvironment(env);
+        walk.setWorkingDirectory(folder.Root());
+        walk.setProcessChannelMode(QProcess::MergedChannels);
+        walk.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
+                                                        QStringLiteral(QUILL_LANGUAGE_WALK), folder.Root(), folder.Path("walk.txt")});
+        if (!walk.waitForFinished(600000)) {
+            walk.kill();
+            walk.waitForFinished();
+        }
+        context = walk.readAll().toStdString() + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
+            + "\n--- program:\n" + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString();
+        const QMap<QString, QString> seen = testsupport::keyValues(folder.Lines("walk.txt"));
+        displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
+        EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
+        // Pictures kept for a look.
+        for (const QFileInfo& picture : QDir(folder.Path("shots")).entryInfoList({QStringLiteral("*.png")})) {
+            const QString to = QDir::temp().filePath(QStringLiteral("language_") + picture.fileName());
+            QFile::remove(to);
+            QFile::copy(picture.filePath(), to);
+        }
+        return seen;
+    }
+
+    driver::ProgramFolder folder;
+    std::string context;
+    bool displayFailed = false;
+};
+
+TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)
+{
+    const auto seen = Walk();
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)).toStdString(); };
+    ASSERT_EQ(value("en_form"), "1") << context;
+    // The change asks whether to restart, and says so.
+    EXPECT_EQ(value("ru_question"), "Velmora restarts to apply the new interface language. Would you like to restart it now?")
+        << context;
+    ASSERT_EQ(value("ru_restarted"), "1") << context;
+    ASSERT_EQ(value("ru_form"), "1") << context;
+    ASSERT_EQ(value("ru_login"), "1") << context;
+    EXPECT_EQ(value("ru_level"), "2") << context;
+    EXPECT_EQ(value("ru_file_menu"), "1") << context;
+    EXPECT_EQ(value("ru_settings_pages"), "5") << context;
+    EXPECT_EQ(value("ru_messages"), "1") << context;
+    // Every window looked at, in Russian: no English word other than names.
+    for (const char* key : {"foreign_ru_login", "foreign_ru_level_menu", "foreign_ru_desktop", "foreign_ru_file_menu",
+                            "foreign_ru_settings_0", "foreign_ru_settings_1", "foreign_ru_settings_2", "foreign_ru_settings_3",
+                            "foreign_ru_settings_4", "foreign_ru_messages"})
+        EXPECT_EQ(value(key), "none") << key << "\n" << context;
+
+    // Back to English: the question in Russian, then no Russian word left.
+    EXPECT_EQ(value("en_question"), "Velmora перезапустится, чтобы применить новый язык интерфейса. Перезапустить программу сейчас?")
+        << context;
+    ASSERT_EQ(value("en_restarted"), "1") << context;
+    ASSERT_EQ(value("en_form"), "1") << context;
+    ASSERT_EQ(value("en_login"), "1") << context;
+    for (const char* key : {"foreign_en_login", "foreign_en_desktop", "foreign_en_file_menu"})
+        EXPECT_EQ(value(key), "none") << key << "\n" << context;
+    EXPECT_EQ(value("exit"), "1") << context;
+}
+
+} // namespace
