@@ -403,6 +403,15 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"M0219", "Close"},
     // The settings window when a module refused the new settings without a text of its own.
     {"ma0553", "The settings were not saved: a module refused them."},
+    // The proxy test form: the leg that failed when the tunnel did not stand.
+    {"ma0891", "The proxy server %1 could not be found"},
+    {"ma0892", "The proxy server %1 could not be reached"},
+    {"ma0893", "The proxy server refused the user name or password"},
+    {"ma0894", "The proxy could not reach %1"},
+    {"ma0895", "The proxy server %1 did not answer within %2 seconds"},
+    {"ma0896", "No test time is set: nothing was tried"},
+    // The sound page's "Play" on a computer without an audio output.
+    {"ma0611", "No sound device: this computer has no audio output to play the sound on"},
 };
 } // namespace
 

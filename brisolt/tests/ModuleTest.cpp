@@ -99,7 +99,7 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
     const QStringList expected = QString::fromLatin1(kExpectedKeys).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(expected.size(), 392);
     // The 392 texts, then the module's own additions.
-    ASSERT_EQ(texts.size(), size_t(395));
+    ASSERT_EQ(texts.size(), size_t(402));
     EXPECT_EQ(textAt(texts[392]->record, 1024, 1024), QByteArray("ma0172"));
     EXPECT_EQ(textAt(texts[392]->record, 2048, 1024),
               QByteArray("This software is provided as is, without warranty of any kind."));
@@ -109,6 +109,11 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
     // The settings window's refusal.
     EXPECT_EQ(textAt(texts[394]->record, 1024, 1024), QByteArray("ma0553"));
     EXPECT_EQ(textAt(texts[394]->record, 2048, 1024), QByteArray("The settings were not saved: a module refused them."));
+    // The proxy test's failed legs and the sound page's missing audio output.
+    QByteArrayList added;
+    for (size_t i = 395; i < texts.size(); ++i)
+        added << textAt(texts[i]->record, 1024, 1024);
+    EXPECT_EQ(added.join(' '), QByteArray("ma0891 ma0892 ma0893 ma0894 ma0895 ma0896 ma0611"));
     QMap<QByteArray, QByteArray> byKey;
     for (size_t i = 0; i < size_t(expected.size()); ++i) {
         const QByteArray& record = texts[i]->record;
