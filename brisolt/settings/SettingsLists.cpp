@@ -189,7 +189,7 @@ SoundModel::FileChooser& fileChooser()
 
 SoundModel::SoundModel(levels::PropertyContainer* dealing, const QString& soundFolder,
                        const std::function<QString(const char*)>& text, QObject* parent)
-    : FXComboBoxModel(parent), m_dealing(dealing)
+    : FXComboBoxModel(parent), m_dealing(dealing), m_text(text)
 {
     for (const SoundEvent& event : kSoundEvents) {
         const int id = int(m_defaults.size());
@@ -275,6 +275,11 @@ void SoundModel::OnPlay()
         }
         // Decoding is done on the effect's own time: its status tells when it failed.
         connect(m_effect.get(), SIGNAL(statusChanged()), this, SLOT(OnEffectStatusChanged()));
+    }
+    // Without an audio output the effect would play nothing and say so only on standard error.
+    if (!Common::hasAudioOutput()) {
+        SetPlayProblem(m_text ? m_text("ma0611") : QStringLiteral("ma0611"));
+        return;
     }
     if (!Common::playSoundFile(m_effect.get(), file))
         SetPlayProblem(QStringLiteral("The sound could not be played"));

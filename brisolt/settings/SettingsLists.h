@@ -157,6 +157,8 @@ private:
     void SetPlayProblem(const QString& problem);
 
     levels::PropertyContainer* m_dealing;
+    // The module's texts.
+    std::function<QString(const char*)> m_text;
     QStringList m_defaults;
     int m_current = 0;
     QWidget* m_dialogParent = nullptr;
