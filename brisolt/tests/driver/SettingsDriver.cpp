@@ -14,6 +14,7 @@
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -139,7 +140,21 @@ private:
             // The form's properties live in the context its QML was made in.
             QQmlContext* context = view ? QQmlEngine::contextForObject(view->rootObject()) : nullptr;
             const bool finished = context && context->contextProperty(QStringLiteral("proxyTestFinished")).toBool();
-            if (!finished && m_formDeadline.elapsed() < kEditDeadlineMs)
+            // The rows as the form shows them: once the list has a row for every answer.
+            QStringList rows;
+            std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+                if (item->objectName() == QLatin1String("answerRow"))
+                    rows << item->property("texts").toStringList().join(QLatin1Char(' '));
+                for (QQuickItem* child : item->childItems())
+                    collect(child);
+            };
+            if (view)
+                collect(view->rootObject());
+            const auto* answers = context ? qobject_cast<QAbstractItemModel*>(
+                                                context->contextProperty(QStringLiteral("listModelProxy")).value<QObject*>())
+                                          : nullptr;
+            const bool listed = answers && answers->rowCount() == rows.size();
+            if (!(finished && listed) && m_formDeadline.elapsed() < kEditDeadlineMs)
                 return;
             m_form.stop();
             if (!view)
@@ -151,14 +166,6 @@ private:
             };
             info("state=" + shownText("proxyState"));
             info("problem=" + shownText("proxyProblem"));
-            QStringList rows;
-            std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-                if (item->objectName() == QLatin1String("answerRow"))
-                    rows << item->property("texts").toStringList().join(QLatin1Char(' '));
-                for (QQuickItem* child : item->childItems())
-                    collect(child);
-            };
-            collect(form);
             info("rows=" + rows.join(QLatin1Char('|')).toUtf8());
             info(QByteArray("noanswers=") + (shownText("noAnswers").isEmpty() ? "0" : "1"));
             QMetaObject::invokeMethod(view, "CloseForm");
