@@ -343,6 +343,7 @@ int CFXSockBase::Connect()
         return 0;
     }
     if (GetNextAddress(m_currentAddress, sizeof(m_currentAddress))) {
+        m_proxyReplyStatus = 0;
         StartTimer(TIMER_CONNECT_TIMEOUT, kConnectTimeoutMs);
         m_state = SOCKET_CONNECTING;
         emit sqStartConnect(m_currentAddress);
@@ -455,6 +456,7 @@ void CFXSockBase::readEvent()
         const int reply = m_tunnel.CheckConnectReply(m_received, &used);
         if (reply == ProxyTunnel::ReplyIncomplete)
             return; // the header block is not complete yet
+        m_proxyReplyStatus = ProxyTunnel::ReplyStatusCode(m_received);
         if (reply == ProxyTunnel::ReplyRefused) {
             qCWarning(lcSocketBase) << "proxy refused the tunnel";
             errorEvent(QAbstractSocket::ProxyConnectionRefusedError);

@@ -108,6 +108,9 @@ public:
     bool IsEnabled() const { return m_enabled; }
     int ProxyMode() const { return m_proxyMode; }
     const ProxyTunnel& Tunnel() const { return m_tunnel; }
+    // The status code of the proxy's reply to the last CONNECT (200 when it opened the tunnel);
+    // 0 before a reply, and again at each new attempt.
+    int ProxyReplyStatus() const { return m_proxyReplyStatus; }
     const QList<QHostAddress>& Addresses() const { return m_addresses; }
     const char* CurrentAddress() const { return m_currentAddress; }
     const QByteArray& ReceivedData() const { return m_received; }
@@ -170,6 +173,7 @@ private:
     QByteArray m_received;
     bool m_connected = false;
     int m_serverPort = 0;
+    int m_proxyReplyStatus = 0;
     bool m_closing = false;
     QRandomGenerator m_random;
     RandomInRange m_randomSource;

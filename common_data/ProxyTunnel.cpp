@@ -63,6 +63,22 @@ QByteArray ProxyTunnel::FormatConnectRequest(const QByteArray& targetHost, int t
     return request;
 }
 
+int ProxyTunnel::ReplyStatusCode(const QByteArray& received)
+{
+    const qsizetype lineEnd = received.indexOf("\r\n");
+    if (lineEnd < 0)
+        return 0;
+    QList<QByteArray> words;
+    for (const QByteArray& token : received.left(lineEnd).split(' '))
+        if (!token.isEmpty())
+            words.append(token);
+    if (words.size() < 2)
+        return 0;
+    bool ok = false;
+    const int status = words.at(1).toInt(&ok);
+    return ok && status > 0 && status < 1000 ? status : 0;
+}
+
 int ProxyTunnel::ParseConnectReply(const char* data, int size, int* used)
 {
     if (used)

@@ -37,6 +37,9 @@ public:
     static QByteArray FormatConnectRequest(const QByteArray& targetHost, int targetPort, const QByteArray& user,
                                            const QByteArray& password, bool withAuthorization);
     static int ParseConnectReply(const char* data, int size, int* used);
+    // The status code of the reply's status line ("HTTP/1.0 407 ..." gives 407); 0 while the line
+    // is not complete or carries no number.
+    static int ReplyStatusCode(const QByteArray& received);
 
 private:
     QString m_host;

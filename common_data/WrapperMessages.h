@@ -141,6 +141,28 @@ struct AccountListRequest {
 static_assert(offsetof(AccountListRequest, records) == 4);
 static_assert(sizeof(AccountListRequest) == 12);
 
+// 16014 (change limits), 16015 (trade, or close a position by the flags) and 16048 (change
+// position): the trading request the main window sends to the dealing component. The main window
+// sends the text empty; the demo's stand-ins name the instrument there ("EUR/USD").
+struct TradingRequest {
+    int32_t keyWord;
+    int32_t accountId;
+    char text[20];
+    int32_t closeFlag;
+    int32_t openFlag;
+    double value;
+};
+static_assert(offsetof(TradingRequest, accountId) == 4);
+static_assert(offsetof(TradingRequest, text) == 8);
+static_assert(offsetof(TradingRequest, closeFlag) == 28);
+static_assert(offsetof(TradingRequest, openFlag) == 32);
+static_assert(offsetof(TradingRequest, value) == 36);
+static_assert(sizeof(TradingRequest) == 44);
+
+inline constexpr int MSG_DEALING_CHANGE_LIMITS = 16014;
+inline constexpr int MSG_DEALING_TRADE = 16015;
+inline constexpr int MSG_DEALING_CHANGE_POSITION = 16048;
+
 // 16050: the command code.
 struct DealingCommandRecord {
     int32_t code;

@@ -33,11 +33,11 @@ inline constexpr int EVT_ACCOUNT_SET = 16002;
 inline constexpr int EVT_ACCOUNT_RESET = 16003;
 inline constexpr int EVT_INSTRUMENT_ADDED = 16011;
 inline constexpr int EVT_INSTRUMENT_REMOVED = 16012;
-inline constexpr int MSG_CHANGE_LIMITS = 16014;
-inline constexpr int MSG_TRADE = 16015;
+inline constexpr int MSG_CHANGE_LIMITS = bus::MSG_DEALING_CHANGE_LIMITS;
+inline constexpr int MSG_TRADE = bus::MSG_DEALING_TRADE;
 inline constexpr int MSG_CLOSE_SESSION = 16024;
 inline constexpr int MSG_GET_ACCOUNT_ACTIONS_LOCKED = 16045; // byte: set, the account entries of the menu stay disabled
-inline constexpr int MSG_CHANGE_POSITION = 16048;
+inline constexpr int MSG_CHANGE_POSITION = bus::MSG_DEALING_CHANGE_POSITION;
 inline constexpr int MSG_GET_RESTRICTION = bus::MSG_DEALING_GET_RESTRICTION;
 inline constexpr int MSG_OPEN_DIALOG = bus::MSG_DEALING_COMMAND;
 inline constexpr int EVT_ACCOUNT_UPDATED = 16053;
@@ -45,22 +45,10 @@ inline constexpr int MSG_IS_LEVEL_ALLOWED = 16057;
 inline constexpr int EVT_ACCOUNT_CHANGED = 16063;
 
 using bus::ACCOUNT_RECORD_SIZE;
-#pragma pack(push, 1)
-struct TradingRequest {
-    int32_t keyWord;
-    int32_t accountId;
-    char text[20];
-    int32_t closeFlag;
-    int32_t openFlag;
-    double value;
-};
-static_assert(offsetof(TradingRequest, accountId) == 4);
-static_assert(offsetof(TradingRequest, text) == 8);
-static_assert(offsetof(TradingRequest, closeFlag) == 28);
-static_assert(offsetof(TradingRequest, openFlag) == 32);
-static_assert(offsetof(TradingRequest, value) == 36);
-static_assert(sizeof(TradingRequest) == 44);
+// The 44-byte trading request of 16014, 16015 and 16048.
+using TradingRequest = bus::TradingRequest;
 
+#pragma pack(push, 1)
 // 16057: level in, answer byte out.
 struct LevelQuery {
     int32_t level;

@@ -440,6 +440,15 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0581", "top"},
     {"ma0582", "right"},
     {"ma0583", "bottom"},
+    // The proxy test form: the leg that failed when the tunnel did not stand.
+    {"ma0584", "The proxy server %1 could not be found"},
+    {"ma0585", "The proxy server %1 could not be reached"},
+    {"ma0586", "The proxy server refused the user name or password"},
+    {"ma0587", "The proxy could not reach %1"},
+    {"ma0588", "The proxy server %1 did not answer within %2 seconds"},
+    {"ma0589", "No test time is set: nothing was tried"},
+    // The sound page's "Play" on a computer without an audio output.
+    {"ma0590", "No sound device: this computer has no audio output to play the sound on"},
 };
 } // namespace
 

@@ -157,6 +157,8 @@ FormTestProxy::FormTestProxy(brisolt::ModuleHost& module, const brisolt::ProxySe
                                     + QString::number(m_proxy.port));
     context->setContextProperty(QStringLiteral("nameProxyconnectedState"), m_state);
     context->setContextProperty(QStringLiteral("proxyTestFinished"), false);
+    context->setContextProperty(QStringLiteral("proxyComponentsAsked"), false);
+    context->setContextProperty(QStringLiteral("proxyProblem"), QString());
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formTestProxyModel"));
 
     m_answers->setPercentFromModule(0);
@@ -216,6 +218,12 @@ void FormTestProxy::SetState(const QString& state)
     RootContext()->setContextProperty(QStringLiteral("nameProxyconnectedState"), state);
 }
 
+void FormTestProxy::SetProblem(const QString& problem)
+{
+    m_problem = problem;
+    RootContext()->setContextProperty(QStringLiteral("proxyProblem"), problem);
+}
+
 void FormTestProxy::Finish(const QString& state, int percent)
 {
     SetState(state);
@@ -264,6 +272,8 @@ void FormTestProxy::RunTest()
     const ServerAddress dealing = DealingServer(core->GetFolderPath(kServerFilesFolder));
     const QByteArray proxyHost = fieldBytes(m_proxy.host, sizeof(m_proxy.host));
     bool reached = false;
+    Communication::SocketProxyTester::Outcome outcome = Communication::SocketProxyTester::Outcome::NotTried;
+    int refusal = 0;
     {
         const QByteArray serverHost = dealing.address.toLocal8Bit();
         const QByteArray user = fieldBytes(m_proxy.user, sizeof(m_proxy.user));
@@ -272,12 +282,39 @@ void FormTestProxy::RunTest()
                                                 m_proxy.port, user.constData(), password.constData());
         wipe(password.data(), size_t(password.size()));
         reached = tester.Test();
+        outcome = tester.LastOutcome();
+        refusal = tester.RefusalStatus();
     }
-    const QByteArray line = "tunnel through " + proxyHost + ":" + QByteArray::number(m_proxy.port) + " to "
-        + dealing.address.toLocal8Bit() + ":" + QByteArray::number(dealing.port) + ": "
+    const QString proxyName = QString::fromLocal8Bit(proxyHost) + QLatin1Char(':') + QString::number(m_proxy.port);
+    const QString serverName = dealing.address + QLatin1Char(':') + QString::number(dealing.port);
+    QByteArray line = "tunnel through " + proxyName.toLocal8Bit() + " to " + serverName.toLocal8Bit() + ": "
         + (reached ? "Ok" : "Wrong");
+    if (refusal != 0)
+        line += " (proxy answered " + QByteArray::number(refusal) + ")";
     core->WriteCoreLog("proxy test", line.constData());
     if (!reached) {
+        using Outcome = Communication::SocketProxyTester::Outcome;
+        switch (outcome) {
+        case Outcome::ProxyNotFound:
+            SetProblem(m_module.Text("ma0584").arg(proxyName));
+            break;
+        case Outcome::ProxyUnreachable:
+            SetProblem(m_module.Text("ma0585").arg(proxyName));
+            break;
+        case Outcome::CredentialsRefused:
+            SetProblem(m_module.Text("ma0586"));
+            break;
+        case Outcome::ServerUnreachable:
+            SetProblem(m_module.Text("ma0587").arg(serverName));
+            break;
+        case Outcome::NoAnswer:
+            SetProblem(m_module.Text("ma0588").arg(proxyName).arg(m_timeout));
+            break;
+        case Outcome::NotTried:
+        case Outcome::Reached:
+            SetProblem(m_module.Text("ma0589"));
+            break;
+        }
         Finish(m_module.Text("ma0561"), 100);
         return;
     }
@@ -304,6 +341,8 @@ void FormTestProxy::RunTest()
         wipe(request->proxy.password, sizeof(request->proxy.password));
         m_answers->setPercentFromModule(int((200 * (i + 1) + total) / (2 * total)));
     }
+    // Only now may the list say that nobody answered.
+    RootContext()->setContextProperty(QStringLiteral("proxyComponentsAsked"), true);
     Done();
 }
 

@@ -1,9 +1,12 @@
 // The proxy test form: first a tunnel through the typed proxy to the broker's dealing server,
 // then every registered component tries its own servers through the same proxy (3517); their
-// answers are listed newest first under a progress bar.
+// answers are listed newest first under a progress bar. When the tunnel fails the components are
+// not asked, and the form names the leg that failed: the proxy itself (not found, not reached,
+// silent), its refusal of the user name or password, or the dealing server it could not reach.
 //
 // QML: "qrc:/FormTestProxy.qml", published as "formTestProxyModel", with the context properties
-// "listModelProxy", "nameProxyVar" and "nameProxyconnectedState" ("...", then "Ok" or "Wrong").
+// "listModelProxy", "nameProxyVar", "nameProxyconnectedState" ("...", then "Ok" or "Wrong"),
+// "proxyTestFinished", "proxyComponentsAsked" and "proxyProblem" (what failed, in words).
 // The form cannot be closed while the test runs. The proxy's credentials stay in the form's copy
 // of the record and in the tester; nothing logs them.
 #pragma once
@@ -107,6 +110,8 @@ public:
     bool CanClose() override { return m_busy == 0; }
     bool IsBusy() const { return m_busy != 0; }
     QString State() const { return m_state; }
+    // What failed, as the form says it; empty when the tunnel stood.
+    QString Problem() const { return m_problem; }
     ProxyConnectModel::ListProxyAnswer* Answers() const { return m_answers; }
     // The form's copy of the proxy record; its password is wiped once the test has ended.
     const brisolt::ProxySettingsRecord& Proxy() const { return m_proxy; }
@@ -133,6 +138,7 @@ protected:
 private:
     void RunTest();
     void SetState(const QString& state);
+    void SetProblem(const QString& problem);
     void Finish(const QString& state, int percent);
     // The test has ended: the form may close and the list says when nobody answered.
     void Done();
@@ -145,6 +151,7 @@ private:
     brisolt::ProxySettingsRecord m_proxy {};
     ProxyConnectModel::ListProxyAnswer* m_answers = nullptr; // a child of the form
     QString m_state;
+    QString m_problem;
 };
 
 } // namespace Gui

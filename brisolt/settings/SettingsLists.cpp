@@ -274,6 +274,11 @@ void SoundModel::OnPlay()
         // Decoding is done on the effect's own time: its status tells when it failed.
         connect(m_effect.get(), SIGNAL(statusChanged()), this, SLOT(OnEffectStatusChanged()));
     }
+    // Without an audio output the effect would play nothing and say so only on standard error.
+    if (!Common::hasAudioOutput()) {
+        SetPlayProblem(m_text ? m_text("ma0590") : QStringLiteral("ma0590"));
+        return;
+    }
     if (!Common::playSoundFile(m_effect.get(), file))
         SetPlayProblem(Text("ma0564"));
     else

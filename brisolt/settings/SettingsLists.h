@@ -158,6 +158,7 @@ private:
     QString Text(const char* key) const;
 
     levels::PropertyContainer* m_dealing;
+    // The module's texts.
     std::function<QString(const char*)> m_text;
     QStringList m_defaults;
     int m_current = 0;

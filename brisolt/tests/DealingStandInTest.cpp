@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 #include <QElapsedTimer>
@@ -259,6 +260,109 @@ TEST_F(DealingStandInTest, DialogRequestsAreLoggedWithTheirCode)
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("16050 2\n16050 9\n16050 10\n16050 none\n"));
+}
+
+// The 44-byte trading request: the text at 8 (the instrument a double click names), the close
+// flag at 28, the open flag at 32.
+QByteArray tradingRequest(int32_t closeFlag, int32_t openFlag, const QByteArray& text = {})
+{
+    QByteArray request(44, '\0');
+    request.replace(8, int(text.size()), text);
+    std::memcpy(request.data() + 28, &closeFlag, 4);
+    std::memcpy(request.data() + 32, &openFlag, 4);
+    return request;
+}
+
+// The visible message boxes: title and text.
+QStringList messageBoxes()
+{
+    QStringList boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes.append(box->windowTitle() + QStringLiteral(" | ") + box->text());
+    return boxes;
+}
+
+// The stand-in's own accounts deal nowhere: every request the tip "Make your first trade!" and the
+// tool bar lead to is answered with a box that says how to trade in the demo (one box, showing the
+// last request), and the dealing window's panel keeps the answer.
+TEST_F(DealingStandInTest, TradingRequestsForItsOwnAccountSayHowToTradeInTheDemo)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            box->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The dealing window's frame, as the main window makes it (5003 to the window component).
+    QWidget frame;
+    FrameWindowRecord window {reinterpret_cast<intptr_t>(&frame), 0, 0, 0};
+    ASSERT_EQ(receive(0x7a00, MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&window), 0), 0);
+    auto lastAnswer = [&frame] {
+        for (const QLabel* label : frame.findChildren<QLabel*>())
+            if (label->accessibleName().startsWith(QStringLiteral("Last answer: ")))
+                return label->accessibleName().mid(13);
+        return QStringLiteral("(no line)");
+    };
+
+    // Without an account: the box says to log in first.
+    const QByteArray trade = tradingRequest(0, 1);
+    ASSERT_EQ(receive(0, 16015, reinterpret_cast<intptr_t>(trade.constData()), 0), 0);
+    ASSERT_EQ(messageBoxes().size(), 1);
+    EXPECT_TRUE(messageBoxes()[0].startsWith(QStringLiteral("Trading in the demo | Trade: no account is logged in."))) << messageBoxes()[0].toStdString();
+
+    Customer customer;
+    Ids::SessionRequest session {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)), 0, 0};
+    ASSERT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&session), 0), 0);
+    auto* login = reinterpret_cast<Ids::AuthorizationSession*>(session.session);
+    ASSERT_TRUE(login->Login(QStringLiteral("trader"), QStringLiteral("pw")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastAnswer(), QStringLiteral("none"));
+
+    const QByteArray named = tradingRequest(0, 1, "EUR/USD");
+    const QByteArray code = tradingRequest(0, 1, "JPY");
+    const QByteArray close = tradingRequest(1, 0);
+    int32_t report = 5;
+    struct Case {
+        int id;
+        intptr_t first, second;
+        QString request;
+    };
+    const Case cases[] = {
+        {16015, reinterpret_cast<intptr_t>(trade.constData()), 0, QStringLiteral("Trade")},
+        {16015, reinterpret_cast<intptr_t>(named.constData()), 0, QStringLiteral("Trade EUR/USD")},
+        {16015, reinterpret_cast<intptr_t>(code.constData()), 0, QStringLiteral("Trade USD/JPY")},
+        {16015, reinterpret_cast<intptr_t>(close.constData()), 0, QStringLiteral("Close Position")},
+        {16014, reinterpret_cast<intptr_t>(trade.constData()), 0, QStringLiteral("Change Limits")},
+        {16048, reinterpret_cast<intptr_t>(trade.constData()), 0, QStringLiteral("Change Position")},
+        {16050, 42, reinterpret_cast<intptr_t>(&report), QStringLiteral("Report")},
+        // A request without its record is still answered, never read through a null pointer.
+        {16015, 0, 0, QStringLiteral("Trade")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(receive(0, c.id, c.first, c.second), 0) << c.request.toStdString();
+        QCoreApplication::processEvents();
+        const QStringList boxes = messageBoxes();
+        ASSERT_EQ(boxes.size(), 1) << c.request.toStdString() << ": " << boxes.join('\n').toStdString();
+        EXPECT_EQ(boxes[0], QStringLiteral("Trading in the demo | ") + c.request
+                                + QStringLiteral(": the account \"trader\" books no deals. In the demo, trades are made in game "
+                                                 "mode.\n\nTo trade: File, Close Session, then \"Enter the platform without "
+                                                 "registering\" on the login form."));
+        EXPECT_EQ(lastAnswer(), c.request + QStringLiteral(": not booked (trades are made in game mode)"));
+    }
+    // Another dialog code is no trading request.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            box->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int32_t password = 2;
+    ASSERT_EQ(receive(0, 16050, 42, reinterpret_cast<intptr_t>(&password)), 0);
+    EXPECT_TRUE(messageBoxes().isEmpty());
+    // A new account starts without an answer.
+    ASSERT_EQ(receive(0, 16024, 42, 0), 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastAnswer(), QStringLiteral("none"));
+    login->Release();
+    receive(0x7a00, MSG_COMPONENT_DESTROY_WINDOW, window.key, 0);
 }
 
 TEST_F(DealingStandInTest, WindowComponentAnswersLevelPropertiesAddabilityAndLogsUserSteps)

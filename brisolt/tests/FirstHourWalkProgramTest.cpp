@@ -227,9 +227,15 @@ TEST_F(FirstHourWalk, TheQuoteGridToggleTurnsTheTablesFrame)
         GTEST_SKIP() << "the X server did not start";
     EXPECT_EQ(seen.value(QStringLiteral("level_after")), QStringLiteral("3")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("list_before")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("row_name")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("tile_before")), QStringLiteral("0")) << context;
     ASSERT_EQ(seen.value(QStringLiteral("grid_button")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("tile_after")), QStringLiteral("1")) << context;
+    // Never squeezed below its two lines (about 35 x 25 pixels was too small to read).
+    const QStringList size = seen.value(QStringLiteral("tile_size")).split(QLatin1Char('x'));
+    ASSERT_EQ(size.size(), 2) << context;
+    EXPECT_GE(size[0].toInt(), 60) << context;
+    EXPECT_GE(size[1].toInt(), 36) << context;
     EXPECT_EQ(seen.value(QStringLiteral("list_after")), QStringLiteral("0")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("list_again")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("tile_again")), QStringLiteral("0")) << context;

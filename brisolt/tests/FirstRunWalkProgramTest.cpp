@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
+TEST(FirstRunWalk, RefusedLoginDemoTradeGameModeForBeginningTradeReportCloseAndExitAsAUser)
 {
     const QString missing = testsupport::missingWalkTool();
     if (!missing.isEmpty())
@@ -78,10 +78,23 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
     EXPECT_EQ(seen.value(QStringLiteral("form")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("title_login")), QStringLiteral("Velmora")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("refused")), QStringLiteral("1")) << context;
-    // One Return, one login, one box; the way into game mode logs nobody in.
+    // One Return, one login, one box; then the right password, and the way into game mode logs
+    // nobody in.
     EXPECT_EQ(seen.value(QStringLiteral("refused_boxes")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("refused_again")), QStringLiteral("0")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("logins_at_game")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("logins_at_game")), QStringLiteral("2")) << context;
+    // "demo" deals nowhere: Trade answers with a box that says how to trade in the demo, and the
+    // dealing panel says it too; Close Session leads back to the login form.
+    EXPECT_EQ(seen.value(QStringLiteral("demo_in")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("demo_box")), QStringLiteral("1")) << context;
+    const QString demoText = seen.value(QStringLiteral("demo_box_text"));
+    EXPECT_TRUE(demoText.startsWith(QLatin1String("Trade: the account \"demo\" books no deals. In the demo, trades are made in game mode.")))
+        << context;
+    EXPECT_TRUE(demoText.contains(QLatin1String("Close Session, then \"Enter the platform without registering\""))) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("demo_panel_answer")), QStringLiteral("Trade: not booked (trades are made in game mode)"))
+        << context;
+    EXPECT_EQ(seen.value(QStringLiteral("demo_box_closed")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("demo_closed")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("beginning")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("game")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("title_game")), QStringLiteral("Velmora - Game Mode")) << context;
@@ -95,9 +108,15 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
     EXPECT_TRUE(seen.value(QStringLiteral("panel_account")).startsWith(QLatin1String("game"))) << context;
     EXPECT_TRUE(seen.value(QStringLiteral("panel_account")).endsWith(QLatin1String(" (game mode, level 1)"))) << context;
     EXPECT_EQ(seen.value(QStringLiteral("panel_positions")), QStringLiteral("1")) << context;
-    EXPECT_NE(seen.value(QStringLiteral("panel_answer")), QStringLiteral("none")) << context;
+    // The server's answers in words, and the report as rows: deal, instrument, lots, price, profit.
+    EXPECT_EQ(seen.value(QStringLiteral("panel_answer")), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("panel_report_answer")), QStringLiteral("Report received: 1 line, deposit 4999.60"))
+        << context;
+    EXPECT_EQ(seen.value(QStringLiteral("panel_report_rows")), QStringLiteral("New trade EUR/USD 0.1 1.3000 0.00")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("panel_deposit")), QStringLiteral("4999.60")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("panel_positions_closed")), QStringLiteral("0")) << context;
+    EXPECT_TRUE(seen.value(QStringLiteral("panel_close_answer")).startsWith(QLatin1String("Position closed: EUR/USD 0.1 lot at 1.3000, profit ")))
+        << context;
 
     // What the dealing component did on the game server: the refusal, the game account at level
     // 1, the price and the deal of 0.1 lot, the report with the deposit less the commission, the
@@ -134,8 +153,8 @@ TEST(FirstRunWalk, RefusedLoginGameModeForBeginningTradeCloseAndExitAsAUser)
     EXPECT_TRUE(accountFiles.contains(QLatin1String("userdesktop.xml"))) << accountFiles.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(accountFiles.contains(QLatin1String("Quorvex.xml"))) << accountFiles.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
-    // The pictures of steps 2 and 3 are kept for a look.
-    for (const char* name : {"step2_game.png", "step3_trade.png", "step4_closed.png"}) {
+    // The pictures of the steps are kept for a look.
+    for (const char* name : {"step2_demo_trade.png", "step2_game.png", "step3_trade.png", "step3_report.png", "step4_closed.png"}) {
         const QString from = folder.Path("shots") + QLatin1Char('/') + QLatin1String(name);
         EXPECT_TRUE(QFile::exists(from)) << name;
         const QString to = QDir::temp().filePath(QStringLiteral("firstrun_walk_") + QLatin1String(name));

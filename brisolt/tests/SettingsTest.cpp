@@ -531,6 +531,21 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
         << sounds.property("playProblem").toString().toStdString();
 }
 
+// A shipped sound on a computer without an audio output: "Play" says so beside the button instead
+// of playing nothing. The sound server is one that is not there, so no output is found.
+TEST_F(SettingsTest, PlayWithoutAnAudioOutputIsSaid)
+{
+    qputenv("PULSE_SERVER", "unix:/nonexistent/quill-test/pulse/native");
+    settings::SettingsModel model(module);
+    levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
+    settings::SoundModel::SetPlayer({});
+    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
+    ASSERT_TRUE(QFile::exists(sounds.property("soundFileName").toString()));
+    sounds.OnPlay();
+    EXPECT_EQ(sounds.property("playProblem").toString(),
+              QStringLiteral("No sound device: this computer has no audio output to play the sound on"));
+}
+
 TEST_F(SettingsTest, PageListLeavesOutNewsOnlyForALoggedInLevelFive)
 {
     struct Case {

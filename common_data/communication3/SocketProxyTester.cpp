@@ -29,12 +29,16 @@ bool SocketProxyTester::Test()
     m_outcomeRecorded = false;
     m_finished = false;
     m_proxyReached = false;
+    m_proxyConnected = false;
+    m_refusalStatus = 0;
+    m_outcome = Outcome::NotTried;
     if (m_timeLimit <= 0) {
         m_finished = true;
         return false;
     }
     if (m_socket.ProxyMode() != 1 || m_socket.Addresses().isEmpty()) {
         // No proxy to test, or its host does not resolve.
+        m_outcome = Outcome::ProxyNotFound;
         Finish(false);
         return false;
     }
@@ -50,8 +54,30 @@ bool SocketProxyTester::Test()
     if (!m_finished)
         loop.exec();
     m_loop = nullptr;
+    if (!m_outcomeRecorded) {
+        // The time limit: the proxy never took the connection, or never answered it.
+        m_outcome = m_proxyConnected ? Outcome::NoAnswer : Outcome::ProxyUnreachable;
+        m_outcomeRecorded = true;
+    }
     m_socket.Disconnect();
     return m_proxyReached;
+}
+
+void SocketProxyTester::Failed()
+{
+    if (m_outcomeRecorded)
+        return;
+    const int status = m_socket.ProxyReplyStatus();
+    if (!m_proxyConnected) {
+        m_outcome = Outcome::ProxyUnreachable;
+    } else if (status == 407) {
+        m_outcome = Outcome::CredentialsRefused;
+        m_refusalStatus = status;
+    } else {
+        m_outcome = Outcome::ServerUnreachable;
+        m_refusalStatus = status;
+    }
+    Finish(false);
 }
 
 void SocketProxyTester::Finish(bool reached)
@@ -68,26 +94,35 @@ void SocketProxyTester::Finish(bool reached)
 void SocketProxyTester::TestDataConnectEvent()
 {
     // Through a proxy the socket reports a connection only once the tunnel stands.
-    Finish(m_socket.ProxyMode() == 1);
+    if (m_socket.ProxyMode() != 1) {
+        Failed();
+        return;
+    }
+    if (!m_outcomeRecorded)
+        m_outcome = Outcome::Reached;
+    Finish(true);
 }
 
 void SocketProxyTester::TestDataDisconnectEvent()
 {
-    Finish(false);
+    Failed();
 }
 
 void SocketProxyTester::TestDataErrorEvent(int)
 {
-    Finish(false);
+    Failed();
 }
 
 void SocketProxyTester::TestDataProxyConnect()
 {
     // The proxy is reached but has not answered the CONNECT request yet.
+    m_proxyConnected = true;
 }
 
 void SocketProxyTester::TestDataDnsError()
 {
+    if (!m_outcomeRecorded)
+        m_outcome = Outcome::ProxyNotFound;
     Finish(false);
 }
 

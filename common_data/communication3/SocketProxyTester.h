@@ -2,7 +2,9 @@
 // server within a time limit? True only when the proxy accepted the tunnel; false as soon as it
 // refuses (authentication required included), the socket fails or the proxy host does not
 // resolve, and false at the time limit when nothing happens. Test() waits in a local event loop,
-// so the application's other events go on meanwhile.
+// so the application's other events go on meanwhile. Outcome() then tells which leg failed: the
+// proxy itself (not found, not reached, silent), its refusal of the credentials (407), or the
+// tunnel's far side (any other refusal: the proxy could not reach the server).
 #pragma once
 
 #include "common_data/FXSockBase.h"
@@ -22,6 +24,20 @@ public:
 
     bool Test();
 
+    enum class Outcome {
+        NotTried,           // no time to test in (a time limit of 0 or less)
+        Reached,            // the proxy opened the tunnel
+        ProxyNotFound,      // no proxy host, or its name does not resolve
+        ProxyUnreachable,   // no connection to the proxy within the limit
+        CredentialsRefused, // the proxy answered 407
+        ServerUnreachable,  // the proxy refused the tunnel otherwise, or closed without a word
+        NoAnswer,           // connected to the proxy, which did not answer within the limit
+    };
+    // How the last Test() ended.
+    Outcome LastOutcome() const { return m_outcome; }
+    // The status code of the proxy's refusal; 0 when it sent none.
+    int RefusalStatus() const { return m_refusalStatus; }
+
     CFXSockBase& Socket() { return m_socket; }
 
 public slots:
@@ -33,11 +49,16 @@ public slots:
 
 private:
     void Finish(bool reached);
+    // The connection ended before the tunnel stood: the leg that failed.
+    void Failed();
 
     CFXSockBase m_socket;
     bool m_finished = true;
     bool m_proxyReached = false;
     bool m_outcomeRecorded = false;
+    bool m_proxyConnected = false;
+    Outcome m_outcome = Outcome::NotTried;
+    int m_refusalStatus = 0;
     int m_timeLimit;
     QEventLoop* m_loop = nullptr;
 };

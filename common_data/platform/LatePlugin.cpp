@@ -59,4 +59,14 @@ QFunctionPointer LatePlugin::Entry(QString* error)
     return m_entry;
 }
 
+QFunctionPointer LatePlugin::Resolve(const char* symbol, QString* error)
+{
+    if (!Entry(error))
+        return nullptr;
+    const QFunctionPointer function = m_library->resolve(symbol);
+    if (!function && error)
+        *error = m_library->errorString();
+    return function;
+}
+
 } // namespace Common

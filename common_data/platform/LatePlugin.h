@@ -18,6 +18,8 @@ public:
 
     // The entry point, or null with error saying why. Only the first call looks for the plug-in.
     QFunctionPointer Entry(QString* error = nullptr);
+    // Another function of the plug-in (opened as Entry opens it), or null with error saying why.
+    QFunctionPointer Resolve(const char* symbol, QString* error = nullptr);
     bool IsLoaded() const { return m_entry != nullptr; }
 
 private:

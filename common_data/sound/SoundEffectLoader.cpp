@@ -41,4 +41,11 @@ bool isSoundPluginLoaded()
     return plugin().IsLoaded();
 }
 
+bool hasAudioOutput(QString* error)
+{
+    using HasOutput = bool (*)();
+    auto has = reinterpret_cast<HasOutput>(plugin().Resolve("QuillHasAudioOutput", error));
+    return has && has();
+}
+
 } // namespace Common

@@ -23,4 +23,8 @@ bool playSoundFile(QObject* effect, const QString& file);
 // Whether the plug-in, and with it Qt Multimedia, has been loaded in this process.
 bool isSoundPluginLoaded();
 
+// Whether the computer has an audio output now (asked through the plug-in, which it loads);
+// false, with error saying why, when the plug-in cannot be loaded.
+bool hasAudioOutput(QString* error = nullptr);
+
 } // namespace Common

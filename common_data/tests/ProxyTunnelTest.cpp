@@ -85,28 +85,31 @@ TEST(ProxyTunnel, ReplyTable)
         QByteArray reply;
         int result;
         int used;
+        int status; // what the status line says, for the proxy test's words
     };
     const Case cases[] = {
-        {kAccepted, ProxyTunnel::ReplyAccepted, static_cast<int>(kAccepted.size()) - 5},
-        {"HTTP/1.1 200\r\n\r\n", ProxyTunnel::ReplyAccepted, 16},
-        {"HTTP/1.1 200 OK\r\n\r\n\r\n", ProxyTunnel::ReplyAccepted, 19},
-        {kRefused407, ProxyTunnel::ReplyRefused, 0},
-        {"HTTP/1.0 2000 Odd\r\n\r\n", ProxyTunnel::ReplyRefused, 0},
-        {"HTTP/1.0 403 Forbidden\r\n", ProxyTunnel::ReplyRefused, 0}, // refused before its headers end
-        {"HTTP/1.0\r\n\r\n", ProxyTunnel::ReplyRefused, 0},           // no status token
-        {"\r\n\r\n", ProxyTunnel::ReplyRefused, 0},
-        {"", ProxyTunnel::ReplyIncomplete, 0},
-        {"HTTP/1.0", ProxyTunnel::ReplyIncomplete, 0},
-        {"HTTP/1.0 200 OK\r\nServer: t\r\n", ProxyTunnel::ReplyIncomplete, 0},
-        {"HTTP/1.0 200 OK\r\n" + QByteArray(9000, 'x'), ProxyTunnel::ReplyRefused, 0},
-        {"HTTP/1.0 200 OK\r\nX: " + QByteArray(9000, 'x') + "\r\n\r\n", ProxyTunnel::ReplyRefused, 0},
-        {QByteArray(9000, 'H'), ProxyTunnel::ReplyRefused, 0},
+        {kAccepted, ProxyTunnel::ReplyAccepted, static_cast<int>(kAccepted.size()) - 5, 200},
+        {"HTTP/1.1 200\r\n\r\n", ProxyTunnel::ReplyAccepted, 16, 200},
+        {"HTTP/1.1 200 OK\r\n\r\n\r\n", ProxyTunnel::ReplyAccepted, 19, 200},
+        {kRefused407, ProxyTunnel::ReplyRefused, 0, 407},
+        {"HTTP/1.0 2000 Odd\r\n\r\n", ProxyTunnel::ReplyRefused, 0, 0},
+        {"HTTP/1.0 403 Forbidden\r\n", ProxyTunnel::ReplyRefused, 0, 403}, // refused before its headers end
+        {"HTTP/1.0\r\n\r\n", ProxyTunnel::ReplyRefused, 0, 0},           // no status token
+        {"HTTP/1.0 5xx Broken\r\n\r\n", ProxyTunnel::ReplyRefused, 0, 0},
+        {"\r\n\r\n", ProxyTunnel::ReplyRefused, 0, 0},
+        {"", ProxyTunnel::ReplyIncomplete, 0, 0},
+        {"HTTP/1.0", ProxyTunnel::ReplyIncomplete, 0, 0},
+        {"HTTP/1.0 200 OK\r\nServer: t\r\n", ProxyTunnel::ReplyIncomplete, 0, 200},
+        {"HTTP/1.0 200 OK\r\n" + QByteArray(9000, 'x'), ProxyTunnel::ReplyRefused, 0, 200},
+        {"HTTP/1.0 200 OK\r\nX: " + QByteArray(9000, 'x') + "\r\n\r\n", ProxyTunnel::ReplyRefused, 0, 200},
+        {QByteArray(9000, 'H'), ProxyTunnel::ReplyRefused, 0, 0},
     };
     for (const Case& c : cases) {
         int used = -1;
         EXPECT_EQ(ProxyTunnel::ParseConnectReply(c.reply.constData(), static_cast<int>(c.reply.size()), &used), c.result)
             << c.reply.left(60).toStdString();
         EXPECT_EQ(used, c.used) << c.reply.left(60).toStdString();
+        EXPECT_EQ(ProxyTunnel::ReplyStatusCode(c.reply), c.status) << c.reply.left(60).toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "GameModeDealing.h"
 
+#include "stand_ins/StandInInstruments.h"
 #include "tools/idsclient/IdsClient.h"
 
 #include "common_data/CoreMessages.h"
@@ -24,19 +25,9 @@ constexpr int kDialogReport = 5;
 // In game mode the transport's dealer, real-time, history and news channels all lead to the
 // program's own game server; the status bar counts every one it shows, so each is reported.
 constexpr int kGameModeServers[] = {0, 1, 2, 3};
-// The flags of the 44-byte trading request.
-constexpr int kCloseFlagOffset = 28;
-constexpr int kOpenFlagOffset = 32;
 constexpr const char* kServerText = "Game server";
 constexpr int kConnectAttempts = 10;
 constexpr int kConnectRetryMs = 200;
-
-int32_t wordAt(intptr_t record, int offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, reinterpret_cast<const char*>(record) + offset, sizeof(value));
-    return value;
-}
 
 } // namespace
 
@@ -160,13 +151,14 @@ void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
     GameModeSession::Callbacks callbacks;
     callbacks.connectionChanged = [this](bool connected) { ConnectionChanged(connected); };
     callbacks.loggedIn = [this](const GameAccount& account) { LoggedIn(account); };
+    // The raw answers go to the log; the panel shows them in words.
     callbacks.log = [this](const QByteArray& line) {
-        m_lastAnswer = line;
         if (m_host.log)
             m_host.log(line.left(line.indexOf(' ')).toInt(), line.mid(line.indexOf(' ') + 1));
         if (m_host.changed)
             m_host.changed();
     };
+    callbacks.said = [this](const QString& words) { Say(words); };
     // A new connection: the answers of the last one are no longer this account's.
     m_lastAnswer.clear();
     m_session = std::make_unique<GameModeSession>(key, std::move(callbacks));
@@ -230,21 +222,46 @@ void GameModeDealing::EndAccount()
         m_host.changed();
 }
 
+void GameModeDealing::Say(const QString& words)
+{
+    m_lastAnswer = words;
+    if (m_host.changed)
+        m_host.changed();
+}
+
 bool GameModeDealing::Trade(intptr_t request)
 {
     if (!IsActive() || m_record.isEmpty())
         return false;
     if (!request)
         return true;
-    const bool close = wordAt(request, kCloseFlagOffset) != 0;
-    const bool open = wordAt(request, kOpenFlagOffset) != 0;
+    bus::TradingRequest trade;
+    std::memcpy(&trade, reinterpret_cast<const void*>(request), sizeof(trade));
+    const bool close = trade.closeFlag != 0;
+    const bool open = trade.openFlag != 0;
+    // The instrument a double click names (the main window sends the text empty).
+    const QString instrument = standin::instrumentName(
+        QString::fromLatin1(trade.text, qsizetype(qstrnlen(trade.text, sizeof(trade.text)))));
     bool sent = false;
     if (close)
         sent = m_session->CloseLast();
     else if (open)
-        sent = m_session->Open();
+        sent = m_session->Open(instrument);
     if (m_host.log)
-        m_host.log(kMsgTrade, QByteArray(close ? "close" : open ? "open" : "none") + (sent ? "" : " refused"));
+        m_host.log(kMsgTrade, QByteArray(close ? "close" : open ? "open" : "none")
+                                  + (instrument.isEmpty() ? QByteArray() : ' ' + instrument.toUtf8()) + (sent ? "" : " refused"));
+    if (!sent && close)
+        Say(QStringLiteral("Close Position: no open position to close"));
+    else if (!sent && open)
+        Say(QStringLiteral("Trade refused: the game server lists no %1").arg(instrument.isEmpty() ? QStringLiteral("instrument") : instrument));
+    return true;
+}
+
+bool GameModeDealing::Decline(const QString& words)
+{
+    if (!IsActive() || m_record.isEmpty())
+        return false;
+    Say(words);
     return true;
 }
 
@@ -252,9 +269,11 @@ bool GameModeDealing::Dialog(int code)
 {
     if (!IsActive() || m_record.isEmpty() || code != kDialogReport)
         return false;
-    const bool sent = m_session->Report();
+    const bool sent = m_session->AskReport();
     if (m_host.log)
         m_host.log(kMsgDialog, QByteArray::number(code) + (sent ? " report" : " refused"));
+    if (!sent)
+        Say(QStringLiteral("Report refused: not logged in to the game server"));
     return true;
 }
 
@@ -276,7 +295,7 @@ std::optional<GameModeDealing::Summary> GameModeDealing::Current() const
     if (m_record.isEmpty() || !m_session)
         return std::nullopt;
     const GameAccount& account = m_session->Account();
-    return Summary {account.login, m_level, account.deposit, m_session->OpenPositions(), m_lastAnswer};
+    return Summary {account.login, m_level, account.deposit, m_session->OpenPositions(), m_lastAnswer, m_session->Report()};
 }
 
 QString GameModeDealing::Describe() const
@@ -284,12 +303,12 @@ QString GameModeDealing::Describe() const
     const auto summary = Current();
     if (!summary)
         return {};
-    return QStringLiteral("Game account %1 at level %2\nDeposit %3\nOpen positions %4\nLast answer of the game server: %5")
+    return QStringLiteral("Game account %1 at level %2\nDeposit %3\nOpen positions %4\nLast answer: %5")
         .arg(summary->login)
         .arg(summary->level)
         .arg(summary->deposit, 0, 'f', 2)
         .arg(summary->openPositions)
-        .arg(summary->lastAnswer.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(summary->lastAnswer));
+        .arg(summary->lastAnswer.isEmpty() ? QStringLiteral("none") : summary->lastAnswer);
 }
 
 bool GameModeDealing::CancelRequest()

@@ -2,9 +2,11 @@
 // without registration asks the core for game mode (3188); when game mode comes on ("Quillmar Game
 // Mode" 1001) it logs a generated account in to the game server named by the event's record, with
 // the scrambler key of the game module's settings document, reports the servers the transport
-// would reach there (dealer, real time, history, news: all the game server) as connected (3578) and sets the account (16002) at the level the user chose. The main window's
-// trading requests (16015) and the report (16050 with 5) then run on the server. Logout or exit
-// closes the connection; game mode off (1002) ends the game account.
+// would reach there (dealer, real time, history, news: all the game server) as connected (3578)
+// and sets the account (16002) at the level the user chose. The main window's trading requests
+// (16015; the instrument named in the request's text, EUR/USD when it is empty) and the report
+// (16050 with 5) then run on the server. Logout or exit closes the connection; game mode off
+// (1002) ends the game account.
 #pragma once
 
 #include "GameModeSession.h"
@@ -55,7 +57,11 @@ public:
         int level = 1;
         double deposit = 0;
         int openPositions = 0;
-        QByteArray lastAnswer; // "<type> <detail>", empty before the first answer after the login
+        // The last answer in words ("Position opened: EUR/USD 0.1 lot at 1.3000"), empty before
+        // the first one after the login.
+        QString lastAnswer;
+        // The rows of the last report.
+        std::vector<ReportRow> report;
     };
 
     explicit GameModeDealing(Host host);
@@ -67,6 +73,8 @@ public:
     bool OnEvent(const FXEvent* event);
     // 16015 with the 44-byte trading request: true when it was run in game mode.
     bool Trade(intptr_t request);
+    // A request the stand-in does not carry out in game mode (16014, 16048): told in words.
+    bool Decline(const QString& words);
     // 16050 with the dialog code: true when it was run in game mode (code 5, the report).
     bool Dialog(int code);
     // 16024 and exit: the game account logs out and game mode is switched off.
@@ -97,13 +105,14 @@ private:
     void ConnectionChanged(bool connected);
     void LoggedIn(const GameAccount& account);
     void EndAccount();
+    void Say(const QString& words);
 
     Host m_host;
     int m_level = 1;
     bool m_requested = false;
     std::unique_ptr<GameModeSession> m_session;
     QByteArray m_record;
-    QByteArray m_lastAnswer;
+    QString m_lastAnswer;
     QObject m_context;
 };
 

@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace standin {
@@ -32,7 +33,52 @@ QByteArray number(double value)
     return QByteArray::number(value, 'g', 10);
 }
 
+// UTF-16LE units from the offset up to a 0 unit or the end of the body.
+QString textAt(const QByteArray& body, int offset)
+{
+    QString text;
+    for (int at = offset; at >= 0 && at + 1 < body.size(); at += 2) {
+        const auto unit = char16_t(uint8_t(body[at]) | (uint8_t(body[at + 1]) << 8));
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+QString money(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString lots(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// The name of a pair of currencies as the list names it, else "EUR/USD".
+QString pairName(const QString& base, const QString& quote, const std::vector<GameInstrument>& instruments)
+{
+    for (const GameInstrument& instrument : instruments)
+        if (instrument.baseCurrency == base && instrument.quoteCurrency == quote)
+            return instrument.Name();
+    return base + QLatin1Char('/') + quote;
+}
+
 } // namespace
+
+QString GameInstrument::Name() const
+{
+    return alias.isEmpty() ? baseCurrency + QLatin1Char('/') + quoteCurrency : alias;
+}
+
+int GameInstrument::Decimals() const
+{
+    int decimals = 0;
+    for (int rest = divider; rest >= 10; rest /= 10)
+        ++decimals;
+    return decimals;
+}
 
 std::vector<GameInstrument> parseInstruments(const QString& xml)
 {
@@ -51,6 +97,9 @@ std::vector<GameInstrument> parseInstruments(const QString& xml)
         instrument.quoteCurrency = a.value(QLatin1String("QuoteVal")).toString().left(3);
         instrument.alias = a.value(QLatin1String("Alias")).toString();
         instrument.sortId = a.value(QLatin1String("SortId")).toInt();
+        const int divider = a.value(QLatin1String("Divider")).toInt(&ok);
+        if (ok && divider > 0)
+            instrument.divider = divider;
         instruments.push_back(instrument);
     }
     return instruments;
@@ -122,6 +171,36 @@ QByteArray describeAnswer(const IdsClient::Message& m)
     }
 }
 
+std::vector<ReportRow> parseReportLines(const QByteArray& body, const std::vector<GameInstrument>& instruments)
+{
+    // Offsets in a line: kind 0, date 1, operation 9, lot 13, base 21, quote 24, price 27,
+    // decimals + 2 at 35, amount 60, text length 84 (bytes of the text and its 0 unit), text 85.
+    std::vector<ReportRow> rows;
+    for (int offset = 4; offset + 85 <= body.size();) {
+        const int textBytes = at<uint8_t>(body, offset + 84);
+        if (offset + 85 + textBytes > body.size())
+            break;
+        ReportRow row;
+        row.balance = at<uint8_t>(body, offset) == 1;
+        const QByteArray text = body.mid(offset + 85, textBytes);
+        row.deal = textAt(text, 0);
+        if (row.balance) {
+            row.lots = at<double>(body, offset + 13);
+        } else {
+            const QString base = QString::fromLatin1(body.mid(offset + 21, 3)).remove(QChar(0));
+            const QString quote = QString::fromLatin1(body.mid(offset + 24, 3)).remove(QChar(0));
+            row.instrument = base.isEmpty() ? QString() : pairName(base, quote, instruments);
+            row.lots = at<double>(body, offset + 13) / kLotUnits;
+            row.price = at<double>(body, offset + 27);
+            row.decimals = std::clamp(int(at<uint8_t>(body, offset + 35)) - 2, 0, 8);
+            row.profit = at<double>(body, offset + 60);
+        }
+        rows.push_back(row);
+        offset += 85 + textBytes;
+    }
+    return rows;
+}
+
 GameModeSession::GameModeSession(const Packet::ScramblerKey& key, Callbacks callbacks)
     : m_callbacks(std::move(callbacks)), m_client(std::make_unique<IdsClient::Client>(key))
 {
@@ -176,17 +255,36 @@ void GameModeSession::Closed()
         m_callbacks.connectionChanged(false);
 }
 
-bool GameModeSession::Open()
+bool GameModeSession::Open(const QString& name)
 {
     if (!m_loggedIn || m_account.instruments.empty())
         return false;
-    // EUR/USD when the server lists it, else the first instrument.
-    const GameInstrument* chosen = &m_account.instruments.front();
-    for (const GameInstrument& instrument : m_account.instruments)
-        if (instrument.baseCurrency == QLatin1String("EUR") && instrument.quoteCurrency == QLatin1String("USD"))
-            chosen = &instrument;
+    const GameInstrument* chosen = nullptr;
+    if (name.isEmpty()) {
+        // EUR/USD when the server lists it, else the first instrument.
+        chosen = &m_account.instruments.front();
+        for (const GameInstrument& instrument : m_account.instruments)
+            if (instrument.baseCurrency == QLatin1String("EUR") && instrument.quoteCurrency == QLatin1String("USD"))
+                chosen = &instrument;
+    } else {
+        const QStringList pair = name.split(QLatin1Char('/'));
+        for (const GameInstrument& instrument : m_account.instruments)
+            if (instrument.Name() == name
+                || (pair.size() == 2 && instrument.baseCurrency == pair[0] && instrument.quoteCurrency == pair[1]))
+                chosen = &instrument;
+    }
+    if (!chosen)
+        return false;
     m_pending = Pending::Open;
     return m_client->GetPrice(uint8_t(chosen->id));
+}
+
+const GameInstrument* GameModeSession::Instrument(int id) const
+{
+    for (const GameInstrument& instrument : m_account.instruments)
+        if (instrument.id == id)
+            return &instrument;
+    return nullptr;
 }
 
 bool GameModeSession::CloseLast()
@@ -197,7 +295,7 @@ bool GameModeSession::CloseLast()
     return m_client->GetPrice(uint8_t(m_open.back().instrument));
 }
 
-bool GameModeSession::Report()
+bool GameModeSession::AskReport()
 {
     // Every line from the first day of the date count to far ahead.
     return m_loggedIn && m_client->Report(3, 0, 1e6);
@@ -250,6 +348,27 @@ void GameModeSession::Handle(const IdsClient::Message& message)
             m_callbacks.log(line);
     }
     switch (static_cast<IdsPacketType>(message.type)) {
+    case IdsPacketType::ReportHeader:
+        m_reportArriving.clear();
+        m_reportDeposit = at<double>(message.body, 14);
+        break;
+    case IdsPacketType::ReportLines: {
+        const std::vector<ReportRow> rows = parseReportLines(message.body, m_account.instruments);
+        m_reportArriving.insert(m_reportArriving.end(), rows.begin(), rows.end());
+        break;
+    }
+    case IdsPacketType::ReportEnd:
+        m_report = std::exchange(m_reportArriving, {});
+        break;
+    default:
+        break;
+    }
+    if (m_callbacks.said) {
+        const QString words = Words(message);
+        if (!words.isEmpty())
+            m_callbacks.said(words);
+    }
+    switch (static_cast<IdsPacketType>(message.type)) {
     case IdsPacketType::Price: {
         const Pending pending = std::exchange(m_pending, Pending::None);
         const uint8_t instrument = at<uint8_t>(message.body, 0);
@@ -258,12 +377,16 @@ void GameModeSession::Handle(const IdsClient::Message& message)
             m_client->SendPacket(idsType(IdsPacketType::AddPosition),
                                  IdsClient::positionRequestBody(instrument, kTradeLot, points, 0, 0));
             m_open.push_back(Position {instrument, int64_t(kTradeLot * kLotUnits + 0.5)});
+            m_sentDeal = Pending::Open;
+            m_sentPosition = m_open.back();
         } else if (pending == Pending::Close && !m_open.empty()) {
             const Position last = m_open.back();
             m_open.pop_back();
             m_client->SendPacket(idsType(IdsPacketType::DelPosition),
                                  IdsClient::positionRequestBody(uint8_t(last.instrument), float(last.lot / kLotUnits),
                                                                 points, 0, 0));
+            m_sentDeal = Pending::Close;
+            m_sentPosition = last;
         }
         break;
     }
@@ -271,9 +394,53 @@ void GameModeSession::Handle(const IdsClient::Message& message)
         // A refused deal leaves no position behind.
         if (at<uint8_t>(message.body, 0) == idsType(IdsPacketType::AddPosition) && !m_open.empty())
             m_open.pop_back();
+        m_sentDeal = Pending::None;
+        break;
+    case IdsPacketType::Position:
+        m_sentDeal = Pending::None;
         break;
     default:
         break;
+    }
+}
+
+QString GameModeSession::Words(const IdsClient::Message& message) const
+{
+    switch (static_cast<IdsPacketType>(message.type)) {
+    case IdsPacketType::Position: {
+        // The deal record: instrument at 4, lot x 10000 at 5, price in points at 13, realised
+        // profit at 60.
+        const int id = at<uint8_t>(message.body, 4);
+        const GameInstrument* instrument = Instrument(id);
+        const QString name = instrument ? instrument->Name() : QStringLiteral("instrument %1").arg(id);
+        const int divider = instrument ? instrument->divider : 10000;
+        const int decimals = instrument ? instrument->Decimals() : 4;
+        const QString price = QString::number(double(at<int32_t>(message.body, 13)) / divider, 'f', decimals);
+        switch (m_sentDeal) {
+        case Pending::Open:
+            return QStringLiteral("Position opened: %1 %2 lot at %3").arg(name, lots(m_sentPosition.lot / kLotUnits), price);
+        case Pending::Close:
+            return QStringLiteral("Position closed: %1 %2 lot at %3, profit %4")
+                .arg(name, lots(m_sentPosition.lot / kLotUnits), price, money(at<double>(message.body, 60)));
+        case Pending::None:
+            break;
+        }
+        return QStringLiteral("Position changed: %1 %2 lot at %3")
+            .arg(name, lots(double(at<int64_t>(message.body, 5)) / kLotUnits), price);
+    }
+    case IdsPacketType::ErrorText:
+        return QStringLiteral("Refused: %1").arg(textAt(message.body, 3));
+    case IdsPacketType::MessageText:
+        return QStringLiteral("Message of the game server: %1").arg(textAt(message.body, 10));
+    case IdsPacketType::ReportEnd: {
+        const int rows = int(m_report.size());
+        return QStringLiteral("Report received: %1 %2, deposit %3")
+            .arg(rows)
+            .arg(rows == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+            .arg(money(m_reportDeposit));
+    }
+    default:
+        return {};
     }
 }
 

@@ -3,7 +3,9 @@
 // an account and an instrument list, and runs the main window's trading requests on the server:
 // a trade asks a price (146) and opens 0.1 lot at the offered price (174), a close asks a price
 // and closes the last position (176), the report asks 200. Every answer after the login is handed
-// to the log callback as one line "<type> <detail>".
+// to the log callback as one line "<type> <detail>"; the answers a user waits for (a deal, a
+// refusal, a message, the report's end) are also told in words ("Position opened: EUR/USD 0.1 lot
+// at 1.3000"), and the report's lines are kept as rows.
 //
 // The session reads the socket from the GUI thread's event loop (a socket notifier); nothing here
 // blocks longer than the connect to the loopback server.
@@ -36,6 +38,26 @@ struct GameInstrument {
     QString quoteCurrency;
     QString alias;
     int sortId = 0;
+    // Prices travel in points: the price times the divider (10000 for EUR/USD, 100 for USD/JPY).
+    int divider = 10000;
+
+    // The name the instrument strip shows: the alias, or "EUR/USD".
+    QString Name() const;
+    // Digits after the point of the instrument's prices.
+    int Decimals() const;
+};
+
+// One line of the trading report (packet 203), as the dealing window shows it.
+struct ReportRow {
+    QString deal;       // what happened ("New trade", "Close position", "Change balance")
+    QString instrument; // "EUR/USD"; empty for a balance line
+    double lots = 0;    // lots of a deal line; the amount of a balance line
+    double price = 0;
+    int decimals = 4;
+    double profit = 0;
+    bool balance = false;
+
+    bool operator==(const ReportRow&) const = default;
 };
 
 // The account of the server's login answers (kind 2 document).
@@ -54,6 +76,10 @@ QString parseLoginName(const QString& xml);
 
 // One line for the request log of a server answer; empty for the answers the log leaves out.
 QByteArray describeAnswer(const IdsClient::Message& message);
+// The rows of a report-lines packet (203): the request's id, then 85-byte lines each followed by
+// its text. Instruments are named from the list when it holds the pair. A line cut short ends the
+// rows.
+std::vector<ReportRow> parseReportLines(const QByteArray& body, const std::vector<GameInstrument>& instruments);
 
 class GameModeSession : public QObject {
 public:
@@ -64,6 +90,8 @@ public:
         std::function<void(bool)> connectionChanged;
         // One line per answer of the server after the login.
         std::function<void(const QByteArray&)> log;
+        // An answer the user waits for, in words.
+        std::function<void(const QString&)> said;
     };
 
     GameModeSession(const Packet::ScramblerKey& key, Callbacks callbacks);
@@ -77,15 +105,20 @@ public:
     bool IsLoggedIn() const { return m_loggedIn; }
     const GameAccount& Account() const { return m_account; }
     int OpenPositions() const { return int(m_open.size()); }
+    // The rows of the last whole report (its end, 199, received).
+    const std::vector<ReportRow>& Report() const { return m_report; }
+    // The instrument of the list with that id; null when there is none.
+    const GameInstrument* Instrument(int id) const;
 
-    // A trade: asks the price of EUR/USD (or the first instrument), then opens 0.1 lot at the
-    // offered price.
-    bool Open();
+    // A trade: asks the price of the instrument named ("EUR/USD"; when empty EUR/USD or the
+    // first instrument), then opens 0.1 lot at the offered price. False when the server lists no
+    // such instrument.
+    bool Open(const QString& instrument = QString());
     // Asks the price of the last opened position's instrument, then closes it; false when there is
     // no open position.
     bool CloseLast();
-    // The report of the whole history (198, 203, 199).
-    bool Report();
+    // Asks the report of the whole history (198, 203, 199).
+    bool AskReport();
 
     // A generated login for a new game account: "game" and eight random digits.
     static QString GenerateLogin();
@@ -99,6 +132,8 @@ private:
 
     void ReadAnswers();
     void Handle(const IdsClient::Message& message);
+    // What the answer tells a user; empty for the answers that only the log keeps.
+    QString Words(const IdsClient::Message& message) const;
     void Closed();
 
     Callbacks m_callbacks;
@@ -108,6 +143,13 @@ private:
     GameAccount m_account;
     Pending m_pending = Pending::None;
     std::vector<Position> m_open;
+    // The deal sent last (174 or 176), which the next deal answer (191) confirms.
+    Pending m_sentDeal = Pending::None;
+    Position m_sentPosition;
+    // The report arriving (between 198 and 199) and the last whole one.
+    std::vector<ReportRow> m_reportArriving;
+    std::vector<ReportRow> m_report;
+    double m_reportDeposit = 0;
 };
 
 } // namespace standin

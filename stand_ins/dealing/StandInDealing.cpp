@@ -4,10 +4,10 @@
 // instrument list (16026/16027) and groups (16067/16068), answers the main window's requests
 // (16004 to 16064, 3175, 3210, 3223 to 3225), answers the frame protocol for "DealingModern"
 // (stand_ins/frames, QUILL_STANDIN_FRAMES_LOG; the frame shows the account, its deposit, its open
-// positions and the game server's last answer: DealingPanel.h), hands out a login session (16062) and
-// fires "DealingEvent" when a test asks (StandInMessages.h). Closing the session (16024) fires
-// 16003 with the account's record from the event loop, as a logout does. Its built-in list has three currency
-// pairs and one account, "demo".
+// positions, the last answer in words and the last trading report: DealingPanel.h), hands out a
+// login session (16062) and fires "DealingEvent" when a test asks (StandInMessages.h). Closing the
+// session (16024) fires 16003 with the account's record from the event loop, as a logout does. Its
+// built-in list has three currency pairs and one account, "demo".
 //
 // Environment:
 //   QUILL_STANDIN_DEALING_LOGIN     when "1", fires "DealingEvent" 16002 (an account is set) once
@@ -32,7 +32,11 @@
 //                                   window closes (16003 at 3081)
 //
 // A wrong login is refused with a message box over the login form (LoginRefusedBox.h). A login
-// without registration enters game mode and trades on the game server (GameModeDealing.h).
+// without registration enters game mode and trades on the game server (GameModeDealing.h). Its
+// own accounts deal nowhere: a trading request for them (16014, 16015, 16048, and 16050 with the
+// report's code 5) is answered with a box that says how to trade in the demo (DemoTradingBox.h)
+// and with the panel's last answer. The quote table and the chart stand-ins send 16015 on a double
+// click, naming the instrument in the request's text.
 
 #include "common_data/InstrumentSubscriptions.h"
 #include "common_data/Instruments.h"
@@ -42,8 +46,10 @@
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
 #include "DealingPanel.h"
+#include "DemoTradingBox.h"
 #include "GameModeDealing.h"
 #include "LoginRefusedBox.h"
+#include "stand_ins/StandInInstruments.h"
 
 #include "common_data/CoreMessages.h"
 #include "common_data/ModuleWrappers.h"
@@ -60,6 +66,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -86,6 +93,8 @@ DealingRecord makeRecord(const char* symbol, int id, int sortKey, const char* de
 }
 
 constexpr int kEventAccountSet = 16002;
+// 16050's code of the trading report.
+constexpr int kDialogReport = 5;
 
 void logRequest(int id, const QByteArray& detail)
 {
@@ -296,8 +305,16 @@ public:
     bool HandleGameMode(int id, FX_WPARAM first, FX_LPARAM second)
     {
         switch (id) {
-        case 16015:
+        case bus::MSG_DEALING_TRADE:
             return m_gameMode->Trade(first);
+        case bus::MSG_DEALING_CHANGE_LIMITS:
+        case bus::MSG_DEALING_CHANGE_POSITION:
+            if (!m_gameMode->Decline(QStringLiteral("%1: the dealing stand-in sets no limits and changes no position; "
+                                                    "Trade opens 0.1 lot, Close Position closes the last position")
+                                         .arg(RequestName(id, first))))
+                return false;
+            logRequest(id, "game declined");
+            return true;
         case 16050: {
             const auto* code = reinterpret_cast<const int32_t*>(second);
             return code && m_gameMode->Dialog(*code);
@@ -399,7 +416,7 @@ public:
         auto* panel = new standin::DealingPanel;
         std::erase_if(m_panels, [](const QPointer<standin::DealingPanel>& gone) { return gone.isNull(); });
         m_panels.push_back(panel);
-        panel->Show(standin::DealingPanel::From(*m_gameMode, m_currentRecord));
+        panel->Show(standin::DealingPanel::From(*m_gameMode, m_currentRecord, m_ownAnswer));
         return panel;
     }
     // Once the current message is handled, so that the panels show the account as it is then.
@@ -409,7 +426,7 @@ public:
             return;
         QTimer::singleShot(0, &m_context, [this] {
             m_refreshPosted = false;
-            const auto content = standin::DealingPanel::From(*m_gameMode, m_currentRecord);
+            const auto content = standin::DealingPanel::From(*m_gameMode, m_currentRecord, m_ownAnswer);
             for (const auto& panel : m_panels)
                 if (panel)
                     panel->Show(content);
@@ -574,13 +591,21 @@ public:
             QTimer::singleShot(0, &m_context, [this] { FireAnalyticsState(3); });
             QTimer::singleShot(1000, &m_context, [this] { FireAnalyticsState(0); });
             return 0;
-        case 16014: case 16015: case 16048: case 16056:
+        case bus::MSG_DEALING_CHANGE_LIMITS:
+        case bus::MSG_DEALING_TRADE:
+        case bus::MSG_DEALING_CHANGE_POSITION:
+            logRequest(id, QByteArray::number(qint64(first)));
+            AnswerOwnAccount(RequestName(id, first));
+            return 0;
+        case 16056:
             logRequest(id, QByteArray::number(qint64(first)));
             return 0;
         case 16050: {
             // The dialog's code comes behind the second parameter.
             const auto* code = reinterpret_cast<const int32_t*>(second);
             logRequest(id, code ? QByteArray::number(*code) : QByteArray("none"));
+            if (code && *code == kDialogReport)
+                AnswerOwnAccount(QStringLiteral("Report"));
             return 0;
         }
         case 16024:
@@ -707,10 +732,8 @@ public:
             if (auto* text = reinterpret_cast<QString*>(first)) {
                 *text = m_gameMode->Describe();
                 if (text->isEmpty())
-                    *text = m_currentRecord.size() > 8 && m_currentRecord[8] != '\0'
-                        ? QStringLiteral("Account %1 (stand-in; no deals)")
-                              .arg(QString::fromLatin1(m_currentRecord.constData() + 8,
-                                                       qsizetype(qstrnlen(m_currentRecord.constData() + 8, size_t(m_currentRecord.size() - 8)))))
+                    *text = !OwnAccountName().isEmpty()
+                        ? QStringLiteral("Account %1: trades are made in game mode").arg(OwnAccountName())
                         : QStringLiteral("No account");
             }
             return 0;
@@ -745,10 +768,55 @@ private:
         return Fire(16052, reinterpret_cast<intptr_t>(&m_analyticsState), int(sizeof(m_analyticsState)));
     }
 
+    // The name of the stand-in's own account last set; empty when none is.
+    QString OwnAccountName() const
+    {
+        if (m_currentRecord.size() <= qsizetype(bus::ACCOUNT_NAME_OFFSET))
+            return {};
+        const char* name = m_currentRecord.constData() + bus::ACCOUNT_NAME_OFFSET;
+        const size_t room = std::min(bus::ACCOUNT_NAME_SIZE, size_t(m_currentRecord.size()) - bus::ACCOUNT_NAME_OFFSET);
+        return QString::fromLatin1(name, qsizetype(qstrnlen(name, room)));
+    }
+
+    // "Trade EUR/USD", "Close Position", "Change Limits" or "Change Position" for a trading
+    // request (16014, 16015, 16048).
+    static QString RequestName(int id, intptr_t request)
+    {
+        if (id == bus::MSG_DEALING_CHANGE_LIMITS)
+            return QStringLiteral("Change Limits");
+        if (id == bus::MSG_DEALING_CHANGE_POSITION)
+            return QStringLiteral("Change Position");
+        bus::TradingRequest trade {};
+        if (request)
+            std::memcpy(&trade, reinterpret_cast<const void*>(request), sizeof(trade));
+        if (trade.closeFlag)
+            return QStringLiteral("Close Position");
+        const QString instrument = standin::instrumentName(
+            QString::fromLatin1(trade.text, qsizetype(qstrnlen(trade.text, sizeof(trade.text)))));
+        return instrument.isEmpty() ? QStringLiteral("Trade") : QStringLiteral("Trade ") + instrument;
+    }
+
+    // A request for the stand-in's own account, which deals nowhere: the box says how to trade in
+    // the demo, and the panel keeps it as its last answer.
+    void AnswerOwnAccount(const QString& request)
+    {
+        const QString account = OwnAccountName();
+        const QString text = account.isEmpty()
+            ? QStringLiteral("%1: no account is logged in. Log in as \"demo\" with any password, or choose \"Enter the "
+                             "platform without registering\" on the login form to trade in game mode.")
+                  .arg(request)
+            : standin::demoTradingText(request, account);
+        m_ownAnswer = QStringLiteral("%1: not booked (trades are made in game mode)").arg(request);
+        RefreshPanels();
+        standin::showDemoTradingBox(CMainWindowModuleWrapper(*this).GetMainWindowWidget(), text);
+    }
+
     int Fire(int code, intptr_t payload, int size = -1)
     {
-        if (code == kEventAccountSet || code == EVT_ACCOUNT_RESET)
+        if (code == kEventAccountSet || code == EVT_ACCOUNT_RESET) {
+            m_ownAnswer.clear();
             RefreshPanels();
+        }
         EventHandleRecord handle {};
         copyCString(handle.name, sizeof(handle.name), DEALING_EVENT_NAME);
         SendBusMessage(GetOwnHandle(), MSG_GET_EVENT_HANDLE, reinterpret_cast<intptr_t>(&handle), 0);
@@ -783,6 +851,8 @@ private:
     std::unique_ptr<standin::GameModeDealing> m_gameMode;
     std::vector<QPointer<standin::DealingPanel>> m_panels;
     bool m_refreshPosted = false;
+    // The last answer to a request for the stand-in's own account, for the panels.
+    QString m_ownAnswer;
     Ids::AuthorizationCustomer* m_gameCustomer = nullptr;
     QByteArray m_gameEventRecord;
 };

@@ -150,6 +150,9 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
         const auto* list = reinterpret_cast<const ChartItemList*>(second);
         const auto* item = list && list->count > 0 ? reinterpret_cast<const ChartItem*>(list->items) : nullptr;
         if (item) {
+            // What the window shows may name it (the chart's double click trades it).
+            if (window != m_windows.end() && window->second.label)
+                window->second.label->setProperty("instrument", boundedUtf16(item->descriptor.name, 255));
             line += QStringLiteral(" %1 %2 %3 %4 %5")
                         .arg(item->quotes)
                         .arg(boundedUtf16(item->descriptor.name, 255))

@@ -1,7 +1,8 @@
 // The frame protocol as the stand-in window components answer it. Each component gets, on 5003,
 // a label with its name (or what the content factory makes) inside the host's widget and a key from a counter; 5004 removes that
 // label, 5005 fits it to the host, 5022 gives the name, 3238 answers that it may be added; 5007
-// (logged with the first item's quotes handle, instrument name, period byte and period words),
+// (logged with the first item's quotes handle, instrument name, period byte and period words; the
+// window's widget keeps the name in its property "instrument"),
 // 5038 (with its flag) and 5009 are taken; 3021 writes the attribute "StandIn" into the element
 // the host names and 3020 reads it back. Every message is logged as "<name> <id> <key>" (3020 adds
 // what it read) to the file named by QUILL_STANDIN_FRAMES_LOG.

@@ -8,6 +8,11 @@
 // "NewsIndicatorEvent" 3214 and "Quillmar Select News" 3001 on request, adds titles and tells the
 // store (3009), and logs what it receives, the "Quillmar Select News" events included.
 //
+// The chart's frame shows a plain area that says it is a stand-in; a double click on it (or Return
+// while it has the focus) asks the dealing stand-in for a trade of the chart's instrument (16015,
+// the instrument the frame set with 5007 named in the request's text), as the tip "Make your first
+// trade!" invites.
+//
 // Feed JSON: {"instrument": "EURUSD", "period": "I", "length": 60,
 //             "titles": [{"time": 1262304000, "id": 11, "text": "...", "title": "<b>...</b>"}]}
 //
@@ -25,6 +30,7 @@
 #include "common_data/NewsMessages.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
+#include "stand_ins/StandInInstruments.h"
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
 
@@ -32,6 +38,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QTextDocument>
@@ -44,10 +52,41 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The chart's area: a double click, or Return while it has the focus, asks for a trade of the
+// instrument the frame set (the widget's property "instrument", kept by the frame responder).
+class ChartArea : public QLabel {
+public:
+    explicit ChartArea(std::function<void(const QString&)> trade) : m_trade(std::move(trade))
+    {
+        setText(QStringLiteral("Chart (stand-in)\nDouble-click to trade"));
+        setAlignment(Qt::AlignCenter);
+        setAccessibleName(QStringLiteral("Chart"));
+        setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": Double-click to trade"));
+        setFocusPolicy(Qt::StrongFocus);
+        setStyleSheet(QStringLiteral("QLabel { background: #fbfcfd; color: #1d2a36; }"));
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { Trade(); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            Trade();
+        else
+            QLabel::keyPressEvent(event);
+    }
+
+private:
+    void Trade() { m_trade(standin::instrumentName(property("instrument").toString())); }
+
+    std::function<void(const QString&)> m_trade;
+};
 
 using namespace News;
 
@@ -287,6 +326,8 @@ private:
     // line that says there are none.
     QWidget* NewsPage(const QString& name)
     {
+        if (name == QLatin1String(bus::GRAPH_NAME))
+            return new ChartArea([this](const QString& instrument) { Trade(instrument); });
         if (name != QLatin1String(NEWS_COMPONENT_NAME))
             return nullptr;
         auto* list = new QListWidget;
@@ -301,6 +342,19 @@ private:
         if (m_bars.empty())
             list->addItem(QStringLiteral("No news"));
         return list;
+    }
+
+    // A double click on the chart: a trade of its instrument, as the dealing component's trading
+    // request (16015, open flag 1) with the instrument in its text.
+    void Trade(const QString& instrument)
+    {
+        const intptr_t dealing = FindModule(QString::fromLatin1(bus::DEALING_INTERFACE), QString::fromLatin1(bus::DEALING_NAME),
+                                            QString::fromLatin1(QUILLMAR_PROVIDER));
+        bus::TradingRequest request {};
+        copyCString(request.text, sizeof(request.text), instrument.toLatin1().constData());
+        request.openFlag = 1;
+        const int answer = dealing ? SendBusMessage(dealing, bus::MSG_DEALING_TRADE, reinterpret_cast<intptr_t>(&request), 0) : -1;
+        Log(QStringLiteral("trade %1 %2").arg(instrument).arg(answer));
     }
 
     // The chart's own buttons in the frame window the main window gives it (3597): "News" shows

@@ -5,28 +5,88 @@
 // takes 3599 (the main window names the quote window it made) and logs it as
 // "QuoteModernTable 3599 <first parameter>".
 // In a trial run (QUILL_STANDIN_PRICES names the quotes stand-in's price file) both components
-// show, as plain Qt widgets, what the quotes are: the quote list names each instrument with its
-// last price, and the quote grid shows the same prices as tiles; both follow the file.
+// show, as plain Qt widgets, what the quotes are: the quote list names each instrument as the
+// instrument strip does ("EUR/USD") with its last price, and the quote grid shows the same prices
+// as tiles sized to their two lines (the grid scrolls when the frame is smaller); both follow the
+// file. A double click on a row or a tile (or Return on it) asks the dealing stand-in for a trade
+// of that instrument (16015, the instrument named in the request's text), as the tip "Make your
+// first trade!" invites.
 #include "common_data/ModuleExports.h"
 #include "common_data/WrapperMessages.h"
+#include "common_data/SharedHelpers.h"
+#include "stand_ins/StandInInstruments.h"
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/frames/FrameResponder.h"
 
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
-
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// One tile of the quote grid: the instrument over its price. A double click, or Return while it
+// has the focus, asks for a trade of the instrument.
+class QuoteTile : public QLabel {
+public:
+    QuoteTile(const QString& instrument, const QString& price, std::function<void(const QString&)> trade, QWidget* parent)
+        : QLabel(instrument + QLatin1Char('\n') + price, parent), m_instrument(instrument), m_trade(std::move(trade))
+    {
+        setAlignment(Qt::AlignCenter);
+        setAccessibleName(instrument + QLatin1Char(' ') + price);
+        setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": Double-click to trade"));
+        setFocusPolicy(Qt::StrongFocus);
+        // Never smaller than its two lines, with the grid's style applied.
+        ensurePolished();
+        setMinimumSize(sizeHint());
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { m_trade(m_instrument); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            m_trade(m_instrument);
+        else
+            QLabel::keyPressEvent(event);
+    }
+
+private:
+    QString m_instrument;
+    std::function<void(const QString&)> m_trade;
+};
+
+// Calls back whenever the watched widget changes its size.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QWidget* watched, std::function<void()> resized) : QObject(watched), m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 class StandInTablesModule : public CModule {
 public:
@@ -58,7 +118,8 @@ public:
     }
 
 private:
-    // The last price of every instrument of the price file ("SYMBOL PRICE" lines), in file order.
+    // The last price of every instrument of the price file ("CODE PRICE" lines), in file order,
+    // each named as the instrument strip names it.
     static std::vector<std::pair<QString, QString>> LastPrices()
     {
         std::vector<std::pair<QString, QString>> prices;
@@ -70,16 +131,29 @@ private:
             const QList<QByteArray> words = file.readLine().simplified().split(' ');
             if (words.size() < 2 || words[0].isEmpty() || words[0].startsWith('#'))
                 continue;
-            const QString symbol = QString::fromLatin1(words[0]);
+            const QString name = standin::instrumentName(QString::fromLatin1(words[0]));
             const QString price = QString::fromLatin1(words[1]);
-            if (auto found = at.find(symbol); found != at.end()) {
+            if (auto found = at.find(name); found != at.end()) {
                 prices[found->second].second = price;
             } else {
-                at[symbol] = prices.size();
-                prices.emplace_back(symbol, price);
+                at[name] = prices.size();
+                prices.emplace_back(name, price);
             }
         }
         return prices;
+    }
+
+    // A double click on an instrument: a trade of it, as the dealing component's trading request
+    // (16015, open flag 1) with the instrument in its text.
+    void Trade(const QString& instrument)
+    {
+        const intptr_t dealing = FindModule(QString::fromLatin1(bus::DEALING_INTERFACE), QString::fromLatin1(bus::DEALING_NAME),
+                                            QString::fromLatin1(QUILLMAR_PROVIDER));
+        bus::TradingRequest request {};
+        copyCString(request.text, sizeof(request.text), instrument.toLatin1().constData());
+        request.openFlag = 1;
+        const int answer = dealing ? SendBusMessage(dealing, bus::MSG_DEALING_TRADE, reinterpret_cast<intptr_t>(&request), 0) : -1;
+        LogLine(QStringLiteral("trade %1 %2").arg(instrument).arg(answer));
     }
 
     QWidget* Page(const QString& name)
@@ -95,11 +169,13 @@ private:
     {
         auto* table = new QTableWidget(0, 2);
         table->setAccessibleName(QStringLiteral("Quotes"));
-        table->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
+        table->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": Double-click an instrument to trade"));
         table->setHorizontalHeaderLabels({QStringLiteral("Instrument"), QStringLiteral("Last price")});
         table->horizontalHeader()->setStretchLastSection(true);
         table->verticalHeader()->hide();
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setTabKeyNavigation(false);
         auto fill = [table] {
             const auto prices = LastPrices();
             table->setRowCount(int(prices.size()));
@@ -110,6 +186,11 @@ private:
         };
         fill();
         Follow(table, fill);
+        // A double click, or Return on a row.
+        QObject::connect(table, &QTableWidget::activated, table, [this, table](const QModelIndex& index) {
+            if (const QTableWidgetItem* item = table->item(index.row(), 0))
+                Trade(item->text());
+        });
         return table;
     }
 
@@ -117,24 +198,65 @@ private:
     {
         auto* grid = new QWidget;
         grid->setAccessibleName(QStringLiteral("Quote grid"));
-        grid->setStyleSheet(QStringLiteral("QLabel { background: #eef2f6; color: #1d2a36; border: 1px solid #9aa9b8; padding: 6px; }"));
-        auto* layout = new QGridLayout(grid);
-        std::function<void()> fill = [grid, layout] {
-            while (QLayoutItem* item = layout->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            const auto prices = LastPrices();
-            for (int i = 0; i < int(prices.size()); ++i) {
-                auto* tile = new QLabel(prices[size_t(i)].first + QLatin1Char('\n') + prices[size_t(i)].second, grid);
-                tile->setAlignment(Qt::AlignCenter);
-                tile->setAccessibleName(prices[size_t(i)].first + QLatin1Char(' ') + prices[size_t(i)].second);
-                layout->addWidget(tile, i / 4, i % 4);
-            }
+        grid->setStyleSheet(QStringLiteral("QLabel { background: #eef2f6; color: #1d2a36; border: 1px solid #9aa9b8; padding: 6px; }"
+                                           "QLabel:focus { border: 2px solid #1d4f91; }"));
+        auto* rows = new QVBoxLayout(grid);
+        auto* layout = new QGridLayout;
+        rows->addLayout(layout);
+        // The room the tiles leave stays below them.
+        rows->addStretch(1);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(grid);
+
+        // The tiles are made again when a price changes, and laid out again, as many in a row as
+        // the width holds, when the width changes.
+        struct State {
+            std::vector<std::pair<QString, QString>> shown;
+            std::vector<QPointer<QuoteTile>> tiles;
+            int columns = 0;
         };
-        // Below the tiles: what the dealing stand-in does (account, deposit, positions, the game
-        // server's last answer).
-        auto* dealing = new QLabel(grid);
+        auto state = std::make_shared<State>();
+        auto trade = [this](const QString& instrument) { Trade(instrument); };
+        auto place = [state, layout, scroll] {
+            int tileWidth = 1;
+            for (const auto& tile : state->tiles)
+                if (tile)
+                    tileWidth = std::max(tileWidth, tile->minimumWidth());
+            const QMargins margins = scroll->widget()->layout()->contentsMargins();
+            const int room = scroll->viewport()->width() - margins.left() - margins.right();
+            const int spacing = std::max(0, layout->horizontalSpacing());
+            const int fit = std::max(1, (room + spacing) / (tileWidth + spacing));
+            if (fit == state->columns)
+                return;
+            state->columns = fit;
+            while (QLayoutItem* item = layout->takeAt(0))
+                delete item;
+            for (int i = 0; i < int(state->tiles.size()); ++i)
+                if (state->tiles[size_t(i)])
+                    layout->addWidget(state->tiles[size_t(i)], i / fit, i % fit);
+        };
+        auto tiles = [state, grid, trade, place] {
+            const auto prices = LastPrices();
+            if (prices == state->shown && !state->tiles.empty())
+                return;
+            for (const auto& tile : state->tiles)
+                delete tile.data();
+            state->tiles.clear();
+            state->shown = prices;
+            state->columns = 0;
+            for (const auto& [instrument, price] : prices) {
+                auto* tile = new QuoteTile(instrument, price, trade, grid);
+                state->tiles.push_back(tile);
+            }
+            place();
+        };
+        new ResizeWatcher(scroll->viewport(), place);
+
+        // Below the tiles: what the dealing stand-in does (account, deposit, positions, its last
+        // answer).
+        auto* dealing = new QLabel;
         dealing->setObjectName(QStringLiteral("dealingState"));
         dealing->setStyleSheet(QStringLiteral("QLabel { background: white; color: #1d2a36; border: none; }"));
         dealing->setWordWrap(true);
@@ -147,18 +269,18 @@ private:
             dealing->setText(text);
             dealing->setAccessibleName(text);
         };
-        fill = [fill, describe] {
-            fill();
+        auto* outer = new QWidget;
+        auto* column = new QVBoxLayout(outer);
+        column->addWidget(scroll, 1);
+        column->addWidget(dealing);
+        outer->setAccessibleName(QStringLiteral("Quote grid"));
+        auto fill = [tiles, describe] {
+            tiles();
             describe();
         };
         fill();
-        Follow(grid, fill);
-        auto* outer = new QWidget;
-        auto* column = new QVBoxLayout(outer);
-        column->addWidget(grid, 1);
-        column->addWidget(dealing);
-        outer->setAccessibleName(QStringLiteral("Quote grid"));
         outer->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
+        Follow(outer, fill);
         return outer;
     }
 

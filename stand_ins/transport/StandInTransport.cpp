@@ -7,6 +7,11 @@
 // The main window builds a new status bar for every session: as a transport would on connecting
 // again, the stand-in reports the last state of every server once more when an account is set
 // (dealing event 16002).
+// With QUILL_STANDIN_TRANSPORT_LISTEN ("127.0.0.1:2048", a loopback port) it plays the broker's
+// dealing server there from the start (3004): it accepts connections and holds them until their
+// peer closes, so that the proxy test's tunnel to the dealing server of "transport.cfg" stands
+// when the demo's "transport.cfg" names that address. Other addresses than the loopback one are
+// refused.
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
@@ -14,6 +19,9 @@
 #include "stand_ins/transport/TransportLines.h"
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,6 +47,7 @@ public:
     {
         const int result = CModule::OnStart(first, second);
         CCoreModuleWrapper(*this).RegisterEventReceiver(DEALING_EVENT_NAME);
+        Listen(qEnvironmentVariable("QUILL_STANDIN_TRANSPORT_LISTEN"));
         return result;
     }
 
@@ -68,6 +77,8 @@ public:
         case MSG_STOP:
             m_running = false;
             m_poll.reset();
+            if (id == MSG_STOP)
+                m_dealer.reset();
             return 0;
         default:
             return 0;
@@ -75,6 +86,38 @@ public:
     }
 
 private:
+    // The dealing server the demo's "transport.cfg" names: "127.0.0.1:<port>".
+    void Listen(const QString& address)
+    {
+        if (address.isEmpty())
+            return;
+        const int colon = int(address.lastIndexOf(QLatin1Char(':')));
+        bool ok = false;
+        const int port = colon > 0 ? address.mid(colon + 1).toInt(&ok) : 0;
+        const QHostAddress host(address.left(colon));
+        if (!ok || port <= 0 || port > 65535 || !host.isLoopback()) {
+            WriteLog(3, GetModuleName(), QStringLiteral("Not a loopback address to listen on: %1").arg(address.left(100)));
+            return;
+        }
+        m_dealer = std::make_unique<QTcpServer>();
+        if (!m_dealer->listen(host, quint16(port))) {
+            WriteLog(3, GetModuleName(), QStringLiteral("The dealing server cannot listen on %1: %2").arg(address, m_dealer->errorString()));
+            m_dealer.reset();
+            return;
+        }
+        QObject::connect(m_dealer.get(), &QTcpServer::newConnection, m_dealer.get(), [this] {
+            while (QTcpSocket* peer = m_dealer->nextPendingConnection()) {
+                // Held until the peer closes; the oldest goes when too many are open.
+                QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
+                const auto open = m_dealer->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly);
+                if (open.size() > kMostDealerConnections)
+                    open.front()->abort();
+            }
+        });
+        WriteLog(3, GetModuleName(), QStringLiteral("The dealing server listens on %1").arg(address));
+    }
+
     void Start()
     {
         m_path = qEnvironmentVariable("QUILL_STANDIN_TRANSPORT");
@@ -168,6 +211,8 @@ private:
     std::vector<standin::ServerAnswer> m_servers;
     std::map<int32_t, bus::ConnectionStateRecord> m_states;
     QObject m_context;
+    static constexpr int kMostDealerConnections = 16;
+    std::unique_ptr<QTcpServer> m_dealer;
 };
 
 } // namespace

@@ -125,14 +125,31 @@ BaseForm {
                     model: listModelProxy
                     delegate: Item {}
                 }
-                // A finished test without an answer says so in the list.
+                // A finished test without an answer says so in the list, once the components
+                // were asked.
                 Text {
                     objectName: "noAnswers"
                     x: 8
                     y: answersTable.heightHeader + 8
-                    visible: answerCount.count === 0 && proxyTestFinished
+                    visible: answerCount.count === 0 && proxyTestFinished && proxyComponentsAsked
                     text: translate.tr("ma0559")
                     color: "#444444"
+                    font.family: fontModel.GetFamily(FontModel.FontStandartLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontStandartLabel)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                // The leg that failed, where the list would be, when the tunnel did not stand
+                // (the components were not asked).
+                Text {
+                    objectName: "proxyProblem"
+                    x: 8
+                    y: answersTable.heightHeader + 8
+                    width: answersTable.width - 16
+                    visible: proxyTestFinished && proxyProblem !== ""
+                    text: proxyProblem
+                    wrapMode: Text.Wrap
+                    color: "#a4161a"
                     font.family: fontModel.GetFamily(FontModel.FontStandartLabel)
                     font.pixelSize: fontModel.GetSize(FontModel.FontStandartLabel)
                     Accessible.role: Accessible.StaticText

@@ -224,10 +224,12 @@ def scenario_grid(w, program):
         return
     note("form", 1)
     change_level(w, 3)
-    # The stand-in's quote list is a table; the grid's tiles are labels "SYMBOL PRICE".
+    # The stand-in's quote list is a table whose rows name the instruments as the instrument strip
+    # does; the grid's tiles are labels "EUR/USD 1.3000".
     quotes = wait_for(lambda: w.find("Quotes", "table"), 30)
     note("list_before", 1 if quotes else 0)
-    note("tile_before", 1 if w.find("EURUSD 1.3000") else 0)
+    note("row_name", 1 if w.find("EUR/USD", "table cell") else 0)
+    note("tile_before", 1 if w.find("EUR/USD 1.3000") else 0)
     button = wait_for(lambda: w.find("Show Quote Grid"), 20)
     note("grid_button", 1 if button else 0)
     shot("grid_before.png")
@@ -235,8 +237,12 @@ def scenario_grid(w, program):
         return
     # As a screen reader presses it; the way back is the mouse's.
     w.press(button)
-    tile = wait_for(lambda: w.find("EURUSD 1.3000"), 10)
+    tile = wait_for(lambda: w.find("EUR/USD 1.3000"), 10)
     note("tile_after", 1 if tile else 0)
+    # A tile holds its two lines: as tall as two lines of text and wide enough for "EUR/USD".
+    if tile:
+        extents = tile.queryComponent().getExtents(w.pyatspi.DESKTOP_COORDS)
+        note("tile_size", "%dx%d" % (extents.width, extents.height))
     note("list_after", 1 if w.find("Quotes", "table") else 0)
     time.sleep(0.5)
     shot("grid_after.png")
@@ -244,7 +250,7 @@ def scenario_grid(w, program):
     if back:
         w.click(back)
     note("list_again", 1 if wait_for(lambda: w.find("Quotes", "table"), 10) else 0)
-    note("tile_again", 1 if w.find("EURUSD 1.3000") else 0)
+    note("tile_again", 1 if w.find("EUR/USD 1.3000") else 0)
     shot("grid_list_again.png")
     w.exit_program()
 

@@ -102,7 +102,45 @@ def main():
     note("logins_after_ok", logins())
     note("refused_closed", 0 if box else 1)
 
-    # 2. Without registering, for beginning. A refusal box that shows again is closed and counted.
+    # The dealing window's frame (the dealing stand-in), each line read as a screen reader reads it.
+    def panel(caption):
+        line = find_starting(caption + ": ")
+        return line.name[len(caption) + 2:] if line else "none"
+
+    # 2. The right password: "demo" is the dealing stand-in's own account, which deals nowhere.
+    # Trade, as the first tip invites, says in a box how to trade in the demo, and so does the
+    # dealing panel; then Close Session leads back to the login form.
+    password = wait_for(lambda: next(iter(w.find_all(lambda n: n.getRoleName() == "password text" and showing(n))), None), 10)
+    if password:
+        click(password)
+        time.sleep(0.5)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "40", "demo")
+        xdotool("key", "Return")
+    trade = wait_for(lambda: (lambda n: n if n and w.enabled(n) else None)(find("Trade", "push button")), 30)
+    note("demo_in", 1 if trade else 0)
+    time.sleep(1.0)
+    if trade:
+        click(trade)
+    demo_box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Trading in the demo$"), 15)
+    note("demo_box", 1 if demo_box else 0)
+    said = wait_for(lambda: find_starting("Trade: the account"), 10)
+    note("demo_box_text", said.name.replace("\n", " ") if said else "none")
+    note("demo_panel_answer", panel("Last answer"))
+    shot("step2_demo_trade.png")
+    ok = wait_for(lambda: find("OK", "push button"), 10)
+    if ok:
+        click(ok)
+    note("demo_box_closed", 1 if wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Trading in the demo$"), 10) else 0)
+    file_menu = find("File")
+    if file_menu:
+        click(file_menu)
+        close_session = wait_for(lambda: find("Close Session"), 10)
+        if close_session:
+            click(close_session)
+    note("demo_closed", 1 if wait_for(lambda: find("Enter the platform without registering"), 30) else 0)
+
+    # 3. Without registering, for beginning. A refusal box that shows again is closed and counted.
     again = 0
     beginning = None
     for attempt in range(3):
@@ -136,28 +174,41 @@ def main():
     time.sleep(1.0)
     shot("step2_game.png")
 
-    # 3. The trade button opens a position (the server's deal reaches the request log).
+    # 4. The trade button opens a position (the server's deal reaches the request log); the
+    # dealing panel shows the game account, its position and the deal in words.
     if trade:
         click(trade)
         time.sleep(3.0)
-    # The dealing window's frame (the dealing stand-in) shows the game account and its position,
-    # each line read as a screen reader reads it.
-    def panel(caption):
-        line = find_starting(caption + ": ")
-        return line.name[len(caption) + 2:] if line else "none"
     wait_for(lambda: panel("Open positions") == "1", 10)
+    wait_for(lambda: panel("Last answer").startswith("Position opened"), 10)
     note("panel_account", panel("Account"))
     note("panel_positions", panel("Open positions"))
-    note("panel_answer", panel("Last answer of the game server")[:40])
+    note("panel_answer", panel("Last answer"))
     shot("step3_trade.png")
+    # The report: its lines as rows of the panel's table, read cell by cell.
     report = find("Report", "push button")
     if report:
         click(report)
         time.sleep(2.0)
-    wait_for(lambda: panel("Last answer of the game server").startswith("199 report end"), 10)
+    wait_for(lambda: panel("Last answer").startswith("Report received"), 10)
+    note("panel_report_answer", panel("Last answer"))
     note("panel_deposit", panel("Deposit"))
 
-    # 4. "Close Position", then File, Exit, and the exit confirmation answered.
+    def report_rows():
+        table = find("Trading report", "table")
+        if not table:
+            return "none"
+        try:
+            cells = table.queryTable()
+            return "|".join(" ".join(cells.getAccessibleAt(r, c).name for c in range(cells.nColumns))
+                            for r in range(cells.nRows))
+        except Exception as error:
+            return "unreadable: %s" % error
+    wait_for(lambda: report_rows() not in ("none", ""), 10)
+    note("panel_report_rows", report_rows())
+    shot("step3_report.png")
+
+    # 5. "Close Position", then File, Exit, and the exit confirmation answered.
     close = wait_for(lambda: (lambda n: n if n and n.getState().contains(pyatspi.STATE_ENABLED) else None)(
         find("Close Position", "push button")), 10)
     note("close_enabled", 1 if close else 0)
@@ -165,7 +216,9 @@ def main():
         click(close)
         time.sleep(3.0)
     wait_for(lambda: panel("Open positions") == "0", 10)
+    wait_for(lambda: panel("Last answer").startswith("Position closed"), 10)
     note("panel_positions_closed", panel("Open positions"))
+    note("panel_close_answer", panel("Last answer"))
     shot("step4_closed.png")
     file_menu = find("File")
     note("file_menu", 1 if file_menu else 0)

@@ -13,7 +13,7 @@
 # English the same way: the restarted program logs in again and shows no Cyrillic letter.
 #
 # Texts are found by the language files the program ships (its "Localization/Language"), so the
-# walk follows them. Windows and controls of the stand-ins (accessible description "stand-in") are
+# walk follows them. Windows and controls of the stand-ins (accessible description "stand-in", or "stand-in: " and a hint) are
 # left aside: their texts are the stand-ins' own. Environment: QUILL_WALK_SHOTS (a folder for the
 # pictures), QUILL_WALK_DUMP (a folder for the accessibility trees). Exit code 0 when the walk ran to
 # its end (whatever it saw), 2 when the X server could not start.
@@ -116,7 +116,7 @@ def alive(pid):
 
 def marked(node):
     try:
-        return node.description == STANDIN_MARK
+        return node.description == STANDIN_MARK or node.description.startswith(STANDIN_MARK + ":")
     except Exception:
         return False
 

@@ -5,6 +5,7 @@
 #include "stand_ins/dealing/DealingPanel.h"
 #include "stand_ins/dealing/GameModeDealing.h"
 
+#include "tamveld/net/AnswerPackets.h"
 #include "tamveld/server/tests/EngineHarness.h"
 
 #include "common_data/CoreMessages.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,10 +52,12 @@ QByteArray word(int32_t value)
     return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
 
-// The 44-byte trading request of the main window with its two flags.
-QByteArray tradingRequest(int32_t closeFlag, int32_t openFlag)
+// The 44-byte trading request of the main window with its two flags; the quote table and the
+// chart name the instrument in the text at byte 8.
+QByteArray tradingRequest(int32_t closeFlag, int32_t openFlag, const QByteArray& instrument = {})
 {
     QByteArray request(44, '\0');
+    request.replace(8, int(instrument.size()), instrument);
     std::memcpy(request.data() + 28, &closeFlag, 4);
     std::memcpy(request.data() + 32, &openFlag, 4);
     return request;
@@ -389,7 +393,21 @@ QString panelLine(const QWidget& panel, const QString& caption)
     return QStringLiteral("(no line)");
 }
 
-TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccount)
+// The rows of the panel's report table, cells joined by "|".
+QStringList reportRows(const QWidget& panel)
+{
+    QStringList rows;
+    const auto* table = panel.findChild<QTableWidget*>();
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("(none)"));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccountInWords)
 {
     harness::Engine engine {true};
     auto dealing = Make(engine.Port());
@@ -397,6 +415,7 @@ TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccount)
     // What the stand-in module does: the panel shows the account again whenever it changes.
     onChanged = [&] { panel.Show(standin::DealingPanel::From(*dealing, {})); };
     EXPECT_EQ(panelLine(panel, QStringLiteral("Account")), QStringLiteral("No account"));
+    EXPECT_TRUE(reportRows(panel).isEmpty());
 
     dealing->RequestGameMode(3);
     ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
@@ -404,44 +423,134 @@ TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccount)
     EXPECT_EQ(panelLine(panel, QStringLiteral("Account")), login + QStringLiteral(" (game mode, level 3)"));
     EXPECT_EQ(panelLine(panel, QStringLiteral("Deposit")), QStringLiteral("5000.00"));
     EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("0"));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("none"));
+
+    // Nothing to close yet: said, nothing sent.
+    const QByteArray close = tradingRequest(1, 0);
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Close Position: no open position to close"));
+    // An instrument the server does not list.
+    const QByteArray unknown = tradingRequest(0, 1, "ABC/XYZ");
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(unknown.constData())));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Trade refused: the game server lists no ABC/XYZ"));
 
     for (int id = 0; id <= 30; ++id)
         if (engine.Item(id))
             engine.SetPrice(id, 1.3);
+    // The deal in words, once the server confirmed it; the documents after it change nothing.
     const QByteArray open = tradingRequest(0, 1);
     ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(open.constData())));
     ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Open positions")) == QStringLiteral("1"); }));
-    // The deal and the documents after it: the panel holds the latest of the server's answers.
-    ASSERT_TRUE(spinUntil([&] { return recorder.Logged(QStringLiteral("191 deal instrument 1 lot 0.1")); }));
-    QCoreApplication::processEvents();
-    const QString last = panelLine(panel, QStringLiteral("Last answer of the game server"));
-    ASSERT_NE(last, QStringLiteral("none"));
-    // A long document shows its beginning.
-    const QString lastLogged = recorder.log.filter(QRegularExpression(QStringLiteral("^[12][0-9]{2} "))).constLast();
-    EXPECT_TRUE(last == lastLogged || (last.endsWith(QChar(0x2026)) && lastLogged.startsWith(last.chopped(1)))) << last.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Position opened")); }));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000"));
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000"));
+    // The raw answers stay in the log.
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("191 deal instrument 1 lot 0.1 points 13000")));
 
-    // The report tells the deposit less the deal's commission.
+    // A double click on a quote names its instrument: GBP/USD (id 2) is traded.
+    const QByteArray pound = tradingRequest(0, 1, "GBP/USD");
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(pound.constData())));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Open positions")) == QStringLiteral("2"); }));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer")).contains(QStringLiteral("GBP/USD")); }));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.3000"));
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("16015 open GBP/USD")));
+
+    // The report: its lines as rows, and its end in words with the deposit less the commissions.
     const QString deal = recorder.LineWith(QStringLiteral("191 deal"));
     const double commission = deal.section(QStringLiteral(" commission "), 1).section(QLatin1Char(' '), 0, 0).toDouble();
     ASSERT_GT(commission, 0.0);
     ASSERT_TRUE(dealing->Dialog(5));
-    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer of the game server")).startsWith(QStringLiteral("199 report end")); }));
-    EXPECT_EQ(panelLine(panel, QStringLiteral("Deposit")), QString::number(5000.0 - commission, 'f', 2));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Report received")); }));
+    const QString deposit = QString::number(5000.0 - 2 * commission, 'f', 2);
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Report received: 2 lines, deposit ") + deposit);
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Deposit")), deposit);
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Report")), QStringLiteral("2 lines"));
+    // The deal's text is the game module's ("New trade" in the program; its id without the module).
+    const QString newTrade = engine.engine->Text("DDM001");
+    EXPECT_EQ(reportRows(panel), (QStringList {newTrade + QStringLiteral("|EUR/USD|0.1|1.3000|0.00"),
+                                               newTrade + QStringLiteral("|GBP/USD|0.1|1.3000|0.00")}));
 
-    const QByteArray close = tradingRequest(1, 0);
+    // The close: the last position, in words with its profit.
     ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
-    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Open positions")) == QStringLiteral("0"); }));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Open positions")) == QStringLiteral("1"); }));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Position closed")); }));
+    EXPECT_TRUE(panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Position closed: GBP/USD 0.1 lot at 1.3000, profit ")))
+        << panelLine(panel, QStringLiteral("Last answer")).toStdString();
+
+    // Change Limits is not carried out: said in words.
+    ASSERT_TRUE(dealing->Decline(QStringLiteral("Change Limits: not here")));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Change Limits: not here"));
 
     // Game mode off: no account; the stand-in's own account deals nowhere.
     Fire(GAME_MODE_OFF, nullptr, 0);
     EXPECT_EQ(panelLine(panel, QStringLiteral("Account")), QStringLiteral("No account"));
     EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("none"));
+    EXPECT_TRUE(reportRows(panel).isEmpty());
+    EXPECT_FALSE(dealing->Decline(QStringLiteral("Change Limits: not here")));
     const QByteArray demo = standin::GameModeDealing::GameAccountRecord(1, QStringLiteral("demo"), 1);
-    const auto own = standin::DealingPanel::From(*dealing, demo);
+    const auto own = standin::DealingPanel::From(*dealing, demo, QStringLiteral("Trade: not booked"));
     EXPECT_EQ(own.account, QStringLiteral("demo"));
     EXPECT_EQ(own.openPositions, QStringLiteral("0"));
+    EXPECT_EQ(own.lastAnswer, QStringLiteral("Trade: not booked"));
+    EXPECT_EQ(standin::DealingPanel::From(*dealing, demo).lastAnswer, QStringLiteral("none"));
     // A record too short for a name is no account.
     EXPECT_EQ(standin::DealingPanel::From(*dealing, demo.left(8)).account, QStringLiteral("No account"));
+}
+
+// The report lines as the game server writes them (its own encoder), read back into rows: the
+// offsets of the 85-byte line are checked against the server's writer, not against this reader.
+TEST(GameModeDocuments, ReportLinesOfTheServerReadAsRows)
+{
+    const std::vector<standin::GameInstrument> instruments = {{1, QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("EUR/USD"), 1, 10000},
+                                                              {27, QStringLiteral("XAU"), QStringLiteral("USD"), QStringLiteral("Gold"), 9, 100}};
+    auto line = [](uint8_t kind, int code, double lot, const char* base, const char* quote, double price, int decimals,
+                   double amount, const QString& text) {
+        Packet::ReportLine l;
+        l.kind = kind;
+        l.code = code;
+        l.lot = lot;
+        std::memcpy(l.baseCurrency.data(), base, 3);
+        std::memcpy(l.quoteCurrency.data(), quote, 3);
+        l.price = price;
+        l.decimalsPlus2 = uint8_t(decimals + 2);
+        l.amount = amount;
+        l.commission = 0.4;
+        l.deposit = 4999.6;
+        l.text = text;
+        return Packet::EncodeReportLine(l);
+    };
+    const QByteArray open = line(0, 1, 1000, "EUR", "USD", 1.3, 4, 0, QStringLiteral("New trade"));
+    const QByteArray closed = line(0, 2, 1000, "XAU", "USD", 1650.25, 2, -12.5, QStringLiteral("Close position"));
+    const QByteArray balance = line(1, 8, 250, "\0\0\0", "\0\0\0", 0, 0, 0, QStringLiteral("Change balance"));
+    const QByteArray unknownPair = line(0, 1, 20000, "CHF", "JPY", 120.9, 2, 0, QString());
+    const QByteArray id("\x07\0\0\0", 4);
+
+    struct Case {
+        const char* what;
+        QByteArray body;
+        std::vector<standin::ReportRow> rows;
+    };
+    const standin::ReportRow openRow {QStringLiteral("New trade"), QStringLiteral("EUR/USD"), 0.1, 1.3, 4, 0, false};
+    const standin::ReportRow closedRow {QStringLiteral("Close position"), QStringLiteral("Gold"), 0.1, 1650.25, 2, -12.5, false};
+    const standin::ReportRow balanceRow {QStringLiteral("Change balance"), QString(), 250, 0, 4, 0, true};
+    const standin::ReportRow unknownRow {QString(), QStringLiteral("CHF/JPY"), 2, 120.9, 2, 0, false};
+    const Case cases[] = {
+        {"one line", id + open, {openRow}},
+        {"lines of every kind", id + open + closed + balance + unknownPair, {openRow, closedRow, balanceRow, unknownRow}},
+        {"no lines", id, {}},
+        {"shorter than its id", QByteArray("\x07\0", 2), {}},
+        {"the last line cut short", id + open + closed.left(60), {openRow}},
+        {"a text longer than the packet", id + open.left(84) + QByteArray(1, char(200)) + QByteArray(10, 'x'), {}},
+    };
+    for (const Case& c : cases) {
+        const auto rows = standin::parseReportLines(c.body, instruments);
+        ASSERT_EQ(rows.size(), c.rows.size()) << c.what;
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_TRUE(rows[i] == c.rows[i]) << c.what << " row " << i << ": " << rows[i].deal.toStdString() << "|"
+                                             << rows[i].instrument.toStdString() << "|" << rows[i].lots << "|" << rows[i].price
+                                             << "|" << rows[i].decimals << "|" << rows[i].profit;
+    }
 }
 
 TEST(GameModeDocuments, InstrumentsAndDepositFromDamagedDocuments)

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# scripts/trial.sh as two ./scripts/run one after the other use it: the second never deletes the
+# folder of a terminal that runs from it, and names that terminal's process; once it has ended the
+# folder is made anew. Also the game port of "gm.cfg", the demo's "transport.cfg", and the
+# refusals of ./scripts/run's --game-port before anything is installed or built.
+#   trial_test.sh SOURCE_ROOT
+# A copy of sleep(1) plays the program: /proc/<pid>/exe then names the folder's QuillmarTerminal.
+set -u
+root=$(cd "$1" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+. "$root/scripts/trial.sh"
+bin="$work/bin"
+trial="$work/trial"
+mkdir -p "$bin"
+cp "$(command -v sleep)" "$bin/QuillmarTerminal"
+
+# The waiting is for the exec of the started program, not for a time.
+started() {
+  local pid=$1 program=$2 i
+  for i in $(seq 1 300); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# 1. A first run makes the folder and its terminal starts from it.
+prepare_trial "$root" "$bin" "$trial" || fail "the first prepare_trial failed"
+[ -x "$trial/QuillmarTerminal" ] || fail "no program in the trial folder"
+grep -q 'Port="2048"' "$trial/transport.cfg" || fail "transport.cfg does not name the demo's dealing server: $(cat "$trial/transport.cfg")"
+[ "${QUILL_STANDIN_TRANSPORT_LISTEN:-}" = "127.0.0.1:2048" ] || fail "the transport stand-in is not told to listen: ${QUILL_STANDIN_TRANSPORT_LISTEN:-}"
+[ -e "$trial/gm.cfg" ] && fail "gm.cfg written without a game port"
+touch "$trial/marker"
+"$trial/QuillmarTerminal" 300 &
+first=$!
+pids+=("$first")
+started "$first" "$(realpath "$trial")/QuillmarTerminal" || fail "the first terminal did not start"
+
+# 2. A second run while it runs: refused, naming the process; nothing of the folder goes.
+output=$(prepare_trial "$root" "$bin" "$trial" 1148 2>&1) && fail "the second prepare_trial went ahead"
+case "$output" in
+  *"process $first"*) ;;
+  *) fail "the refusal does not name process $first: $output" ;;
+esac
+[ -e "$trial/marker" ] || fail "the running terminal's folder was made anew"
+[ -e "$trial/gm.cfg" ] && fail "the refused run wrote gm.cfg"
+exe=$(readlink "/proc/$first/exe")
+[ "$exe" = "$(realpath "$trial")/QuillmarTerminal" ] || fail "the first terminal's program reads \"$exe\""
+kill -0 "$first" 2>/dev/null || fail "the first terminal ended"
+[ "$(trial_terminals "$trial")" = "$first" ] || fail "trial_terminals lists \"$(trial_terminals "$trial")\""
+
+# 3. A terminal whose program was deleted under it still counts.
+other="$work/other"
+mkdir -p "$other"
+cp "$bin/QuillmarTerminal" "$other/QuillmarTerminal"
+"$other/QuillmarTerminal" 300 &
+second=$!
+pids+=("$second")
+started "$second" "$(realpath "$other")/QuillmarTerminal" || fail "the second terminal did not start"
+rm -f "$other/QuillmarTerminal"
+[ "$(trial_terminals "$other")" = "$second" ] || fail "a deleted program is not found: \"$(trial_terminals "$other")\""
+
+# 4. Once the terminal has ended, the next run makes the folder anew, with the game port asked for.
+kill "$first"
+wait "$first" 2>/dev/null
+prepare_trial "$root" "$bin" "$trial" 1148 || fail "prepare_trial after the terminal ended failed"
+[ -e "$trial/marker" ] && fail "the folder was not made anew"
+grep -q '<First Address="127.0.0.1" Port="1148"/>' "$trial/gm.cfg" 2>/dev/null || fail "gm.cfg does not name port 1148"
+grep -q '<GMFile FileName="GMData.rgm"/>' "$trial/gm.cfg" 2>/dev/null || fail "gm.cfg does not name the game data file"
+
+# 5. ./scripts/run refuses a port that is none before it installs or builds anything.
+for port in abc 0 65536 -5 ""; do
+  out=$("$root/scripts/run" --game-port "$port" 2>&1)
+  status=$?
+  [ "$status" = 2 ] || fail "--game-port \"$port\" ended with $status"
+  case "$out" in
+    *"--game-port needs a port from 1 to 65535"*) ;;
+    *) fail "--game-port \"$port\" said: $out" ;;
+  esac
+done
+"$root/scripts/run" --help | grep -q -- "--game-port N" || fail "--help does not show --game-port"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "trial folder checks passed"
