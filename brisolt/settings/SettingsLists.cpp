@@ -276,7 +276,7 @@ void SoundModel::OnPlay()
     }
     // Without an audio output the effect would play nothing and say so only on standard error.
     if (!Common::hasAudioOutput()) {
-        SetPlayProblem(m_text ? m_text("ma0590") : QStringLiteral("ma0590"));
+        SetPlayProblem(Text("ma0590"));
         return;
     }
     if (!Common::playSoundFile(m_effect.get(), file))
