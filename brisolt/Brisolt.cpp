@@ -30,6 +30,7 @@
 #include "common_data/msgstore/BaseTipsManager.h"
 #include "common_data/msgstore/MessageStorageClient.h"
 #include "common_data/msgstore/TipsWindowClient.h"
+#include "common_data/platform/Links.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <QApplication>
@@ -140,10 +141,15 @@ Brisolt::Brisolt() : d(std::make_unique<Impl>(*this))
     });
     // The current chart's index is what the dealing window is told the user acted on.
     Gui::GraphFrameWidgetHeadPart::SetIndexSink([impl = d.get()](int index) { impl->componentActions->SetCurrentIndex(index); });
+    // The box of an address no program on the computer opens, in this module's words.
+    Common::setLinkNotOpenedTexts([this] {
+        return Common::LinkNotOpenedTexts {Text("ma1510"), Text("ma1511"), Text("ma0009")};
+    });
 }
 
 Brisolt::~Brisolt()
 {
+    Common::setLinkNotOpenedTexts({});
     Gui::GraphFrameWidgetHeadPart::SetIndexSink({});
     d->eventHandler->Disconnect();
     d->highlightManager.reset();
@@ -679,7 +685,11 @@ void Brisolt::SetDealButtonsEnabled(bool enabled)
 
 bool Brisolt::OpenDealingDialog(int code)
 {
-    return d->accounts->OpenDialog(code);
+    if (d->accounts->OpenDialog(code))
+        return true;
+    // Nobody took the request: the user learns why nothing opens.
+    Gui::showMessageForm(d->mainWindow.get(), Text("ma0004"), Text("ma1512"));
+    return false;
 }
 
 // ---- host implementation (WindowHost) ----------------------------------------------------------

@@ -403,6 +403,11 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"M0219", "Close"},
     // The settings window when a module refused the new settings without a text of its own.
     {"ma0553", "The settings were not saved: a module refused them."},
+    // The box of an address no program on the computer opens.
+    {"ma1510", "Link not opened"},
+    {"ma1511", "No program on this computer could open this address. Copy it and open it in a browser or mail program:"},
+    // A function the dealing component serves while it does not answer.
+    {"ma1512", "The dealing component did not answer: this function is not available now."},
 };
 } // namespace
 

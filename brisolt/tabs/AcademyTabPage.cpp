@@ -5,7 +5,7 @@
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/fonts/FontModel.h"
@@ -156,7 +156,7 @@ void AcademyTabPage::OnServiceGroupButtonClicked(const QString& link)
     if (trimmed == QLatin1String(MainGui::kCreateDemoAccountCommand))
         m_module.OpenDealingDialog(kCreateDemoAccountDialog);
     else if (!trimmed.isEmpty())
-        openLink(link);
+        Common::openLink(link, this);
 }
 
 } // namespace Gui

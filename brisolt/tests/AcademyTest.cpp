@@ -11,6 +11,7 @@
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <gtest/gtest.h>

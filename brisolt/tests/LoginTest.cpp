@@ -475,12 +475,22 @@ TEST_F(LoginFormTest, PageEntriesReachTheSession)
     customer->RegistrationCompleted(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
     EXPECT_EQ(Item(form, "loginBox")->property("text").toString(), QStringLiteral("demo123"));
     EXPECT_EQ(Item(form, "passwordField")->property("text").toString(), QStringLiteral("gen-pw"));
-    // A released session is forgotten: later clicks reach nothing.
+    // A released session is forgotten: later clicks reach nothing, and each says so.
     customer->SessionReleased();
     session.calls.clear();
+    QStringList told;
+    Gui::setModalHook([&told](Gui::QmlFormDialog& dialog) {
+        told << dialog.windowTitle() + QLatin1Char(':') + dialog.accessibleDescription();
+        dialog.reject();
+    });
     form->LoginClicked(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
     form->NewDemoAccountClicked();
+    form->ForgotPasswordClicked();
+    form->LoginWithoutRegistration(1);
+    Gui::setModalHook({});
     EXPECT_TRUE(session.calls.empty());
+    EXPECT_EQ(told, QStringList(4, QStringLiteral("Warning:The dealing component did not answer: this function is not "
+                                                  "available now.")));
 }
 
 TEST_F(LoginFormTest, TheLevelPageIsMadeWhenFirstShownAndThenKept)

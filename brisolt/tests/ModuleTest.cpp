@@ -99,7 +99,7 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
     const QStringList expected = QString::fromLatin1(kExpectedKeys).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(expected.size(), 392);
     // The 392 texts, then the module's own additions.
-    ASSERT_EQ(texts.size(), size_t(395));
+    ASSERT_EQ(texts.size(), size_t(398));
     EXPECT_EQ(textAt(texts[392]->record, 1024, 1024), QByteArray("ma0172"));
     EXPECT_EQ(textAt(texts[392]->record, 2048, 1024),
               QByteArray("This software is provided as is, without warranty of any kind."));
@@ -109,6 +109,11 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
     // The settings window's refusal.
     EXPECT_EQ(textAt(texts[394]->record, 1024, 1024), QByteArray("ma0553"));
     EXPECT_EQ(textAt(texts[394]->record, 2048, 1024), QByteArray("The settings were not saved: a module refused them."));
+    // The box of an address nothing opens, and a dealing function nobody answers.
+    EXPECT_EQ(textAt(texts[395]->record, 1024, 1024), QByteArray("ma1510"));
+    EXPECT_EQ(textAt(texts[395]->record, 2048, 1024), QByteArray("Link not opened"));
+    EXPECT_EQ(textAt(texts[396]->record, 1024, 1024), QByteArray("ma1511"));
+    EXPECT_EQ(textAt(texts[397]->record, 1024, 1024), QByteArray("ma1512"));
     QMap<QByteArray, QByteArray> byKey;
     for (size_t i = 0; i < size_t(expected.size()); ++i) {
         const QByteArray& record = texts[i]->record;

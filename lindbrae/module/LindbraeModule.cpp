@@ -2,6 +2,7 @@
 
 #include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"
+#include "common_data/platform/Links.h"
 #include "common_data/GuiControls/CoreQueries.h"
 #include "common_data/Instruments.h"
 #include "common_data/SharedHelpers.h"
@@ -59,6 +60,10 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
                "service, please switch the time horizon to \"For one month\" or less."},
     {"nf0003", "Analytical service \"News on the Chart\" is not supported in this time horizon. To get access to this "
                "service, please switch the time horizon to \"3 hours\" or less."},
+    // The box of an address no program on the computer opens (a news item's details).
+    {"nf0005", "Link not opened"},
+    {"nf0006", "No program on this computer could open this address. Copy it and open it in a browser or mail program:"},
+    {"nf0007", "Close"},
 };
 
 template <class T>
@@ -79,10 +84,12 @@ CLindbraeModule::CLindbraeModule()
     setObjectName(QStringLiteral("CLindbraeModule"));
     registerLindbraeResources();
     m_info.m_build = Lindbrae::BUILD_NUMBER;
+    Common::setLinkNotOpenedTexts([this] { return Common::LinkNotOpenedTexts {Text("nf0005"), Text("nf0006"), Text("nf0007")}; });
 }
 
 CLindbraeModule::~CLindbraeModule()
 {
+    Common::setLinkNotOpenedTexts({});
     m_graph.reset();
     m_indicators.clear();
     ClearViewers();

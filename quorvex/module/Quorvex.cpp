@@ -2,6 +2,7 @@
 
 #include "common_data/CoreDataMessages.h"
 #include "common_data/GuiControls/CoreQueries.h"
+#include "common_data/platform/Links.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
@@ -91,6 +92,9 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ms0007", "Mark as unread"},
     {"ms0008", "Open"},
     {"ms0009", "Details"},
+    // The box of an address no program on the computer opens (a link of a message).
+    {"ms0010", "Link not opened"},
+    {"ms0011", "No program on this computer could open this address. Copy it and open it in a browser or mail program:"},
 };
 
 // Codes 3004 and 3005 belong to "Tips window event"; other events may use the same numbers.
@@ -122,6 +126,7 @@ CQuorvex::CQuorvex()
       m_policy(std::make_shared<ShowMessagePolicyManger>([this] { return m_account.Account(); }))
 {
     m_states = std::make_unique<StateStorageManager>([this] { return AccountsFolder(); }, nullptr, 0);
+    Common::setLinkNotOpenedTexts([this] { return Common::moduleLinkTexts(*this, "ms0010", "ms0011", "ms0003"); });
     m_info.m_versionRevision = 5;
     m_info.m_versionMinor = 5;
     m_info.m_versionMajor = 2;
@@ -132,6 +137,7 @@ CQuorvex::CQuorvex()
 
 CQuorvex::~CQuorvex()
 {
+    Common::setLinkNotOpenedTexts({});
     m_messages->DeleteWindows();
     m_tips->CloseAll();
     m_provider.reset();

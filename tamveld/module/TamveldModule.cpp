@@ -2,6 +2,7 @@
 
 #include "common_data/GuiControls/CoreQueries.h"
 #include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
+#include "common_data/platform/Links.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontManager.h"
 #include "common_data/fonts/FontModel.h"
@@ -53,6 +54,9 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"DDM021", "Market range settings are not supported in the game mode."},
     {"DDM022", "Invalid deposit size"},
     {"DDM023", "Invalid operation type"},
+    // The box of an address no program on the computer opens (a link in a message box).
+    {"DDM024", "Link not opened"},
+    {"DDM025", "No program on this computer could open this address. Copy it and open it in a browser or mail program:"},
 };
 } // namespace
 
@@ -66,6 +70,7 @@ CTamveldModule::CTamveldModule()
       m_presenter(std::make_unique<main_module::QmlPortMessagePresenter>())
 {
     registerTamveldResources();
+    Common::setLinkNotOpenedTexts([this] { return Common::moduleLinkTexts(*this, "DDM024", "DDM025", "DDM019"); });
     m_info.m_versionRevision = 5;
     m_info.m_versionMinor = 5;
     m_info.m_versionMajor = 2;
@@ -75,6 +80,7 @@ CTamveldModule::CTamveldModule()
 
 CTamveldModule::~CTamveldModule()
 {
+    Common::setLinkNotOpenedTexts({});
     // The server's destructor ends its threads; the engine goes after it.
     m_server.reset();
     m_engine.reset();

@@ -4,11 +4,13 @@
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/QmlControls/QuickAccessibleState.h"
 #include "common_data/FileReports.h"
+#include "common_data/platform/Links.h"
 #include "terminal/util/CoreLog.h"
 #include "terminal/configdialog/ConfigDialogs.h"
 #include "terminal/core/Core.h"
 #include "terminal/docs/CoreServices.h"
 #include "terminal/folders/UserDirectoryManager.h"
+#include "terminal/language/CoreTexts.h"
 #include "terminal/language/LanguageService.h"
 #include "terminal/platform/CrashHandler.h"
 #include "terminal/platform/Mailer.h"
@@ -379,6 +381,11 @@ int runTerminal(int argc, char** argv)
     trace.Step("components registered");
     language.RegisterCoreTexts();
     core->ApplyLanguage();
+    // The core's own box for an address no program opens (its help pages, mail links).
+    Common::setLinkNotOpenedTexts([] {
+        return Common::LinkNotOpenedTexts {Core::translateCoreText("CO0020"), Core::translateCoreText("CO0021"),
+                                           Core::translateCoreText("C0049Ok")};
+    });
     setUtcTimeZone();
     core->StartModules(argc, argv);
     trace.Step("modules started");

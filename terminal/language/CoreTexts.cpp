@@ -41,6 +41,10 @@ std::vector<TranslationEntry> buildCoreTexts()
         {"CO0017", "Message"},
         {"CO0018", "File"},
         {"CO0019", "Line"},
+        // The box of an address the desktop could not open (a help page, a mail link).
+        {"CO0020", "Link not opened"},
+        {"CO0021", "No program on this computer could open this address. Copy it and open it in a browser or mail "
+                   "program:"},
     };
     static const char* const months[][3] = {
         {"JAN", "Jan", "January"}, {"FEB", "Feb", "February"}, {"MAR", "Mar", "March"},

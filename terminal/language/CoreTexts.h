@@ -12,7 +12,7 @@ namespace Core {
 
 inline constexpr const char* CORE_TRANSLATE_CONTEXT = "CoreTranslate";
 
-// The 53 texts in registration order.
+// The 55 texts in registration order.
 const std::vector<TranslationEntry>& coreTexts();
 void registerCoreTexts(CTranslator& translator);
 

@@ -2,8 +2,9 @@
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -63,14 +64,33 @@ TEST_F(TextBrowserTest, NoSelectionNoScrollBarsNoOwnNavigation)
     EXPECT_TRUE(browser.OpensExternally());
 }
 
+// Only http, https and mailto addresses reach the desktop; a text is read as user input first.
 TEST_F(TextBrowserTest, OnlyWebAndMailLinksAreHandedOn)
 {
-    EXPECT_TRUE(Common::openLink(QStringLiteral("www.example.com")));
-    EXPECT_TRUE(Common::openLink(QStringLiteral("mailto:desk@example.com")));
-    EXPECT_FALSE(Common::openLink(QStringLiteral("file:///etc/passwd")));
-    EXPECT_FALSE(Common::openLink(QStringLiteral("/etc/passwd")));
-    ASSERT_EQ(recorder.opened.size(), 2);
-    EXPECT_EQ(recorder.opened[0].scheme(), QStringLiteral("http"));
+    std::vector<QUrl> opened;
+    const LinkOpener previous = setLinkOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct Row {
+        const char* text;
+        const char* url; // null: nothing opened
+    };
+    for (const Row& row : {Row {"https://example.com/a", "https://example.com/a"}, Row {"example.com", "http://example.com"},
+                           Row {"www.example.com", "http://www.example.com"},
+                           Row {"mailto:help@example.com", "mailto:help@example.com"}, Row {"file:///etc/passwd", nullptr},
+                           Row {"/etc/passwd", nullptr}, Row {"javascript:alert(1)", nullptr}, Row {"", nullptr}}) {
+        SCOPED_TRACE(row.text);
+        opened.clear();
+        EXPECT_EQ(Common::openLink(QString::fromLatin1(row.text)), row.url != nullptr);
+        if (row.url) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(row.url)));
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+    setLinkOpener(previous);
 }
 
 } // namespace
@@ -111,4 +131,31 @@ TEST_F(TextBrowserTest, AnAddressTheDesktopCannotOpenIsShownInABox)
     // The offscreen platform's own note about a dialog's size hints is no fault of the box.
     for (const QString& warning : GuiTest::TakeWarnings())
         EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
+}
+
+// The box speaks the words of the module that opened the link; a text the module has none for
+// reads in English rather than empty.
+TEST_F(TextBrowserTest, TheBoxSpeaksTheModulesOwnWords)
+{
+    const LinkOpener previous = setLinkOpener([](const QUrl&) { return false; });
+    Common::setLinkNotOpenedTexts([] {
+        return Common::LinkNotOpenedTexts {QStringLiteral("Ссылка не открыта"), QString(), QStringLiteral("Закрыть")};
+    });
+    QWidget window;
+    window.show();
+    EXPECT_FALSE(Common::openLink(QStringLiteral("mailto:desk@example.com"), &window));
+    QCoreApplication::processEvents();
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("linkNotOpenedBox"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Ссылка не открыта"));
+    EXPECT_TRUE(box->text().startsWith(QLatin1String("No program on this computer could open this address."))) << box->text().toStdString();
+    EXPECT_TRUE(box->text().endsWith(QLatin1String("\n\nmailto:desk@example.com"))) << box->text().toStdString();
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("Закрыть"));
+    box->close();
+    QCoreApplication::processEvents();
+    Common::setLinkNotOpenedTexts({});
+    EXPECT_EQ(Common::linkNotOpenedTexts().title, QStringLiteral("Link not opened"));
+    setLinkOpener(previous);
+    GuiTest::TakeWarnings();
 }

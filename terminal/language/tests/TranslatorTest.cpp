@@ -58,16 +58,17 @@ TEST(TranslatorTest, InstalledTranslatorServesTheApplicationWithTheKeyAsFallback
     QCoreApplication::removeTranslator(&translator);
 }
 
-TEST(CoreTextsTest, FiftyThreeTextsWithMonthsInCalendarOrder)
+TEST(CoreTextsTest, FiftyFiveTextsWithMonthsInCalendarOrder)
 {
     const auto& texts = Core::coreTexts();
-    ASSERT_EQ(texts.size(), 53u);
+    ASSERT_EQ(texts.size(), 55u);
     EXPECT_EQ(texts.front().key, QByteArray("CO0001"));
     EXPECT_EQ(texts[28].key, QByteArray("CO0019"));
-    EXPECT_EQ(texts[29].key, QByteArray("CO00JAN"));
-    EXPECT_EQ(texts[30].key, QByteArray("CO01JAN"));
-    EXPECT_EQ(texts[37].text, QStringLiteral("May"));
-    EXPECT_EQ(texts[38].text, QStringLiteral("May"));
+    EXPECT_EQ(texts[30].key, QByteArray("CO0021"));
+    EXPECT_EQ(texts[31].key, QByteArray("CO00JAN"));
+    EXPECT_EQ(texts[32].key, QByteArray("CO01JAN"));
+    EXPECT_EQ(texts[39].text, QStringLiteral("May"));
+    EXPECT_EQ(texts[40].text, QStringLiteral("May"));
     EXPECT_EQ(texts.back().key, QByteArray("CO01DEC"));
     EXPECT_EQ(texts.back().text, QStringLiteral("December"));
     for (const auto& entry : texts)

@@ -1,0 +1,51 @@
+// The one way an address reaches the desktop's browser or mail program. Only http, https and
+// mailto addresses are handed on (the core's help pages, checked by the core, may also be local
+// files). When the desktop cannot open one (no browser, no mail program) a box tells the user and
+// shows the address, selectable so that it can be copied; the box's texts are the calling
+// module's own translations.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class CModule;
+class QWidget;
+
+// Hands an address to the desktop; true when the desktop took it. Tests replace it.
+using LinkOpener = std::function<bool(const QUrl&)>;
+LinkOpener setLinkOpener(LinkOpener opener);
+
+// The address an http, https or mailto link text stands for (read as user input, taken literally
+// when that gives no valid address); invalid for anything else.
+QUrl linkUrl(const QString& text);
+
+namespace Common {
+
+// What the box says: its title, the sentence above the address and its button.
+struct LinkNotOpenedTexts {
+    QString title;
+    QString message;
+    QString button;
+};
+
+// Each deliverable has its own copy of this library: a module gives its translations here when it
+// starts (and an empty function when it goes); without them the box speaks English.
+void setLinkNotOpenedTexts(std::function<LinkNotOpenedTexts()> texts);
+LinkNotOpenedTexts linkNotOpenedTexts();
+// The module's translations of the three keys; a key it has no text for reads in English.
+LinkNotOpenedTexts moduleLinkTexts(CModule& module, const char* title, const char* message, const char* button);
+
+// Hands an http, https or mailto link to the desktop. Anything else is refused (false, nothing
+// shown). When the desktop cannot open it, the box tells the user over the parent's window (or
+// the active window) and the answer is false.
+bool openLink(const QString& link, QWidget* parent = nullptr);
+
+// The same for an address the caller has checked already (the core's help pages).
+bool openAddress(const QUrl& address, QWidget* parent = nullptr);
+
+// The box that tells the address could not be opened; shown without waiting, deleted on close.
+QWidget* showLinkNotOpened(const QString& address, QWidget* parent = nullptr);
+
+} // namespace Common
