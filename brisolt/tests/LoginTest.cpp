@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -552,6 +553,21 @@ TEST_F(LoginFormTest, FieldsAreNamedForAScreenReader)
     EXPECT_EQ(field->text(QAccessible::Value), QString(7, QChar(0x25CF)));
     ASSERT_NE(field->textInterface(), nullptr);
     EXPECT_FALSE(field->textInterface()->text(0, 7).contains(QLatin1String("hunter2")));
+    // One field, usable: it reads enabled and focusable, and a focus request through it puts the
+    // keyboard into the input that holds the password (keys typed then go there).
+    EXPECT_FALSE(field->state().disabled);
+    EXPECT_TRUE(field->state().focusable);
+    form->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    QQuickItem* login = Item(form, "loginBox")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    ASSERT_NE(login, nullptr);
+    login->forceActiveFocus();
+    ASSERT_NE(field->actionInterface(), nullptr);
+    ASSERT_TRUE(field->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    field->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(input->hasActiveFocus());
+    EXPECT_FALSE(password->hasActiveFocus());
+    EXPECT_TRUE(field->state().focused);
 }
 
 TEST_F(LoginFormTest, TheMt4BannerIsMadeOnlyWhereItIsOffered)
