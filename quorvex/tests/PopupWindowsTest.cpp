@@ -79,7 +79,7 @@ TEST(PageTemplates, ValuesStayTextAndTheBlockGoesIntoTheBody)
     EXPECT_TRUE(page.contains(QStringLiteral("font: bold 12px 'Arial'")));
 
     const QString empty = messagePageHtml(emptyPageHtml(), QStringLiteral("T"), 5, 11, QStringLiteral("F"));
-    EXPECT_TRUE(empty.contains(QStringLiteral("src=\"\" />T</div><div style=\"margin-left: 27px; margin-bottom: 0px; "
+    EXPECT_TRUE(empty.contains(QStringLiteral("src=\"\" />T</div><div style=\"margin-left: 27px; margin-bottom: 0px; padding-bottom: 8px; "
                                               "width: 310px;\"><br /><br /><br /><br /><br /></div>")))
         << empty.toStdString();
 
