@@ -699,3 +699,32 @@ TEST_F(BusTest, NewsTimesReadOnEveryRow)
         EXPECT_GE(TextContrast(viewer, time), 4.5) << "current " << current;
     }
 }
+
+// A title's web link that no program on the computer opens shows the news viewer's box with the
+// address, rather than nothing but a line on standard error.
+TEST_F(BusTest, ATitleLinkNoProgramOpensShowsItsAddress)
+{
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", "/nonexistent");
+    qunsetenv("BROWSER");
+    QQuickWidget* viewer = BoundViewer();
+    QQuickItem* rowA = Row(viewer, 0); // http link
+    ASSERT_NE(rowA, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowA, 40, 6));
+    QMessageBox* box = nullptr;
+    for (int i = 0; i < 100 && !box; ++i) {
+        QTest::qWait(20);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("linkNotOpenedBox") && widget->isVisible())
+                box = qobject_cast<QMessageBox*>(widget);
+    }
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Link not opened"));
+    EXPECT_TRUE(box->text().endsWith(QLatin1String("\n\nhttp://example.com/news"))) << box->text().toStdString();
+    box->close();
+    QTest::qWait(20);
+}
