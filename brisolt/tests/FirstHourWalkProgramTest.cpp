@@ -206,6 +206,18 @@ void FirstHourWalk::ExpectTipsApart(const char* screen)
     EXPECT_EQ(seen.value(QStringLiteral("outside")), QStringLiteral("none")) << context;
 }
 
+// The work sheet tab's context menu at level 5, opened with the mouse: a screen reader finds it
+// under the sheets' tab bar as a menu with its three entries.
+TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenu)
+{
+    const auto seen = Walk("sheetmenu", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    ASSERT_NE(seen.value(QStringLiteral("sheet_tab")), QStringLiteral("none")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("sheet_menu")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_items")), QStringLiteral("Create new sheet|Close|Rename")) << context;
+}
+
 TEST_F(FirstHourWalk, TheTipsOfANewDesktopNeverCoverEachOtherAt1280x1024)
 {
     ExpectTipsApart("1280x1024");

@@ -19,6 +19,8 @@
 #                 out of the quote table back to "Level"; the level-5 warning's text, then Escape
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
 #                 and its close button (on the screen of QUILL_WALK_SCREEN)
+#   sheetmenu     "demo" goes to level 5: the work sheet tab's context menu, opened with the mouse,
+#                 is read under the sheets' tab bar as a menu with its entries
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
 #                 chart's news: the titles are read as a screen reader reads the list
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
@@ -195,7 +197,8 @@ def change_level(w, to):
             w.click(entry)
     # A confirmation or a tip may ask first.
     for _ in range(3):
-        yes = wait_for(lambda: w.find("Yes", "push button") or w.find("OK", "push button"), 3)
+        yes = wait_for(lambda: w.find("Yes", "push button") or w.find("OK", "push button")
+                       or w.find("Switch to level 5", "push button"), 3)
         if not yes:
             break
         w.click(yes)
@@ -654,6 +657,34 @@ def scenario_tips(w, program):
     w.exit_program()
 
 
+def scenario_sheetmenu(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    change_level(w, 5)
+    home_tabs = ("Home", "Analytics", "Prospects for the development", "Academy", "Chart", "News")
+    sheet = wait_for(lambda: [n for n in w.find_all(lambda n: n.getRoleName() == "page tab" and w.showing(n)
+                                                    and n.name not in home_tabs)], 20)
+    note("sheet_tab", sheet[0].name if sheet else "none")
+    if not sheet:
+        return
+    x, y, width, height = w.extents(sheet[0])
+    xdotool("mousemove", x + width // 2, y + height // 2)
+    time.sleep(0.2)
+    xdotool("click", "3")
+    # The menu as a screen reader finds it: below the tab bar that holds the sheet's tab.
+    bar = sheet[0].parent
+    menus = wait_for(lambda: [n for n in w.walk(bar) if n.getRoleName() == "popup menu" and w.showing(n)], 10)
+    note("sheet_menu", 1 if menus else 0)
+    items = [n.name for n in w.walk(menus[0]) if n.getRoleName() == "menu item"] if menus else []
+    note("sheet_menu_items", "|".join(items) or "none")
+    shot("sheet_menu.png")
+    xdotool("key", "Escape")
+    time.sleep(0.5)
+    w.exit_program()
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -664,7 +695,8 @@ def main():
     program = start_program(PROGRAM_FOLDER)
     {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
      "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
-     "secrets": scenario_secrets, "keyboard": scenario_keyboard, "tips": scenario_tips}[SCENARIO](w, program)
+     "secrets": scenario_secrets, "keyboard": scenario_keyboard, "tips": scenario_tips,
+     "sheetmenu": scenario_sheetmenu}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     note("exit", walk_support.wait_or_stop(program, 20))
