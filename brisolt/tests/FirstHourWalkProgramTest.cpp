@@ -164,7 +164,8 @@ TEST_F(FirstHourWalk, ASecondLoginReadsConnectedToServer)
         << context;
 }
 
-// The keyboard alone, with a screen reader's focus request for the password: the password field
+// The keyboard alone, with a screen reader's focus request for the password: Tab walks the login
+// page's fields and links and the level choice's choices and link; the password field
 // reads enabled and takes the typed password; Tab reaches "Level", Space opens its menu, Down and
 // Return choose level 2; Shift+Tab leaves the quote table for the tool bar; the level-5 warning
 // reads its title and text, and Escape keeps the level.
@@ -175,6 +176,13 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    // The login page: fields, then links (the greyed Enter button skipped).
+    EXPECT_EQ(value("login_tab_order"), QStringLiteral("password text:Password|link:Restore|link:Open practice account|"
+                                                       "link:Enter the platform without registering"))
+        << context;
+    EXPECT_EQ(value("choice_focus"), QStringLiteral("push button:For beginning")) << context;
+    EXPECT_EQ(value("back_focus"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("login_focus_again"), QStringLiteral("1")) << context;
     ASSERT_EQ(value("password_field"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_enabled"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_grab"), QStringLiteral("1")) << context;

@@ -14,7 +14,8 @@
 #   relogin       "demo" logs in, File > Close Session through the keyboard (F10, arrows, Return),
 #                 logs in again and reads the connection state of the status bar; the exit
 #                 question's text is read as the program is left
-#   keyboard      the login's password field focused through AT-SPI and typed into; from the login
+#   keyboard      Tab walks the login page's fields and links, the level choice and back by the
+#                 keyboard; the login's password field focused through AT-SPI and typed into; from the login
 #                 to level 2 by the keyboard alone (Tab to "Level", Space, Down, Return); Shift+Tab
 #                 out of the quote table back to "Level"; the level-5 warning's text, then Escape
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
@@ -539,6 +540,26 @@ def scenario_keyboard(w, program):
         return
     note("form", 1)
     time.sleep(1.0)
+    # The page's links are on the keyboard's road too: Tab walks past the fields (the Enter
+    # button is skipped while it is greyed) to the links; the level choice opens with Return and
+    # its "Back" returns to the fields.
+    walked = []
+    for _ in range(4):
+        xdotool("key", "Tab")
+        time.sleep(0.3)
+        walked += [f for f in w.focused() if f.startswith(("link:", "password text:", "text:"))]
+    note("login_tab_order", "|".join(walked))
+    if "link:Enter the platform without registering" in w.focused():
+        xdotool("key", "Return")
+        time.sleep(1.5)
+        note("choice_focus", "|".join(f for f in w.focused() if f.startswith("push button:")) or "none")
+        xdotool("key", "Tab")
+        xdotool("key", "Tab")
+        time.sleep(0.3)
+        note("back_focus", 1 if "link:Back" in w.focused() else 0)
+        xdotool("key", "Return")
+        time.sleep(1.0)
+    note("login_focus_again", 1 if "text:Login" in w.focused() else 0)
     xdotool("type", "--delay", "40", "demo")
     field = password_field(w)
     note("password_field", 1 if field else 0)
