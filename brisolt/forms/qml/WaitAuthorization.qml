@@ -150,7 +150,8 @@ BaseAuthorization {
                 textToolTip: translate.tr("ma1069")
                 text: loginInputModel.GetCurrentPassword()
                 onAccepted: page.enterClicked()
-                KeyNavigation.tab: enterButton.enabled ? enterButton : restoreLink
+                // A greyed Enter button passes Tab on to the link after it.
+                KeyNavigation.tab: enterButton
                 Connections {
                     target: passwordField.inputItem
                     function onTextEdited() { page.passwordTyped = true }
@@ -174,7 +175,7 @@ BaseAuthorization {
                     anchors.centerIn: parent
                     onClicked: AuthorizationModel.ForgotPasswordClicked()
                     KeyNavigation.tab: demoLink
-                    KeyNavigation.backtab: enterButton.enabled ? enterButton : passwordField.inputItem
+                    KeyNavigation.backtab: enterButton
                 }
             }
         }
