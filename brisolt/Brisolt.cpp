@@ -30,6 +30,7 @@
 #include "common_data/msgstore/BaseTipsManager.h"
 #include "common_data/msgstore/MessageStorageClient.h"
 #include "common_data/msgstore/TipsWindowClient.h"
+#include "common_data/platform/Links.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <QApplication>
@@ -679,7 +680,11 @@ void Brisolt::SetDealButtonsEnabled(bool enabled)
 
 bool Brisolt::OpenDealingDialog(int code)
 {
-    return d->accounts->OpenDialog(code);
+    if (d->accounts->OpenDialog(code))
+        return true;
+    // Nobody took the request: the user learns why nothing opens.
+    Gui::showMessageForm(d->mainWindow.get(), Text("ma0004"), Text("ma0591"));
+    return false;
 }
 
 // ---- host implementation (WindowHost) ----------------------------------------------------------

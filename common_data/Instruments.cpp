@@ -3,8 +3,6 @@
 #include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <atomic>
 #include <cstring>
@@ -311,12 +309,6 @@ int64_t timesTen(int64_t value)
     return value > INT64_LIMIT / 10 ? INT64_LIMIT : value * 10;
 }
 
-LinkOpener& linkOpener()
-{
-    static LinkOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    return opener;
-}
-
 } // namespace
 
 std::vector<int64_t> makeVolumeList(int64_t minimum, int64_t maximum, int64_t step)
@@ -351,28 +343,3 @@ std::vector<int64_t> makeVolumeList(int64_t minimum, int64_t maximum, int64_t st
     return list;
 }
 
-QUrl linkUrl(const QString& text)
-{
-    QUrl url = QUrl::fromUserInput(text);
-    if (!url.isValid())
-        url = QUrl(text);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")))
-        return QUrl();
-    return url;
-}
-
-bool openLink(const QString& text)
-{
-    const QUrl url = linkUrl(text);
-    if (!url.isValid())
-        return false;
-    return linkOpener() ? linkOpener()(url) : false;
-}
-
-LinkOpener setLinkOpener(LinkOpener opener)
-{
-    LinkOpener previous = std::move(linkOpener());
-    linkOpener() = std::move(opener);
-    return previous;
-}

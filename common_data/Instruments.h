@@ -312,12 +312,3 @@ Q_DECLARE_METATYPE(coreCalcDpa)
 inline constexpr size_t MAX_VOLUME_ENTRIES = 1000;
 std::vector<int64_t> makeVolumeList(int64_t minimum, int64_t maximum, int64_t step);
 
-// Opens an http, https or mailto link with the desktop's handler; anything else is not opened.
-// False when nothing was opened.
-bool openLink(const QString& text);
-// The URL openLink would open for the text (invalid when it opens nothing).
-class QUrl;
-QUrl linkUrl(const QString& text);
-// Replaces the desktop opener (tests); returns the previous one.
-using LinkOpener = std::function<bool(const QUrl&)>;
-LinkOpener setLinkOpener(LinkOpener opener);

@@ -518,7 +518,8 @@ EmptyCamomileWidget::EmptyCamomileWidget(brisolt::ModuleHost& module, RootCamomi
     font.setPixelSize(13);
     m_text->setFont(font);
     QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#556578")));
+    // Dark enough to read at 4.5:1 or more on the frame's grey.
+    palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#2b3a4c")));
     m_text->setPalette(palette);
     // Centred by the items' alignment, so the fixed widths do not bound the frame's size.
     auto* layout = new QVBoxLayout(content);

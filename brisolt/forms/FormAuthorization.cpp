@@ -1,12 +1,14 @@
 #include "brisolt/forms/FormAuthorization.h"
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginInputModel.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/platform/Links.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/translate/TranslateManager.h"
@@ -150,6 +152,10 @@ void FormAuthorization::LoginClicked(const QString& login, const QString& passwo
 
 void FormAuthorization::StartLoginOperation(const QString& login, const QString& password)
 {
+    if (!Session()) {
+        TellNoDealingComponent();
+        return;
+    }
     if (!SessionLogin(login, password))
         return;
     m_operationLogin = login.trimmed();
@@ -169,18 +175,39 @@ void FormAuthorization::CancelLoginProcess()
 
 void FormAuthorization::NewDemoAccountClicked()
 {
+    if (!Session()) {
+        TellNoDealingComponent();
+        return;
+    }
     SessionNewDemoAccount();
 }
 
 void FormAuthorization::ForgotPasswordClicked()
 {
+    if (!Session()) {
+        TellNoDealingComponent();
+        return;
+    }
     SessionForgotPassword();
+}
+
+void FormAuthorization::OpenLink(const QString& link)
+{
+    Common::openLink(link, this);
+}
+
+void FormAuthorization::TellNoDealingComponent()
+{
+    // Every entry of the form is served by the dealing component: without it nothing would happen.
+    Gui::showMessageForm(this, m_module.Text("ma0004"), m_module.Text("ma0591"));
 }
 
 void FormAuthorization::LoginWithoutRegistration(int skillLevel)
 {
     if (m_status == Processed || m_status == Logined)
         CancelLoginProcess();
+    else if (!Session())
+        TellNoDealingComponent();
     else
         SessionLoginWithoutRegistration(skillLevel);
 }

@@ -84,6 +84,8 @@ public slots:
     void NewDemoAccountClicked();
     void ForgotPasswordClicked();
     void LoginWithoutRegistration(int skillLevel);
+    // A link of the form (the MT4 banner) through the shared link helper.
+    void OpenLink(const QString& link);
 
     QString userLogin() const { return m_userLogin; }
     QString userPassword() const { return m_userPassword; }
@@ -100,6 +102,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A message form saying that no dealing component answers the form's entries.
+    void TellNoDealingComponent();
+
     brisolt::WindowHost& m_module;
     LoginInputModel* m_loginModel = nullptr;
     Model::ComboBoxModel* m_loginMenu = nullptr;

@@ -1,6 +1,6 @@
 #include "brisolt/forms/FormDialogs.h"
 
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 
 #include <QPointer>
 
@@ -68,6 +68,13 @@ FormMessage::FormMessage(const QString& message, const QString& title, const QSt
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formMessageModel"));
 }
 
+void showMessageForm(QWidget* parent, const QString& title, const QString& message)
+{
+    QmlFormDialog dialog(parent ? parent->window() : nullptr, new FormMessage(message, title, QString(), QString()));
+    dialog.setObjectName(QStringLiteral("messageFormDialog"));
+    execFormDialog(dialog);
+}
+
 void FormMessage::CloseForm()
 {
     emit Reject();
@@ -75,7 +82,7 @@ void FormMessage::CloseForm()
 
 void FormMessage::OnClickedUrl(const QString& url)
 {
-    openLink(url);
+    Common::openLink(url, this);
 }
 
 } // namespace Gui

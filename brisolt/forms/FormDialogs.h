@@ -45,4 +45,8 @@ public slots:
     void OnClickedUrl(const QString& url);
 };
 
+// A FormMessage with a title and a message, without a support link, run modally over the parent's
+// window until the user closes it.
+void showMessageForm(QWidget* parent, const QString& title, const QString& message);
+
 } // namespace Gui

@@ -51,7 +51,8 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
     m_sheetTabs->setCornerWidget(newButton, Qt::BottomRightCorner);
     connect(m_sheetTabs.data(), &SheetTabWidget::NewTabButtonClicked, this, &MainTabPage::OnNewTabButtonClicked);
 
-    m_sheetMenu = new QMenu(m_sheetTabs);
+    // Parented to the tab bar, under which assistive tools find it while it is open.
+    m_sheetMenu = new QMenu(m_sheetTabs->GetTabBar());
     m_sheetMenu->setObjectName(QStringLiteral("sheetContextMenu"));
     const char* const items[] = {"ma1400", "ma1401", "ma1405"};
     for (int i = 0; i < 3; ++i) {

@@ -13,6 +13,7 @@
 #include "common_data/fonts/FontModel.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -262,6 +263,14 @@ void TablesController::Load(CXMLWorkData* node)
         m_quoteHost->Load(node);
     if (m_tradeHost)
         m_tradeHost->Load(node);
+}
+
+bool TablesController::focusNextPrevChild(bool next)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus))
+        return QWidget::focusNextPrevChild(next);
+    return QQuickWidget::focusNextPrevChild(next);
 }
 
 void TablesController::resizeEvent(QResizeEvent* event)

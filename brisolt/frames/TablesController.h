@@ -61,6 +61,10 @@ signals:
     void isTradeTableExistChanged();
 
 protected:
+    // Tab and Shift+Tab from a table this view hosts go to the window's next or previous control:
+    // the view would hand them to its QML scene, which keeps them, and the keyboard would stay in
+    // the frame.
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

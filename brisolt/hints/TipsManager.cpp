@@ -2,6 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/hints/TipsLayout.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
@@ -10,6 +11,7 @@
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/ModuleInterface.h"
 #include "common_data/msgstore/MessageStoreMessages.h"
+#include "common_data/msgstore/TipWindowLayout.h"
 
 #include <QQuickItem>
 
@@ -140,7 +142,46 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
         tip.offset.rx() += shift;
         tips.push_back(tip);
     }
+    SeparateTips(tips, *window);
     return tips;
+}
+
+void CTipsManager::SeparateTips(std::vector<MsgGui::TipItem>& tips, QWidget& window)
+{
+    // Only tips the store places next to a shown anchor take room.
+    std::vector<TipSpot> spots;
+    std::vector<size_t> placed;
+    for (size_t i = 0; i < tips.size(); ++i) {
+        const MsgGui::TipItem& tip = tips[i];
+        QRect anchor;
+        if (tip.pointerType < 0 || tip.pointerType > 5 || !AnchorRect(tip, window, anchor))
+            continue;
+        spots.push_back({anchor, tip.pointerType, tip.offset, MsgGui::tipWindowSize(tip.text)});
+        placed.push_back(i);
+    }
+    separateTips(spots, window.rect());
+    for (size_t k = 0; k < spots.size(); ++k) {
+        tips[placed[k]].pointerType = spots[k].pointerType;
+        tips[placed[k]].offset = spots[k].offset;
+    }
+}
+
+bool CTipsManager::AnchorRect(const MsgGui::TipItem& tip, QWidget& window, QRect& out) const
+{
+    if (tip.anchorKind == ANCHOR_WIDGET) {
+        auto* widget = qobject_cast<QWidget*>(tip.anchor);
+        if (!widget || !widget->isVisible())
+            return false;
+        out = QRect(window.mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))), widget->size());
+        return true;
+    }
+    auto* item = qobject_cast<QQuickItem*>(tip.anchor);
+    auto* view = qobject_cast<QWidget*>(tip.view);
+    if (!item || !view || !item->isVisible() || !view->isVisible())
+        return false;
+    const QPoint scene = item->mapToScene(QPointF(0, 0)).toPoint();
+    out = QRect(window.mapFromGlobal(view->mapToGlobal(scene)), QSize(qRound(item->width()), qRound(item->height())));
+    return true;
 }
 
 void CTipsManager::OnHideTipsWindow(const FXEvent* event)

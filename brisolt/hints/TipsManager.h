@@ -28,7 +28,9 @@ public:
     CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::TipsWindowClient> client);
 
     // The tips of a trader level (1 to 5) in the order their windows open; listing them puts the
-    // status bar's tips switch to Hide. Level 5 and levels outside 1 to 5 have none.
+    // status bar's tips switch to Hide. Level 5 and levels outside 1 to 5 have none. A tip that
+    // would cover one listed before it is moved along its anchor or to its other side
+    // (TipsLayout.h).
     std::vector<MsgGui::TipItem> GetTipsForLevel(int level) override;
 
 public slots:
@@ -42,6 +44,10 @@ protected:
     virtual bool FindElement(int code, Gui::ElementGeometry& out);
 
 private:
+    void SeparateTips(std::vector<MsgGui::TipItem>& tips, QWidget& window);
+    // The shown anchor's rectangle in the window's coordinates; false for an anchor not shown.
+    bool AnchorRect(const MsgGui::TipItem& tip, QWidget& window, QRect& out) const;
+
     brisolt::ModuleHost* m_brisolt;
 };
 

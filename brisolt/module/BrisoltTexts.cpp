@@ -449,6 +449,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0589", "No test time is set: nothing was tried"},
     // The sound page's "Play" on a computer without an audio output.
     {"ma0590", "No sound device: this computer has no audio output to play the sound on"},
+    // A function the dealing component serves while it does not answer.
+    {"ma0591", "The dealing component did not answer: this function is not available now."},
 };
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/fonts/FontModel.h"
@@ -73,6 +73,8 @@ AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
     const QFont labelFont = tabPageFont(Model::FontModel::FontMainAcademyTabPageLabel);
     m_introLabel = makeColoredLabel(m_tariffs->GetIntroText(), 0xff000000u, labelFont, this);
     m_introLabel->setContentsMargins(2, 0, 0, 0);
+    // Its link is reached by Tab and opened with Return as well as by the mouse.
+    m_introLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_introLabel, &QLabel::linkActivated, this, &TabPage::OpenLink);
 
     QWidget* currentBackground = m_factory->CreateWhiteGroupBox(QSize(441, 499), nullptr);
@@ -98,6 +100,7 @@ AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
 
     m_footerLabel = makeColoredLabel(m_tariffs->GetSiteLinkText(), 0xff000000u, labelFont, nullptr);
     m_footerLabel->setContentsMargins(2, 0, 0, 0);
+    m_footerLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_footerLabel, &QLabel::linkActivated, this, &TabPage::OpenLink);
 
     auto* column = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop, QMargins(16, 9, 0, 0), 9, 0, nullptr);
@@ -156,7 +159,7 @@ void AcademyTabPage::OnServiceGroupButtonClicked(const QString& link)
     if (trimmed == QLatin1String(MainGui::kCreateDemoAccountCommand))
         m_module.OpenDealingDialog(kCreateDemoAccountDialog);
     else if (!trimmed.isEmpty())
-        openLink(link);
+        Common::openLink(link, this);
 }
 
 } // namespace Gui

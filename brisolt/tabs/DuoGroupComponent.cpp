@@ -2,7 +2,7 @@
 
 #include "brisolt/tabs/TabPage.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 #include "common_data/web/WebViewLoader.h"
@@ -129,7 +129,7 @@ void DuoGroupComponent::OnButtonClicked()
 
 void DuoGroupComponent::OnClickedLink(const QUrl& url)
 {
-    openLink(url.toString());
+    Common::openLink(url.toString(), this);
 }
 
 void DuoGroupComponent::showEvent(QShowEvent* event)

@@ -1,6 +1,6 @@
 #include "brisolt/tabs/TabPage.h"
 
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
@@ -68,7 +68,7 @@ void TabPage::AddContentLayout(QLayout* layout)
 
 void TabPage::OpenLink(const QString& link)
 {
-    openLink(link);
+    Common::openLink(link, this);
 }
 
 void TabPage::paintEvent(QPaintEvent*)

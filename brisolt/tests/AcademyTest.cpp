@@ -3,6 +3,7 @@
 // painting, and the Academy tab of the main window through login, account events, language
 // changes and logout.
 #include "FakeBus.h"
+#include "common_data/tests/support/Contrast.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/tabs/AcademyTabPage.h"
@@ -11,6 +12,7 @@
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,21 @@ TEST_F(AcademyTest, InfoPanelIs22HighAndItsTextPlus14Wide)
     for (int x = 0; x < image.width() && !red; ++x)
         red = qRed(image.pixel(x, 11)) > 200 && qGreen(image.pixel(x, 11)) < 60;
     EXPECT_TRUE(red);
+
+    // The page's panels: their text stands out on their pictures at 4.5:1 or more.
+    for (Gui::InfoPanelServiceLevelGroup* shown : {page.CurrentPanel(), page.NextPanel()}) {
+        page.UpdateServiceLevels(accountRecord("demo", 5, 6));
+        const QString text = shown->text();
+        // The same pictures without the glyphs over them.
+        shown->SetText(QString(text.size(), QLatin1Char(' ')));
+        shown->resize(shown->maximumWidth(), 22);
+        QImage face(shown->size(), QImage::Format_ARGB32);
+        face.fill(Qt::transparent);
+        shown->render(&face, QPoint(), QRegion(), QWidget::DrawChildren);
+        shown->SetText(text);
+        const QColor colour = shown->palette().color(QPalette::Text);
+        EXPECT_GE(testsupport::lowestContrast(colour, face, QRect(10, 1, face.width() - 20, 20)), 4.5) << text.toStdString();
+    }
 }
 
 TEST_F(AcademyTest, GroupButtonHidesWithAnEmptyCaptionAndFitsItsText)

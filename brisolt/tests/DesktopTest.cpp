@@ -2,6 +2,7 @@
 // Camomile tree with its document kept by the core's document service, the frames and the main
 // tab page. The stand-in log ("<name> <id> <key>") shows what each component received.
 #include "DesktopFixture.h"
+#include "common_data/tests/support/Contrast.h"
 
 #include <QRegularExpression>
 
@@ -480,6 +481,12 @@ TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
         QCoreApplication::processEvents();
         if (test.hint) {
             EXPECT_GE(text->height(), text->heightForWidth(text->width())) << test.depth;
+            // It reads at 4.5:1 or more on the frame's grey.
+            text->hide();
+            const QImage frame = empty->grab().toImage();
+            text->show();
+            const QRect area(text->mapTo(empty, QPoint(0, 0)), text->size());
+            EXPECT_GE(testsupport::lowestContrast(text->palette().color(QPalette::WindowText), frame, area), 4.5);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "FakeBus.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QQmlContext>
 #include <QWidget>
 
 #include <cstring>
@@ -386,8 +388,17 @@ TEST_F(DispatcherTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
     module.SetPartnerHandlesForTest(FakeBus::kDealing);
     EXPECT_TRUE(module.OpenDealingDialog(4));
     EXPECT_EQ(seen, 4);
+    // Nobody answers: a message form says so rather than nothing happening.
     module.SetPartnerHandlesForTest(0);
+    QStringList told;
+    Gui::setModalHook([&told](Gui::QmlFormDialog& dialog) {
+        auto* form = dynamic_cast<Gui::FormMessage*>(dialog.Form());
+        told << (form ? form->RootContext()->contextProperty(QStringLiteral("message")).toString() : QStringLiteral("?"));
+        dialog.reject();
+    });
     EXPECT_FALSE(module.OpenDealingDialog(4));
+    Gui::setModalHook({});
+    EXPECT_EQ(told, QStringList {QStringLiteral("The dealing component did not answer: this function is not available now.")});
 }
 
 } // namespace

@@ -94,6 +94,8 @@ protected:
         return seen;
     }
 
+    void ExpectTipsApart(const char* screen);
+
     driver::ProgramFolder folder;
     std::string context;
     bool displayFailed = false;
@@ -112,9 +114,14 @@ TEST_F(FirstHourWalk, AGamePortHeldElsewhereLeavesTheFormUsable)
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     EXPECT_EQ(seen.value(QStringLiteral("beginning")), QStringLiteral("1")) << context;
-    // The game server's port box is a Qt Quick form whose text AT-SPI does not always list: what
-    // counts is that the form is usable after it.
-    RecordProperty("port_box", seen.value(QStringLiteral("port_box")).toStdString());
+    // The game server's port box reads its title and its text as a screen reader reads them.
+    EXPECT_EQ(seen.value(QStringLiteral("port_box")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("port_box_title")), QStringLiteral("Error")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("port_box_text")),
+              QStringLiteral("Port %1 is occupied by some other application. Maybe one more instance of trading platform is "
+                             "running in GameMode.")
+                  .arg(port))
+        << context;
     EXPECT_EQ(seen.value(QStringLiteral("waiting_after")), QStringLiteral("0")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("back")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("beginning_again")), QStringLiteral("1")) << context;
@@ -151,6 +158,84 @@ TEST_F(FirstHourWalk, ASecondLoginReadsConnectedToServer)
     EXPECT_EQ(seen.value(QStringLiteral("f10_menu")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("closed")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("status_second")), QStringLiteral("Connected to server")) << context;
+    // The exit question reads its text, the open positions' notes first.
+    EXPECT_EQ(seen.value(QStringLiteral("exit_question")),
+              QStringLiteral("All open positions and outstanding orders remain active even after you exit the platform.\\n"
+                             "The system will automatically execute all active orders if the market reaches pre-set price "
+                             "levels.\\nWould you still like to exit Velmora?"))
+        << context;
+}
+
+// The keyboard alone, with a screen reader's focus request for the password: Tab walks the login
+// page's fields and links and the level choice's choices and link; the password field
+// reads enabled and takes the typed password; Tab reaches "Level", Space opens its menu, Down and
+// Return choose level 2; Shift+Tab leaves the quote table for the tool bar; the level-5 warning
+// reads its title and text, and Escape keeps the level.
+TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
+{
+    const auto seen = Walk("keyboard", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so"),
+                                        standIn("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    // The login page: fields, then links (the greyed Enter button skipped).
+    EXPECT_EQ(value("login_tab_order"), QStringLiteral("password text:Password|link:Restore|link:Open practice account|"
+                                                       "link:Enter the platform without registering"))
+        << context;
+    EXPECT_EQ(value("choice_focus"), QStringLiteral("push button:For beginning")) << context;
+    EXPECT_EQ(value("back_focus"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("login_focus_again"), QStringLiteral("1")) << context;
+    ASSERT_EQ(value("password_field"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("password_enabled"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("password_grab"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("password_focused"), QStringLiteral("1")) << context;
+    ASSERT_EQ(value("logged_in"), QStringLiteral("1")) << context;
+    EXPECT_NE(value("tabs_to_level"), QStringLiteral("none")) << context;
+    EXPECT_EQ(value("level_menu"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("menu_row"), QStringLiteral("menu item:2 Level")) << context;
+    EXPECT_EQ(value("level_after"), QStringLiteral("2")) << context;
+    EXPECT_EQ(value("table_focused"), QStringLiteral("1")) << context;
+    EXPECT_NE(value("back_tabs_to_level"), QStringLiteral("none")) << context;
+    EXPECT_EQ(value("level5_title"), QStringLiteral("Warning")) << context;
+    EXPECT_EQ(value("level5_text"), QStringLiteral("Level 5 is available in alpha-testing mode. Some functions won't be enabled"))
+        << context;
+    EXPECT_EQ(value("level_kept"), QStringLiteral("2")) << context;
+}
+
+// The tips of the level-2 desktop on a screen of the given size: three tips, none of whose frames
+// lies over another's text or close button, all on the screen.
+void FirstHourWalk::ExpectTipsApart(const char* screen)
+{
+    const auto seen = Walk("tips", {standIn("libStandInDealing.so"), standIn("libStandInNews.so"), standIn("libStandInQuotes.so"),
+                                    standIn("libStandInTables.so"), {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"}},
+                           0, {{QStringLiteral("QUILL_WALK_SCREEN"), QLatin1String(screen)}});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("tips")), QStringLiteral("3")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("covered")), QStringLiteral("none")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("outside")), QStringLiteral("none")) << context;
+}
+
+// The work sheet tab's context menu at level 5, opened with the mouse: a screen reader finds it
+// under the sheets' tab bar as a menu with its three entries.
+TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenu)
+{
+    const auto seen = Walk("sheetmenu", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    ASSERT_NE(seen.value(QStringLiteral("sheet_tab")), QStringLiteral("none")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("sheet_menu")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_items")), QStringLiteral("Create new sheet|Close|Rename")) << context;
+}
+
+TEST_F(FirstHourWalk, TheTipsOfANewDesktopNeverCoverEachOtherAt1280x1024)
+{
+    ExpectTipsApart("1280x1024");
+}
+
+TEST_F(FirstHourWalk, TheTipsOfANewDesktopNeverCoverEachOtherAt1366x768)
+{
+    ExpectTipsApart("1366x768");
 }
 
 // What a screen reader, or any program on the session's accessibility bus, reads of secrets and

@@ -12,6 +12,7 @@
 #include "common_data/CoreMessages.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/Levels/Levels.h"
 
 #include <gtest/gtest.h>

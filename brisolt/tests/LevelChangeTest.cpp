@@ -68,6 +68,8 @@ struct Shown {
     QStringList forms;
     // The texts of the plain messages.
     QStringList messages;
+    // What a screen reader reads of each form's dialog: "<title>|<description>".
+    QStringList read;
 };
 
 class LevelChangeTest : public ::testing::Test {
@@ -185,6 +187,7 @@ protected:
     void Answer(Gui::QmlFormDialog& dialog)
     {
         QObject* form = dialog.Form();
+        shown.read << dialog.windowTitle() + QLatin1Char('|') + dialog.accessibleDescription();
         auto message = [form] {
             auto* base = dynamic_cast<Gui::BaseQmlForm*>(form);
             return base ? base->RootContext()->contextProperty(QStringLiteral("message")).toString() : QString();
@@ -391,6 +394,9 @@ TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNob
     ASSERT_EQ(shown.messages.size(), 1);
     EXPECT_TRUE(shown.messages[0].startsWith(QStringLiteral("The change to level 4 was cancelled"))) << shown.messages[0].toStdString();
     EXPECT_TRUE(shown.messages[0].endsWith(QStringLiteral("The level stays 2."))) << shown.messages[0].toStdString();
+    // A screen reader reads the form's title and its text, not only its Close button.
+    ASSERT_EQ(shown.read.size(), 1);
+    EXPECT_EQ(shown.read[0], QStringLiteral("Warning|") + shown.messages[0]);
     EXPECT_EQ(window->GetLevelPoller(), nullptr);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(Level(), 2);

@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -475,12 +476,22 @@ TEST_F(LoginFormTest, PageEntriesReachTheSession)
     customer->RegistrationCompleted(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
     EXPECT_EQ(Item(form, "loginBox")->property("text").toString(), QStringLiteral("demo123"));
     EXPECT_EQ(Item(form, "passwordField")->property("text").toString(), QStringLiteral("gen-pw"));
-    // A released session is forgotten: later clicks reach nothing.
+    // A released session is forgotten: later clicks reach nothing, and each says so.
     customer->SessionReleased();
     session.calls.clear();
+    QStringList told;
+    Gui::setModalHook([&told](Gui::QmlFormDialog& dialog) {
+        told << dialog.windowTitle() + QLatin1Char(':') + dialog.accessibleDescription();
+        dialog.reject();
+    });
     form->LoginClicked(QStringLiteral("demo123"), QStringLiteral("gen-pw"));
     form->NewDemoAccountClicked();
+    form->ForgotPasswordClicked();
+    form->LoginWithoutRegistration(1);
+    Gui::setModalHook({});
     EXPECT_TRUE(session.calls.empty());
+    EXPECT_EQ(told, QStringList(4, QStringLiteral("Warning:The dealing component did not answer: this function is not "
+                                                  "available now.")));
 }
 
 TEST_F(LoginFormTest, TheLevelPageIsMadeWhenFirstShownAndThenKept)
@@ -542,6 +553,21 @@ TEST_F(LoginFormTest, FieldsAreNamedForAScreenReader)
     EXPECT_EQ(field->text(QAccessible::Value), QString(7, QChar(0x25CF)));
     ASSERT_NE(field->textInterface(), nullptr);
     EXPECT_FALSE(field->textInterface()->text(0, 7).contains(QLatin1String("hunter2")));
+    // One field, usable: it reads enabled and focusable, and a focus request through it puts the
+    // keyboard into the input that holds the password (keys typed then go there).
+    EXPECT_FALSE(field->state().disabled);
+    EXPECT_TRUE(field->state().focusable);
+    form->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    QQuickItem* login = Item(form, "loginBox")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    ASSERT_NE(login, nullptr);
+    login->forceActiveFocus();
+    ASSERT_NE(field->actionInterface(), nullptr);
+    ASSERT_TRUE(field->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    field->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(input->hasActiveFocus());
+    EXPECT_FALSE(password->hasActiveFocus());
+    EXPECT_TRUE(field->state().focused);
 }
 
 TEST_F(LoginFormTest, TheMt4BannerIsMadeOnlyWhereItIsOffered)

@@ -10,6 +10,7 @@
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "common_data/SharedHelpers.h"
 
 #include <gtest/gtest.h>

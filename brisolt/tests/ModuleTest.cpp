@@ -110,11 +110,12 @@ TEST_F(ModuleTest, RegistersTheMainWindowThenHandsAllTextsInOrder)
     // The settings window's refusal.
     EXPECT_EQ(textAt(texts[394]->record, 1024, 1024), QByteArray("ma0553"));
     EXPECT_EQ(textAt(texts[394]->record, 2048, 1024), QByteArray("The settings were not saved: a module refused them."));
-    // Among the additions: the proxy test's failed legs and the sound page's missing audio output.
+    // Among the additions: the proxy test's failed legs, the sound page's missing audio output and a
+    // dealing function nobody answers.
     QByteArrayList added;
     for (size_t i = 395; i < texts.size(); ++i)
         added << textAt(texts[i]->record, 1024, 1024);
-    for (const char* key : {"ma0584", "ma0585", "ma0586", "ma0587", "ma0588", "ma0589", "ma0590"})
+    for (const char* key : {"ma0584", "ma0585", "ma0586", "ma0587", "ma0588", "ma0589", "ma0590", "ma0591"})
         EXPECT_TRUE(added.contains(key)) << key;
     QMap<QByteArray, QByteArray> byKey;
     for (size_t i = 0; i < size_t(expected.size()); ++i) {

@@ -6,6 +6,7 @@
 #include "WindowComponents.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/hints/TipsLayout.h"
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
@@ -551,3 +552,46 @@ TEST_F(TipsManagerTest, LogoutTakesTheManagerAlongAndTheNextLoginGetsANewOne)
 }
 
 } // namespace
+
+// Tips shown together: a later tip that would lie over an earlier one moves along its anchor (to
+// the pointer's other corner), else to the anchor's other side, else to the other corner there;
+// places that leave the window are passed over; a tip that fits nowhere keeps its place.
+TEST(TipsLayout, ALaterTipMovesOffTheTipsBeforeIt)
+{
+    const QRect window(0, 0, 1000, 700);
+    const QSize size(288, 100);
+    struct Case {
+        const char* name;
+        MainGui::TipSpot first;
+        MainGui::TipSpot later;
+        int type;     // the later tip's pointer type afterwards
+        QPoint offset; // its offset afterwards
+    };
+    const Case cases[] = {
+        // Apart already: nothing moves.
+        {"apart", {QRect(100, 300, 40, 20), 0, {}, size}, {QRect(700, 300, 40, 20), 1, {0, -5}, size}, 1, {0, -5}},
+        // The later tip hangs left from its anchor over the first: it turns to hang right.
+        {"other corner", {QRect(60, 300, 40, 20), 0, {}, size}, {QRect(400, 300, 40, 20), 1, {0, -5}, size}, 0, {0, -5}},
+        // Both corners below are taken: above the anchor, the y offset turned with the side.
+        {"other side", {QRect(200, 300, 300, 20), 0, {}, QSize(600, 100)}, {QRect(400, 300, 40, 20), 1, {3, -5}, size}, 3, {3, 5}},
+        // Above the anchor near the window's top: the other corner above would leave the window,
+        // the same corner below is taken: below, the other corner.
+        {"window edge", {QRect(700, 0, 40, 20), 1, {}, size}, {QRect(400, 40, 40, 20), 2, {0, 1}, size}, 1, {0, -1}},
+        // Left and right of the anchor.
+        {"beside", {QRect(500, 300, 20, 40), 4, {}, size}, {QRect(500, 320, 20, 40), 4, {2, 0}, size}, 5, {-2, 0}},
+        // Nowhere free: kept.
+        {"no room", {QRect(0, 0, 1000, 700), 0, {}, QSize(1000, 700)}, {QRect(400, 300, 40, 20), 1, {}, size}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MainGui::TipSpot> tips {c.first, c.later};
+        MainGui::separateTips(tips, window);
+        EXPECT_EQ(tips[0].pointerType, c.first.pointerType);
+        EXPECT_EQ(tips[0].offset, c.first.offset);
+        EXPECT_EQ(tips[1].pointerType, c.type);
+        EXPECT_EQ(tips[1].offset, c.offset);
+        if (std::string(c.name) != "no room") {
+            EXPECT_FALSE(MainGui::tipRect(tips[0]).intersects(MainGui::tipRect(tips[1])));
+        }
+    }
+}

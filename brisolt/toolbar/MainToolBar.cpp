@@ -8,7 +8,7 @@
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
-#include "common_data/GuiControls/TextBrowserNoSelection.h"
+#include "common_data/platform/Links.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/fonts/FontModel.h"
@@ -521,7 +521,7 @@ void MainToolBar::OnStopAddingComponentButtonClicked()
 
 void MainToolBar::OnMt4Clicked()
 {
-    Common::openLink(QString::fromLatin1(brisolt::MT4_REDIRECT_LINK));
+    Common::openLink(QString::fromLatin1(brisolt::MT4_REDIRECT_LINK), this);
 }
 
 void MainToolBar::OnShowLevelMenu()

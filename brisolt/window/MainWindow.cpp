@@ -23,6 +23,7 @@
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/workdata/XMLWorkData.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -130,6 +131,14 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
     if (auto levels = m_module.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindow::GlobalLevelChanged);
+    // Tab leaves a table for the window's next control, as it leaves any other control: a table
+    // (the quote and trade tables the window hosts among them) would keep it for its cells, and
+    // the tool bar would be out of the keyboard's reach.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        auto* table = qobject_cast<QAbstractItemView*>(now);
+        if (table && table->tabKeyNavigation() && isAncestorOf(table))
+            table->setTabKeyNavigation(false);
+    });
     // The status bar waits, hidden, for the first login.
     m_statusBar = new MainWindowStatusBar(this, m_module);
     m_statusBar->hide();

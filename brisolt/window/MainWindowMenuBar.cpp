@@ -11,7 +11,7 @@
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/GuiControls/Styles/StyledWidget.h"
 #include "common_data/GuiControls/TabWidget.h"
-#include "common_data/GuiControls/TextBrowserNoSelection.h"
+#include "common_data/platform/Links.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QAction>

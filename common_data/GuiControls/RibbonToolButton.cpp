@@ -75,6 +75,20 @@ bool RibbonToolButton::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void RibbonToolButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool opens = menu() && isEnabled() && !event->isAutoRepeat()
+                       && (key == Qt::Key_Down
+                           || (m_drawAsOnePart && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)));
+    if (!opens) {
+        QToolButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    showMenu();
+}
+
 void RibbonToolButton::mousePressEvent(QMouseEvent* event)
 {
     PickSection(event->position().toPoint(), m_pressedRect);
@@ -163,6 +177,11 @@ QSize RibbonToolButton::sizeHint() const
 } // namespace Gui
 
 namespace GuiStyles {
+
+namespace {
+// The frame around the button that has the keyboard focus: dark blue, over 5:1 on the tool bar.
+constexpr const char* FOCUS_FRAME_COLOR = "#2a528c";
+} // namespace
 
 namespace {
 
@@ -423,6 +442,16 @@ void RibbonToolButtonProxyStyle::drawComplexControl(ComplexControl control, cons
     label.state = buttonFlags;
     proxy()->drawControl(CE_ToolButtonLabel, &label, painter, widget);
     proxy()->drawPrimitive(PE_IndicatorArrowDown, tool, painter, widget);
+
+    // Where the keyboard is, once the user moves it with the keyboard.
+    if ((tool->state & State_HasFocus) && (tool->state & State_KeyboardFocusChange)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(QColor(FOCUS_FRAME_COLOR), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(tool->rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
 }
 
 RibbonToolBarProxyStyle::RibbonToolBarProxyStyle() : QProxyStyle(nullptr) {}

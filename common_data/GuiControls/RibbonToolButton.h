@@ -32,6 +32,10 @@ public:
     QSize IconSize() const;
 
 protected:
+    // From the keyboard a button drawn as one piece opens its menu as a press anywhere on it does:
+    // Space, Return or Enter; any button with a menu opens it with the Down arrow. The menu's own
+    // keys walk it then (arrows, Return, Escape).
+    void keyPressEvent(QKeyEvent* event) override;
     // The sections follow the position each mouse event carries.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -26,16 +26,3 @@ private:
 };
 
 } // namespace Gui
-
-namespace Common {
-
-// Hands a link to the desktop's URL handler. Only http, https and mailto links are opened; the
-// answer says whether the link was opened. When the desktop cannot open it (no browser, no mail
-// program), a message box over the parent (or the active window) says so and shows the address,
-// selectable so that it can be copied.
-bool openLink(const QString& link, QWidget* parent = nullptr);
-
-// The box that tells the address could not be opened; shown without waiting, deleted on close.
-QWidget* showLinkNotOpened(const QString& address, QWidget* parent = nullptr);
-
-} // namespace Common

@@ -2,8 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
 
 namespace Gui {
 
@@ -16,7 +19,7 @@ bool s_askingQt = false;
 // Qt's interface of one Quick item with the item's effective enabled added to its state. Qt's
 // interface stays registered under an id of its own (it is looked up by that id on every call, so
 // a deleted one is never used) and is deleted with this one.
-class QuickItemAccessible final : public QAccessibleInterface {
+class QuickItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     QuickItemAccessible(QQuickItem* item, QAccessible::Id qtInterface) : m_item(item), m_qtInterface(qtInterface) {}
     ~QuickItemAccessible() override { QAccessible::deleteAccessibleInterface(m_qtInterface); }
@@ -106,11 +109,46 @@ public:
         QAccessibleInterface* qt = Qt();
         return qt ? qt->backgroundColor() : QColor();
     }
-    // The text, value, action and other interfaces are Qt's own.
+    // The text, value and other interfaces are Qt's own; the actions are Qt's too, this one
+    // passing them on.
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         QAccessibleInterface* qt = Qt();
+        if (type == QAccessible::ActionInterface)
+            return qt && qt->actionInterface() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
         return qt ? qt->interface_cast(type) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        QAccessibleActionInterface* actions = QtActions();
+        return actions ? actions->actionNames() : QStringList();
+    }
+    QString localizedActionName(const QString& name) const override
+    {
+        QAccessibleActionInterface* actions = QtActions();
+        return actions ? actions->localizedActionName(name) : QString();
+    }
+    QString localizedActionDescription(const QString& name) const override
+    {
+        QAccessibleActionInterface* actions = QtActions();
+        return actions ? actions->localizedActionDescription(name) : QString();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        QAccessibleActionInterface* actions = QtActions();
+        return actions ? actions->keyBindingsForAction(name) : QStringList();
+    }
+    // A focus request gives the item the focus in its scene (Qt's) and its view the keyboard:
+    // a Quick item inside a widget window gets keys only while that view has the widget focus.
+    void doAction(const QString& name) override
+    {
+        QAccessibleActionInterface* actions = QtActions();
+        if (!actions)
+            return;
+        actions->doAction(name);
+        if (name == QAccessibleActionInterface::setFocusAction() && m_item)
+            FocusView(m_item->window());
     }
     void virtual_hook(int id, void* data) override
     {
@@ -120,6 +158,24 @@ public:
 
 private:
     QAccessibleInterface* Qt() const { return QAccessible::accessibleInterface(m_qtInterface); }
+    QAccessibleActionInterface* QtActions() const
+    {
+        QAccessibleInterface* qt = Qt();
+        return qt ? qt->actionInterface() : nullptr;
+    }
+    static void FocusView(QQuickWindow* scene)
+    {
+        if (!scene)
+            return;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* view = qobject_cast<QQuickWidget*>(widget);
+            if (!view || view->quickWindow() != scene || !view->isVisible())
+                continue;
+            view->activateWindow();
+            view->setFocus(::Qt::OtherFocusReason);
+            return;
+        }
+    }
 
     QPointer<QQuickItem> m_item;
     const QAccessible::Id m_qtInterface;

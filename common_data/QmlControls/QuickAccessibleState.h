@@ -3,7 +3,9 @@
 // is false (itself or through a parent) still reads "enabled, sensitive" through AT-SPI, so a
 // greyed button or check box is offered to a screen reader as usable. The wrapper installed here
 // keeps Qt's interface for every such item and adds the disabled state while the item's effective
-// enabled is false; everything else (name, role, text, actions, children) is Qt's.
+// enabled is false. A focus request made through an item (an assistive tool's) also gives the
+// keyboard to the widget that shows the item's scene, without which no key reaches the item.
+// Everything else (name, role, text, actions, children) is Qt's.
 //
 // The program installs it once, right after its application object exists and before any Quick
 // item is shown, so that the Quick controls of the program and of every module get it. The

@@ -222,30 +222,3 @@ TEST(VolumeList, ALongListEndsAtTheCapWithTheMaximumLast)
         }
     }
 }
-
-TEST(OpenLink, OnlyWebAndMailLinksAreOpened)
-{
-    std::vector<QUrl> opened;
-    LinkOpener previous = setLinkOpener([&](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-    });
-    struct Row {
-        const char* text;
-        const char* url; // null: nothing opened
-    };
-    for (const Row& row : {Row {"https://example.com/a", "https://example.com/a"}, Row {"example.com", "http://example.com"},
-                           Row {"mailto:help@example.com", "mailto:help@example.com"}, Row {"file:///etc/passwd", nullptr},
-                           Row {"/etc/passwd", nullptr}, Row {"javascript:alert(1)", nullptr}, Row {"", nullptr}}) {
-        SCOPED_TRACE(row.text);
-        opened.clear();
-        EXPECT_EQ(openLink(QString::fromLatin1(row.text)), row.url != nullptr);
-        if (row.url) {
-            ASSERT_EQ(opened.size(), 1u);
-            EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(row.url)));
-        } else {
-            EXPECT_TRUE(opened.empty());
-        }
-    }
-    setLinkOpener(previous);
-}

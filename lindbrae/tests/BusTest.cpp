@@ -10,6 +10,7 @@
 #include "common_data/FrameMessages.h"
 #include "common_data/Levels/LevelChange.h"
 #include "common_data/WrapperMessages.h"
+#include "common_data/tests/support/Contrast.h"
 #include "lindbrae/LindbraeMessages.h"
 #include "stand_ins/StandInMessages.h"
 
@@ -666,3 +667,64 @@ TEST_F(BusTest, RemovingAnIndicatorClearsItsViewersAndAReAddRebindsThem)
 } // namespace
 
 #include "BusTest.moc"
+
+namespace {
+
+// The lowest contrast of a text item's colour against what lies under it, the text hidden.
+double TextContrast(QQuickWidget* viewer, QQuickItem* text)
+{
+    text->setVisible(false);
+    QTest::qWait(50);
+    const QImage scene = viewer->grabFramebuffer();
+    text->setVisible(true);
+    const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+    return testsupport::lowestContrast(text->property("color").value<QColor>(), scene, area);
+}
+
+} // namespace
+
+// A title's time reads at 4.5:1 or more on a row and on the current row.
+TEST_F(BusTest, NewsTimesReadOnEveryRow)
+{
+    QQuickWidget* viewer = BoundViewer();
+    viewer->resize(400, 300);
+    QQuickItem* row = Row(viewer, 0);
+    ASSERT_NE(row, nullptr);
+    auto* time = row->findChild<QQuickItem*>(QStringLiteral("newsTime"));
+    ASSERT_NE(time, nullptr);
+    QQuickItem* list = FindItem(viewer->rootObject(), QStringLiteral("newsList"));
+    ASSERT_NE(list, nullptr);
+    for (int current : {-1, 0}) {
+        list->setProperty("current", current);
+        EXPECT_GE(TextContrast(viewer, time), 4.5) << "current " << current;
+    }
+}
+
+// A title's web link that no program on the computer opens shows the news viewer's box with the
+// address, rather than nothing but a line on standard error.
+TEST_F(BusTest, ATitleLinkNoProgramOpensShowsItsAddress)
+{
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", "/nonexistent");
+    qunsetenv("BROWSER");
+    QQuickWidget* viewer = BoundViewer();
+    QQuickItem* rowA = Row(viewer, 0); // http link
+    ASSERT_NE(rowA, nullptr);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowA, 40, 6));
+    QMessageBox* box = nullptr;
+    for (int i = 0; i < 100 && !box; ++i) {
+        QTest::qWait(20);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("linkNotOpenedBox") && widget->isVisible())
+                box = qobject_cast<QMessageBox*>(widget);
+    }
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Link not opened"));
+    EXPECT_TRUE(box->text().endsWith(QLatin1String("\n\nhttp://example.com/news"))) << box->text().toStdString();
+    box->close();
+    QTest::qWait(20);
+}

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 #include "lindbrae/viewer/NewsTitleViewer.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "lindbrae/viewer/NewsTitleViewer.h"
 
 #include "common_data/GuiControls/QmlRegistration.h"
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
@@ -188,7 +188,7 @@ void QmlNewsTitleViewer::OpenLinkAt(const QPointF& point)
 {
     const QString link = LinkAt(point);
     if (!link.isEmpty())
-        openLink(link);
+        Common::openLink(link);
 }
 
 } // namespace Components

@@ -8,6 +8,7 @@
 #include "common_data/web/WebViewLoader.h"
 #include "quorvex/policy/ShowMessagePolicy.h"
 #include "quorvex/windows/MessageListWindow.h"
+#include "common_data/tests/support/Contrast.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -360,6 +361,36 @@ TEST_F(MessageListWindowTest, HeadingCountsTheMessagesOfTheList)
     window->SetCheckedMessage(1, true);
     window->DeleteCheckedMessages();
     EXPECT_EQ(count(), QStringLiteral("(2)"));
+}
+
+// A message's date reads at 4.5:1 or more on a white row and on the orange current row.
+TEST_F(MessageListWindowTest, DatesReadOnEveryRow)
+{
+    QObject* list = find("messageList");
+    ASSERT_NE(list, nullptr);
+    // The rows are items of the list, not its QObject children.
+    std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&item](QQuickItem* root, const QString& name) -> QQuickItem* {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = item(child, name))
+                return found;
+        return nullptr;
+    };
+    for (int current : {-1, 0}) {
+        list->setProperty("currentIndex", current);
+        QTest::qWait(50);
+        QQuickItem* row = item(window->rootObject(), QStringLiteral("messageRow0"));
+        ASSERT_NE(row, nullptr);
+        QQuickItem* date = item(row, QStringLiteral("timeText"));
+        ASSERT_NE(date, nullptr);
+        date->setVisible(false);
+        QTest::qWait(50);
+        const QImage scene = window->grabFramebuffer();
+        date->setVisible(true);
+        const QRect area = date->mapRectToScene(QRectF(0, 0, date->width(), date->height())).toAlignedRect();
+        EXPECT_GE(testsupport::lowestContrast(date->property("color").value<QColor>(), scene, area), 4.5) << "current " << current;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // window manager with a host that serves messages from a map. The page is a stand-in widget with
 // the web view's invokables and signals, so no web engine is loaded here.
 #include "common_data/Module.h"
+#include "common_data/platform/Links.h"
 #include "quorvex/windows/LinkHandler.h"
 #include "quorvex/windows/MessageWidget.h"
 #include "quorvex/windows/MsgWindowManager.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
@@ -79,7 +81,7 @@ TEST(PageTemplates, ValuesStayTextAndTheBlockGoesIntoTheBody)
     EXPECT_TRUE(page.contains(QStringLiteral("font: bold 12px 'Arial'")));
 
     const QString empty = messagePageHtml(emptyPageHtml(), QStringLiteral("T"), 5, 11, QStringLiteral("F"));
-    EXPECT_TRUE(empty.contains(QStringLiteral("src=\"\" />T</div><div style=\"margin-left: 27px; margin-bottom: 0px; "
+    EXPECT_TRUE(empty.contains(QStringLiteral("src=\"\" />T</div><div style=\"margin-left: 27px; margin-bottom: 0px; padding-bottom: 8px; "
                                               "width: 310px;\"><br /><br /><br /><br /><br /></div>")))
         << empty.toStdString();
 
@@ -196,6 +198,21 @@ TEST_F(LinkHandlerTest, OnlyWebAndMailAddressesReachTheDesktop)
     EXPECT_EQ(host.closes, 0);
     EXPECT_EQ(host.opens, 0);
     EXPECT_TRUE(host.requested.empty());
+}
+
+// A message's web link that no program opens: the store's box shows its address.
+TEST_F(LinkHandlerTest, AnAddressNoProgramOpensIsShownInABox)
+{
+    const LinkOpener previous = setLinkOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(handler.OnLinkClicked(QUrl(QStringLiteral("https://h/offer"))));
+    QMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("linkNotOpenedBox") && widget->isVisible())
+            box = qobject_cast<QMessageBox*>(widget);
+    setLinkOpener(previous);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().endsWith(QLatin1String("\n\nhttps://h/offer"))) << box->text().toStdString();
+    delete box;
 }
 
 TEST_F(LinkHandlerTest, OpenListLinkClosesThePopupAndOpensTheList)

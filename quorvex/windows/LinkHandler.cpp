@@ -1,6 +1,6 @@
 #include "quorvex/windows/LinkHandler.h"
 
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -73,7 +73,7 @@ bool LinkHandler::OnLinkClicked(const QString& address)
         return true;
     }
     // Only http, https and mailto reach the desktop.
-    return ::openLink(address);
+    return Common::openLink(address);
 }
 
 } // namespace MessageStorageModule

@@ -29,7 +29,7 @@ QString messagePageHtml(const QString& page, const QString& title, int iconType,
     static const QString block = QStringLiteral(
         "<div style=\"color: black; margin-top: 10px; font: bold %4px '%5';\"><img style=\"float: left; "
         "margin: 0 8px 0 10px;\" alt=\"\" src=\"%1\" />%2</div><div style=\"margin-left: 27px; "
-        "margin-bottom: 0px; width: 310px;\">%3</div>");
+        "margin-bottom: 0px; padding-bottom: 8px; width: 310px;\">%3</div>");
     static const QRegularExpression open(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression close(QStringLiteral("</body\\s*>"), QRegularExpression::CaseInsensitiveOption);
     static const QString bodyOpen = QStringLiteral("<body style=\"background-color: #F5F5F5;\">");

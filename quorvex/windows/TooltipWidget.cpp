@@ -1,5 +1,7 @@
 #include "quorvex/windows/TooltipWidget.h"
 
+#include "common_data/msgstore/TipWindowLayout.h"
+
 #include "common_data/fonts/FontModel.h"
 
 #include <QCloseEvent>
@@ -106,49 +108,22 @@ QPoint AbstractTooltipWidget::CalculatePosition(const QSize& size) const
 {
     if (!m_anchor)
         return QPoint(0, 0);
-    const QPoint a = m_anchor->MapToGlobal(QPoint(0, 0));
-    const QSize anchorSize = m_anchor->Size();
-    const int aw = anchorSize.width();
-    const int ah = anchorSize.height();
-    const int w = size.width();
-    const int h = size.height();
-    QPoint p;
-    switch (m_pointerType) {
-    case PointerTopLeft: p = QPoint(a.x() + aw / 2 - 31, a.y() + ah - 5); break;
-    case PointerTopRight: p = QPoint(a.x() + aw / 2 - w + 22, a.y() + ah - 5); break;
-    case PointerBottomLeft: p = QPoint(a.x() + aw / 2 - 31, a.y() - h + 5); break;
-    case PointerBottomRight: p = QPoint(a.x() + aw / 2 - w + 30, a.y() - h + 5); break;
-    case PointerLeft: p = QPoint(a.x() + aw + 6, a.y() + ah / 2 - h / 2); break;
-    case PointerRight: p = QPoint(a.x() - w, a.y() + ah / 2 - h / 2); break;
-    default: p = QPoint(0, 0); break;
-    }
-    if (parentWidget())
-        p = parentWidget()->mapFromGlobal(p);
-    return p;
+    const QRect anchor(m_anchor->MapToGlobal(QPoint(0, 0)), m_anchor->Size());
+    const QPoint p = MsgGui::tipWindowPosition(anchor, m_pointerType, size);
+    return parentWidget() ? parentWidget()->mapFromGlobal(p) : p;
 }
 
 TooltipWidget::TooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     : AbstractTooltipWidget(std::move(anchor), parent), m_label(new QLabel(this))
 {
-    m_label->setFocusPolicy(Qt::NoFocus);
-    m_label->setMouseTracking(false);
-    m_label->setAcceptDrops(false);
-    m_label->setWordWrap(true);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    m_label->setContentsMargins(7, 5, 8, 11);
-    m_label->setFont(Model::FontModel::GetFont(Model::FontModel::FontMSHintLabel, false));
     // A hidden tip hides its label too; its height is still measured with the text.
     QSizePolicy policy = m_label->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     m_label->setSizePolicy(policy);
 
     SetCloseIcon(QPixmap(QStringLiteral(":/close.png")));
-
-    auto* box = static_cast<QVBoxLayout*>(layout());
-    box->setSpacing(11);
-    box->setContentsMargins(18, 26, 12, 24);
-    box->addWidget(m_closeButton, 0, Qt::AlignRight | Qt::AlignTop);
-    box->addWidget(m_label);
+    // The layout every module can measure a tip by (TipWindowLayout.h).
+    MsgGui::layOutTipWindow(*this, *m_closeButton, *m_label);
 
     if (m_anchor)
         connect(m_anchor.get(), &Wrapper::VisibleChanged, this, &AbstractTooltipWidget::UpdateVisibility);

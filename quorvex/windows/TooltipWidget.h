@@ -4,6 +4,7 @@
 // its anchor and the main window by itself.
 #pragma once
 
+#include "common_data/msgstore/TipWindowLayout.h"
 #include "quorvex/windows/Drawers.h"
 #include "quorvex/windows/Wrappers.h"
 
@@ -71,7 +72,7 @@ class TooltipWidget : public AbstractTooltipWidget {
     Q_OBJECT
 public:
     // Width of a placed tip.
-    static constexpr int TIP_WIDTH = 288;
+    static constexpr int TIP_WIDTH = TIP_WINDOW_WIDTH;
     // The colour behind the text.
     static QColor LabelColour() { return QColor(252, 244, 182); }
 

@@ -31,12 +31,14 @@
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
 //
-// A wrong login is refused with a message box over the login form (LoginRefusedBox.h). A login
-// without registration enters game mode and trades on the game server (GameModeDealing.h). Its
-// own accounts deal nowhere: a trading request for them (16014, 16015, 16048, and 16050 with the
-// report's code 5) is answered with a box that says how to trade in the demo (DemoTradingBox.h)
-// and with the panel's last answer. The quote table and the chart stand-ins send 16015 on a double
-// click, naming the instrument in the request's text.
+// A wrong login is refused with a message box over the login form (LoginRefusedBox.h); a practice
+// account request fills the form with the first account, "Restore" and the dealing dialogs
+// (16050 but the report) answer with boxes (StandInBoxes.h). A login without registration enters
+// game mode and trades on the game server (GameModeDealing.h). Its own accounts deal nowhere: a
+// trading request for them (16014, 16015, 16048, and 16050 with the report's code 5) is answered
+// with a box that says how to trade in the demo (DemoTradingBox.h) and with the panel's last
+// answer. The quote table and the chart stand-ins send 16015 on a double click, naming the
+// instrument in the request's text.
 
 #include "common_data/InstrumentSubscriptions.h"
 #include "common_data/Instruments.h"
@@ -50,6 +52,7 @@
 #include "GameModeDealing.h"
 #include "LoginRefusedBox.h"
 #include "stand_ins/StandInInstruments.h"
+#include "StandInBoxes.h"
 
 #include "common_data/CoreMessages.h"
 #include "common_data/ModuleWrappers.h"
@@ -225,10 +228,10 @@ public:
     StandInSession(StandInDealingModule* module, Ids::AuthorizationCustomer* customer, intptr_t window)
         : m_module(module), m_customer(customer), m_window(window) {}
     bool Login(const QString& login, const QString& password) override;
-    void NewDemoAccount() override { logRequest(16062, "NewDemoAccount"); }
+    void NewDemoAccount() override;
     void LoginWithoutRegistration(int level) override;
     void CancelLogin() override;
-    void ForgotPassword() override { logRequest(16062, "ForgotPassword"); }
+    void ForgotPassword() override;
     void Release() override;
 
 private:
@@ -489,6 +492,17 @@ public:
         return Fire(kEventAccountSet, reinterpret_cast<intptr_t>(&record), int(sizeof(record)));
     }
 
+    // The account a practice account request hands out: the first of the list.
+    const Account* PracticeAccount() const { return m_details.empty() ? nullptr : &m_details.front(); }
+    // The logged-in account's name (byte 8 of its record), empty when none is.
+    QString CurrentAccountName() const
+    {
+        if (m_currentRecord.size() <= 8 || m_currentRecord[8] == '\0')
+            return {};
+        return QString::fromLatin1(m_currentRecord.constData() + 8,
+                                   qsizetype(qstrnlen(m_currentRecord.constData() + 8, size_t(m_currentRecord.size() - 8))));
+    }
+
     const Account* FindAccount(const QByteArray& name) const
     {
         for (const Account& account : m_details)
@@ -601,11 +615,18 @@ public:
             logRequest(id, QByteArray::number(qint64(first)));
             return 0;
         case 16050: {
-            // The dialog's code comes behind the second parameter.
+            // The dialog's code comes behind the second parameter. The stand-in has no dialogs:
+            // a box over the main window says which one the real component would open.
             const auto* code = reinterpret_cast<const int32_t*>(second);
             logRequest(id, code ? QByteArray::number(*code) : QByteArray("none"));
-            if (code && *code == kDialogReport)
+            if (code && *code == kDialogReport) {
                 AnswerOwnAccount(QStringLiteral("Report"));
+            } else if (code && !standin::dealingDialogTitle(*code).isEmpty()) {
+                const int dialog = *code;
+                QTimer::singleShot(0, &m_context, [this, dialog] {
+                    standin::showDealingDialog(dialog, CMainWindowModuleWrapper(*this).GetMainWindowWidget(), CurrentAccountName());
+                });
+            }
             return 0;
         }
         case 16024:
@@ -882,6 +903,31 @@ bool StandInSession::Login(const QString& login, const QString& password)
         }
     });
     return true;
+}
+
+void StandInSession::NewDemoAccount()
+{
+    logRequest(16062, "NewDemoAccount");
+    const Account* account = m_module->PracticeAccount();
+    if (!account)
+        return;
+    // Any password opens an account without one of its own.
+    const QString login = QString::fromLatin1(account->name);
+    const QString password = account->password.isEmpty() ? QStringLiteral("practice") : QString::fromLatin1(account->password);
+    QTimer::singleShot(0, &m_context, [this, login, password] {
+        if (m_customer) {
+            m_customer->StatusChanged(Ids::STATUS_GENERATING);
+            m_customer->RegistrationCompleted(login, password);
+            m_customer->StatusChanged(Ids::STATUS_WAIT);
+        }
+        standin::showPracticeAccountOpened(m_window, login);
+    });
+}
+
+void StandInSession::ForgotPassword()
+{
+    logRequest(16062, "ForgotPassword");
+    QTimer::singleShot(0, &m_context, [this] { standin::showPasswordNotRestored(m_window); });
 }
 
 void StandInSession::LoginWithoutRegistration(int level)

@@ -1,6 +1,6 @@
 #include "tamveld/module/QmlMessageBox.h"
 
-#include "common_data/GuiControls/TextBrowserNoSelection.h"
+#include "common_data/platform/Links.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/fonts/FontModel.h"
@@ -51,7 +51,7 @@ void QmlMessageBox::CloseForm()
 
 void QmlMessageBox::OpenLink(const QString& link)
 {
-    Common::openLink(link);
+    Common::openLink(link, this);
 }
 
 } // namespace Gui

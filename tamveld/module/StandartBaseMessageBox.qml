@@ -12,6 +12,9 @@ StandartBaseForm {
     width: 400
     height: headerContainer.height + middleRow.height + footerContainer.height + topMargin + bottomMargin
     title: titleForm
+    // The hosting dialog's title, and what a screen reader reads with it.
+    readonly property string formTitle: titleForm
+    readonly property string accessibleDescription: messageBody
 
     function closeForm() { formMessageBoxModel.CloseForm() }
 

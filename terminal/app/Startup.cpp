@@ -3,6 +3,7 @@
 #include "ModernApplication.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/QmlControls/QuickAccessibleState.h"
+#include "common_data/GuiControls/TabBarMenuAccessible.h"
 #include "common_data/FileReports.h"
 #include "terminal/util/CoreLog.h"
 #include "terminal/configdialog/ConfigDialogs.h"
@@ -344,6 +345,8 @@ int runTerminal(int argc, char** argv)
     // Before the first Quick item: greyed Quick controls of every module read disabled to
     // assistive tools.
     Gui::InstallQuickAccessibleState();
+    // A tab bar's open context menu is found under the tab bar (the work sheets' menu).
+    Gui::InstallTabBarMenuAccessible();
     trace.Step("application");
     // The font database and the image formats are read while the splash builds the QML engine.
     readAhead.Go();

@@ -1,12 +1,12 @@
 #include "terminal/docs/CoreServices.h"
 
 #include "common_data/SharedHelpers.h"
+#include "common_data/platform/Links.h"
 #include "terminal/core/Core.h"
 #include "terminal/data/FxCoreData.h"
 #include "terminal/xml/FileKeyList.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -23,12 +23,6 @@ namespace {
 // Longest path text read from a module's record.
 constexpr int kMaxPathUnits = 32768;
 
-HelpPageOpener& helpOpenerSlot()
-{
-    static HelpPageOpener opener;
-    return opener;
-}
-
 std::map<const CCore*, CoreDocumentServices*>& servicesByCore()
 {
     static std::map<const CCore*, CoreDocumentServices*> map;
@@ -41,13 +35,6 @@ QString pathText(intptr_t address)
 }
 
 } // namespace
-
-HelpPageOpener setHelpPageOpener(HelpPageOpener opener)
-{
-    HelpPageOpener previous = std::move(helpOpenerSlot());
-    helpOpenerSlot() = std::move(opener);
-    return previous;
-}
 
 QUrl helpPageFor(const QString& helpFolder, const QString& topic)
 {
@@ -166,10 +153,8 @@ int CoreDocumentServices::OpenHelp(const char16_t* topic)
     const QUrl page = helpPageFor(Folder(9), topicText);
     if (page.isEmpty())
         return 0;
-    if (const HelpPageOpener& opener = helpOpenerSlot())
-        opener(page);
-    else
-        QDesktopServices::openUrl(page);
+    // Through the shared link helper: a page no program opens is shown to the user in a box.
+    Common::openAddress(page);
     return 0;
 }
 

@@ -16,10 +16,6 @@
 
 class CCore;
 
-// Opens a help page with the desktop's URL handler; tests replace it.
-using HelpPageOpener = std::function<bool(const QUrl&)>;
-HelpPageOpener setHelpPageOpener(HelpPageOpener opener);
-
 // The page 3127 opens for a topic under the help folder; an empty URL opens nothing. A topic
 // with a scheme opens only as an http, https or mailto link; a topic that is absolute or climbs
 // out of the folder ("..") opens nothing.

@@ -2,9 +2,9 @@
 #include "terminal/util/CoreLog.h"
 
 #include "common_data/AtomicWrite.h"
+#include "common_data/platform/Links.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,21 +44,6 @@ const std::array<uint32_t, 256>& crcTable()
         return t;
     }();
     return table;
-}
-
-MailLinkOpener& openerSlot()
-{
-    static MailLinkOpener opener;
-    return opener;
-}
-
-bool openLink(const QUrl& url)
-{
-    if (url.scheme() != QLatin1String("mailto"))
-        return false;
-    if (const MailLinkOpener& opener = openerSlot())
-        return opener(url);
-    return QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -156,29 +141,18 @@ qint64 oleDateToTime(double date) { return qint64((date - 25569.0) * 86400.0 + 0
 
 double timeToOleDate(qint64 seconds) { return double(seconds) / 86400.0 + 25569.0; }
 
-MailLinkOpener setMailLinkOpener(MailLinkOpener opener)
-{
-    MailLinkOpener previous = std::move(openerSlot());
-    openerSlot() = std::move(opener);
-    return previous;
-}
-
 int sendMailTo(const QString& address, const QString& subject)
 {
     QUrl url(QStringLiteral("mailto:") + address);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), subject);
     url.setQuery(query);
-    return openLink(url) ? 0 : -1;
+    return Common::openAddress(url) ? 0 : -1;
 }
 
 void openMailLink(const QString& address)
 {
-    const QString text = QStringLiteral("mailto:") + address;
-    QUrl url = QUrl::fromUserInput(text);
-    if (!url.isValid())
-        url = QUrl(text);
-    openLink(url);
+    Common::openLink(QStringLiteral("mailto:") + address);
 }
 
 int currencyPairIndex(const QString& pair)

@@ -51,11 +51,8 @@ private:
 qint64 oleDateToTime(double date);
 double timeToOleDate(qint64 seconds);
 
-// Opens a "mailto:" link with the desktop's handler. Tests replace the opener; only mailto
-// links are ever handed to it.
-using MailLinkOpener = std::function<bool(const QUrl&)>;
-MailLinkOpener setMailLinkOpener(MailLinkOpener opener);
-// 0 when the desktop took the link, -1 otherwise.
+// "mailto:" links handed to the desktop through the shared link helper (which tells the user when
+// no mail program takes them). 0 when the desktop took the link, -1 otherwise.
 int sendMailTo(const QString& address, const QString& subject);
 void openMailLink(const QString& address);
 

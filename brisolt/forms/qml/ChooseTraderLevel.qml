@@ -2,7 +2,9 @@ import QtQuick
 import FxComponent 1.0
 import "qrc:/FxCommon"
 
-// The level-choice page of entering without registration: beginner (level 1) or expert (5).
+// The level-choice page of entering without registration: beginner (level 1) or expert (5). From
+// the keyboard the first choice has the focus when the page shows; Tab walks the two choices and
+// the link at the bottom; Return, Enter or Space choose.
 BaseAuthorization {
     id: page
 
@@ -19,6 +21,7 @@ BaseAuthorization {
     }
     onIsCreateAccountChanged: readTexts()
     Component.onCompleted: readTexts()
+    onVisibleChanged: if (visible) choices.itemAt(0).forceActiveFocus()
     Connections {
         target: AuthorizationModel
         function onUpdatLocalizationLanguage() { page.readTexts() }
@@ -61,15 +64,33 @@ BaseAuthorization {
         y: 130
         spacing: 42
         Repeater {
+            id: choices
             model: 2
             Item {
+                id: choice
                 width: 130
                 height: 100
                 property bool expertChoice: index === 1
+                function choose() {
+                    if (!page.isCreateAccount)
+                        AuthorizationModel.LoginWithoutRegistration(expertChoice ? 5 : 1)
+                }
                 opacity: page.isCreateAccount ? 0.5 : 1.0
+                activeFocusOnTab: true
+                Keys.onReturnPressed: choose()
+                Keys.onEnterPressed: choose()
+                Keys.onSpacePressed: choose()
                 Accessible.role: Accessible.Button
                 Accessible.name: choiceText.text
-                Accessible.onPressAction: if (!page.isCreateAccount) AuthorizationModel.LoginWithoutRegistration(expertChoice ? 5 : 1)
+                Accessible.onPressAction: choose()
+                // Where the keyboard is.
+                Rectangle {
+                    anchors.fill: parent
+                    color: "transparent"
+                    border.color: "#2a528c"
+                    radius: 3
+                    visible: choice.activeFocus
+                }
                 Image {
                     width: 80
                     height: 80
@@ -102,7 +123,7 @@ BaseAuthorization {
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: page.isCreateAccount ? Qt.ArrowCursor : Qt.PointingHandCursor
-                    onClicked: if (!page.isCreateAccount) AuthorizationModel.LoginWithoutRegistration(expertChoice ? 5 : 1)
+                    onClicked: choice.choose()
                 }
             }
         }
@@ -122,6 +143,7 @@ BaseAuthorization {
             id: bottomLink
             objectName: "bottomLink"
             anchors.centerIn: parent
+            activeFocusOnTab: true
             onClicked: page.isCreateAccount ? AuthorizationModel.CancelLoginProcess() : page.back()
         }
     }

@@ -10,6 +10,8 @@ BaseForm {
     objectName: "exitRequestRegistration"
 
     readonly property string formTitle: translate.tr("ma0455")
+    // What a screen reader reads with the title.
+    readonly property string accessibleDescription: translate.tr("ma0451")
 
     width: 387
     height: header.height + middle.height + footer.height

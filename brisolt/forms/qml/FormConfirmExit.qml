@@ -10,6 +10,8 @@ FormBaseWarning {
 
     readonly property bool isBodyQuestEmpty: description === "" && supplementDescription === ""
     readonly property string formTitle: translate.tr("ma0131")
+    // What a screen reader reads with the title.
+    readonly property var accessibleDescription: [description, supplementDescription, question]
 
     width: isBodyQuestEmpty ? 370 : 540
     // Straight from the body's own height: the wrapped notes decide it.

@@ -10,6 +10,9 @@ Rectangle {
     height: titleBar.height + middle.height + footerStrip.height
     color: "#f4f4f4"
     focus: true
+    // The hosting dialog's title, and what a screen reader reads with it.
+    readonly property string formTitle: warning
+    readonly property string accessibleDescription: message
 
     Keys.onReturnPressed: formConfirmLevel5AlphaModel.ContinueSwitch()
     Keys.onEnterPressed: formConfirmLevel5AlphaModel.ContinueSwitch()

@@ -10,6 +10,9 @@ Rectangle {
     height: 190
     color: "#f4f4f4"
     focus: true
+    // The hosting dialog's title, and what a screen reader reads with it.
+    readonly property string formTitle: warning
+    readonly property string accessibleDescription: message
 
     Keys.onReturnPressed: formConfirmToLevelDownModel.ContinueSwitch()
     Keys.onEnterPressed: formConfirmToLevelDownModel.ContinueSwitch()

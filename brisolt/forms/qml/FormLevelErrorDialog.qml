@@ -10,6 +10,9 @@ Rectangle {
     height: titleBar.height + middle.height + footerStrip.height
     color: "#f4f4f4"
     focus: true
+    // The hosting dialog's title, and what a screen reader reads with it.
+    readonly property string formTitle: translate.tr("ma0602")
+    readonly property string accessibleDescription: message
 
     Keys.onReturnPressed: formLevelErrorDialogModel.CloseForm()
     Keys.onEnterPressed: formLevelErrorDialogModel.CloseForm()

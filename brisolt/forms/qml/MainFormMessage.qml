@@ -10,6 +10,9 @@ Rectangle {
     height: 17 + middle.height + 17 + footerStrip.height
     color: "#f4f4f4"
     focus: true
+    // The hosting dialog's title, and what a screen reader reads with it.
+    readonly property string formTitle: messageTitle
+    readonly property string accessibleDescription: message
 
     Keys.onReturnPressed: formMessageModel.CloseForm()
     Keys.onEnterPressed: formMessageModel.CloseForm()

@@ -4,7 +4,8 @@ import "qrc:/FxCommon"
 
 // The login page: login (editable, with the saved logins), "Remember login", password, the
 // restore link and the Enter button, which cancels while a login runs. The entries below offer
-// opening a practice account and entering without registration.
+// opening a practice account and entering without registration. Tab walks the fields, the Enter
+// button and then the links, back to the login box.
 BaseAuthorization {
     id: page
 
@@ -32,13 +33,18 @@ BaseAuthorization {
         AuthorizationModel.LoginClicked(loginBox.text, passwordField.text)
     }
 
-    Component.onCompleted: {
-        readTexts()
+    function focusFirstField() {
         if (loginInputModel.GetLastLogin() !== "")
             passwordField.inputItem.forceActiveFocus()
         else
             loginBox.input.forceActiveFocus()
     }
+    Component.onCompleted: {
+        readTexts()
+        focusFirstField()
+    }
+    // Back from the level choice: the keys go to the fields again.
+    onVisibleChanged: if (visible) focusFirstField()
     Connections {
         target: AuthorizationModel
         function onUpdatLocalizationLanguage() { page.readTexts() }
@@ -100,6 +106,7 @@ BaseAuthorization {
                     page.passwordTyped = false
                 }
                 KeyNavigation.tab: passwordField.inputItem
+                KeyNavigation.backtab: withoutLink
             }
         }
         Item {
@@ -143,7 +150,8 @@ BaseAuthorization {
                 textToolTip: translate.tr("ma1069")
                 text: loginInputModel.GetCurrentPassword()
                 onAccepted: page.enterClicked()
-                KeyNavigation.tab: enterButton.enabled ? enterButton : loginBox.input
+                // A greyed Enter button passes Tab on to the link after it.
+                KeyNavigation.tab: enterButton
                 Connections {
                     target: passwordField.inputItem
                     function onTextEdited() { page.passwordTyped = true }
@@ -166,6 +174,8 @@ BaseAuthorization {
                     objectName: "restoreLink"
                     anchors.centerIn: parent
                     onClicked: AuthorizationModel.ForgotPasswordClicked()
+                    KeyNavigation.tab: demoLink
+                    KeyNavigation.backtab: enterButton
                 }
             }
         }
@@ -183,6 +193,8 @@ BaseAuthorization {
                                       && AuthorizationModel.status !== FormAuthorization.Logined
                                       && AuthorizationModel.status !== FormAuthorization.GeneratingAccount)
         onClicked: page.enterClicked()
+        KeyNavigation.tab: restoreLink
+        KeyNavigation.backtab: passwordField.inputItem
     }
     // The other ways in, on a strip of the panel's colour so that they read over the picture.
     Rectangle {
@@ -203,11 +215,15 @@ BaseAuthorization {
                 id: demoLink
                 objectName: "demoLink"
                 onClicked: AuthorizationModel.NewDemoAccountClicked()
+                KeyNavigation.tab: withoutLink
+                KeyNavigation.backtab: restoreLink
             }
             TextLink {
                 id: withoutLink
                 objectName: "withoutRegistrationLink"
                 onClicked: page.loginWithoutRegistering()
+                KeyNavigation.tab: loginBox.input
+                KeyNavigation.backtab: demoLink
             }
         }
     }

@@ -73,7 +73,8 @@ def panel(colour, part):
     return pixel
 
 
-for kind, colours in (("Current", (0xF39A2B, 0xD9740E)), ("Next", (0x4F86C6, 0x2A5D9C))):
+# Both pills are dark enough for their white text to stand at 4.5:1 or more on every row.
+for kind, colours in (("Current", (0xB35600, 0x9A4700)), ("Next", (0x3B6FB0, 0x2A5D9C))):
     for part in ("Left", "Middle", "Right"):
         write_png(part + "InfoPanel" + kind + "ServiceLevel.png", 10, 22, panel(colours, part.lower()))
 

@@ -12,7 +12,16 @@
 #   silentserver  the game port answers nothing: the form waits, File > Exit stays enabled, and
 #                 "Cancel" ends the wait
 #   relogin       "demo" logs in, File > Close Session through the keyboard (F10, arrows, Return),
-#                 logs in again and reads the connection state of the status bar
+#                 logs in again and reads the connection state of the status bar; the exit
+#                 question's text is read as the program is left
+#   keyboard      Tab walks the login page's fields and links, the level choice and back by the
+#                 keyboard; the login's password field focused through AT-SPI and typed into; from the login
+#                 to level 2 by the keyboard alone (Tab to "Level", Space, Down, Return); Shift+Tab
+#                 out of the quote table back to "Level"; the level-5 warning's text, then Escape
+#   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
+#                 and its close button (on the screen of QUILL_WALK_SCREEN)
+#   sheetmenu     "demo" goes to level 5: the work sheet tab's context menu, opened with the mouse,
+#                 is read under the sheets' tab bar as a menu with its entries
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
 #                 chart's news: the titles are read as a screen reader reads the list
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
@@ -92,9 +101,12 @@ def scenario_gameport(w, program):
     if not beginning:
         return
     w.press(beginning)
-    # The game-mode server's box: the port is taken.
-    box = wait_for(lambda: w.find_all(lambda n: "is occupied" in n.name and w.showing(n)), 20)
+    # The game-mode server's box: the port is taken. Its text is the box's description.
+    box = wait_for(lambda: w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
+                                      and "is occupied" in w.description(n)), 20)
     note("port_box", 1 if box else 0)
+    note("port_box_title", box[0].name if box else "none")
+    note("port_box_text", w.description(box[0]) if box else "none")
     shot("gameport_box.png")
     ok = wait_for(lambda: w.find("OK", "push button"), 5)
     if ok:
@@ -173,7 +185,8 @@ def scenario_relogin(w, program):
     second = wait_for(lambda: w.find("Connected to server"), 30)
     note("status_second", second.name if second else status_text(w))
     shot("relogin_second.png")
-    w.exit_program()
+    # Its lines on one line of the result file.
+    note("exit_question", w.exit_program().replace("\n", "\\n"))
 
 
 def change_level(w, to):
@@ -188,7 +201,8 @@ def change_level(w, to):
             w.click(entry)
     # A confirmation or a tip may ask first.
     for _ in range(3):
-        yes = wait_for(lambda: w.find("Yes", "push button") or w.find("OK", "push button"), 3)
+        yes = wait_for(lambda: w.find("Yes", "push button") or w.find("OK", "push button")
+                       or w.find("Switch to level 5", "push button"), 3)
         if not yes:
             break
         w.click(yes)
@@ -630,6 +644,180 @@ def scenario_memory(w, program):
     w.exit_program()
 
 
+def scenario_keyboard(w, program):
+    # The login: the login box has the keys at the start; the password field is focused as a
+    # screen reader focuses it, then typed into.
+    if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
+        note("form", 0)
+        return
+    note("form", 1)
+    time.sleep(1.0)
+    # The page's links are on the keyboard's road too: Tab walks past the fields (the Enter
+    # button is skipped while it is greyed) to the links; the level choice opens with Return and
+    # its "Back" returns to the fields.
+    walked = []
+    for _ in range(4):
+        xdotool("key", "Tab")
+        time.sleep(0.3)
+        walked += [f for f in w.focused() if f.startswith(("link:", "password text:", "text:"))]
+    note("login_tab_order", "|".join(walked))
+    if "link:Enter the platform without registering" in w.focused():
+        xdotool("key", "Return")
+        time.sleep(1.5)
+        note("choice_focus", "|".join(f for f in w.focused() if f.startswith("push button:")) or "none")
+        xdotool("key", "Tab")
+        xdotool("key", "Tab")
+        time.sleep(0.3)
+        note("back_focus", 1 if "link:Back" in w.focused() else 0)
+        xdotool("key", "Return")
+        time.sleep(1.0)
+    note("login_focus_again", 1 if "text:Login" in w.focused() else 0)
+    xdotool("type", "--delay", "40", "demo")
+    field = password_field(w)
+    note("password_field", 1 if field else 0)
+    if not field:
+        return
+    note("password_enabled", sensitive(w, field))
+    note("password_grab", 1 if field.queryComponent().grabFocus() else 0)
+    time.sleep(0.5)
+    note("password_focused", 1 if "password text:Password" in w.focused() else 0)
+    xdotool("type", "--delay", "40", "demo")
+    xdotool("key", "Return")
+    level = wait_for(lambda: w.find("Level", "push button"), 30)
+    note("logged_in", 1 if level else 0)
+    if not level:
+        return
+    time.sleep(2.0)
+    # To "Level" by Tab, open its menu with Space, one row down, Return.
+    presses = 0
+    while "push button:Level" not in w.focused() and presses < 12:
+        xdotool("key", "Tab")
+        presses += 1
+        time.sleep(0.4)
+    note("tabs_to_level", presses if "push button:Level" in w.focused() else "none")
+    shot("keyboard_level_focus.png")
+    xdotool("key", "space")
+    menu = wait_for(lambda: w.find("2 Level", "menu item"), 5)
+    note("level_menu", 1 if menu else 0)
+    xdotool("key", "Down")
+    time.sleep(0.4)
+    note("menu_row", "|".join(f for f in w.focused() if f.startswith("menu item:")) or "none")
+    shot("keyboard_level_menu.png")
+    xdotool("key", "Return")
+    wait_for(lambda: (lambda n: n and n.description == "2")(w.find("Level", "push button")), 20)
+    level = w.find("Level", "push button")
+    note("level_after", level.description if level else "none")
+    # Out of the quote table (a click on a price puts the keys there): Shift+Tab leads back to the
+    # tool bar.
+    table = wait_for(lambda: w.find("Quotes", "table"), 10)
+    cells = [n for n in w.walk(table) if n.getRoleName() == "table cell" and w.showing(n)] if table else []
+    if cells:
+        w.click(cells[-1])
+        time.sleep(0.5)
+    note("table_focused", 1 if table and "table:Quotes" in w.focused() else 0)
+    presses = 0
+    while "push button:Level" not in w.focused() and presses < 12:
+        xdotool("key", "shift+Tab")
+        presses += 1
+        time.sleep(0.4)
+    note("back_tabs_to_level", presses if "push button:Level" in w.focused() else "none")
+    # Level 5 asks first: its warning reads its text; Escape keeps the level.
+    xdotool("key", "space")
+    wait_for(lambda: w.find("5 Level", "menu item"), 5)
+    for _ in range(3):
+        xdotool("key", "Down")
+        time.sleep(0.3)
+    xdotool("key", "Return")
+    warning = wait_for(lambda: w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
+                                          and "alpha" in w.description(n)), 15)
+    note("level5_title", warning[0].name if warning else "none")
+    note("level5_text", w.description(warning[0]) if warning else "none")
+    shot("keyboard_level5.png")
+    xdotool("key", "Escape")
+    time.sleep(1.0)
+    level = w.find("Level", "push button")
+    note("level_kept", level.description if level else "none")
+    w.exit_program()
+
+
+def tip_parts(w):
+    """The tips shown: for each, its frame, its text and its close button as (x, y, w, h)."""
+    tips = []
+    for label in w.find_all(lambda n: n.getRoleName() == "label" and w.showing(n)):
+        frame = label.parent
+        try:
+            buttons = [c for c in w.walk(frame) if c.getRoleName() == "push button" and c.name == "Close"]
+        except Exception:
+            continue
+        if frame is None or not buttons:
+            continue
+        tips.append({"text": label.name, "frame": w.extents(frame), "label": w.extents(label),
+                     "close": w.extents(buttons[0])})
+    return tips
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def scenario_tips(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    change_level(w, 2)
+    wait_for(lambda: len(tip_parts(w)) >= 3, 20)
+    time.sleep(1.0)
+    tips = tip_parts(w)
+    note("tips", len(tips))
+    note("tip_texts", "|".join(sorted(t["text"] for t in tips)))
+    # No tip's frame lies over another tip's text or close button.
+    covered = []
+    for a in tips:
+        for b in tips:
+            if a is b:
+                continue
+            for part in ("label", "close"):
+                if overlaps(a["frame"], b[part]):
+                    covered.append("%s over %s of %s" % (a["text"][:20], part, b["text"][:20]))
+    note("covered", "|".join(covered) or "none")
+    width, height = os.environ.get("QUILL_WALK_SCREEN", "1280x1024").split("x")
+    outside = [t["text"][:20] for t in tips
+               if t["frame"][0] < 0 or t["frame"][1] < 0 or t["frame"][0] + t["frame"][2] > int(width)
+               or t["frame"][1] + t["frame"][3] > int(height)]
+    note("outside", "|".join(outside) or "none")
+    shot("tips_level2_%s.png" % os.environ.get("QUILL_WALK_SCREEN", "1280x1024"))
+    w.exit_program()
+
+
+def scenario_sheetmenu(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    change_level(w, 5)
+    home_tabs = ("Home", "Analytics", "Prospects for the development", "Academy", "Chart", "News")
+    sheet = wait_for(lambda: [n for n in w.find_all(lambda n: n.getRoleName() == "page tab" and w.showing(n)
+                                                    and n.name not in home_tabs)], 20)
+    note("sheet_tab", sheet[0].name if sheet else "none")
+    if not sheet:
+        return
+    x, y, width, height = w.extents(sheet[0])
+    xdotool("mousemove", x + width // 2, y + height // 2)
+    time.sleep(0.2)
+    xdotool("click", "3")
+    # The menu as a screen reader finds it: below the tab bar that holds the sheet's tab.
+    bar = sheet[0].parent
+    menus = wait_for(lambda: [n for n in w.walk(bar) if n.getRoleName() == "popup menu" and w.showing(n)], 10)
+    note("sheet_menu", 1 if menus else 0)
+    items = [n.name for n in w.walk(menus[0]) if n.getRoleName() == "menu item"] if menus else []
+    note("sheet_menu_items", "|".join(items) or "none")
+    shot("sheet_menu.png")
+    xdotool("key", "Escape")
+    time.sleep(0.5)
+    w.exit_program()
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -644,7 +832,8 @@ def main():
     else:
         {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
          "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
-         "secrets": scenario_secrets}[SCENARIO](w, program)
+         "secrets": scenario_secrets, "keyboard": scenario_keyboard, "tips": scenario_tips,
+         "sheetmenu": scenario_sheetmenu}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     note("exit", walk_support.wait_or_stop(program, 20))

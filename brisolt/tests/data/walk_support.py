@@ -83,8 +83,10 @@ def shot(name):
 
 
 def start_display():
+    # QUILL_WALK_SCREEN: the screen's size, "1280x1024" unless set.
+    screen = os.environ.get("QUILL_WALK_SCREEN", "1280x1024")
     read_end, write_end = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
           pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -207,17 +209,48 @@ class Walker:
             pass
         self.click(node)
 
+    def description(self, node):
+        try:
+            return node.description or ""
+        except Exception:
+            return ""
+
+    def extents(self, node):
+        """The node's place on the screen as (x, y, width, height)."""
+        try:
+            e = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+            return (e.x, e.y, e.width, e.height)
+        except Exception:
+            return (0, 0, 0, 0)
+
+    def focused(self):
+        """The names of the controls that read focused, as "role:name"."""
+        found = []
+        for node in self.walk(self.application()):
+            try:
+                if node.getState().contains(self.pyatspi.STATE_FOCUSED):
+                    found.append("%s:%s" % (node.getRoleName(), node.name))
+            except Exception:
+                continue
+        return found
+
     def exit_program(self):
-        """File, Exit, and "Yes" in the exit form, as a user leaves."""
+        """File, Exit, and "Yes" in the exit form, as a user leaves. Answers what the exit question
+        read as its text (its dialog's description), or "none"."""
+        question = "none"
         file_menu = self.find("File")
         if file_menu:
             self.click(file_menu)
             exit_entry = wait_for(lambda: self.find("Exit"), 10)
             if exit_entry:
                 self.click(exit_entry)
+                dialog = wait_for(lambda: self.find("Exit the program", "dialog"), 15)
+                if dialog:
+                    question = self.description(dialog) or "none"
                 yes = wait_for(lambda: self.find("Yes"), 15)
                 if yes:
                     self.click(yes)
+        return question
 
     def dump(self, path):
         with open(path, "w") as out:

@@ -31,7 +31,9 @@ def split_pieces(prefix_left, prefix_middle, prefix_right, suffix, width_left, w
               lambda x, y: whole(total - width_right + x, y, total))
 
 
-# Main button: rounded orange bar, white text. Rows 1..22 lie inside the border.
+# Main button: rounded orange bar, white text. Rows 1..22 lie inside the border. Every row of each
+# face is dark enough for the white text to stand at 4.5:1 or more (the test of the main button
+# measures it on the drawn images).
 MAIN_H = 24
 MAIN_BORDER = rgb(0xA02D00, round(255 * 0.46))
 
@@ -46,9 +48,9 @@ def main_face(top, upper_mid, lower_mid, bottom):
 
 
 MAIN_FACES = {
-    "Normal": main_face(rgb(0xFFC791), rgb(0xFCA642), rgb(0xF88D0D), rgb(0xDE7E00)),
-    "Hover": main_face(rgb(0xFFD6AD), rgb(0xFDB866), rgb(0xFAA235), rgb(0xE99314)),
-    "Pressed": main_face(rgb(0xE78E10), rgb(0xEE9C35), rgb(0xF1A348), rgb(0xF8AD5F)),
+    "Normal": main_face(rgb(0xB85A00), rgb(0xB35600), rgb(0xAA5000), rgb(0x9A4700)),
+    "Hover": main_face(rgb(0xBA5A00), rgb(0xB75900), rgb(0xB25600), rgb(0xA65000)),
+    "Pressed": main_face(rgb(0x8F4200), rgb(0x984700), rgb(0x9E4A00), rgb(0xA54E00)),
 }
 for state, face in MAIN_FACES.items():
     split_pieces("MainLeftButton", "MainMiddleButton", "MainRightButton", f"{state}Part", 10, 10, 10, MAIN_H,

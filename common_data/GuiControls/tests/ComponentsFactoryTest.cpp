@@ -6,6 +6,7 @@
 #include "common_data/GuiControls/Styles/StylesFactory.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 #include "common_data/fonts/FontModel.h"
+#include "common_data/tests/support/Contrast.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -43,8 +44,19 @@ TEST_F(ComponentsFactory, MainButtonIsTextWidthPlusMarginsAnd24High)
     button->adjustSize();
     const QImage face = button->grab().toImage();
     ASSERT_EQ(face.size(), QSize(expected, 24));
-    EXPECT_TRUE(Near(face.pixelColor(expected / 2, 1), QColor(0xff, 0xc7, 0x91))) << Name(face.pixelColor(expected / 2, 1));
-    EXPECT_TRUE(Near(face.pixelColor(expected / 2, 22), QColor(0xde, 0x7e, 0x00))) << Name(face.pixelColor(expected / 2, 22));
+    EXPECT_TRUE(Near(face.pixelColor(expected / 2, 1), QColor(0xb8, 0x5a, 0x00))) << Name(face.pixelColor(expected / 2, 1));
+    EXPECT_TRUE(Near(face.pixelColor(expected / 2, 22), QColor(0x9a, 0x47, 0x00))) << Name(face.pixelColor(expected / 2, 22));
+}
+
+// The main button's white text reads at 4.5:1 or more on every row inside its border, in each of
+// its states.
+TEST_F(ComponentsFactory, MainButtonTextStandsOutInEveryState)
+{
+    for (const char* state : {"Normal", "Hover", "Pressed"}) {
+        const QImage middle(QStringLiteral(":/FxCommon/images/MainMiddleButton%1Part.png").arg(QLatin1String(state)));
+        ASSERT_FALSE(middle.isNull()) << state;
+        EXPECT_GE(testsupport::lowestContrast(Qt::white, middle, QRect(0, 1, middle.width(), middle.height() - 2)), 4.5) << state;
+    }
 }
 
 TEST_F(ComponentsFactory, RowImagesButtonUsesItsTextColourAndMargin)

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -268,6 +269,54 @@ TEST_F(RibbonButton, OtherWidgetsAndOptionsAreLeftAlone)
     style.drawComplexControl(QStyle::CC_ToolButton, &option, &painter, &plain);
     painter.end();
     EXPECT_TRUE(IsBlank(image));
+}
+
+// From the keyboard: a button drawn as one piece (the level button) opens its menu with Space,
+// Return or Enter as a press anywhere on it does; a split button (the deal button) runs its button
+// with Space and opens its menu with the Down arrow; a button without a menu only clicks.
+TEST_F(RibbonButton, KeysOpenTheMenuAsAPressDoes)
+{
+    struct Case {
+        const char* name;
+        bool menuPopup;
+        bool onePart;
+        Qt::Key key;
+        bool opens;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"one piece, Space", true, true, Qt::Key_Space, true, false},
+        {"one piece, Return", true, true, Qt::Key_Return, true, false},
+        {"one piece, Enter", true, true, Qt::Key_Enter, true, false},
+        {"one piece, Down", true, true, Qt::Key_Down, true, false},
+        {"split, Space", true, false, Qt::Key_Space, false, true},
+        {"split, Down", true, false, Qt::Key_Down, true, false},
+        {"no menu, Space", false, false, Qt::Key_Space, false, true},
+        {"no menu, Down", false, false, Qt::Key_Down, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Button> button = Make(c.menuPopup);
+        button->SetDrawAsOnePart(c.onePart);
+        button->resize(80, 54);
+        button->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(button.get()));
+        int shown = 0;
+        int clicked = 0;
+        if (menu) {
+            // The menu runs its own loop while it is open: it is closed as soon as it shows.
+            QObject::connect(menu.get(), &QMenu::aboutToShow, menu.get(), [&shown, this] {
+                ++shown;
+                QTimer::singleShot(0, menu.get(), [this] { menu->close(); });
+            });
+        }
+        QObject::connect(button.get(), &QToolButton::clicked, button.get(), [&clicked] { ++clicked; });
+        QTest::keyClick(button.get(), c.key);
+        EXPECT_EQ(shown, c.opens ? 1 : 0);
+        EXPECT_EQ(clicked, c.clicks ? 1 : 0);
+        button.reset();
+        menu.reset();
+    }
 }
 
 TEST_F(RibbonButton, ToolBarBackgroundFillsTheBar)

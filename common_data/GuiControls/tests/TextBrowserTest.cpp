@@ -2,12 +2,16 @@
 #include "common_data/GuiControls/TextBrowserNoSelection.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
-#include "common_data/Instruments.h"
+#include "common_data/platform/Links.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTranslator>
+
+#include <cstring>
 
 namespace {
 
@@ -63,14 +67,33 @@ TEST_F(TextBrowserTest, NoSelectionNoScrollBarsNoOwnNavigation)
     EXPECT_TRUE(browser.OpensExternally());
 }
 
+// Only http, https and mailto addresses reach the desktop; a text is read as user input first.
 TEST_F(TextBrowserTest, OnlyWebAndMailLinksAreHandedOn)
 {
-    EXPECT_TRUE(Common::openLink(QStringLiteral("www.example.com")));
-    EXPECT_TRUE(Common::openLink(QStringLiteral("mailto:desk@example.com")));
-    EXPECT_FALSE(Common::openLink(QStringLiteral("file:///etc/passwd")));
-    EXPECT_FALSE(Common::openLink(QStringLiteral("/etc/passwd")));
-    ASSERT_EQ(recorder.opened.size(), 2);
-    EXPECT_EQ(recorder.opened[0].scheme(), QStringLiteral("http"));
+    std::vector<QUrl> opened;
+    const LinkOpener previous = setLinkOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct Row {
+        const char* text;
+        const char* url; // null: nothing opened
+    };
+    for (const Row& row : {Row {"https://example.com/a", "https://example.com/a"}, Row {"example.com", "http://example.com"},
+                           Row {"www.example.com", "http://www.example.com"},
+                           Row {"mailto:help@example.com", "mailto:help@example.com"}, Row {"file:///etc/passwd", nullptr},
+                           Row {"/etc/passwd", nullptr}, Row {"javascript:alert(1)", nullptr}, Row {"", nullptr}}) {
+        SCOPED_TRACE(row.text);
+        opened.clear();
+        EXPECT_EQ(Common::openLink(QString::fromLatin1(row.text)), row.url != nullptr);
+        if (row.url) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(row.url)));
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+    setLinkOpener(previous);
 }
 
 } // namespace
@@ -111,4 +134,42 @@ TEST_F(TextBrowserTest, AnAddressTheDesktopCannotOpenIsShownInABox)
     // The offscreen platform's own note about a dialog's size hints is no fault of the box.
     for (const QString& warning : GuiTest::TakeWarnings())
         EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
+}
+
+// The box speaks the current language of the shared controls; a text no language file has reads
+// in English rather than empty.
+TEST_F(TextBrowserTest, TheBoxSpeaksTheCurrentLanguage)
+{
+    class CommonZone : public QTranslator {
+    public:
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (std::strcmp(context, "CTranslateCommon") != 0)
+                return QString();
+            if (std::strcmp(source, "cm0001") == 0)
+                return QStringLiteral("Ссылка не открыта");
+            if (std::strcmp(source, "cm0003") == 0)
+                return QStringLiteral("ОК");
+            return QString();
+        }
+        bool isEmpty() const override { return false; }
+    } russian;
+    QCoreApplication::installTranslator(&russian);
+    const LinkOpener previous = setLinkOpener([](const QUrl&) { return false; });
+    QWidget window;
+    window.show();
+    EXPECT_FALSE(Common::openLink(QStringLiteral("mailto:desk@example.com"), &window));
+    QCoreApplication::processEvents();
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("linkNotOpenedBox"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Ссылка не открыта"));
+    EXPECT_TRUE(box->text().startsWith(QLatin1String("No program on this computer could open this address."))) << box->text().toStdString();
+    EXPECT_TRUE(box->text().endsWith(QLatin1String("\n\nmailto:desk@example.com"))) << box->text().toStdString();
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("ОК"));
+    box->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::removeTranslator(&russian);
+    setLinkOpener(previous);
+    GuiTest::TakeWarnings();
 }

@@ -8,6 +8,10 @@
 #include "common_data/fonts/FontModel.h"
 
 #include <QCloseEvent>
+#include <QJSValue>
+#include <QMetaProperty>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QQmlContext>
@@ -79,6 +83,15 @@ void BaseQmlForm::WatchRootSize()
     QQuickItem* root = rootObject();
     if (!root)
         return;
+    const int index = root->metaObject()->indexOfProperty("accessibleDescription");
+    if (index >= 0) {
+        const QMetaProperty property = root->metaObject()->property(index);
+        if (property.hasNotifySignal()) {
+            const int slot = metaObject()->indexOfSignal("accessibleDescriptionChanged()");
+            connect(root, property.notifySignal(), this, metaObject()->method(slot));
+        }
+    }
+    emit accessibleDescriptionChanged();
     auto report = [this]() {
         if (QQuickItem* item = rootObject())
             emit sceneResized(QSize(static_cast<int>(item->width()), static_cast<int>(item->height())));
@@ -109,6 +122,25 @@ QString BaseQmlForm::GetFormTitle() const
             return title.toString();
     }
     return QueryWindowTitle(getModuleInstance());
+}
+
+QString BaseQmlForm::GetAccessibleDescription() const
+{
+    QQuickItem* root = rootObject();
+    if (!root)
+        return {};
+    QVariant value = root->property("accessibleDescription");
+    if (value.canConvert<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    const QVariantList parts = value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    QStringList lines;
+    for (const QVariant& part : parts) {
+        const QString text = part.toString();
+        const QString plain = Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+        if (!plain.trimmed().isEmpty())
+            lines << plain.trimmed();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool BaseQmlForm::CanClose()
@@ -163,7 +195,22 @@ void BaseQmlFormDialog::SetForm(BaseQmlForm* form)
     m_layout->addWidget(form);
     connect(form, &BaseQmlForm::Reject, this, &QDialog::reject);
     connect(form, &BaseQmlForm::Accept, this, &QDialog::accept);
+    connect(form, &BaseQmlForm::accessibleDescriptionChanged, this, &BaseQmlFormDialog::UpdateAccessibleDescription);
     FitToForm();
+    UpdateAccessibleDescription();
+}
+
+void BaseQmlFormDialog::UpdateAccessibleDescription()
+{
+    if (m_form)
+        setAccessibleDescription(m_form->GetAccessibleDescription());
+}
+
+void BaseQmlFormDialog::showEvent(QShowEvent* event)
+{
+    // Texts a form fills in as it completes are there by now.
+    UpdateAccessibleDescription();
+    QDialog::showEvent(event);
 }
 
 void BaseQmlFormDialog::FitToForm()

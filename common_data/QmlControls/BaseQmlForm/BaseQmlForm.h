@@ -27,6 +27,11 @@ public:
     QSize GetFormSize() const;
     // The root object's "formTitle" when it has one, else the main window's title.
     QString GetFormTitle() const;
+    // What a screen reader reads as the form's description: the root object's
+    // "accessibleDescription" (a text or a list of texts; rich text made plain, empty parts left
+    // out, one part a line); empty when the root has none. A message form names its message
+    // there, so that its text is read with its title.
+    QString GetAccessibleDescription() const;
     // May a hosting dialog close now.
     virtual bool CanClose();
 
@@ -40,6 +45,8 @@ signals:
     void FormWidthChanged();
     void FormHeightChanged();
     void activeWindowChanged(bool stateWindow);
+    // The root object's "accessibleDescription" changed, or a new root object was loaded.
+    void accessibleDescriptionChanged();
     // The root object changed its size (the view follows its root object).
     void sceneResized(QSize sceneSize);
 
@@ -85,8 +92,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The dialog's accessible description follows the form's.
+    void UpdateAccessibleDescription();
+
     BaseQmlForm* m_form = nullptr;
     QHBoxLayout* m_layout = nullptr;
 };

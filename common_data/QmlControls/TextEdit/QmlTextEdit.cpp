@@ -1,6 +1,6 @@
 #include "common_data/QmlControls/TextEdit/QmlTextEdit.h"
 
-#include "common_data/GuiControls/TextBrowserNoSelection.h"
+#include "common_data/platform/Links.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -220,7 +220,7 @@ void QmlTextEdit::mousePressEvent(QMouseEvent* event)
     }
     event->accept();
     // Only http, https and mailto reach the desktop's handler.
-    openLink(anchor);
+    Common::openLink(anchor);
 }
 
 void QmlTextEdit::paint(QPainter* painter)

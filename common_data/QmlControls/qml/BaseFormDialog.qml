@@ -9,6 +9,9 @@ BaseForm {
     width: 400
     height: header.height + bottomStrip.height + dialogBody.height
     title: titleForm
+    // The hosting dialog's title, and what a screen reader reads with it.
+    readonly property string formTitle: titleForm
+    readonly property string accessibleDescription: question
 
     function continueWork() { formDialogtModel.ContinueWork() }
     function closeForm() { formDialogtModel.Close() }

@@ -47,20 +47,23 @@ FocusScope {
         activeFocusOnPress: false
         enabled: false
     }
-    // What a screen reader meets in password mode: a password field with the field's name and
-    // the masked text only. The input that holds the password stays out of the accessibility
-    // tree and sends no text of its own to it.
+    // What a screen reader meets in password mode: one enabled, focusable password field with
+    // the field's name and the masked text only. The input that holds the password stays out of
+    // the accessibility tree and sends no text of its own to it; a focus request made through the
+    // field (an assistive tool's) hands the keyboard on to that input.
     TextInput {
         id: accessibleMask
         objectName: "accessibleMask"
         anchors.fill: textInput
         z: -1
         visible: mainTextInput.passwordMode
-        enabled: false
+        activeFocusOnTab: false
         color: "transparent"
         echoMode: TextInput.Password
         text: textInput.displayText
         font: textInput.font
+        Keys.forwardTo: [textInput]
+        onActiveFocusChanged: if (activeFocus) textInput.forceActiveFocus()
         Accessible.role: Accessible.EditableText
         Accessible.name: mainTextInput.accessibleName
         Accessible.focusable: true

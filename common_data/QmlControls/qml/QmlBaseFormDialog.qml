@@ -12,6 +12,8 @@ StandartBaseForm {
     title: messageTitle
     // The hosting dialog's window title.
     property string formTitle: messageTitle
+    // What a screen reader reads with the title.
+    readonly property string accessibleDescription: message
 
     onAcceptForm: formDialogModel.Apply()
     onRejectForm: formDialogModel.CloseForm()

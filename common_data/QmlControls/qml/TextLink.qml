@@ -2,7 +2,8 @@ import QtQuick
 import QStyleItem 1.0
 import FxComponent 1.0
 
-// A text that acts as a link: the pointing-hand cursor while the mouse is over it.
+// A text that acts as a link: the pointing-hand cursor while the mouse is over it. Where a form puts
+// it into its keyboard order, Return, Enter or Space press it and a frame shows the focus.
 Text {
     id: textLink
 
@@ -20,11 +21,23 @@ Text {
     Accessible.role: Accessible.Link
     Accessible.name: text.replace(/<[^>]*>/g, "")
     Accessible.onPressAction: if (enabled) clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+    Keys.onSpacePressed: if (enabled) clicked()
     color: enabled ? colorEnabled : colorDisabled
     font.family: fontModel.GetFamily(FontModel.FontStandartLinkLabel)
     font.pixelSize: fontModel.GetSize(FontModel.FontStandartLinkLabel)
     font.underline: isUnderline
 
+    Rectangle {
+        objectName: "focusFrame"
+        anchors.fill: parent
+        anchors.margins: -2
+        color: "transparent"
+        border.color: "#2a528c"
+        border.width: 1
+        visible: textLink.activeFocus
+    }
     QStyleItem {
         id: toolTipFrame
         anchors.fill: parent

@@ -5,11 +5,15 @@
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QLineEdit>
 #include <QQuickView>
+#include <QQuickWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -124,6 +128,49 @@ TEST_F(QuickAccessibleState, AnItemDeletedTakesItsInterfacesWithIt)
     EXPECT_EQ(root->childCount(), 3);
     for (int i = 0; i < root->childCount(); ++i)
         ASSERT_NE(root->child(i), nullptr);
+}
+
+// A focus request made through a Quick item of a widget window (as an assistive tool makes it)
+// moves the keyboard there: the view takes the widget focus from the line edit that had it, and
+// keys typed next reach the item.
+TEST_F(QuickAccessibleState, AFocusRequestGivesTheItemsViewTheKeyboard)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* quick = new QQuickWidget(&window);
+    layout->addWidget(edit);
+    layout->addWidget(quick);
+    quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    auto* component = new QQmlComponent(quick->engine(), quick);
+    component->setData("import QtQuick\n"
+                       "Item { width: 200; height: 40\n"
+                       "  TextInput { objectName: 'field'; width: 100; height: 20\n"
+                       "    Accessible.role: Accessible.EditableText; Accessible.name: 'Login' } }\n",
+                       QUrl(QStringLiteral("qrc:/test/FocusRequest.qml")));
+    auto* root = qobject_cast<QQuickItem*>(component->create());
+    ASSERT_NE(root, nullptr) << component->errorString().toStdString();
+    root->setParentItem(quick->quickWindow()->contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    auto* field = root->findChild<QQuickItem*>(QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_VERIFY(quick->hasFocus());
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("demo"));
+    EXPECT_TRUE(edit->text().isEmpty());
+    // The offscreen platform's own note about a window's size hints is no fault of the view.
+    for (const QString& warning : GuiTest::TakeWarnings())
+        EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }
 
 } // namespace

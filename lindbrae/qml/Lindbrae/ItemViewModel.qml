@@ -67,10 +67,12 @@ Rectangle {
 
             Text {
                 id: timeLine
+                objectName: "newsTime"
                 height: 15
                 leftPadding: 3
                 text: dateTime
-                color: "#a9a9a9"
+                // Grey, yet 4.5:1 or more on a row and on the current row.
+                color: "#5e5e5e"
                 font.pixelSize: table.fontSize(FontModel.FontNewsFVStandartLabel, 11)
                 font.family: table.fontFamily(FontModel.FontNewsFVStandartLabel)
             }

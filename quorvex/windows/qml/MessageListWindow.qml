@@ -286,8 +286,10 @@ FocusScope {
                                         font.pixelSize: fontModel.GetSize(FontModel.FontMSStandartLabel)
                                     }
                                     Text {
+                                        objectName: "timeText"
                                         text: timeString
-                                        color: "gray"
+                                        // 4.5:1 or more on a white row and on the orange current row.
+                                        color: "#444444"
                                         font.family: fontModel.GetFamily(FontModel.FontMSDateLabel)
                                         font.pixelSize: fontModel.GetSize(FontModel.FontMSDateLabel)
                                     }

@@ -200,8 +200,10 @@ TEST_F(MessageBoxFixture, ButtonAndFrameSignalsEndTheDialogAsRejected)
         Gui::ResizableQmlFormDialog dialog(nullptr, form);
         EXPECT_EQ(dialog.Form(), form) << c.name;
         EXPECT_EQ(dialog.size(), QSize(400, static_cast<int>(form->rootObject()->height()))) << c.name;
-        // The root names no form title: the dialog carries the main window's title.
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("QuillmarTerminal")) << c.name;
+        // The box's title is the dialog's, and a screen reader reads its text as the dialog's
+        // description.
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Title")) << c.name;
+        EXPECT_EQ(dialog.accessibleDescription(), QStringLiteral("text")) << c.name;
         bool ran = false;
         QTimer::singleShot(0, form, [&] { ran = true; c.close(form); });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected) << c.name;

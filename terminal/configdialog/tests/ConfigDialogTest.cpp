@@ -1,6 +1,7 @@
 // The configuration dialog and the name dialog, driven offscreen with QTest. The dialog's questions
 // and file choice are answered by the test in place of a person.
 #include "ConfigTestSupport.h"
+#include "common_data/platform/Links.h"
 
 #include "terminal/configdialog/ConfigDialogs.h"
 
@@ -324,7 +325,7 @@ TEST_F(ConfigDialogTest, MessageOpensTheDialogAndHelpOpensItsPage)
     ASSERT_TRUE(QDir().mkpath(core->GetFolder(9)));
     writeBytes(core->GetFolder(9) + QStringLiteral("/conf_new.htm"), "<html/>");
     QList<QUrl> opened;
-    HelpPageOpener previous = setHelpPageOpener([&opened](const QUrl& url) {
+    const LinkOpener previous = setLinkOpener([&opened](const QUrl& url) {
         opened << url;
         return true;
     });
@@ -337,7 +338,7 @@ TEST_F(ConfigDialogTest, MessageOpensTheDialogAndHelpOpensItsPage)
         QTest::mouseClick(dialog->buttonCancel, Qt::LeftButton);
     });
     EXPECT_EQ(Send(MSG_OPEN_CONFIGURATION_DIALOG), 0);
-    setHelpPageOpener(previous);
+    setLinkOpener(previous);
     EXPECT_TRUE(seen);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(core->GetFolder(9) + QStringLiteral("/conf_new.htm")));

@@ -1,6 +1,7 @@
 // Module information and the small services of the core, at the bus.
 #include "DocsFixture.h"
 #include "TestCore.h"
+#include "common_data/platform/Links.h"
 
 #include <QFileInfo>
 
@@ -129,7 +130,7 @@ TEST_F(SmallServices, HelpOpensOnlyPagesInsideTheHelpFolder)
     ASSERT_TRUE(QDir().mkpath(help + QStringLiteral("/sub")));
     QFile(help + QStringLiteral("/sub/page.htm")).open(QIODevice::WriteOnly);
     std::vector<QUrl> opened;
-    setHelpPageOpener([&opened](const QUrl& url) {
+    const LinkOpener previous = setLinkOpener([&opened](const QUrl& url) {
         opened.push_back(url);
         return true;
     });
@@ -162,7 +163,7 @@ TEST_F(SmallServices, HelpOpensOnlyPagesInsideTheHelpFolder)
             EXPECT_EQ(opened[0], c.expected);
         }
     }
-    setHelpPageOpener(nullptr);
+    setLinkOpener(previous);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "terminal/util/CoreUtils.h"
+#include "common_data/platform/Links.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,13 +197,13 @@ TEST(FileHelpers, CopyDirectoryNeverOverwrites)
 TEST(MailLinks, OnlyMailtoLinksReachTheDesktop)
 {
     QList<QUrl> opened;
-    const MailLinkOpener previous = setMailLinkOpener([&](const QUrl& url) {
+    const LinkOpener previous = setLinkOpener([&](const QUrl& url) {
         opened << url;
         return true;
     });
     EXPECT_EQ(sendMailTo("support@example.com", "Logs & more"), 0);
     openMailLink("someone@example.com");
-    setMailLinkOpener(previous);
+    setLinkOpener(previous);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].scheme(), "mailto");
     EXPECT_EQ(opened[0].path(), "support@example.com");

@@ -97,8 +97,8 @@ TEST_F(WidgetShot, MainButtonInsideItsBorder)
     ASSERT_FALSE(button.isNull());
     EXPECT_EQ(button.height(), 24);
     const int x = button.width() / 2;
-    EXPECT_TRUE(Near(button.pixelColor(x, 1), QColor(0xff, 0xc7, 0x91))) << Name(button.pixelColor(x, 1));
-    EXPECT_TRUE(Near(button.pixelColor(x, 22), QColor(0xde, 0x7e, 0x00))) << Name(button.pixelColor(x, 22));
+    EXPECT_TRUE(Near(button.pixelColor(x, 1), QColor(0xb8, 0x5a, 0x00))) << Name(button.pixelColor(x, 1));
+    EXPECT_TRUE(Near(button.pixelColor(x, 22), QColor(0x9a, 0x47, 0x00))) << Name(button.pixelColor(x, 22));
     // White text in the middle.
     bool white = false;
     for (int px = 0; px < button.width(); ++px)

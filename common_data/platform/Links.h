@@ -1,0 +1,36 @@
+// The one way an address reaches the desktop's browser or mail program. Only http, https and
+// mailto addresses are handed on (the core's help pages, checked by the core, may also be local
+// files). When the desktop cannot open one (no browser, no mail program) a box tells the user and
+// shows the address, selectable so that it can be copied; its texts are those of the shared
+// controls ("CTranslateCommon", cm0001 to cm0003) in the current language.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+// Hands an address to the desktop; true when the desktop took it. Tests replace it.
+using LinkOpener = std::function<bool(const QUrl&)>;
+LinkOpener setLinkOpener(LinkOpener opener);
+
+// The address an http, https or mailto link text stands for (read as user input, taken literally
+// when that gives no valid address); invalid for anything else.
+QUrl linkUrl(const QString& text);
+
+namespace Common {
+
+// Hands an http, https or mailto link to the desktop. Anything else is refused (false, nothing
+// shown). When the desktop cannot open it, the box tells the user over the parent's window (or
+// the active window) and the answer is false.
+bool openLink(const QString& link, QWidget* parent = nullptr);
+
+// The same for an address the caller has checked already (the core's help pages).
+bool openAddress(const QUrl& address, QWidget* parent = nullptr);
+
+// The box that tells the address could not be opened; shown without waiting, deleted on close.
+QWidget* showLinkNotOpened(const QString& address, QWidget* parent = nullptr);
+
+} // namespace Common
