@@ -12,13 +12,13 @@
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/MessageTable.h"
+#include "brisolt/module/ModuleWindow.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "brisolt/window/AccountDesktops.h"
 #include "brisolt/window/AfterFirstPaint.h"
-#include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Splitter.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
@@ -63,7 +63,7 @@ struct Brisolt::Impl {
     explicit Impl(Brisolt& module);
 
     Brisolt& self;
-    std::shared_ptr<Gui::MainWindow> mainWindow;
+    std::shared_ptr<brisolt::ModuleWindow> mainWindow;
     // The partner components and named events looked up at 3004.
     intptr_t quoteTable = 0;
     intptr_t tradeTable = 0;
@@ -73,7 +73,6 @@ struct Brisolt::Impl {
     intptr_t dealingWindow = 0;
     intptr_t dealingModule = 0;
     intptr_t newsViewer = 0;
-    intptr_t levelDelayEvent = 0;
     intptr_t proxyEvent = 0;
     intptr_t highlightEvent = 0;
     std::unique_ptr<Msg::MessageStorageClient> messageStorage;
@@ -89,7 +88,6 @@ struct Brisolt::Impl {
     bool loginBusy = false;
     // 3588 went out for the current account.
     bool accountServicesBuilt = false;
-    bool dealButtonsEnabled = false;
     std::unique_ptr<MainGui::LoginStore> loginStore;
     QString programName;
     std::unique_ptr<BrokerLinks> links;
@@ -136,7 +134,7 @@ Brisolt::Brisolt() : d(std::make_unique<Impl>(*this))
     d->accounts->SetDirectionSink([impl = d.get()](const QString& name, int direction) {
         if (!impl->mainWindow)
             return;
-        if (auto* strip = impl->mainWindow->findChild<Gui::GraphFrameWidgetHeadPart*>())
+        if (auto* strip = impl->mainWindow->Widget()->findChild<Gui::GraphFrameWidgetHeadPart*>())
             strip->SetInstrumentDirection(name, direction);
     });
     // The current chart's index is what the dealing window is told the user acted on.
@@ -227,7 +225,8 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
     d->dealingModule = core.FindModule(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
     d->quotes = core.FindModule(bus::QUOTES_INTERFACE, QUILLMAR_PROVIDER, bus::QUOTES_NAME);
 
-    d->levelDelayEvent = core.GetEventHandle(brisolt::LEVEL_DELAY_EVENT_NAME);
+    // Made known to the core before any listener asks for it; the level poll looks it up itself.
+    core.GetEventHandle(brisolt::LEVEL_DELAY_EVENT_NAME);
     d->proxyEvent = core.GetEventHandle(brisolt::PROXY_EVENT_NAME);
     d->proxy->SetEventHandle(d->proxyEvent);
     core.RegisterEventReceiver(GAME_MODE_EVENT_NAME);
@@ -263,13 +262,10 @@ int Brisolt::OnCreateMainWindow()
             user.isEmpty() ? QString() : user + QStringLiteral("/Temp/logins.rdd"),
             std::make_shared<MainGui::KeyringPasswordStore>());
     }
-    d->mainWindow = std::make_shared<Gui::MainWindow>(*this);
-    d->mainWindow->InitWidgets();
-    d->mainWindow->RestoreGeometry();
-    d->mainWindow->show();
+    d->mainWindow = brisolt::openMainWindow(*this);
     // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
     // for the window's first picture; the proxy settings follow it before anyone can log in.
-    Gui::afterFirstPaint(d->mainWindow.get(), [impl = d.get()] { impl->proxy->Load(); });
+    Gui::afterFirstPaint(d->mainWindow->Widget(), [impl = d.get()] { impl->proxy->Load(); });
     return 0;
 }
 
@@ -319,14 +315,14 @@ int Brisolt::OnEvent(const FXEvent* event)
         case brisolt::GAME_MODE_STARTING:
             OnGameModeEvent(event->code);
             break;
-        case 3003: // "Tips window event": show the tips of the current level next to the window
+        case EVT_SHOW_TIPS: // the tips of the current level, next to the window
             if (d->tipsManager && d->mainWindow)
-                d->tipsManager->ShowTips(d->mainWindow.get());
+                d->tipsManager->ShowTips(d->mainWindow->Widget());
             break;
-        case 3013: // "Message state changed"
-        case 3014:
+        case EVT_MESSAGE_STATE_CHANGED:
+        case EVT_MESSAGE_STORED:
             if (d->messageStorage)
-                static_cast<Msg::IMessageReceiver*>(d->messageStorage.get())->OnMessageEvent(event);
+                d->messageStorage->OnMessageEvent(event);
             break;
         case bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT:
             d->OnActiveInstrumentEvent(event);
@@ -444,7 +440,7 @@ void Brisolt::Impl::ApplyPendingSplitterSizes()
 {
     if (!mainWindow)
         return;
-    for (Gui::Splitter* splitter : mainWindow->findChildren<Gui::Splitter*>())
+    for (Gui::Splitter* splitter : mainWindow->Widget()->findChildren<Gui::Splitter*>())
         splitter->UpdateSizes();
 }
 
@@ -575,7 +571,12 @@ const BrokerLinks& Brisolt::Links() const
     return *d->links;
 }
 
-Gui::MainWindow* Brisolt::GetMainWindow() const
+brisolt::WindowView* Brisolt::Window() const
+{
+    return d->mainWindow.get();
+}
+
+brisolt::ModuleWindow* Brisolt::MainWindow() const
 {
     return d->mainWindow.get();
 }
@@ -673,7 +674,6 @@ void Brisolt::LoadAccountDesktopDocument(const QString& accountName)
 
 void Brisolt::SetDealButtonsEnabled(bool enabled)
 {
-    d->dealButtonsEnabled = enabled;
     if (d->mainWindow)
         d->mainWindow->SetDealButtonsEnabled(enabled);
 }
@@ -683,7 +683,7 @@ bool Brisolt::OpenDealingDialog(int code)
     if (d->accounts->OpenDialog(code))
         return true;
     // Nobody took the request: the user learns why nothing opens.
-    Gui::showMessageForm(d->mainWindow.get(), Text("ma0004"), Text("ma0591"));
+    Gui::showMessageForm(d->mainWindow ? d->mainWindow->Widget() : nullptr, Text("ma0004"), Text("ma0591"));
     return false;
 }
 

@@ -18,6 +18,9 @@
 #include <vector>
 
 class AccountDesktops;
+namespace brisolt {
+class ModuleWindow;
+}
 class BrisoltEventHandler;
 namespace main {
 class CredentialStore;
@@ -72,7 +75,9 @@ public:
     QString Text(const char* key) override;
     CCoreModuleWrapper* GetCoreWrapper() override;
     const BrokerLinks& Links() const override;
-    Gui::MainWindow* GetMainWindow() const override;
+    brisolt::WindowView* Window() const override;
+    // The same window as the module and its message table drive it.
+    brisolt::ModuleWindow* MainWindow() const;
     intptr_t GetDealingModuleHandle() const override;
     intptr_t GetDealingComponentModuleHandle() const override;
     intptr_t GetQuoteTableModuleHandle() const override;

@@ -2,7 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/ModuleHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/CountedFill.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -38,7 +38,8 @@ Accounts::Accounts(brisolt::ModuleHost& module)
       m_wrapper(std::make_unique<IdsModuleWrapper>(module)), m_clientNumber(++s_nextClientNumber)
 {
     m_notice = [this](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_module.GetMainWindow());
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok,
+                        m_module.Window() ? m_module.Window()->Widget() : nullptr);
         box.button(QMessageBox::Ok)->setText(m_module.Text("ma0802"));
         box.exec();
     };

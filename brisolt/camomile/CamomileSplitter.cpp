@@ -4,7 +4,7 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/module/ModuleHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
@@ -440,7 +440,7 @@ namespace {
 
 void endAddingComponent(brisolt::ModuleHost& module)
 {
-    if (Gui::MainWindow* window = module.GetMainWindow())
+    if (brisolt::WindowView* window = module.Window())
         window->CancelAddingComponent();
 }
 
@@ -448,7 +448,7 @@ void endAddingComponent(brisolt::ModuleHost& module)
 
 CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
 {
-    Gui::MainWindow* window = Host().GetMainWindow();
+    brisolt::WindowView* window = Host().Window();
     const intptr_t handle = window ? window->GetAddingComponentKind() : 0;
     if (!handle)
         return nullptr;

@@ -5,7 +5,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/ModuleHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/Levels/Levels.h"
@@ -30,7 +30,7 @@ Gui::MainTabPage* tabPageOf(brisolt::ModuleHost& module, const QWidget* widget)
     for (const QWidget* up = widget; up; up = up->parentWidget())
         if (auto* page = qobject_cast<Gui::MainTabPage*>(const_cast<QWidget*>(up)))
             return page;
-    Gui::MainWindow* window = module.GetMainWindow();
+    brisolt::WindowView* window = module.Window();
     return window ? window->GetMainTabPage() : nullptr;
 }
 
@@ -368,8 +368,8 @@ CamomileToolBar::CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, Q
         button->setFixedSize(18, 25);
     SetFocus(false);
     connect(m_maximizeButton, &QPushButton::toggled, this, &CamomileToolBar::OnMaximizeWindowButtonToggled);
-    if (Gui::MainWindow* window = m_host.GetMainWindow())
-        connect(window, SIGNAL(AddingComponentMode(bool)), this, SLOT(OnSetAddingComponentMode(bool)));
+    if (brisolt::WindowView* window = m_host.Window())
+        connect(window->Widget(), SIGNAL(AddingComponentMode(bool)), this, SLOT(OnSetAddingComponentMode(bool)));
 }
 
 CamomileToolBar::~CamomileToolBar()

@@ -1,6 +1,6 @@
 // brisolt::ModuleHost: what the main window's parts (frames, Camomile, tab pages, forms, hints,
 // actions, the accounts client) need of the module: the bus (the module base), texts, the partner
-// modules' handles, the main window, the instruments, the logged-in account's name and desktop,
+// modules' handles, the main window's view, the instruments, the logged-in account's name and desktop,
 // and the dealing module's dialogs. Brisolt is the one implementation; a part is handed the host
 // by whoever creates it and never includes the module class, so a part can be built over a small
 // host of its own in a test.
@@ -16,8 +16,8 @@
 class BrokerLinks;
 class CCoreModuleWrapper;
 
-namespace Gui {
-class MainWindow;
+namespace brisolt {
+class WindowView;
 }
 namespace MainGui {
 class ComponentActions;
@@ -34,8 +34,9 @@ public:
     virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
     // The broker's links and banner flag (read at start).
     virtual const BrokerLinks& Links() const = 0;
-    // nullptr before 3006 and after 3005.
-    virtual Gui::MainWindow* GetMainWindow() const = 0;
+    // The main window as the parts see it (module/WindowView.h); nullptr before 3006 and after
+    // 3005.
+    virtual WindowView* Window() const = 0;
 
     // The partner modules the module looked up at start (0 while one is absent).
     virtual intptr_t GetDealingModuleHandle() const = 0;

@@ -3,7 +3,7 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/settings/SettingsModel.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/sound/SoundEffectLoader.h"
 
@@ -104,7 +104,7 @@ QString LanguagesListModel::FlagOf(const QByteArray& name)
     return QString();
 }
 
-bool LanguagesListModel::ApplySelection(Gui::MainWindow* window)
+bool LanguagesListModel::ApplySelection(brisolt::WindowView* window)
 {
     if (m_selected == m_inUse || !window || m_selected < 0 || m_selected >= int(m_records.size()))
         return false;

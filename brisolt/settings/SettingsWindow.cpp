@@ -8,7 +8,7 @@
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -43,8 +43,8 @@ SettingsWindow::SettingsWindow(brisolt::WindowHost& module, QWidget* parent) : B
         this);
     m_sounds = new settings::SoundModel(&m_settings->Container(settings::SettingsModel::DEALING),
                                         module.GetCoreWrapper()->GetFolderPath(kSoundFolder), text, this);
-    if (Gui::MainWindow* window = module.GetMainWindow())
-        m_sounds->SetDialogParent(window, window->windowTitle());
+    if (brisolt::WindowView* window = module.Window())
+        m_sounds->SetDialogParent(window->Widget(), window->Widget()->windowTitle());
 
     const bool loggedIn = module.HasAccount();
     auto levelsManager = module.GetLevelsManager();
@@ -93,7 +93,7 @@ void SettingsWindow::ApplyChanges()
         return;
     }
     m_module.SaveAllProperties(true);
-    m_languages->ApplySelection(m_module.GetMainWindow());
+    m_languages->ApplySelection(m_module.Window());
     emit Accept();
 }
 

@@ -3,6 +3,7 @@
 // painting, and the Academy tab of the main window through login, account events, language
 // changes and logout.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 #include "common_data/tests/support/Contrast.h"
 
 #include "brisolt/Brisolt.h"
@@ -393,7 +394,7 @@ protected:
     {
         AcademyTest::SetUp();
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
     }
 

@@ -2,6 +2,7 @@
 // account only, a logout without the account's record, the exit of a restricted account, a
 // restart that could not start the program, and the window's stored geometry.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
@@ -96,7 +97,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
         window->SetExitConfirmation(std::make_unique<ScriptedExit>(exitNotes));
     }

@@ -1,5 +1,6 @@
 // The main window's dispatcher: every identifier with and without the window, and null records.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -130,10 +131,10 @@ TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
              EXPECT_EQ(announced, open ? 1u : 0u);
          }},
         {brisolt::MSG_SET_MAIN_TAB_FLAG, 1, {}},
-        {brisolt::MSG_SET_CONNECTION_STATE, 1,
+        {brisolt::MSG_CONNECTION_STATE, 1,
          [&](bool open) {
              const QByteArray record = connectionRecord(0, 1, QStringLiteral("Srv A"));
-             EXPECT_EQ(Send(brisolt::MSG_SET_CONNECTION_STATE, word(record.constData())), open ? 0 : 1);
+             EXPECT_EQ(Send(brisolt::MSG_CONNECTION_STATE, word(record.constData())), open ? 0 : 1);
              if (!open)
                  return;
              ASSERT_NE(statusView(), nullptr);
@@ -189,7 +190,7 @@ TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
         c.real(false);
     }
     OpenWindow();
-    window = module.GetMainWindow();
+    window = mainWindowOf(module);
     ASSERT_NE(window, nullptr);
     for (const Case& c : cases)
         EXPECT_EQ(Send(c.id), c.nullAnswer) << "null record with window: " << c.id;
@@ -209,10 +210,10 @@ TEST_F(DispatcherTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
     EXPECT_EQ(handle, 0x5a5a);
     OpenWindow();
     EXPECT_EQ(Send(MSG_GET_MAIN_WINDOW_HANDLE, word(&handle)), 0);
-    EXPECT_EQ(handle, word(static_cast<QWidget*>(module.GetMainWindow())));
-    EXPECT_EQ(applicationWidgetFromHandle(handle), module.GetMainWindow());
+    EXPECT_EQ(handle, word(static_cast<QWidget*>(mainWindowOf(module))));
+    EXPECT_EQ(applicationWidgetFromHandle(handle), mainWindowOf(module));
     module.ReceiveMessage(0, MSG_STOP, 0, 0);
-    EXPECT_EQ(module.GetMainWindow(), nullptr);
+    EXPECT_EQ(mainWindowOf(module), nullptr);
 }
 
 TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)

@@ -24,7 +24,7 @@ public:
     QString Text(const char* key) override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
     CCoreModuleWrapper* GetCoreWrapper() override { return &m_core; }
     const BrokerLinks& Links() const override { return m_links; }
-    Gui::MainWindow* GetMainWindow() const override { return nullptr; }
+    brisolt::WindowView* Window() const override { return nullptr; }
 
     intptr_t GetDealingModuleHandle() const override { return dealing; }
     intptr_t GetDealingComponentModuleHandle() const override { return dealingWindow; }

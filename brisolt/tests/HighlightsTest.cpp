@@ -4,6 +4,7 @@
 #include "CoreDocuments.h"
 #include "FakeBus.h"
 #include "WindowComponents.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
@@ -142,7 +143,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
         manager = module.GetHighlightManager().lock().get();
         ASSERT_NE(manager, nullptr);

@@ -2,6 +2,7 @@
 // state the dealing component reports back, the Terminals offer group, and the order of the
 // information tabs as level, language and account change.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
@@ -266,7 +267,7 @@ protected:
         InfoTabsTest::SetUp();
         Start();
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
     }
 
@@ -469,7 +470,7 @@ TEST_P(InfoLinksTest, AnalyticsLinkButtonsOpenTheCustomisationLinksAndNothingWhe
 TEST_P(InfoLinksTest, TerminalsGroupFitsTheWindowAndOpensTheCustomisationLink)
 {
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     ASSERT_EQ(window->minimumWidth(), 1008);
     Gui::TerminalsTabPage page(module, window);
     Gui::DuoGroupComponent* group = page.AccountGroup();

@@ -2,6 +2,7 @@
 // delay poll and 3571, with the forms answered as a user would; the level menu and the level
 // forms themselves.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -134,7 +135,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         Gui::setModalHook([this](Gui::QmlFormDialog& dialog) { Answer(dialog); });
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // each entry asks of the dealing module, which links reach the desktop's handler, and how Close
 // Session ends the session.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
@@ -86,7 +87,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
         bar = window->GetMenuBar();
         ASSERT_NE(bar, nullptr);

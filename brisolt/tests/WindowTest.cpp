@@ -1,5 +1,6 @@
 // The main window on a stand-in bus: its shape, the exit sequence and the restart.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/window/DesktopFile.h"
@@ -41,7 +42,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
         window->SetExitConfirmation(std::make_unique<AcceptingExit>());
     }
@@ -163,13 +164,13 @@ TEST(RestartTest, OnlyTheChildGetsTheZone)
     const QString out = dir.filePath(QStringLiteral("tz.txt"));
     const QByteArray before = qgetenv("TZ");
     // The launcher starts a shell in place of the program: it writes the zone it was given.
-    module.GetMainWindow()->SetDetachedLauncher([&out](const QString&, const QString&, const QProcessEnvironment& environment) {
+    mainWindowOf(module)->SetDetachedLauncher([&out](const QString&, const QString&, const QProcessEnvironment& environment) {
         QProcess shell;
         shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s \"$TZ\" > '%1'").arg(out)});
         return shell.waitForFinished(10000) && shell.exitCode() == 0;
     });
-    EXPECT_TRUE(module.GetMainWindow()->PrepareRestart());
+    EXPECT_TRUE(mainWindowOf(module)->PrepareRestart());
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("GST-5:30"));

@@ -5,7 +5,7 @@
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/platform/Links.h"
@@ -66,7 +66,8 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     setObjectName(QStringLiteral("MainGui::MainToolBar"));
     setAccessibleName(m_module.Text("ma0574"));
     // The main window is the handler's Qt parent; whichever of the two goes first, it is deleted once.
-    auto* handler = new Gui::MainWindowActionHandler(m_module, m_module.GetMainWindow());
+    auto* handler =
+        new Gui::MainWindowActionHandler(m_module, m_module.Window() ? m_module.Window()->Widget() : nullptr);
     QPointer<Gui::MainWindowActionHandler> guard(handler);
     m_handler = std::shared_ptr<Gui::MainWindowActionHandler>(handler, [guard](Gui::MainWindowActionHandler*) {
         delete guard.data();
@@ -485,7 +486,7 @@ void MainToolBar::OnAddComponentActionTriggered(QAction* action)
     const qlonglong handle = action->data().toLongLong(&ok);
     if (!ok)
         return;
-    if (Gui::MainWindow* window = m_module.GetMainWindow())
+    if (brisolt::WindowView* window = m_module.Window())
         window->StartAddingComponent(intptr_t(handle));
 }
 
@@ -515,7 +516,7 @@ void MainToolBar::OnAddComponentButtonClicked()
 
 void MainToolBar::OnStopAddingComponentButtonClicked()
 {
-    if (Gui::MainWindow* window = m_module.GetMainWindow())
+    if (brisolt::WindowView* window = m_module.Window())
         window->CancelAddingComponent();
 }
 

@@ -6,7 +6,7 @@
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/WindowHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"
 
@@ -132,11 +132,11 @@ void MainWindowActionHandler::StoreSelectedItem()
 
 void MainWindowActionHandler::OnLevelSelected(int level)
 {
-    MainWindow* window = m_module.GetMainWindow();
+    brisolt::WindowView* window = m_module.Window();
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
                                      m_module.Links().GetSupportLink());
-        QmlFormDialog dialog(window, form);
+        QmlFormDialog dialog(window ? window->Widget() : nullptr, form);
         execFormDialog(dialog);
         return;
     }
@@ -151,7 +151,7 @@ void MainWindowActionHandler::OnLevelSelected(int level)
 
 bool MainWindowActionHandler::ConfirmLevelFive()
 {
-    QmlFormDialog dialog(m_module.GetMainWindow(), new FormConfirmLevel5Alpha(m_module));
+    QmlFormDialog dialog(m_module.Window() ? m_module.Window()->Widget() : nullptr, new FormConfirmLevel5Alpha(m_module));
     return execFormDialog(dialog) == 1;
 }
 

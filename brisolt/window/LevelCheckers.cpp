@@ -35,6 +35,17 @@ void Checker::Answer(const QString& text, levels::CallbackStatus status)
     }
 }
 
+CheckVerdict Checker::Verdict(bool restrictedAccount) const
+{
+    if (!m_refusals.isEmpty() || (restrictedAccount && !m_restricted.isEmpty()))
+        return CheckVerdict::Refused;
+    if (!m_confirmations.isEmpty())
+        return CheckVerdict::Confirm;
+    if (!m_delays.isEmpty())
+        return CheckVerdict::Delay;
+    return CheckVerdict::Apply;
+}
+
 ProcessChecker::ProcessChecker(brisolt::ModuleHost& module, int oldLevel, int newLevel)
     : m_module(module), m_oldLevel(oldLevel), m_newLevel(newLevel)
 {

@@ -614,3 +614,12 @@ void MainWindow::LoadDesktop(CXMLWorkData& node)
 
 
 } // namespace Gui
+
+std::shared_ptr<brisolt::ModuleWindow> brisolt::openMainWindow(WindowHost& module)
+{
+    auto window = std::make_shared<Gui::MainWindow>(module);
+    window->InitWidgets();
+    window->RestoreGeometry();
+    window->show();
+    return window;
+}

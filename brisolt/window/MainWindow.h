@@ -9,6 +9,7 @@
 #pragma once
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,6 +32,7 @@ struct LanguageRecord;
 
 namespace Levels {
 class ProcessChecker;
+enum class CheckVerdict : int;
 }
 
 namespace MainGui {
@@ -77,7 +79,7 @@ private:
 using DetachedLauncher =
     std::function<bool(const QString& program, const QString& folder, const QProcessEnvironment& environment)>;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public brisolt::ModuleWindow {
     Q_OBJECT
 public:
     enum CloseState { OPEN = 1, CLOSING = 2, CLOSED = 3 };
@@ -89,21 +91,21 @@ public:
     void RestoreGeometry();
     void SaveGeometry();
     // "Velmora", followed by " - Game Mode" while the module is in game mode.
-    void UpdateTitle();
+    void UpdateTitle() override;
 
-    void OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level);
+    void OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level) override;
     // The Home tab shows the login form (logged out) or the desktop (logged in).
     void ShowLoginForm();
-    void ShowDesktop();
+    void ShowDesktop() override;
     // A login is under way: the account actions wait (the "File" menu follows).
-    void SetLoginBusy(bool busy);
+    void SetLoginBusy(bool busy) override;
     bool IsLoginBusy() const { return m_loginBusy; }
     // Trader-level change (MainWindowLevels.cpp): the check poll, an optional confirmation, the
     // delay poll, then 3571 to every module. Logins, 3573 and the level menu enter with force
     // false; force applies the level after the check poll whatever it answered.
-    void ChangeLevel(int level, bool force);
-    // 0 apply, 1 refused (a form may have shown the refusals), 2 confirm then wait, 3 wait.
-    int CheckLevelChange(int oldLevel, int newLevel);
+    void ChangeLevel(int level, bool force) override;
+    // The check poll; a form shows the refusals when there are some.
+    Levels::CheckVerdict CheckLevelChange(int oldLevel, int newLevel);
     void StartDelayedLevelChange(int oldLevel, int newLevel, bool confirm);
     void ApplyLevel(int level);
     void BroadcastLevelChanged(int level);
@@ -122,26 +124,26 @@ public:
     bool ComponentsLetClose();
     bool ShowExitRequest();
     // Applies the language, then restarts the program with the local zone as a fixed offset.
-    bool Restart(const LanguageRecord* language);
+    bool Restart(const LanguageRecord* language) override;
     bool PrepareRestart();
     int GetCloseState() const { return m_closeState; }
 
     // Forwarders to the main tab page (nothing when it is absent).
-    void SelectInstrument(const QString& name);
+    void SelectInstrument(const QString& name) override;
     // True without a toolbar or action handler, or while the remembered deal item is 0.
-    bool HasNoDealSelection() const;
-    bool ShowNewsOnGraph(bool show);
+    bool HasNoDealSelection() const override;
+    bool ShowNewsOnGraph(bool show) override;
     // The instrument's chart in the Home page's chart frame (added at the index, or removed).
-    void AddInstrument(int index, const Common::CommonInstrument& instrument);
-    void RemoveInstrument(const Common::CommonInstrument& instrument);
-    bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
-    void SaveDesktop(CXMLWorkData& node);
-    void LoadDesktop(CXMLWorkData& node);
-    bool SetConnectionState(intptr_t record);
-    void SetProgress(intptr_t record);
+    void AddInstrument(int index, const Common::CommonInstrument& instrument) override;
+    void RemoveInstrument(const Common::CommonInstrument& instrument) override;
+    bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record) override;
+    void SaveDesktop(CXMLWorkData& node) override;
+    void LoadDesktop(CXMLWorkData& node) override;
+    bool SetConnectionState(intptr_t record) override;
+    void SetProgress(intptr_t record) override;
 
     // The status bar: always there, part of the window only while a user is logged in.
-    MainWindowStatusBar* GetStatusBar() const { return m_statusBar; }
+    MainWindowStatusBar* GetStatusBar() const override { return m_statusBar; }
     void InstallStatusBar();
     // Opens the tips by themselves once per account and trader level (and again at a login after
     // "showHints" was switched on); "shownHints.xml" in the account's folder keeps the levels.
@@ -157,7 +159,7 @@ public:
     void UpdateLevelTabs(int level);
     void RemoveLevelTabs();
     // Hands the current account record to the Academy tab, when it exists.
-    void UpdateAcademyServiceLevels();
+    void UpdateAcademyServiceLevels() override;
     AcademyTabPage* GetAcademyPage() const { return m_academyPage; }
     // The Analytics tab (index 2, or 1 without Academy) while the main module's level property 5
     // of group 0 is on; the Terminals tab moves behind it.
@@ -167,26 +169,27 @@ public:
     AnalyticsTabPage* GetAnalyticsPage() const { return m_analyticsPage; }
     TerminalsTabPage* GetTerminalsPage() const { return m_terminalsPage; }
     // The dealing component's analytics launch is under way (busy) or over.
-    void SetAnalyticsState(bool busy);
+    void SetAnalyticsState(bool busy) override;
     // Where an interface element is: code 11 is the Analytics tab of the tab bar (false without
     // it), every other code goes to the main tab page.
-    bool GetElementRect(int code, ElementGeometry& out);
+    bool GetElementRect(int code, ElementGeometry& out) override;
     static constexpr int ANALYTICS_TAB_ELEMENT = 11;
 
-    MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
+    QWidget* Widget() override { return this; }
+    MainTabPage* GetMainTabPage() const override { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
     MainGui::MainWindowMenuBar* GetMenuBar() const;
     // The Home page's toolbar, made on first request (null before the page exists).
-    MainGui::MainToolBar* GetToolBar() const;
+    MainGui::MainToolBar* GetToolBar() const override;
     // The toolbar's limit, close and change-position buttons.
-    void SetDealButtonsEnabled(bool enabled);
+    void SetDealButtonsEnabled(bool enabled) override;
 
     // Adding-component mode: the kind is the bus handle of the module whose component is being
     // placed; 0 ends the mode.
-    void StartAddingComponent(intptr_t kind) { SetAddingComponentKind(kind); }
-    void CancelAddingComponent() { SetAddingComponentKind(0); }
+    void StartAddingComponent(intptr_t kind) override { SetAddingComponentKind(kind); }
+    void CancelAddingComponent() override { SetAddingComponentKind(0); }
     bool IsAddingComponentMode() const { return m_addingKind != 0; }
-    intptr_t GetAddingComponentKind() const { return m_addingKind; }
+    intptr_t GetAddingComponentKind() const override { return m_addingKind; }
     bool GetShowHintsCache() const { return m_showHints; }
 
     void SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation);

@@ -37,16 +37,16 @@ void MainWindow::ChangeLevel(int level, bool force)
         return;
     auto levels = m_module.GetLevelsManager();
     const int old = levels ? levels->GetLevel() : 1;
-    const int result = CheckLevelChange(old, level);
-    if (force || result == 0) {
+    const Levels::CheckVerdict verdict = CheckLevelChange(old, level);
+    if (force || verdict == Levels::CheckVerdict::Apply) {
         ApplyLevel(level);
         return;
     }
-    if (result == 2 || result == 3)
-        StartDelayedLevelChange(old, level, result == 2 || (old == 5 && level < 4));
+    if (verdict != Levels::CheckVerdict::Refused)
+        StartDelayedLevelChange(old, level, verdict == Levels::CheckVerdict::Confirm || (old == 5 && level < 4));
 }
 
-int MainWindow::CheckLevelChange(int oldLevel, int newLevel)
+Levels::CheckVerdict MainWindow::CheckLevelChange(int oldLevel, int newLevel)
 {
     auto checker = std::make_shared<Levels::Checker>(m_module);
     checker->Collect(oldLevel, newLevel);
@@ -57,18 +57,14 @@ int MainWindow::CheckLevelChange(int oldLevel, int newLevel)
         } catch (const std::bad_alloc&) {
             m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::CheckLevelChange() bad allocation"));
         }
-        return 1;
+        return Levels::CheckVerdict::Refused;
     }
-    if (checker->HasStatus6Answers()) {
+    // The dealing module is asked about the restriction only when a restricted refusal came.
+    const auto restricted = [this] {
         dealing::Accounts* accounts = m_module.GetAccounts();
-        if (accounts && accounts->GetRestriction())
-            return 1;
-    }
-    if (checker->HasOnlyStatus5Answers())
-        return 3;
-    if (checker->HasStatus4Answers())
-        return 2;
-    return 0;
+        return accounts && accounts->GetRestriction();
+    };
+    return checker->Verdict(checker->HasRestrictedRefusals() && restricted());
 }
 
 void MainWindow::StartDelayedLevelChange(int oldLevel, int newLevel, bool confirm)

@@ -84,8 +84,8 @@ void MessageManager::onMessageReceived(const FXEvent* event)
 
 void MessageManager::OnMessageLinkActivated()
 {
-    Gui::MainWindow* window = m_module ? m_module->GetMainWindow() : nullptr;
-    const auto handle = reinterpret_cast<intptr_t>(static_cast<QWidget*>(window));
+    brisolt::WindowView* window = m_module ? m_module->Window() : nullptr;
+    const auto handle = reinterpret_cast<intptr_t>(window ? window->Widget() : nullptr);
     m_link.NotifyMessageLinkActivated(handle);
 }
 
