@@ -561,6 +561,11 @@ void Brisolt::SetPartnerHandlesForTest(intptr_t dealing)
 
 // ---- host implementation (ModuleHost) ----------------------------------------------------------
 
+CModule& Brisolt::Bus()
+{
+    return *this;
+}
+
 CCoreModuleWrapper* Brisolt::GetCoreWrapper()
 {
     return &d->core;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "brisolt/module/WindowHost.h"
+#include "common_data/Module.h"
 
 #include <memory>
 #include <utility>
@@ -27,7 +28,7 @@ class CredentialStore;
 class ProxyCredentials;
 }
 
-class Brisolt : public brisolt::WindowHost {
+class Brisolt : public CModule, public brisolt::WindowHost {
 public:
     // The dealing window component's view of user steps (actions/ComponentActions.h).
     using ComponentActions = MainGui::ComponentActions;
@@ -72,6 +73,7 @@ public:
     void SetPartnerHandlesForTest(intptr_t dealing);
 
     // ---- host implementation (ModuleHost) ----
+    CModule& Bus() override;
     QString Text(const char* key) override;
     CCoreModuleWrapper* GetCoreWrapper() override;
     const BrokerLinks& Links() const override;

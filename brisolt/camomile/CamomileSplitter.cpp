@@ -416,7 +416,7 @@ QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameE
         // the component's own window, as it was added.
         const QString instrumentName = componentElement->GetAttribute("Instrument");
         if (!instrumentName.isEmpty()) {
-            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(module);
+            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(module.Bus());
             const auto instrument = storage ? storage->FindByName(instrumentName) : nullptr;
             if (!instrument)
                 return nullptr;
@@ -454,7 +454,7 @@ CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
         return nullptr;
     auto* host = new Gui::SimpleModuleWidget(Host(), handle);
     auto* frame = new CamomileWidget(Host(), host, this, QString());
-    frame->SetTitle(Common::ComponentModuleWrapper(Host(), handle).GetComponentName());
+    frame->SetTitle(Common::ComponentModuleWrapper(Host().Bus(), handle).GetComponentName());
     return frame;
 }
 

@@ -44,7 +44,7 @@ CamomileWidget::CamomileWidget(brisolt::ModuleHost& module, Gui::SimpleModuleWid
 {
     Init(name, host ? host->InnerWidget() : nullptr, true);
     if (host) {
-        Common::ComponentModuleWrapper component(m_host, host->GetModuleHandle());
+        Common::ComponentModuleWrapper component(m_host.Bus(), host->GetModuleHandle());
         SetTitle(component.GetComponentName());
     }
 }
@@ -79,7 +79,7 @@ void CamomileWidget::Init(const QString& name, QWidget* header, bool withToolBar
     SetFocused(true);
     installEventFilter(this);
     InstallChildFilters();
-    if (auto levels = m_host.GetLevelsManager())
+    if (auto levels = m_host.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &CamomileWidget::OnLevelChanged);
 }
 
@@ -103,7 +103,7 @@ void CamomileWidget::InstallChildFilters()
 
 bool CamomileWidget::HasDecoration(brisolt::ModuleHost& module)
 {
-    auto levels = module.GetLevelsManager();
+    auto levels = module.Bus().GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 6, false);
 }

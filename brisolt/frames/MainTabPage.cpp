@@ -28,7 +28,7 @@ MainTabPage::MainTabPage(brisolt::WindowHost& module, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (auto levels = m_module.GetLevelsManager())
+    if (auto levels = m_module.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainTabPage::GlobalLevelChanged);
 }
 
@@ -256,7 +256,7 @@ void MainTabPage::SaveDesktop(CXMLWorkData& node)
 
 void MainTabPage::LoadDesktop(CXMLWorkData& node)
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     if (levels && levels->GetLevel() == 5) {
         if (std::unique_ptr<CXMLWorkData> sheets(findChildNode(node, "Level5Desktop")); sheets) {
             LoadSheets(*sheets);

@@ -99,7 +99,7 @@ void MainTabPage::EnterSheetMode()
     m_sheetMode = true;
     auto* quoteHost = new SimpleModuleWidget(m_module, m_module.GetQuoteTableModuleHandle());
     quoteHost->setMinimumWidth(200);
-    Common::TableModuleWrapper(m_module, quoteHost->WindowKey()).AttachTable();
+    Common::TableModuleWrapper(m_module.Bus(), quoteHost->WindowKey()).AttachTable();
 
     if (m_container)
         m_container->layout()->removeWidget(m_root);

@@ -102,11 +102,11 @@ fx_common::HighlightTarget findTarget(brisolt::WindowView* window, const Row& ro
 
 } // namespace
 
-HighlightManager::HighlightManager(brisolt::ModuleHost* module) : fx_common::BaseHighlightManager(module), m_brisolt(module)
+HighlightManager::HighlightManager(brisolt::ModuleHost* module) : fx_common::BaseHighlightManager(module ? &module->Bus() : nullptr), m_brisolt(module)
 {
     connect(m_properties.get(), &fx_common::HighlightProperties::ItemPressed, this, &HighlightManager::OnItemPressed);
     if (module)
-        if (auto levels = module->GetLevelsManager())
+        if (auto levels = module->Bus().GetLevelsManager())
             connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &HighlightManager::OnLevelChanged);
 }
 

@@ -64,7 +64,7 @@ int centredOffset(const QRect& element, int widgetWidth)
 }
 
 CTipsManager::CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::TipsWindowClient> client)
-    : MsgGui::BaseTipsManager(module, std::move(client)), m_brisolt(module)
+    : MsgGui::BaseTipsManager(module ? &module->Bus() : nullptr, std::move(client)), m_brisolt(module)
 {
     if (m_client)
         connect(m_client.get(), &Msg::TipsWindowClient::OnHideTipsWindowSignal, this, &CTipsManager::OnHideTipsWindow);

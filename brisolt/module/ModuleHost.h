@@ -1,13 +1,12 @@
 // brisolt::ModuleHost: what the main window's parts (frames, Camomile, tab pages, forms, hints,
-// actions, the accounts client) need of the module: the bus (the module base), texts, the partner
-// modules' handles, the main window's view, the instruments, the logged-in account's name and desktop,
-// and the dealing module's dialogs. Brisolt is the one implementation; a part is handed the host
-// by whoever creates it and never includes the module class, so a part can be built over a small
-// host of its own in a test.
+// actions, the accounts client) need of the module: the bus, texts, the partner modules' handles,
+// the main window's view, the instruments, the logged-in account's name and desktop, and the
+// dealing module's dialogs. Brisolt is the one implementation; a part is handed the host by
+// whoever creates it and never includes the module class, so a part can be built over a small
+// host of its own in a test (tests/FakeHost.h).
 #pragma once
 
 #include "common_data/Instruments.h"
-#include "common_data/Module.h"
 
 #include <QString>
 
@@ -15,6 +14,7 @@
 
 class BrokerLinks;
 class CCoreModuleWrapper;
+class CModule;
 
 namespace brisolt {
 class WindowView;
@@ -26,8 +26,13 @@ class HighlightManager;
 
 namespace brisolt {
 
-class ModuleHost : public CModule {
+class ModuleHost {
 public:
+    virtual ~ModuleHost() = default;
+
+    // The bus: the module base through which a part sends, logs, finds the module's services and
+    // addresses other modules with the wrappers of common_data.
+    virtual CModule& Bus() = 0;
     // The text of a key in the current language; the English default when no translation is
     // known (the core's translator answers the key itself then).
     virtual QString Text(const char* key) = 0;

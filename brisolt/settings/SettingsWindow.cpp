@@ -47,7 +47,7 @@ SettingsWindow::SettingsWindow(brisolt::WindowHost& module, QWidget* parent) : B
         m_sounds->SetDialogParent(window->Widget(), window->Widget()->windowTitle());
 
     const bool loggedIn = module.HasAccount();
-    auto levelsManager = module.GetLevelsManager();
+    auto levelsManager = module.Bus().GetLevelsManager();
     // Without a levels service the news page is shown.
     m_pages = Model::buildSettingsPages(this, loggedIn, levelsManager ? levelsManager->GetLevel() : 0);
 
@@ -57,8 +57,8 @@ SettingsWindow::SettingsWindow(brisolt::WindowHost& module, QWidget* parent) : B
     context->setContextProperty(QStringLiteral("languagesModel"), m_languages);
     context->setContextProperty(QStringLiteral("newsLanguagesModel"), m_newsLanguages);
     context->setContextProperty(QStringLiteral("soundModel"), m_sounds);
-    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&module).get());
-    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&module).get());
+    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&module.Bus()).get());
+    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&module.Bus()).get());
     context->setContextProperty(QStringLiteral("isTerminalLogined"), loggedIn);
     context->setContextProperty(QStringLiteral("isInGameMode"), module.IsGameMode());
     context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
@@ -115,7 +115,7 @@ void SettingsWindow::RemoveSavedLogins()
                                               m_module.Text("ma0010"), m_module.Text("ma0011")));
     if (execFormDialog(dialog) != 1)
         return;
-    IdsModuleWrapper(m_module).RemoveSavedLogins();
+    IdsModuleWrapper(m_module.Bus()).RemoveSavedLogins();
     // The main window's own saved logins go as well.
     if (MainGui::LoginStore* store = m_module.GetLoginStore())
         store->ForgetAll();

@@ -5,9 +5,10 @@
 
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/ModuleHost.h"
+#include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 
-class FakeHost : public brisolt::ModuleHost {
+class FakeHost : public CModule, public brisolt::ModuleHost {
 public:
     FakeHost() : m_core(*this) {}
 
@@ -20,6 +21,7 @@ public:
     void FillModuleInfo() override {}
     int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
     void CreateServices(bool) override {}
+    CModule& Bus() override { return *this; }
 
     QString Text(const char* key) override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
     CCoreModuleWrapper* GetCoreWrapper() override { return &m_core; }

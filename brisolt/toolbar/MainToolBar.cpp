@@ -135,7 +135,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     connect(m_reportButton, &QToolButton::clicked, this, &MainToolBar::OnReportButtonClicked);
     connect(m_addComponentButton, &QToolButton::clicked, this, &MainToolBar::OnAddComponentButtonClicked);
     connect(m_stopAddingButton, &QPushButton::clicked, this, &MainToolBar::OnStopAddingComponentButtonClicked);
-    if (auto levels = m_module.GetLevelsManager())
+    if (auto levels = m_module.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainToolBar::OnLevelChanged);
     connect(m_handler.get(), &Gui::MainWindowActionHandler::dealSelectedItemChanged, this,
             &MainToolBar::OnTradeButtonCurrentActionChanged);
@@ -281,7 +281,7 @@ QToolButton* MainToolBar::AddComponentButton() const { return m_addComponentButt
 
 int MainToolBar::CurrentLevel() const
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     return levels ? levels->GetLevel() : 1;
 }
 
@@ -405,7 +405,7 @@ void MainToolBar::UpdateAddComponentMenu()
 {
     m_addComponentMenu->clear();
     for (intptr_t handle : m_module.GetCoreWrapper()->FindWindowComponentModules()) {
-        Common::ComponentModuleWrapper component(m_module, handle);
+        Common::ComponentModuleWrapper component(m_module.Bus(), handle);
         const QString name = component.GetComponentName();
         if (name.isEmpty() || !component.IsAddable())
             continue;
@@ -416,14 +416,14 @@ void MainToolBar::UpdateAddComponentMenu()
 
 void MainToolBar::OnLevelChanged(int, int)
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     const int level = CurrentLevel();
     const intptr_t dealingWindow = m_module.GetDealingComponentModuleHandle();
     bool wizardProperty = true;
     bool changeProperty = true;
     if (levels && dealingWindow) {
-        wizardProperty = levels->GetModuleBoolProperty(m_module, dealingWindow, 0, 0, true);
-        changeProperty = levels->GetModuleBoolProperty(m_module, dealingWindow, 0, 2, true);
+        wizardProperty = levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 0, true);
+        changeProperty = levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 2, true);
     }
     const bool addComponent =
         levels && levels->GetProvider() && levels->GetProvider()->Container().GetBool(0, 6, false);

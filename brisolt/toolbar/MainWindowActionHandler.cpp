@@ -41,9 +41,9 @@ MainWindowActionHandler::MainWindowActionHandler(brisolt::WindowHost& module, QO
 
 int MainWindowActionHandler::GetCurrentItem()
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     const intptr_t dealingWindow = m_module.GetDealingComponentModuleHandle();
-    if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_module, dealingWindow, 0, 0, true))
+    if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 0, true))
         return 0;
     return m_selectedItem;
 }
@@ -119,7 +119,7 @@ void MainWindowActionHandler::StoreSelectedItem()
     const QString path = m_module.GetMainWindowConfigPath();
     Common::CSettingsIO document(Common::CSettings::CreateMissing, QStringLiteral("File"));
     if (!document.Open(path)) {
-        m_module.WriteLog(4, m_module.GetModuleName(), QStringLiteral("Toolbar options could not be read from ") + path);
+        m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be read from ") + path);
         return;
     }
     if (!document.HasAttribute(QStringLiteral("Version")))
@@ -127,7 +127,7 @@ void MainWindowActionHandler::StoreSelectedItem()
     Common::CSettings options = document.GetChild(kOptions, false, Common::CSettings::CreateMissing);
     options.SetValue<int>(kSelectedItem, m_selectedItem);
     if (!document.Save())
-        m_module.WriteLog(4, m_module.GetModuleName(), QStringLiteral("Toolbar options could not be written to ") + path);
+        m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be written to ") + path);
 }
 
 void MainWindowActionHandler::OnLevelSelected(int level)
@@ -140,7 +140,7 @@ void MainWindowActionHandler::OnLevelSelected(int level)
         execFormDialog(dialog);
         return;
     }
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     if (levels && levels->GetLevel() == level)
         return;
     if (level == 5 && !ConfirmLevelFive())

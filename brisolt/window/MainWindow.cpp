@@ -123,13 +123,13 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     setPalette(palette);
     setAutoFillBackground(true);
     // The "show hints" setting as last seen.
-    if (auto properties = m_module.GetPropertyManager())
+    if (auto properties = m_module.Bus().GetPropertyManager())
         m_showHints = properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
-    if (auto levels = m_module.GetLevelsManager())
+    if (auto levels = m_module.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindow::GlobalLevelChanged);
     // Tab leaves a table for the window's next control, as it leaves any other control: a table
     // (the quote and trade tables the window hosts among them) would keep it for its cells, and
@@ -174,7 +174,7 @@ void MainWindow::InitWidgets()
         if (!m_module.HasAccount())
             ShowLoginForm();
     } catch (const std::bad_alloc&) {
-        m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
+        m_module.Bus().WriteLog(5, m_module.Bus().GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
     }
 }
 
@@ -212,7 +212,7 @@ void MainWindow::RestoreGeometry()
     QPoint position(0, 0);
     QSize size(0, 0);
     int state = Qt::WindowNoState;
-    DesktopFile file(m_module);
+    DesktopFile file(m_module.Bus());
     file.OpenMainDesktop(UserTempFolder());
     if (file.IsOpen() && file.Root()) {
         std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
@@ -263,7 +263,7 @@ QRect MainWindow::FitToScreen(const QPoint& position, const QSize& stored, const
 
 void MainWindow::SaveGeometry()
 {
-    DesktopFile file(m_module);
+    DesktopFile file(m_module.Bus());
     file.OpenMainDesktop(UserTempFolder());
     if (file.IsOpen() && file.Root()) {
         file.Root()->Clear();
@@ -303,7 +303,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_closeState = CLOSING;
     SaveGeometry();
     m_module.HideTipWindows();
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
+    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
     m_closeState = CLOSED;
     hide();
     event->accept();
@@ -314,11 +314,11 @@ bool MainWindow::ComponentsLetClose()
     // Every component may keep the program open by writing 0 into the flag.
     int32_t canClose = 1;
     RelayRecord poll {};
-    poll.skipRef = m_module.GetIdentity();
+    poll.skipRef = m_module.Bus().GetIdentity();
     poll.id = MSG_QUERY_CAN_CLOSE;
     poll.first = reinterpret_cast<intptr_t>(&canClose);
     poll.second = reinterpret_cast<intptr_t>(&canClose);
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
+    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
     return canClose != 0;
 }
 
@@ -369,7 +369,7 @@ bool MainWindow::PrepareRestart()
 {
     // Only the child gets the zone: this process stays on UTC.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.GetServerTimeOffset()));
+    environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.Bus().GetServerTimeOffset()));
     return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), RestartFolder(), environment);
 }
 
@@ -378,7 +378,7 @@ QString MainWindow::RestartFolder()
     // A branch installation is started from its branch's folder, never from the program's (which
     // ends such a start at once): it keeps the current one.
     int32_t branch = 0;
-    if (m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0
+    if (m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0
         && branch == 1)
         return QDir::currentPath();
     // Otherwise the program's own folder, as from its menu entry: the folder this one was started
@@ -414,7 +414,7 @@ bool MainWindow::Restart(const LanguageRecord* language)
     if (!ConfirmExit(false, true))
         return false;
     if (language)
-        m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
+        m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
     if (!PrepareRestart()) {
         // Closing now would leave the user without a program: the window stays.
         m_confirmation->ReportRestartFailure(
@@ -466,7 +466,7 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
     }
     if (isLoggedIn) {
         UpdateLevelTabs(level);
-        ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
+        ChangeLevel(level == -1 ? (m_module.Bus().GetLevelsManager() ? m_module.Bus().GetLevelsManager()->GetLevel() : 1) : level, force);
         InstallStatusBar();
     }
 }

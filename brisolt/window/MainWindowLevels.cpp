@@ -35,7 +35,7 @@ void MainWindow::ChangeLevel(int level, bool force)
     dealing::Accounts* accounts = m_module.GetAccounts();
     if (accounts && accounts->GetRestriction() && !accounts->IsLevelAllowed(level))
         return;
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     const int old = levels ? levels->GetLevel() : 1;
     const Levels::CheckVerdict verdict = CheckLevelChange(old, level);
     if (force || verdict == Levels::CheckVerdict::Apply) {
@@ -55,7 +55,7 @@ Levels::CheckVerdict MainWindow::CheckLevelChange(int oldLevel, int newLevel)
             QmlFormDialog dialog(this, new FormLevelErrorDialog(checker));
             execFormDialog(dialog);
         } catch (const std::bad_alloc&) {
-            m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::CheckLevelChange() bad allocation"));
+            m_module.Bus().WriteLog(5, m_module.Bus().GetModuleName(), QStringLiteral("MainWindow::CheckLevelChange() bad allocation"));
         }
         return Levels::CheckVerdict::Refused;
     }
@@ -123,14 +123,14 @@ void MainWindow::OnLevelAnswerTimeout()
     const int level = poller->NewLevel();
     // An answer that comes after this reaches nobody: the poller goes.
     DropLevelChange();
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     const int current = levels ? levels->GetLevel() : poller->OldLevel();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_levelAnswerTimeout).count();
     const QString text = m_module.Text("ma0558")
             .arg(level)
             .arg(std::max<qint64>(seconds, 1))
             .arg(current);
-    m_module.WriteLog(4, m_module.GetModuleName(), text);
+    m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), text);
     QmlFormDialog dialog(this, new FormMessage(text, m_module.Text("ma0004"), QString(), QString()));
     dialog.setObjectName(QStringLiteral("levelChangeDroppedDialog"));
     execFormDialog(dialog);
@@ -167,14 +167,14 @@ void MainWindow::ApplyLevel(int level)
 void MainWindow::BroadcastLevelChanged(int level)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     levels::LevelChangedRecord record {int32_t(level), int32_t(levels ? levels->GetLevel() : 0)};
     RelayRecord request {};
-    request.skipRef = m_module.GetIdentity();
+    request.skipRef = m_module.Bus().GetIdentity();
     request.id = MSG_LEVEL_CHANGED;
     request.first = reinterpret_cast<intptr_t>(&record);
     request.second = 0;
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
+    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
     QApplication::restoreOverrideCursor();
 }
 

@@ -23,7 +23,7 @@ constexpr int ANALYTICS_TAB_INDEX = 2;
 
 bool analyticsAllowed(brisolt::WindowHost& module)
 {
-    auto levels = module.GetLevelsManager();
+    auto levels = module.Bus().GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, ANALYTICS_TAB_PROPERTY, false);
 }

@@ -16,7 +16,7 @@
 namespace MainGui {
 
 MessageManager::MessageManager(brisolt::WindowHost* module, Gui::MainWindowStatusBar* statusBar)
-    : QObject(statusBar), m_statusBar(statusBar), m_module(module), m_link(module)
+    : QObject(statusBar), m_statusBar(statusBar), m_module(module), m_link(module ? &module->Bus() : nullptr)
 {
     if (m_module) {
         m_client = m_module->GetMessageWindowClient();
