@@ -13,6 +13,7 @@
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
+#include "common_data/fonts/FontModel.h"
 #include "common_data/platform/Links.h"
 #include "common_data/translate/TranslateManager.h"
 
@@ -299,7 +300,9 @@ TEST_F(AcademyTest, InfoPanelIs22HighAndItsTextPlus14Wide)
     EXPECT_TRUE(panel->isHidden());
 
     // The panel paints its text centred in its palette's Text colour, with or without pictures.
-    Gui::InfoPanelServiceLevelGroup bare(QStringLiteral("MMMM"), Qt::red, 22, nullptr);
+    Gui::InfoPanelServiceLevelGroup bare(QStringLiteral("MMMM"), Qt::red, 22,
+                                         Gui::tabPageFont(module, Model::FontModel::FontMainServiceLevelGroupPanelLabel),
+                                         nullptr);
     bare.resize(bare.maximumWidth(), 22);
     QImage image(bare.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -362,7 +365,7 @@ TEST_F(AcademyTest, TabPagePaintsItsGradientAndCornerPicture)
         page.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
-    Gui::TabPage page(QStringLiteral("Title"), path, nullptr);
+    Gui::TabPage page(module, QStringLiteral("Title"), path, nullptr);
     const QImage large = paint(page, QSize(700, 400));
     EXPECT_TRUE(near(large.pixel(0, 0), QColor(QStringLiteral("#fcfcfd"))));
     EXPECT_TRUE(near(large.pixel(0, 399), QColor(QStringLiteral("#e5e6e7"))));
@@ -379,7 +382,7 @@ TEST_F(AcademyTest, TabPagePaintsItsGradientAndCornerPicture)
     EXPECT_TRUE(near(small.pixel(299, 99), Qt::red));
 
     // A missing picture still paints the gradient.
-    Gui::TabPage bare(QStringLiteral("Title"), folder.filePath(QStringLiteral("missing.png")), nullptr);
+    Gui::TabPage bare(module, QStringLiteral("Title"), folder.filePath(QStringLiteral("missing.png")), nullptr);
     const QImage plain = paint(bare, QSize(100, 100));
     EXPECT_TRUE(near(plain.pixel(99, 99), QColor(QStringLiteral("#e5e6e7"))));
     // The header strip: as high as its picture, with the title in white.

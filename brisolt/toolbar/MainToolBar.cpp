@@ -3,9 +3,9 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/module/WindowHost.h"
+#include "brisolt/module/WindowView.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
-#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/platform/Links.h"
@@ -29,9 +29,9 @@ namespace {
 constexpr int kFontRibbonButton = 151;
 constexpr int kFontLevelNumber = 52;
 
-QFont toolbarFont(int code)
+QFont toolbarFont(brisolt::ModuleHost& module, int code)
 {
-    if (!Model::GetFontModel(getModuleInstance()))
+    if (!Model::GetFontModel(&module.Bus()))
         return QFont();
     return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
 }
@@ -155,7 +155,7 @@ StyledRibbonButton* MainToolBar::CreateButton(const QString& icon, const char* t
                                               bool menuPopup, const QString& objectName)
 {
     StyledRibbonButton* button = CreateStyledRibbonButton(new GuiStyles::RibbonToolButtonProxyStyle, this);
-    button->setFont(toolbarFont(kFontRibbonButton));
+    button->setFont(toolbarFont(m_module, kFontRibbonButton));
     const QPixmap pixmap(icon);
     button->setIcon(QIcon(pixmap));
     button->setIconSize(pixmap.size());
@@ -198,7 +198,7 @@ void MainToolBar::BuildStopAddingButton()
     m_stopAddingButton->setText(text);
     m_stopAddingButton->setAccessibleName(text);
     m_stopAddingButton->setToolTip(m_module.Text("ma0130"));
-    const QFont font = toolbarFont(kFontRibbonButton);
+    const QFont font = toolbarFont(m_module, kFontRibbonButton);
     m_stopAddingButton->setFont(font);
     m_stopAddingButton->setFixedSize(QFontMetrics(font).horizontalAdvance(text) + 18, 32);
     m_stopAddingAction = addWidget(m_stopAddingButton);
@@ -244,7 +244,7 @@ void MainToolBar::BuildLevelMenu()
     const QString label = m_module.Text("ma0101");
     for (int level = 1; level <= 5; ++level) {
         const Row& row = rows[level - 1];
-        AddLevelMenuItem(level, QString::fromLatin1(row.icon), QString::number(level), label,
+        AddLevelMenuItem(m_module, level, QString::fromLatin1(row.icon), QString::number(level), label,
                          QStringLiteral(":/ChangeLevelHint.png"), m_module.Text(row.description), m_levelGroup,
                          m_levelMenu);
     }
@@ -291,7 +291,7 @@ QPixmap MainToolBar::LevelNumberPixmap(int level)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(Qt::black);
-    painter.setFont(toolbarFont(kFontLevelNumber));
+    painter.setFont(toolbarFont(m_module, kFontLevelNumber));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(level));
     return pixmap;
 }
