@@ -80,14 +80,7 @@ public:
     brisolt::WindowView* Window() const override;
     // The same window as the module and its message table drive it.
     brisolt::ModuleWindow* MainWindow() const;
-    intptr_t GetDealingModuleHandle() const override;
-    intptr_t GetDealingComponentModuleHandle() const override;
-    intptr_t GetQuoteTableModuleHandle() const override;
-    intptr_t GetTradeTableModuleHandle() const override;
-    intptr_t GetGraphicsModuleHandle() const override;
-    intptr_t GetNewsModuleHandle() const override;
-    intptr_t GetQuotesModuleHandle() const override;
-    intptr_t GetNewsViewerModuleHandle() const override;
+    const brisolt::PartnerHandles& Partners() const override;
     Common::InstrumentPtr FindInstrument(const QString& name) const override;
     void ShowInstrumentsInWindow() override;
     void EmitHighlightActiveInstrument(const QString& name) override;

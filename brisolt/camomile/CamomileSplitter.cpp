@@ -398,13 +398,13 @@ QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameE
         return nullptr;
     intptr_t handle = 0;
     if (name == QLatin1String("Graphics Modern"))
-        handle = module.GetGraphicsModuleHandle();
+        handle = module.Partners().chart;
     else if (name == QLatin1String("deDozeZazari"))
-        handle = module.GetNewsModuleHandle();
+        handle = module.Partners().news;
     else if (name == QLatin1String("QuoteModernTable"))
-        handle = module.GetQuoteTableModuleHandle();
+        handle = module.Partners().quoteTable;
     else if (name == QLatin1String("DealingModern"))
-        handle = module.GetDealingComponentModuleHandle();
+        handle = module.Partners().dealingWindow;
     else
         handle = storedWindowComponent(module, *componentElement);
     if (!handle)

@@ -41,7 +41,7 @@ GraphModuleWidget::GraphModuleWidget(brisolt::ModuleHost& host, intptr_t moduleH
 {
     auto item = std::make_unique<ChartItem>();
     std::memset(item.get(), 0, sizeof(ChartItem));
-    item->quotes = host.GetQuotesModuleHandle();
+    item->quotes = host.Partners().quotes;
     item->descriptor = m_descriptor;
     ChartItemList list {1, reinterpret_cast<intptr_t>(item.get())};
     host.Bus().SendBusMessage(moduleHandle, MSG_COMPONENT_SET_ITEM, WindowKey(), reinterpret_cast<intptr_t>(&list));

@@ -45,7 +45,7 @@ GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(brisolt::ModuleHost& host, in
                                                    Qt::WindowFlags flags)
     : QWidget(parent, flags), IModuleWidget(host), m_chartHandle(chartHandle)
 {
-    m_newsViewerHandle = host.GetNewsViewerModuleHandle();
+    m_newsViewerHandle = host.Partners().newsViewer;
     setWindowTitle(componentTitle(host, chartHandle));
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +169,7 @@ void GraphWithNewsFrameWidget::OnCurrentChanged(int)
     if (m_newsPart) {
         auto record = std::make_unique<FrameInstrumentRecord>();
         std::memset(record.get(), 0, sizeof(FrameInstrumentRecord));
-        record->handle = host.GetQuotesModuleHandle();
+        record->handle = host.Partners().quotes;
         record->instrument = descriptor;
         // The news component's handle has no room in this record; the viewer does not read it.
         record->reserved = 0;

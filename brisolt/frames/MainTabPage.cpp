@@ -173,7 +173,7 @@ void MainTabPage::BuildComponentsPage()
         pair->SetSizes({top, qMax(0, whole - top)});
     }
 
-    auto* dealingHost = new SimpleModuleWidget(m_module, m_module.GetDealingComponentModuleHandle(), this);
+    auto* dealingHost = new SimpleModuleWidget(m_module, m_module.Partners().dealingWindow, this);
     dealingHost->hide();
     auto* dealing = new Camomile::CamomileWidget(m_module, dealingHost, m_root, QStringLiteral("DealingModern"));
     Camomile::insertBeside(tables, dealing, Qt::Horizontal, 1);
@@ -210,7 +210,7 @@ GraphWithNewsFrameWidget* MainTabPage::ChartFrame() const
     MainGui::NativeFrameWidget* native = BottomFrameWidget();
     if (!native)
         return nullptr;
-    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(m_module.GetGraphicsModuleHandle()));
+    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(m_module.Partners().chart));
 }
 
 void MainTabPage::SetCurrentInstrument(const QString& name)
@@ -432,7 +432,7 @@ void loadMatchingComponent(
     if (!widget)
         return;
     // The chart restores its instruments on its own.
-    const intptr_t chart = widget->Host().GetGraphicsModuleHandle();
+    const intptr_t chart = widget->Host().Partners().chart;
     if (chart && widget->IsModule(chart))
         return;
     for (const auto& [element, parent] : elements) {

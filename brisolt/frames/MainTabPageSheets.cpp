@@ -97,7 +97,7 @@ void MainTabPage::EnterSheetMode()
     if (m_sheetMode || !m_root)
         return;
     m_sheetMode = true;
-    auto* quoteHost = new SimpleModuleWidget(m_module, m_module.GetQuoteTableModuleHandle());
+    auto* quoteHost = new SimpleModuleWidget(m_module, m_module.Partners().quoteTable);
     quoteHost->setMinimumWidth(200);
     Common::TableModuleWrapper(m_module.Bus(), quoteHost->WindowKey()).AttachTable();
 

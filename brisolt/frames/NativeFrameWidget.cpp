@@ -83,9 +83,9 @@ void NativeFrameWidget::UpdatePage(QPointer<QWidget>& page, int propertyId, cons
         return;
     }
     if (chart) {
-        page = CreateChartPage(m_host.GetGraphicsModuleHandle());
+        page = CreateChartPage(m_host.Partners().chart);
     } else {
-        page = new Gui::SimpleModuleWidget(m_host, m_host.GetNewsModuleHandle(), this);
+        page = new Gui::SimpleModuleWidget(m_host, m_host.Partners().news, this);
     }
     page->setAttribute(Qt::WA_NoSystemBackground);
     page->setObjectName(QLatin1String(objectName));

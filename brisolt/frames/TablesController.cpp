@@ -122,7 +122,7 @@ TablesController::TablesController(brisolt::ModuleHost& module, QWidget* parent)
         new MainGui::HighlightModel(m_host.GetHighlightManager().lock().get(), this));
 
     // The quote table's window is made once per view, and the table is told which one it is.
-    m_quoteHost = newHost(m_host, m_host.GetQuoteTableModuleHandle(), this, QStringLiteral("quoteTableHost"));
+    m_quoteHost = newHost(m_host, m_host.Partners().quoteTable, this, QStringLiteral("quoteTableHost"));
     Common::TableModuleWrapper(m_host.Bus(), m_quoteHost->WindowKey()).AttachTable();
 
     connect(this, &TablesController::isTradeTableExistChanged, this, &TablesController::OnTradeTableExistChanged);
@@ -184,7 +184,7 @@ void TablesController::OnTradeTableExistChanged()
 {
     if (m_tradeTableExist) {
         if (!m_tradeHost) {
-            m_tradeHost = newHost(m_host, m_host.GetTradeTableModuleHandle(), this, QStringLiteral("tradeTableHost"));
+            m_tradeHost = newHost(m_host, m_host.Partners().tradeTable, this, QStringLiteral("tradeTableHost"));
             m_tradeHost->hide();
             // Assistive tools learn of the new child of the view.
             QAccessibleEvent created(m_tradeHost.data(), QAccessible::ObjectCreated);

@@ -26,6 +26,18 @@ class HighlightManager;
 
 namespace brisolt {
 
+// The bus handles of the partner components the module looked up at start (0 while one is absent).
+struct PartnerHandles {
+    intptr_t dealingModule = 0; // ("DEALING", "QUILLMAR", "ModernDealingQuillmar")
+    intptr_t dealingWindow = 0; // ("Windowcomponent", "QUILLMAR", "DealingModern")
+    intptr_t quoteTable = 0;    // ("Windowcomponent", "QUILLMAR", "QuoteModernTable")
+    intptr_t tradeTable = 0;    // ("Windowcomponent", "QUILLMAR", "TradeTable")
+    intptr_t chart = 0;         // ("Windowcomponent", "QUILLMAR", "Graphics Modern")
+    intptr_t news = 0;          // ("Windowcomponent", "QUILLMAR", "deDozeZazari")
+    intptr_t quotes = 0;        // ("CANDLE", "QUILLMAR", "CANDLE_QUILLMAR")
+    intptr_t newsViewer = 0;    // ("Windowcomponent", "QUILLMAR", "Lindbrae")
+};
+
 class ModuleHost {
 public:
     virtual ~ModuleHost() = default;
@@ -43,15 +55,7 @@ public:
     // 3005.
     virtual WindowView* Window() const = 0;
 
-    // The partner modules the module looked up at start (0 while one is absent).
-    virtual intptr_t GetDealingModuleHandle() const = 0;
-    virtual intptr_t GetDealingComponentModuleHandle() const = 0;
-    virtual intptr_t GetQuoteTableModuleHandle() const = 0;
-    virtual intptr_t GetTradeTableModuleHandle() const = 0;
-    virtual intptr_t GetGraphicsModuleHandle() const = 0;
-    virtual intptr_t GetNewsModuleHandle() const = 0;
-    virtual intptr_t GetQuotesModuleHandle() const = 0;
-    virtual intptr_t GetNewsViewerModuleHandle() const = 0;
+    virtual const PartnerHandles& Partners() const = 0;
 
     // Instruments of the storage by descriptor name; empty without a storage or such instrument.
     virtual Common::InstrumentPtr FindInstrument(const QString& name) const = 0;

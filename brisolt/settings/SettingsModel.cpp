@@ -22,9 +22,9 @@ SettingsModel::SettingsModel(brisolt::WindowHost& module, QObject* parent) : QOb
 {
     m_list = {
         {module.Bus().GetIdentity(), {}},
-        {module.GetGraphicsModuleHandle(), {}},
-        {module.GetDealingModuleHandle(), {}},
-        {module.GetNewsModuleHandle(), {}},
+        {module.Partners().chart, {}},
+        {module.Partners().dealingModule, {}},
+        {module.Partners().news, {}},
     };
     FetchContainers();
 }

@@ -159,7 +159,7 @@ void AnalyticsTabPage::SetAnalyticsState(bool busy)
 
 void AnalyticsTabPage::RequestService(int code)
 {
-    const int answer = m_module.Bus().SendBusMessage(m_module.GetDealingModuleHandle(), brisolt::MSG_DEALING_OPEN_ANALYTICS, code, 0);
+    const int answer = m_module.Bus().SendBusMessage(m_module.Partners().dealingModule, brisolt::MSG_DEALING_OPEN_ANALYTICS, code, 0);
     // Only a dealing component that took the request reports the launch back and so clears the
     // cursor again.
     if (answer == 0)

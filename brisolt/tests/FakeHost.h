@@ -12,8 +12,7 @@ class FakeHost : public CModule, public brisolt::ModuleHost {
 public:
     FakeHost() : m_core(*this) {}
 
-    intptr_t dealing = 0, dealingWindow = 0, quoteTable = 0, tradeTable = 0, chart = 0, news = 0, quotes = 0,
-             newsViewer = 0;
+    brisolt::PartnerHandles partners;
     QStringList highlighted;
     int dialogsOpened = 0;
 
@@ -28,14 +27,7 @@ public:
     const BrokerLinks& Links() const override { return m_links; }
     brisolt::WindowView* Window() const override { return nullptr; }
 
-    intptr_t GetDealingModuleHandle() const override { return dealing; }
-    intptr_t GetDealingComponentModuleHandle() const override { return dealingWindow; }
-    intptr_t GetQuoteTableModuleHandle() const override { return quoteTable; }
-    intptr_t GetTradeTableModuleHandle() const override { return tradeTable; }
-    intptr_t GetGraphicsModuleHandle() const override { return chart; }
-    intptr_t GetNewsModuleHandle() const override { return news; }
-    intptr_t GetQuotesModuleHandle() const override { return quotes; }
-    intptr_t GetNewsViewerModuleHandle() const override { return newsViewer; }
+    const brisolt::PartnerHandles& Partners() const override { return partners; }
 
     Common::InstrumentPtr FindInstrument(const QString&) const override { return nullptr; }
     void ShowInstrumentsInWindow() override {}

@@ -418,7 +418,7 @@ void MainToolBar::OnLevelChanged(int, int)
 {
     auto levels = m_module.Bus().GetLevelsManager();
     const int level = CurrentLevel();
-    const intptr_t dealingWindow = m_module.GetDealingComponentModuleHandle();
+    const intptr_t dealingWindow = m_module.Partners().dealingWindow;
     bool wizardProperty = true;
     bool changeProperty = true;
     if (levels && dealingWindow) {

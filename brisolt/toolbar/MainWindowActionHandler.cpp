@@ -42,7 +42,7 @@ MainWindowActionHandler::MainWindowActionHandler(brisolt::WindowHost& module, QO
 int MainWindowActionHandler::GetCurrentItem()
 {
     auto levels = m_module.Bus().GetLevelsManager();
-    const intptr_t dealingWindow = m_module.GetDealingComponentModuleHandle();
+    const intptr_t dealingWindow = m_module.Partners().dealingWindow;
     if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 0, true))
         return 0;
     return m_selectedItem;
