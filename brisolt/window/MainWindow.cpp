@@ -14,6 +14,7 @@
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/LevelChange.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -143,6 +144,22 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     m_statusBar = new MainWindowStatusBar(this, m_module);
     m_statusBar->hide();
     m_launcher = DefaultLauncher();
+    m_levelChange = new LevelChange(
+        m_module, *this, [this] { return m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr; },
+        // The status bar's hints follow the new level.
+        [this] { UpdateHints(false); });
+}
+
+void MainWindow::ChangeLevel(int level, bool force)
+{
+    m_levelChange->Change(level, force);
+}
+
+void MainWindow::GlobalLevelChanged(int, int)
+{
+    UpdateAnalyticsTab();
+    // The change is done: its poller goes.
+    m_levelChange->Drop();
 }
 
 MainWindow::~MainWindow() = default;
@@ -454,7 +471,7 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
         return;
     // A level change still waiting for the modules belongs to the session that asked for it: a
     // late answer or its time-out must reach neither the login form nor the next session.
-    DropLevelChange();
+    m_levelChange->Drop();
     if (!isLoggedIn) {
         if (m_mainTabPage)
             m_mainTabPage->ResetToLoginForm();

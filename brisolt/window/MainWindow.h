@@ -30,11 +30,6 @@ class CSettingsIO;
 }
 struct LanguageRecord;
 
-namespace Levels {
-class ProcessChecker;
-enum class CheckVerdict : int;
-}
-
 namespace MainGui {
 class MainToolBar;
 class MainWindowMenuBar;
@@ -49,6 +44,7 @@ namespace Gui {
 class AcademyTabPage;
 class AnalyticsTabPage;
 class ElementGeometry;
+class LevelChange;
 class TerminalsTabPage;
 class MainTabPage;
 class MainWindowStatusBar;
@@ -100,22 +96,10 @@ public:
     // A login is under way: the account actions wait (the "File" menu follows).
     void SetLoginBusy(bool busy) override;
     bool IsLoginBusy() const { return m_loginBusy; }
-    // Trader-level change (MainWindowLevels.cpp): the check poll, an optional confirmation, the
-    // delay poll, then 3571 to every module. Logins, 3573 and the level menu enter with force
-    // false; force applies the level after the check poll whatever it answered.
+    // The trader-level change (window/LevelChange.h): the check poll, an optional confirmation,
+    // the delay poll, then 3571 to every module.
     void ChangeLevel(int level, bool force) override;
-    // The check poll; a form shows the refusals when there are some.
-    Levels::CheckVerdict CheckLevelChange(int oldLevel, int newLevel);
-    void StartDelayedLevelChange(int oldLevel, int newLevel, bool confirm);
-    void ApplyLevel(int level);
-    void BroadcastLevelChanged(int level);
-    // Lets the delay poll go (released from the event loop); the level stays.
-    void DropLevelChange();
-    Levels::ProcessChecker* GetLevelPoller() const { return m_levelPoller.get(); }
-    // How long a level change waits for the modules that asked it to wait: after that it is
-    // dropped and the user told so. Tests shorten it.
-    static constexpr std::chrono::milliseconds kLevelAnswerTimeout {30000};
-    void SetLevelAnswerTimeout(std::chrono::milliseconds timeout) { m_levelAnswerTimeout = timeout; }
+    LevelChange& GetLevelChange() const { return *m_levelChange; }
     // The components' veto poll (3176 with 3175), then the exit confirmation or request; the
     // poll is left out when the caller ran it already.
     // restart: the question says that the program starts again in the new language.
@@ -215,9 +199,6 @@ signals:
     void AnalyticsTabChanged(int index);
 
 public slots:
-    void ChangeLevelCheckEventFinished();
-    // The delay poll went unanswered for too long: the change is dropped with a message.
-    void OnLevelAnswerTimeout();
     void GlobalLevelChanged(int oldLevel, int newLevel);
     void OnCancelAddComponent();
     // While a component is being added: the level-5 overlay shows only while "Home" is current.
@@ -234,9 +215,6 @@ private:
     // waits for the next login; the hints document of the account is dropped.
     void DropStatusBar();
     void SetAddingComponentKind(intptr_t kind);
-    // The level button tells of the change that waits for answers, and stops telling.
-    void ShowLevelWait(int level);
-    void EndLevelWait();
 
     brisolt::WindowHost& m_module;
     TabWidget* m_tabWidget = nullptr;
@@ -254,11 +232,7 @@ private:
     intptr_t m_addingKind = 0;
     std::unique_ptr<ExitConfirmation> m_confirmation;
     DetachedLauncher m_launcher;
-    // The delay poll of the level change under way (deleted from the event loop).
-    std::shared_ptr<Levels::ProcessChecker> m_levelPoller;
-    // Runs while the delay poll waits for answers.
-    QTimer* m_levelAnswerTimer = nullptr;
-    std::chrono::milliseconds m_levelAnswerTimeout = kLevelAnswerTimeout;
+    LevelChange* m_levelChange = nullptr;
     MainWindowStatusBar* m_statusBar = nullptr;
     std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
     std::function<bool()> m_tipsAnchorsShown;
