@@ -10,6 +10,7 @@
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TariffsInformation.h"
+#include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
@@ -429,7 +430,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
     // The record's kind 0 is an account of type 1: the Terminals tab follows.
     const QString terminals = QStringLiteral("Prospects for the development");
     EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), QStringLiteral("Academy"), terminals}));
-    Gui::AcademyTabPage* page = window->GetAcademyPage();
+    Gui::AcademyTabPage* page = window->GetInfoTabs()->AcademyPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(window->GetTabWidget()->widget(1), page);
     EXPECT_EQ(page->CurrentGroup()->TitleLabel()->text(), QStringLiteral("Демо-счет"));
@@ -446,18 +447,18 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
     // Away from Russian the tab goes at once, back to Russian it comes back.
     bus.language = QStringLiteral("English");
     emit module.GetTranslateManager()->LocalizationLanguageUpdated();
-    EXPECT_EQ(window->GetAcademyPage(), nullptr);
+    EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr);
     EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), terminals}));
     bus.language = QStringLiteral("Russian");
     window->OnLanguageChanged();
-    ASSERT_NE(window->GetAcademyPage(), nullptr);
-    EXPECT_EQ(window->GetTabWidget()->indexOf(window->GetAcademyPage()), 1);
+    ASSERT_NE(window->GetInfoTabs()->AcademyPage(), nullptr);
+    EXPECT_EQ(window->GetTabWidget()->indexOf(window->GetInfoTabs()->AcademyPage()), 1);
     // The new page starts from the current account.
-    EXPECT_EQ(window->GetAcademyPage()->CurrentGroup()->TitleLabel()->text(), QStringLiteral("Platinum"));
+    EXPECT_EQ(window->GetInfoTabs()->AcademyPage()->CurrentGroup()->TitleLabel()->text(), QStringLiteral("Platinum"));
 
     // Logout removes it.
     AccountEvent(16003, accountRecord("demo", 0, 0));
-    EXPECT_EQ(window->GetAcademyPage(), nullptr);
+    EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr);
     EXPECT_EQ(Tabs(), QStringList {QStringLiteral("Home")});
 }
 
@@ -466,7 +467,7 @@ TEST_F(AcademyWindowTest, OtherLanguagesNeverShowTheTab)
     for (const char* language : {"English", "Chinese (Simplified)", "", "russian"}) {
         bus.language = QString::fromLatin1(language);
         LogIn(2, 3);
-        EXPECT_EQ(window->GetAcademyPage(), nullptr) << language;
+        EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr) << language;
         // Home and the Terminals tab of an account of type 1.
         EXPECT_EQ(window->GetTabWidget()->count(), 2) << language;
         AccountEvent(16003, accountRecord("demo", 0, 0));

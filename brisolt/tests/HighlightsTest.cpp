@@ -13,6 +13,7 @@
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
+#include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -220,7 +221,7 @@ protected:
         return tabs ? tabs->cornerWidget(Qt::TopRightCorner)->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
     }
 
-    int AnalyticsIndex() const { return window->GetTabWidget()->indexOf(window->GetAnalyticsPage()); }
+    int AnalyticsIndex() const { return window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage()); }
 
     // The model the tables view publishes.
     MainGui::HighlightModel* Model() const
@@ -333,7 +334,7 @@ TEST_F(HighlightsTest, LevelsOneAndTwoHaveNoAnalyticsRow)
     ShowDesktop(1);
     for (int level : {1, 2}) {
         SetLevel(level);
-        EXPECT_EQ(window->GetAnalyticsPage(), nullptr);
+        EXPECT_EQ(window->GetInfoTabs()->AnalyticsPage(), nullptr);
         for (int index = 1; index <= 5; ++index)
             EXPECT_FALSE(Groups("demo", index).contains("AnalyticsGroup")) << level;
         EXPECT_FALSE(Model()->AnalyticsGroup());
@@ -460,7 +461,7 @@ TEST_F(HighlightsTest, AnalyticsItemFollowsTheTabsIndexAndGoesInertWithIt)
     LogIn("demo", 2);
     ShowDesktop(2);
     SetLevel(3);
-    ASSERT_NE(window->GetAnalyticsPage(), nullptr);
+    ASSERT_NE(window->GetInfoTabs()->AnalyticsPage(), nullptr);
     QTabBar* bar = window->GetTabWidget()->tabBar();
     fx_common::HighlightItem* item = Item(3, "AnalyticsGroup", "analyticsTabButton");
     ASSERT_NE(item, nullptr);

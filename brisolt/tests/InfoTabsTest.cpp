@@ -9,6 +9,7 @@
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
+#include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -348,19 +349,19 @@ TEST_F(InfoTabsWindowTest, TabsFollowLevelLanguageAndAccountKind)
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(Tabs(), step.tabs) << step.what;
-        EXPECT_EQ(window->GetAnalyticsPage() != nullptr, step.tabs.contains(kAnalytics)) << step.what;
-        EXPECT_EQ(window->GetTerminalsPage() != nullptr, step.tabs.contains(kTerminals)) << step.what;
-        if (window->GetAnalyticsPage()) {
-            EXPECT_EQ(window->GetTabWidget()->tabText(window->GetTabWidget()->indexOf(window->GetAnalyticsPage())), kAnalytics);
+        EXPECT_EQ(window->GetInfoTabs()->AnalyticsPage() != nullptr, step.tabs.contains(kAnalytics)) << step.what;
+        EXPECT_EQ(window->GetInfoTabs()->TerminalsPage() != nullptr, step.tabs.contains(kTerminals)) << step.what;
+        if (window->GetInfoTabs()->AnalyticsPage()) {
+            EXPECT_EQ(window->GetTabWidget()->tabText(window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage())), kAnalytics);
         }
         // At levels 3 and 4 the Analytics tab is highlighted by its index in the tab bar.
         QCoreApplication::processEvents();
         const int level = module.GetLevelsManager()->GetLevel();
-        if (window->GetAnalyticsPage() && level >= 3 && level <= 4) {
+        if (window->GetInfoTabs()->AnalyticsPage() && level >= 3 && level <= 4) {
             const fx_common::HighlightItem* item = AnalyticsHighlight();
             ASSERT_NE(item, nullptr) << step.what;
             EXPECT_EQ(item->Target(), window->GetTabWidget()->tabBar()) << step.what;
-            EXPECT_EQ(item->Tag(), window->GetTabWidget()->indexOf(window->GetAnalyticsPage())) << step.what;
+            EXPECT_EQ(item->Tag(), window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage())) << step.what;
             // Its group belongs to level 3: only there does it light up.
             EXPECT_EQ(module.GetHighlightManager().lock()->IsGroupHighlighted(QStringLiteral("AnalyticsGroup")),
                       level == 3)
@@ -376,7 +377,7 @@ TEST_F(InfoTabsWindowTest, AnalyticsTabIsElement11AndAnnouncedForHighlights)
     EXPECT_FALSE(window->GetElementRect(Gui::MainWindow::ANALYTICS_TAB_ELEMENT, out));
 
     LogIn(0, 3);
-    ASSERT_NE(window->GetAnalyticsPage(), nullptr);
+    ASSERT_NE(window->GetInfoTabs()->AnalyticsPage(), nullptr);
     window->resize(1008, 701);
     window->show();
     QCoreApplication::processEvents();
@@ -390,7 +391,7 @@ TEST_F(InfoTabsWindowTest, AnalyticsTabIsElement11AndAnnouncedForHighlights)
     EXPECT_EQ(announced.last().at(0).toInt(), 1);
 
     // The page is found by its object name.
-    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("analyticsTabButton")), window->GetAnalyticsPage());
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("analyticsTabButton")), window->GetInfoTabs()->AnalyticsPage());
 
     SetLevel(2);
     EXPECT_FALSE(window->GetElementRect(Gui::MainWindow::ANALYTICS_TAB_ELEMENT, out));
@@ -406,7 +407,7 @@ TEST_F(InfoTabsWindowTest, AnalyticsStateFromTheModulesOwnDealingEvent)
     DealingEvent(brisolt::EVT_ANALYTICS_STATE, &busyState, 4);
 
     LogIn(0, 3);
-    Gui::AnalyticsTabPage* page = window->GetAnalyticsPage();
+    Gui::AnalyticsTabPage* page = window->GetInfoTabs()->AnalyticsPage();
     ASSERT_NE(page, nullptr);
     const auto enabled = [page] {
         int count = 0;

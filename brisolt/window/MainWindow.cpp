@@ -8,12 +8,10 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/WindowHost.h"
-#include "brisolt/tabs/AcademyTabPage.h"
-#include "brisolt/tabs/AnalyticsTabPage.h"
-#include "brisolt/tabs/TerminalsTabPage.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/LevelChange.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "brisolt/window/StatusBar.h"
@@ -157,7 +155,8 @@ void MainWindow::ChangeLevel(int level, bool force)
 
 void MainWindow::GlobalLevelChanged(int, int)
 {
-    UpdateAnalyticsTab();
+    if (m_infoTabs)
+        m_infoTabs->UpdateAnalyticsTab();
     // The change is done: its poller goes.
     m_levelChange->Drop();
 }
@@ -182,6 +181,8 @@ void MainWindow::InitWidgets()
         setCentralWidget(m_tabWidget);
         m_mainTabPage = new MainTabPage(m_module, this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
+        m_infoTabs = new InfoTabs(m_module, *this, *m_tabWidget);
+        connect(m_infoTabs, &InfoTabs::AnalyticsTabChanged, this, &MainWindow::AnalyticsTabChanged);
         // The level-5 sheets' overlay follows the adding-component mode while the "Home" tab shows.
         connect(this, &MainWindow::AddingComponentMode, m_mainTabPage, &MainTabPage::OnSetAddingComponentMode);
         connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::OnCurrentTabChanged);
@@ -478,11 +479,13 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
         // A window on its way out gets no new login form.
         if (m_closeState == OPEN)
             ShowLoginForm();
-        RemoveLevelTabs();
+        if (m_infoTabs)
+            m_infoTabs->Remove();
         DropStatusBar();
     }
     if (isLoggedIn) {
-        UpdateLevelTabs(level);
+        if (m_infoTabs)
+            m_infoTabs->Update();
         ChangeLevel(level == -1 ? (m_module.Bus().GetLevelsManager() ? m_module.Bus().GetLevelsManager()->GetLevel() : 1) : level, force);
         InstallStatusBar();
     }
@@ -494,59 +497,29 @@ void MainWindow::OnCurrentTabChanged(int index)
         m_mainTabPage->OnSetAddingComponentMode(m_tabWidget->widget(index) == m_mainTabPage);
 }
 
-void MainWindow::UpdateLevelTabs(int)
-{
-    UpdateAnalyticsTab();
-    OnLanguageChanged();
-    UpdateTerminalsTab();
-    UpdateAcademyServiceLevels();
-}
-
-void MainWindow::RemoveLevelTabs()
-{
-    RemoveAnalyticsTab();
-    RemoveAcademyTab();
-    if (m_terminalsPage) {
-        if (m_tabWidget)
-            m_tabWidget->removeTab(m_tabWidget->indexOf(m_terminalsPage));
-        delete m_terminalsPage;
-        m_terminalsPage = nullptr;
-    }
-}
-
-void MainWindow::RemoveAcademyTab()
-{
-    if (m_academyPage) {
-        if (m_tabWidget)
-            m_tabWidget->removeTab(m_tabWidget->indexOf(m_academyPage));
-        delete m_academyPage;
-        m_academyPage = nullptr;
-    }
-}
-
 void MainWindow::OnLanguageChanged()
 {
-    if (!m_tabWidget)
-        return;
-    // Only a logged-in user has the tab: a language change at the login form adds nothing.
-    if (m_module.HasAccount() && m_module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian")) {
-        if (!m_academyPage) {
-            m_academyPage = new AcademyTabPage(m_module, this);
-            m_tabWidget->insertTab(1, m_academyPage, m_module.Text("ma0414"));
-        }
-    } else {
-        RemoveAcademyTab();
-    }
-    // The Academy tab stands before Analytics: the highlights follow the Analytics tab's index.
-    if (m_analyticsPage)
-        emit AnalyticsTabChanged(m_tabWidget->indexOf(m_analyticsPage));
-    UpdateAcademyServiceLevels();
+    if (m_infoTabs)
+        m_infoTabs->FollowLanguage();
 }
 
 void MainWindow::UpdateAcademyServiceLevels()
 {
-    if (m_academyPage)
-        m_academyPage->UpdateServiceLevels(m_module.GetAccounts()->Record());
+    if (m_infoTabs)
+        m_infoTabs->UpdateAcademyServiceLevels();
+}
+
+void MainWindow::SetAnalyticsState(bool busy)
+{
+    if (m_infoTabs)
+        m_infoTabs->SetAnalyticsState(busy);
+}
+
+bool MainWindow::GetElementRect(int code, ElementGeometry& out)
+{
+    if (code != ANALYTICS_TAB_ELEMENT)
+        return m_mainTabPage && m_mainTabPage->GetElementRect(code, out);
+    return m_infoTabs && m_infoTabs->AnalyticsTabRect(out);
 }
 
 void MainWindow::SetAddingComponentKind(intptr_t kind)

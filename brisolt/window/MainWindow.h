@@ -41,11 +41,9 @@ class CommonInstrument;
 
 namespace Gui {
 
-class AcademyTabPage;
-class AnalyticsTabPage;
 class ElementGeometry;
+class InfoTabs;
 class LevelChange;
-class TerminalsTabPage;
 class MainTabPage;
 class MainWindowStatusBar;
 class TabWidget;
@@ -136,22 +134,10 @@ public:
     // desktop); by default: the desktop is shown.
     void SetTipsAnchorsCheck(std::function<bool()> check) { m_tipsAnchorsShown = std::move(check); }
 
-    // The information tabs of a logged-in user, always in the order Home, Academy, Analytics,
-    // Terminals: the Academy tab while the interface language is Russian, the Analytics tab while
-    // the level lets it in, the Terminals tab for an account of type 1. UpdateLevelTabs builds what
-    // the login shows, RemoveLevelTabs drops them all.
-    void UpdateLevelTabs(int level);
-    void RemoveLevelTabs();
+    // The information tabs beside "Home" (window/InfoTabs.h); null before InitWidgets.
+    InfoTabs* GetInfoTabs() const { return m_infoTabs; }
     // Hands the current account record to the Academy tab, when it exists.
     void UpdateAcademyServiceLevels() override;
-    AcademyTabPage* GetAcademyPage() const { return m_academyPage; }
-    // The Analytics tab (index 2, or 1 without Academy) while the main module's level property 5
-    // of group 0 is on; the Terminals tab moves behind it.
-    void UpdateAnalyticsTab();
-    // Appends the Terminals tab once the account is of type 1; only the logout removes it.
-    void UpdateTerminalsTab();
-    AnalyticsTabPage* GetAnalyticsPage() const { return m_analyticsPage; }
-    TerminalsTabPage* GetTerminalsPage() const { return m_terminalsPage; }
     // The dealing component's analytics launch is under way (busy) or over.
     void SetAnalyticsState(bool busy) override;
     // Where an interface element is: code 11 is the Analytics tab of the tab bar (false without
@@ -203,7 +189,7 @@ public slots:
     void OnCancelAddComponent();
     // While a component is being added: the level-5 overlay shows only while "Home" is current.
     void OnCurrentTabChanged(int index);
-    // Adds the Academy tab under Russian and removes it under any other language.
+    // The Academy tab follows the interface language.
     void OnLanguageChanged();
 
 protected:
@@ -220,7 +206,6 @@ private:
     TabWidget* m_tabWidget = nullptr;
     MainTabPage* m_mainTabPage = nullptr;
     QPointer<MainGui::MainWindowMenuBar> m_menuBar;
-    AcademyTabPage* m_academyPage = nullptr;
     bool m_skipExitConfirmation = false;
     // Set by Restart once the dealing module and every component let the program close: the
     // close that follows asks nothing again.
@@ -236,10 +221,7 @@ private:
     MainWindowStatusBar* m_statusBar = nullptr;
     std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
     std::function<bool()> m_tipsAnchorsShown;
-    AnalyticsTabPage* m_analyticsPage = nullptr;
-    TerminalsTabPage* m_terminalsPage = nullptr;
-    void RemoveAcademyTab();
-    void RemoveAnalyticsTab();
+    InfoTabs* m_infoTabs = nullptr;
 };
 
 } // namespace Gui
