@@ -1,4 +1,5 @@
-// The main window's dispatcher: every identifier with and without the window, and null records.
+// The main window's message table (module/MessageTable.cpp): every identifier with and without the
+// window, and null records.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-class DispatcherTest : public ::testing::Test {
+class MessageTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,7 +77,7 @@ QByteArray progressRecord(const QString& label, int32_t percent)
     return bytes;
 }
 
-TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
+TEST_F(MessageTableTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
 {
     // Per identifier: the answer to a null record (the same before and after the window opens)
     // and, where the window does something a user or a sender sees, a real record sent once
@@ -203,7 +204,7 @@ TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
     }
 }
 
-TEST_F(DispatcherTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
+TEST_F(MessageTableTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
 {
     intptr_t handle = 0x5a5a;
     EXPECT_EQ(Send(MSG_GET_MAIN_WINDOW_HANDLE, word(&handle)), 0);
@@ -216,7 +217,7 @@ TEST_F(DispatcherTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
     EXPECT_EQ(mainWindowOf(module), nullptr);
 }
 
-TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
+TEST_F(MessageTableTest, ProxySettingsAreOffInGameMode)
 {
     auto* properties = module.GetMainModuleProperties();
     ASSERT_NE(properties, nullptr);
@@ -243,7 +244,7 @@ TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
     }
 }
 
-TEST_F(DispatcherTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
+TEST_F(MessageTableTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
 {
     OpenWindow();
     // {int32 kind; window at +4}, 12 bytes; a sentinel behind them stays.
@@ -259,7 +260,7 @@ TEST_F(DispatcherTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
     }
 }
 
-TEST_F(DispatcherTest, GameModeInfoWritesTheTitleOnlyInGameMode)
+TEST_F(MessageTableTest, GameModeInfoWritesTheTitleOnlyInGameMode)
 {
     QByteArray record(sizeof(bus::GameModeInfoRecord), '\x5a');
     EXPECT_EQ(Send(brisolt::MSG_GET_GAME_MODE_INFO, word(record.data())), 0);
@@ -277,14 +278,14 @@ TEST_F(DispatcherTest, GameModeInfoWritesTheTitleOnlyInGameMode)
     EXPECT_EQ(record.mid(20), QByteArray(sizeof(bus::GameModeInfoRecord) - 20, '\0'));
 }
 
-TEST_F(DispatcherTest, SaveAccountDesktopsWithoutDealingModuleSavesNothing)
+TEST_F(MessageTableTest, SaveAccountDesktopsWithoutDealingModuleSavesNothing)
 {
     EXPECT_EQ(Send(brisolt::MSG_SAVE_ACCOUNT_DESKTOPS), 0);
     EXPECT_TRUE(bus.WithId(brisolt::MSG_DEALING_GET_ACCOUNTS).empty());
     EXPECT_TRUE(bus.WithId(MSG_OPEN_XML_DOCUMENT).empty());
 }
 
-TEST_F(DispatcherTest, MainPropertyMessagesReachTheMainPropertyService)
+TEST_F(MessageTableTest, MainPropertyMessagesReachTheMainPropertyService)
 {
     intptr_t container = 0;
     EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 0);
@@ -298,7 +299,7 @@ TEST_F(DispatcherTest, MainPropertyMessagesReachTheMainPropertyService)
 
 namespace {
 
-class CredentialsTest : public DispatcherTest {
+class CredentialsTest : public MessageTableTest {
 protected:
     // The keyring is read once the window has drawn itself.
     void OpenWindowAndWaitForTheKeyring()
@@ -379,7 +380,7 @@ TEST_F(CredentialsTest, CredentialsInTheContainerMoveToTheStoreAtTheSave)
 
 namespace {
 
-TEST_F(DispatcherTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
+TEST_F(MessageTableTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
 {
     int32_t seen = 0;
     bus.dealing[bus::MSG_DEALING_COMMAND] = [&seen](intptr_t, intptr_t code) {
