@@ -37,18 +37,11 @@ protected:
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder.Root());
-        process.start(Path("QuillmarTerminal"), {});
+        const testsupport::ProgramFolder::Result result = folder.Run(env, 60000);
         RunResult run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        run.exitCode = process.exitCode();
-        run.status = process.exitStatus();
-        run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        run.exitCode = result.code;
+        run.status = result.status;
+        run.out = result.out;
         return run;
     }
 
