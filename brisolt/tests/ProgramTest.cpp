@@ -1,6 +1,7 @@
 // The program with the main window module, run as a user runs it: a fresh folder holding the
 // program, libBrisolt.so and the test driver (which grabs the window at its first paint and closes
 // it), HOME inside that folder.
+#include "common_data/tests/support/ProgramFolder.h"
 #include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -27,20 +28,18 @@ class BrisoltProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        Copy(QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so");
-        Copy(QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so");
-        Write("users.cfg", "[USERS]\nMultiUsers = 1\n");
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+                                    {QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so"}},
+                                   &failed))
+            << failed.toStdString();
         // One offscreen screen larger than the window's minimum size.
         Write("screens.json", R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1280, "height": 1024,
                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     }
 
-    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    QString Path(const QString& name) const { return folder.Root() + QLatin1Char('/') + name; }
     QString Path(const char* name) const { return Path(QString::fromLatin1(name)); }
-    void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << name; }
     void Write(const char* name, const QByteArray& text)
     {
         QDir().mkpath(QFileInfo(Path(name)).absolutePath());
@@ -51,26 +50,18 @@ protected:
 
     RunResult Start(QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
     {
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("HOME"), folder.Root());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Path("screens.json"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         env.insert(QStringLiteral("QUILL_DRIVER_SHOT"), Path("shot.png"));
         env.insert(QStringLiteral("QUILL_DRIVER_INFO"), Path("info.txt"));
         env.insert(QStringLiteral("QUILL_DRIVER_TRACE"), Path("trace.txt"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(Path("QuillmarTerminal"), {});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
+        const testsupport::ProgramFolder::Result result = folder.Run(env, 60000);
         RunResult run;
-        run.exitCode = process.exitCode();
-        run.status = process.exitStatus();
-        run.out = QString::fromLocal8Bit(process.readAll());
+        run.exitCode = result.code;
+        run.status = result.status;
+        run.out = result.out;
         return run;
     }
 
@@ -80,7 +71,7 @@ protected:
 
     QString MainDesktop() const { return Path("Temp/maindesktop.xml"); }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
 };
 
 TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeometry)
@@ -190,7 +181,7 @@ TEST_F(BrisoltProgramTest, AComponentVetoKeepsTheWindowUntilTheNextClose)
 
 TEST_F(BrisoltProgramTest, TheDealingModuleRefusesTheCloseOfALoggedInAccount)
 {
-    Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), Path("libStandInDealing.so")));
     Write("accounts.json", R"({"accounts": [{"name": "demo", "id": 7, "level": 2}], "refuseClose": 1})");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_LOGIN"), QStringLiteral("1"));
@@ -207,7 +198,7 @@ TEST_F(BrisoltProgramTest, TheDealingModuleRefusesTheCloseOfALoggedInAccount)
     EXPECT_TRUE(dealing.contains(QStringLiteral("3175 allow")));
     // The accepted exit saved the account's desktop in its own folder.
     QStringList desktops;
-    for (QDirIterator it(dir.path(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(folder.Root(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         desktops << it.next();
     ASSERT_EQ(desktops.size(), 1);
     EXPECT_TRUE(desktops[0].endsWith(QLatin1String("/demo/userdesktop.xml"))) << desktops[0].toStdString();
@@ -243,8 +234,8 @@ exit 0
 )sh");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    env.insert(QStringLiteral("HOME"), folder.Root());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     run.setProcessEnvironment(env);
@@ -252,7 +243,7 @@ exit 0
     // same moment, and two of them can take one number.
     const QString firstDisplay = QString::number(200 + QCoreApplication::applicationPid() % 700);
     run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                          QStringLiteral("/bin/sh"), Path("shot.sh"), dir.path()});
+                                          QStringLiteral("/bin/sh"), Path("shot.sh"), folder.Root()});
     ASSERT_TRUE(run.waitForFinished(120000));
     EXPECT_FALSE(Lines("window.txt").isEmpty()) << "no window named Velmora: " << Lines("xdotool.err").join(' ').toStdString()
                                                 << Lines("program.out").join(' ').toStdString();
