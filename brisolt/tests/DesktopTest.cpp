@@ -595,7 +595,7 @@ TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
     public:
         bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     };
-    window->SetExitConfirmation(std::make_unique<AcceptingExit>());
+    window->GetExit().SetConfirmation(std::make_unique<AcceptingExit>());
     auto* page = window->GetMainTabPage();
     // Logged in, then out while the window is open: the desktop goes and the login form returns.
     window->OnLoginStateChanged(false, true, false, 4);

@@ -392,7 +392,7 @@ TEST_F(MenuBarTest, CloseSessionAsksARestrictedAccountThenEndsTheSession)
         AccountEvent(16002);
         restricted = c.restricted;
         int asked = 0;
-        window->SetExitConfirmation(std::make_unique<Answering>(c.answer, asked));
+        window->GetExit().SetConfirmation(std::make_unique<Answering>(c.answer, asked));
         OpenMenu();
         window->StartAddingComponent(0x4242);
         bus.sent.clear();

@@ -598,11 +598,11 @@ protected:
         SettingsTest::SetUp();
         bus.language = QStringLiteral("Russian");
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        mainWindowOf(module)->SetDetachedLauncher([this](const QString&, const QString&, const QProcessEnvironment&) {
+        mainWindowOf(module)->GetExit().SetLauncher([this](const QString&, const QString&, const QProcessEnvironment&) {
             ++launches.count;
             return true;
         });
-        mainWindowOf(module)->SetExitConfirmation(std::make_unique<AcceptingExit>(launches));
+        mainWindowOf(module)->GetExit().SetConfirmation(std::make_unique<AcceptingExit>(launches));
         logins = QDir(folder.path()).filePath(QStringLiteral("user/Temp/logins.rdd"));
         auto store = std::make_unique<MainGui::LoginStore>(logins, keyring);
         module.SetLoginStore(std::move(store));

@@ -15,6 +15,7 @@
 #include "brisolt/window/LevelChange.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "brisolt/window/StatusBar.h"
+#include "brisolt/window/WindowGeometry.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
@@ -69,48 +70,10 @@ QPixmap drawTabBarBackground()
     return pixmap;
 }
 
-// A form whose root grew to its final size before it was first drawn keeps showing its first
-// picture stretched over the new size (software rendering): once the dialog shows, a resize
-// makes the view draw the scene again.
-void redrawOnceShown(QWidget* form)
-{
-    QTimer::singleShot(0, form, [form] {
-        const QSize size = form->size();
-        form->resize(size + QSize(0, 1));
-        form->resize(size);
-    });
-}
-
 } // namespace
 
-bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote,
-                                   const QString& question)
-{
-    auto* form = new FormConfirmExit(firstNote, secondNote, question);
-    QmlFormDialog dialog(parent, form);
-    dialog.setObjectName(QStringLiteral("confirmExitDialog"));
-    redrawOnceShown(form);
-    return execFormDialog(dialog) == 1;
-}
-
-bool ExitConfirmation::ShowExitRequest(QWidget* parent)
-{
-    auto* form = new ExitRequestRegistration(m_openPracticeAccount);
-    QmlFormDialog dialog(parent, form);
-    dialog.setObjectName(QStringLiteral("exitRequestDialog"));
-    redrawOnceShown(form);
-    return execFormDialog(dialog) == 1;
-}
-
-void ExitConfirmation::ReportRestartFailure(QWidget* parent, const QString& title, const QString& text)
-{
-    // The window's own message form: its button reads in the interface language.
-    QmlFormDialog dialog(parent, new FormMessage(text.toHtmlEscaped(), title, QString(), QString()));
-    execFormDialog(dialog);
-}
-
 MainWindow::MainWindow(brisolt::WindowHost& module)
-    : m_module(module), m_confirmation(DefaultExitConfirmation())
+    : m_module(module), m_exit(std::make_unique<WindowExit>(module, *this, [this] { close(); }))
 {
     setObjectName(QStringLiteral("Gui::MainWindow"));
     UpdateTitle();
@@ -141,7 +104,6 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     // The status bar waits, hidden, for the first login.
     m_statusBar = new MainWindowStatusBar(this, m_module);
     m_statusBar->hide();
-    m_launcher = DefaultLauncher();
     m_levelChange = new LevelChange(
         m_module, *this, [this] { return m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr; },
         // The status bar's hints follow the new level.
@@ -162,16 +124,6 @@ void MainWindow::GlobalLevelChanged(int, int)
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation)
-{
-    m_confirmation = confirmation ? std::move(confirmation) : DefaultExitConfirmation();
-}
-
-std::unique_ptr<ExitConfirmation> MainWindow::DefaultExitConfirmation()
-{
-    return std::make_unique<ExitConfirmation>([this] { m_module.OpenDealingDialog(1); });
-}
 
 void MainWindow::InitWidgets()
 {
@@ -251,32 +203,10 @@ void MainWindow::RestoreGeometry()
             state = Qt::WindowMaximized;
         }
     }
-    const QRect placed = FitToScreen(position, size, minimumSize());
+    const QRect placed = fitToScreen(position, size, minimumSize());
     move(placed.topLeft());
     resize(placed.size());
     setWindowState(Qt::WindowStates(state));
-}
-
-QRect MainWindow::FitToScreen(const QPoint& position, const QSize& stored, const QSize& minimum)
-{
-    // The file may hold anything: a window never opens larger than the screen it lands on, nor
-    // outside that screen's available area.
-    QScreen* screen = QGuiApplication::screenAt(position);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QRect(position, QSize(0, 0));
-    const QRect area = screen->availableGeometry();
-    const QSize size = stored.expandedTo(QSize(0, 0)).boundedTo(area.size());
-    // The window's real extent: its minimum size holds even on a smaller screen.
-    const QSize extent = size.expandedTo(minimum);
-    auto place = [](int value, int start, int length, int room) {
-        const int last = start + std::max(0, room - length);
-        return std::clamp(value, start, std::max(start, last));
-    };
-    const int x = place(position.x(), area.x(), extent.width(), area.width());
-    const int y = place(position.y(), area.y(), extent.height(), area.height());
-    return QRect(QPoint(x, y), size);
 }
 
 void MainWindow::SaveGeometry()
@@ -306,15 +236,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // A restart asked all of this before it started the new program: the close is certain then.
-    const bool decided = m_closeDecided;
-    m_closeDecided = false;
-    if (!decided && m_module.HasAccount() && !m_module.ConfirmClose()) {
-        m_skipExitConfirmation = false;
-        event->ignore();
-        return;
-    }
-    if (!decided && !m_skipExitConfirmation && !ConfirmExit()) {
+    if (!m_exit->LetClose()) {
         event->ignore();
         return;
     }
@@ -327,122 +249,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool MainWindow::ComponentsLetClose()
-{
-    // Every component may keep the program open by writing 0 into the flag.
-    int32_t canClose = 1;
-    RelayRecord poll {};
-    poll.skipRef = m_module.Bus().GetIdentity();
-    poll.id = MSG_QUERY_CAN_CLOSE;
-    poll.first = reinterpret_cast<intptr_t>(&canClose);
-    poll.second = reinterpret_cast<intptr_t>(&canClose);
-    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
-    return canClose != 0;
-}
-
-bool MainWindow::ConfirmExit(bool askComponents, bool restart)
-{
-    if (askComponents && !ComponentsLetClose())
-        return false;
-    if (m_module.HasAccount() && m_module.GetRestriction()) {
-        if (!ShowExitRequest())
-            return false;
-        // The exit goes ahead: the account's desktop is kept as on any other exit.
-        m_module.SaveAccountDesktop();
-        return true;
-    }
-    QString firstNote;
-    QString secondNote;
-    if (!m_module.IsGameMode() && m_module.HasAccount()) {
-        firstNote = m_module.Text("ma0132");
-        secondNote = m_module.Text("ma0135");
-    }
-    const QString question = m_module.Text(restart ? "ma0554" : "ma0136").arg(QStringLiteral("Velmora"));
-    if (!m_confirmation->ConfirmExit(this, firstNote, secondNote, question))
-        return false;
-    m_module.SaveAccountDesktop();
-    return true;
-}
-
-bool MainWindow::ShowExitRequest()
-{
-    return m_confirmation->ShowExitRequest(this);
-}
-
-QString MainWindow::RestartTimeZone(int offsetSeconds)
-{
-    if (offsetSeconds == 0)
-        return QStringLiteral("GST0");
-    const int magnitude = std::abs(offsetSeconds);
-    const int hours = magnitude / 3600;
-    const int minutes = (magnitude % 3600) / 60;
-    // East of UTC is a negative offset in the POSIX zone text.
-    QString text = QStringLiteral("GST") + (offsetSeconds > 0 ? QStringLiteral("-") : QString()) + QString::number(hours);
-    if (minutes != 0)
-        text += QStringLiteral(":%1").arg(minutes, 2, 10, QLatin1Char('0'));
-    return text;
-}
-
-bool MainWindow::PrepareRestart()
-{
-    // Only the child gets the zone: this process stays on UTC.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.Bus().GetServerTimeOffset()));
-    return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), RestartFolder(), environment);
-}
-
-QString MainWindow::RestartFolder()
-{
-    // A branch installation is started from its branch's folder, never from the program's (which
-    // ends such a start at once): it keeps the current one.
-    int32_t branch = 0;
-    if (m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0
-        && branch == 1)
-        return QDir::currentPath();
-    // Otherwise the program's own folder, as from its menu entry: the folder this one was started
-    // from may be gone, and the language files and the language choice are found from it.
-    return QCoreApplication::applicationDirPath();
-}
-
-DetachedLauncher MainWindow::DefaultLauncher()
-{
-    return [](const QString& program, const QString& folder, const QProcessEnvironment& environment) {
-        QProcess process;
-        process.setProgram(program);
-        process.setWorkingDirectory(folder);
-        process.setProcessEnvironment(environment);
-        return process.startDetached();
-    };
-}
-
 bool MainWindow::Restart(const LanguageRecord* language)
 {
-    // Whatever can keep this program open is asked before the new one starts: two terminals must
-    // never run on the same account folders.
-    const auto refused = [this] {
-        m_skipExitConfirmation = false;
-        m_confirmation->ReportRestartFailure(
-            this, m_module.Text("ma0008"), m_module.Text("ma0555"));
-        return false;
-    };
-    if (m_module.HasAccount() && !m_module.ConfirmClose())
-        return refused();
-    if (!ComponentsLetClose())
-        return refused();
-    if (!ConfirmExit(false, true))
-        return false;
-    if (language)
-        m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
-    if (!PrepareRestart()) {
-        // Closing now would leave the user without a program: the window stays.
-        m_confirmation->ReportRestartFailure(
-            this, m_module.Text("ma0008"), m_module.Text("ma0556"));
-        return false;
-    }
-    m_skipExitConfirmation = true;
-    m_closeDecided = true;
-    close();
-    return true;
+    return m_exit->Restart(language);
 }
 
 void MainWindow::ShowLoginForm()

@@ -10,6 +10,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/ModuleWindow.h"
+#include "brisolt/window/WindowExit.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -48,31 +49,6 @@ class MainTabPage;
 class MainWindowStatusBar;
 class TabWidget;
 
-// What the exit asks the user: by default the exit confirmation and the exit request forms, each
-// modal in a Gui::QmlFormDialog over the window. Tests replace it.
-class ExitConfirmation {
-public:
-    // openPracticeAccount: what the exit request's "Register" does once the form closed.
-    explicit ExitConfirmation(std::function<void()> openPracticeAccount = {})
-        : m_openPracticeAccount(std::move(openPracticeAccount))
-    {
-    }
-    virtual ~ExitConfirmation() = default;
-    // The confirmation with its two notes and question; true when the user accepted.
-    virtual bool ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote, const QString& question);
-    // The exit request of a restricted account; true when accepted.
-    virtual bool ShowExitRequest(QWidget* parent);
-    // Tells the user that the program could not be started again (the window stays).
-    virtual void ReportRestartFailure(QWidget* parent, const QString& title, const QString& text);
-
-private:
-    std::function<void()> m_openPracticeAccount;
-};
-
-// Starts a program detached in a working folder with an environment of its own; tests replace it.
-using DetachedLauncher =
-    std::function<bool(const QString& program, const QString& folder, const QProcessEnvironment& environment)>;
-
 class MainWindow : public QMainWindow, public brisolt::ModuleWindow {
     Q_OBJECT
 public:
@@ -98,16 +74,9 @@ public:
     // the delay poll, then 3571 to every module.
     void ChangeLevel(int level, bool force) override;
     LevelChange& GetLevelChange() const { return *m_levelChange; }
-    // The components' veto poll (3176 with 3175), then the exit confirmation or request; the
-    // poll is left out when the caller ran it already.
-    // restart: the question says that the program starts again in the new language.
-    bool ConfirmExit(bool askComponents = true, bool restart = false);
-    // The veto poll alone: false when a component keeps the program open.
-    bool ComponentsLetClose();
-    bool ShowExitRequest();
-    // Applies the language, then restarts the program with the local zone as a fixed offset.
+    // Closing and restarting (window/WindowExit.h).
+    WindowExit& GetExit() const { return *m_exit; }
     bool Restart(const LanguageRecord* language) override;
-    bool PrepareRestart();
     int GetCloseState() const { return m_closeState; }
 
     // Forwarders to the main tab page (nothing when it is absent).
@@ -162,22 +131,6 @@ public:
     intptr_t GetAddingComponentKind() const override { return m_addingKind; }
     bool GetShowHintsCache() const { return m_showHints; }
 
-    void SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation);
-    std::unique_ptr<ExitConfirmation> DefaultExitConfirmation();
-    void SetDetachedLauncher(DetachedLauncher launcher) { m_launcher = std::move(launcher); }
-    // Starts the program with QProcess::startDetached.
-    static DetachedLauncher DefaultLauncher();
-    // Where the restarted program runs: the program's folder, or the current one for a branch
-    // installation.
-    QString RestartFolder();
-
-    // "GST0", or "GST-5:30" for a zone five and a half hours east of UTC: the zone a restarted
-    // program gets, so that it computes the same local offset.
-    static QString RestartTimeZone(int offsetSeconds);
-    // Where a stored geometry opens: inside the available area of the screen holding its top-left
-    // corner (the primary screen when none does), never larger than that area.
-    static QRect FitToScreen(const QPoint& position, const QSize& stored, const QSize& minimum);
-
 signals:
     void AddingComponentMode(bool on);
     // The Analytics tab came in at this index (-1: it went). Main-window highlights register the
@@ -206,17 +159,12 @@ private:
     TabWidget* m_tabWidget = nullptr;
     MainTabPage* m_mainTabPage = nullptr;
     QPointer<MainGui::MainWindowMenuBar> m_menuBar;
-    bool m_skipExitConfirmation = false;
-    // Set by Restart once the dealing module and every component let the program close: the
-    // close that follows asks nothing again.
-    bool m_closeDecided = false;
     bool m_loginBusy = false;
     int m_closeState = OPEN;
     bool m_showHints = true;
     bool m_addingFlag = false;
     intptr_t m_addingKind = 0;
-    std::unique_ptr<ExitConfirmation> m_confirmation;
-    DetachedLauncher m_launcher;
+    std::unique_ptr<WindowExit> m_exit;
     LevelChange* m_levelChange = nullptr;
     MainWindowStatusBar* m_statusBar = nullptr;
     std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
