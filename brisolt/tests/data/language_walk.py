@@ -225,7 +225,9 @@ def choose_language(w, texts, down):
     if not yes:
         return None
     time.sleep(1.0)
-    question = [t for role, t in shown_texts(w) if "Velmora" in t and role != "frame"]
+    # The dialog's description reads the notes with the question, a line each: the question is the
+    # line that names the program.
+    question = [line for role, t in shown_texts(w) if role != "frame" for line in t.split("\n") if "Velmora" in line]
     shot("restart_question_%s.png" % ("ru" if down else "en"))
     w.press(yes)
     return question[0] if question else ""
