@@ -94,6 +94,9 @@ TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)
         GTEST_SKIP() << "the X server did not start";
     auto value = [&](const char* key) { return seen.value(QLatin1String(key)).toStdString(); };
     ASSERT_EQ(value("en_form"), "1") << context;
+    // The language box is reached and opened by the keyboard (focus, Space, arrows, Return).
+    EXPECT_EQ(value("language_box_focused"), "1") << context;
+    EXPECT_EQ(value("language_box_focused_again"), "1") << context;
     // The change asks whether to restart, and says so.
     EXPECT_EQ(value("ru_question"), "Velmora restarts to apply the new interface language. Would you like to restart it now?")
         << context;

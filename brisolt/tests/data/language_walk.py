@@ -208,7 +208,16 @@ def choose_language(w, texts, down):
     if not box:
         return None
     time.sleep(1.0)
-    w.click(box)
+    # As a keyboard user: the box takes the focus a screen reader asks for, Space opens its list.
+    try:
+        box.queryComponent().grabFocus()
+    except Exception:
+        pass
+    time.sleep(0.5)
+    note("language_box_focused" if down else "language_box_focused_again",
+         1 if ("combo box:" + box.name) in w.focused() else 0)
+    shot("language_box_focus_%s.png" % ("en" if down else "ru"))
+    xdotool("key", "space")
     time.sleep(1.0)
     # The list's entries are not on the accessibility bus: the keyboard walks the open list, which
     # opens on the language in use.

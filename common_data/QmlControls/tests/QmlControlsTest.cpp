@@ -144,6 +144,50 @@ TEST_F(QmlControls, QmlComboBoxReportsTheBoundIdAtLoadAndEveryChoice)
     delete root;
 }
 
+// From the keyboard: Tab reaches the box, Space, Return or Down open its list, the list's arrows
+// and Return choose.
+TEST_F(QmlControls, QmlComboBoxOpensAndChoosesFromTheKeyboard)
+{
+    Model::FXComboBoxModel languages;
+    for (int id = 0; id < 3; ++id)
+        languages.AddItem(id, QStringLiteral("Language %1").arg(id), QString());
+    QWidget window;
+    window.setGeometry(100, 80, 420, 320);
+    auto* widget = new QQuickWidget(&window);
+    widget->setGeometry(40, 30, 300, 200);
+    widget->rootContext()->setContextProperty(QStringLiteral("languages"), &languages);
+    widget->setContent(QUrl(), nullptr, nullptr);
+    QQmlComponent component(widget->engine());
+    component.setData(kImports + "Item { width: 300; height: 200\n"
+                                 "  QmlIconComboBox { objectName: 'combo'; width: 120; height: 24; model: languages; indexSelected: 0 }\n}\n",
+                      QUrl(QStringLiteral("qrc:/test/KeyCombo.qml")));
+    auto* root = qobject_cast<QQuickItem*>(component.create(widget->rootContext()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(widget->quickWindow()->contentItem());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* combo = root->findChild<Gui::QmlBaseComboBox*>(QStringLiteral("combo"));
+    ASSERT_TRUE(combo);
+    EXPECT_TRUE(combo->activeFocusOnTab());
+    QMenu* menu = combo->ComboBoxWidget()->Menu();
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down}) {
+        widget->setFocus();
+        combo->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(combo->hasActiveFocus());
+        const int before = combo->property("indexSelected").toInt();
+        QTest::keyClick(widget, key);
+        ASSERT_TRUE(menu->isVisible()) << key;
+        // The list opens on the current entry; Down and Return take the next one.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_FALSE(menu->isVisible()) << key;
+        EXPECT_EQ(combo->property("indexSelected").toInt(), (before + 1) % 3) << key;
+    }
+    delete root;
+}
+
 TEST_F(QmlControls, RichTextItemReadsSetsAndGrows)
 {
     Common::QmlTextEdit item;
