@@ -97,6 +97,11 @@ TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)
     // The language box is reached and opened by the keyboard (focus, Space, arrows, Return).
     EXPECT_EQ(value("language_box_focused"), "1") << context;
     EXPECT_EQ(value("language_box_focused_again"), "1") << context;
+    // Its open list is read as a menu of the offered languages, each in its own language.
+    for (const char* list : {"language_list", "language_list_again"}) {
+        EXPECT_NE(value(list).find("English"), std::string::npos) << list << "\n" << context;
+        EXPECT_NE(value(list).find("Русский"), std::string::npos) << list << "\n" << context;
+    }
     // The change asks whether to restart, and says so.
     EXPECT_EQ(value("ru_question"), "Velmora restarts to apply the new interface language. Would you like to restart it now?")
         << context;

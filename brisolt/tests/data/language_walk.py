@@ -219,8 +219,17 @@ def choose_language(w, texts, down):
     shot("language_box_focus_%s.png" % ("en" if down else "ru"))
     xdotool("key", "space")
     time.sleep(1.0)
-    # The list's entries are not on the accessibility bus: the keyboard walks the open list, which
-    # opens on the language in use.
+    # The open list is read under the box, a menu item a language.
+    entries = []
+    try:
+        for i in range(box.childCount):
+            child = box.getChildAtIndex(i)
+            if child is not None and child.getRoleName() in ("menu", "popup menu"):
+                entries = [child.getChildAtIndex(k).name for k in range(child.childCount)]
+    except Exception:
+        pass
+    note("language_list" if down else "language_list_again", "|".join(entries) if entries else "none")
+    # The keyboard walks the open list, which opens on the language in use.
     xdotool("key", "Down" if down else "Up")
     time.sleep(0.3)
     xdotool("key", "Return")

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,6 +44,12 @@ QString QmlBaseComboBox::title() const
 int QmlBaseComboBox::indexSelected() const
 {
     return m_comboBox->CurrentId();
+}
+
+QObject* QmlBaseComboBox::openList() const
+{
+    QMenu* menu = m_comboBox->Menu();
+    return menu && menu->isVisible() ? menu : nullptr;
 }
 
 void QmlBaseComboBox::setWidth(int width)
