@@ -107,6 +107,8 @@ class Program:
 
 
 def alive(pid):
+    if pid is None:
+        return False
     try:
         os.kill(pid, 0)
         return True
