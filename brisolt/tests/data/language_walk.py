@@ -24,7 +24,7 @@ import sys
 import time
 
 import walk_support
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, wait_or_stop, xdotool
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, wait_or_stop, xdotool
 
 PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2]
 DUMP = os.environ.get("QUILL_WALK_DUMP", "")
@@ -258,13 +258,7 @@ def login(w, texts):
     if not link:
         return False
     time.sleep(1.0)
-    # The login field may hold the last login.
-    xdotool("key", "ctrl+a")
-    xdotool("key", "BackSpace")
-    xdotool("type", "--delay", "40", "demo")
-    xdotool("key", "Tab")
-    xdotool("type", "--delay", "40", "demo")
-    xdotool("key", "Return")
+    type_login()
     return bool(wait_for(lambda: w.find(texts["ma0101"], "push button"), 60))
 
 
