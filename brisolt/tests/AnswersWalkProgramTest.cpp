@@ -46,50 +46,25 @@ protected:
         folder.Write("prices.txt", "EURUSD 1.3000\nGBPUSD 1.5500\n");
         folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 1,
                                                         "serviceLevel": 2, "nextServiceLevel": 3}]})");
-        folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
-        const int port = driver::bindLoopback(0);
-        folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
-                                   + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n");
-        QDir().mkpath(folder.Path("shots"));
+        testsupport::writeGameConfig(folder, driver::bindLoopback(0));
 
-        QProcessEnvironment env = folder.Environment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment env = testsupport::walkEnvironment(folder);
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
-        env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
         env.insert(QStringLiteral("QUILL_WALK_SUPPORT_DIR"), QStringLiteral(QUILL_WALK_SUPPORT_DIR));
         // Chromium's sandbox refuses root (the Academy page's web views).
         if (::geteuid() == 0)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
-        QProcess walk;
-        walk.setProcessEnvironment(env);
-        walk.setWorkingDirectory(folder.Root());
-        walk.setProcessChannelMode(QProcess::MergedChannels);
-        walk.start(QStringLiteral("dbus-run-session"),
-                   {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(QUILL_ANSWERS_WALK),
-                    QLatin1String(scenario), folder.Root(), folder.Path("walk.txt")});
-        if (!walk.waitForFinished(300000)) {
-            walk.kill();
-            walk.waitForFinished();
-        }
-        context = walk.readAll().toStdString() + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
-            + "\n--- program:\n" + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString()
-            + "\n--- requests:\n" + folder.Lines("requests.txt").join(QLatin1Char('\n')).toStdString();
-        const QMap<QString, QString> seen = testsupport::keyValues(folder.Lines("walk.txt"));
-        for (auto it = seen.begin(); it != seen.end(); ++it)
+        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_ANSWERS_WALK),
+                                                              {QLatin1String(scenario)}, 300000, QStringLiteral("answers_"));
+        context = run.context;
+        for (auto it = run.seen.begin(); it != run.seen.end(); ++it)
             RecordProperty(it.key().toStdString(), it.value().toStdString());
-        displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
-        EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
-        for (const QFileInfo& picture : QDir(folder.Path("shots")).entryInfoList({QStringLiteral("*.png")})) {
-            const QString to = QDir::temp().filePath(QStringLiteral("answers_") + picture.fileName());
-            QFile::remove(to);
-            QFile::copy(picture.filePath(), to);
-        }
-        return seen;
+        displayFailed = run.displayFailed;
+        EXPECT_TRUE(run.normalExit) << context;
+        return run.seen;
     }
 
     // The box that answered a link: "Link not opened" with the address.

@@ -51,47 +51,23 @@ protected:
                                           + QByteArray::number(accountLevel) + "}]}");
         folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
         if (heldPort)
-            folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
-                                       + QByteArray::number(heldPort) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n");
-        QDir().mkpath(folder.Path("shots"));
+            testsupport::writeGameConfig(folder, heldPort);
 
-        QProcessEnvironment env = folder.Environment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment env = testsupport::walkEnvironment(folder);
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
-        env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
         if (heldPort)
             env.insert(QStringLiteral("QUILL_WALK_HOLD_PORT"), QString::number(heldPort));
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
 
-        QProcess walk;
-        walk.setProcessEnvironment(env);
-        walk.setWorkingDirectory(folder.Root());
-        walk.setProcessChannelMode(QProcess::MergedChannels);
-        walk.start(QStringLiteral("dbus-run-session"),
-                   {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(QUILL_FIRSTHOUR_WALK),
-                    QLatin1String(scenario), folder.Root(), folder.Path("walk.txt")});
-        if (!walk.waitForFinished(timeoutMs)) {
-            walk.kill();
-            walk.waitForFinished();
-        }
-        context = walk.readAll().toStdString() + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
-            + "\n--- program:\n" + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString()
-            + "\n--- requests:\n" + folder.Lines("requests.txt").join(QLatin1Char('\n')).toStdString();
-        const QMap<QString, QString> seen = testsupport::keyValues(folder.Lines("walk.txt"));
-        displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
-        EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
-        // Pictures kept for a look.
-        for (const QFileInfo& picture : QDir(folder.Path("shots")).entryInfoList({QStringLiteral("*.png")})) {
-            const QString to = QDir::temp().filePath(QStringLiteral("firsthour_") + picture.fileName());
-            QFile::remove(to);
-            QFile::copy(picture.filePath(), to);
-        }
-        return seen;
+        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_FIRSTHOUR_WALK),
+                                                              {QLatin1String(scenario)}, timeoutMs, QStringLiteral("firsthour_"));
+        context = run.context;
+        displayFailed = run.displayFailed;
+        EXPECT_TRUE(run.normalExit) << context;
+        return run.seen;
     }
 
     void ExpectTipsApart(const char* screen);

@@ -36,45 +36,27 @@ TEST(FirstRunWalk, RefusedLoginDemoTradeGameModeForBeginningTradeReportCloseAndE
         << failed.toStdString();
     const int port = driver::bindLoopback(0);
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
-                                           + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n"));
-    ASSERT_TRUE(folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4)));
+    ASSERT_TRUE(testsupport::writeGameConfig(folder, port));
     ASSERT_TRUE(folder.Write("prices.txt", "EUR 1.3000\nGBP 1.5500\n"));
     ASSERT_TRUE(folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 1}]})"));
-    QDir().mkpath(folder.Path("shots"));
 
-    QProcessEnvironment env = folder.Environment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcessEnvironment env = testsupport::walkEnvironment(folder);
     env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
-    env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
 
-    QProcess walk;
-    walk.setProcessEnvironment(env);
-    walk.setWorkingDirectory(folder.Root());
-    walk.setProcessChannelMode(QProcess::MergedChannels);
-    walk.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
-                                                    QStringLiteral(QUILL_FIRSTRUN_WALK), folder.Root(), folder.Path("walk.txt")});
-    if (!walk.waitForFinished(200000)) {
-        walk.kill();
-        walk.waitForFinished();
-    }
-    const std::string output = walk.readAll().toStdString() + "\n--- program:\n"
-        + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(walk.exitStatus(), QProcess::NormalExit) << output;
-    const QMap<QString, QString> seen = testsupport::keyValues(folder.Lines("walk.txt"));
-    if (walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0"))
+    const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_FIRSTRUN_WALK), {}, 200000,
+                                                          QStringLiteral("firstrun_walk_"));
+    const std::string& context = run.context;
+    ASSERT_TRUE(run.normalExit) << context;
+    const QMap<QString, QString>& seen = run.seen;
+    if (run.displayFailed)
         GTEST_SKIP() << "the X server did not start";
-    ASSERT_EQ(walk.exitCode(), 0) << output;
+    ASSERT_EQ(run.exitCode, 0) << context;
 
     // What the user saw: the form, the refusal box by its title, the game account's window titled
     // for game mode, the status bar connected, level 1 on the tool bar, and the exit.
     const QString log = folder.Lines("requests.txt").join(QLatin1Char('\n'));
-    const std::string context = output + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
-        + "\n--- requests:\n" + log.toStdString();
     EXPECT_EQ(seen.value(QStringLiteral("form")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("title_login")), QStringLiteral("Velmora")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("refused")), QStringLiteral("1")) << context;
@@ -153,14 +135,9 @@ TEST(FirstRunWalk, RefusedLoginDemoTradeGameModeForBeginningTradeReportCloseAndE
     EXPECT_TRUE(accountFiles.contains(QLatin1String("userdesktop.xml"))) << accountFiles.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(accountFiles.contains(QLatin1String("Quorvex.xml"))) << accountFiles.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
-    // The pictures of the steps are kept for a look.
-    for (const char* name : {"step2_demo_trade.png", "step2_game.png", "step3_trade.png", "step3_report.png", "step4_closed.png"}) {
-        const QString from = folder.Path("shots") + QLatin1Char('/') + QLatin1String(name);
-        EXPECT_TRUE(QFile::exists(from)) << name;
-        const QString to = QDir::temp().filePath(QStringLiteral("firstrun_walk_") + QLatin1String(name));
-        QFile::remove(to);
-        QFile::copy(from, to);
-    }
+    // The pictures of the steps were taken (kept in the temporary folder for a look).
+    for (const char* name : {"step2_demo_trade.png", "step2_game.png", "step3_trade.png", "step3_report.png", "step4_closed.png"})
+        EXPECT_TRUE(QFile::exists(folder.Path("shots") + QLatin1Char('/') + QLatin1String(name))) << name;
 }
 
 } // namespace

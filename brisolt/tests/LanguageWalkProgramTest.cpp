@@ -63,12 +63,7 @@ protected:
         // The servers the transport stand-in reports are named by their addresses.
         folder.Write("transport.txt", "state 0 1 0 dealer.quillmar.example\nstate 1 2 0 quotes.quillmar.example\n"
                                       "state 2 2 0 history.quillmar.example\nstate 3 2 0 news.quillmar.example\n");
-        QDir().mkpath(folder.Path("shots"));
-
-        QProcessEnvironment env = folder.Environment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment env = testsupport::walkEnvironment(folder);
         // A fresh installation on an English desktop.
         env.remove(QStringLiteral("LC_ALL"));
         env.remove(QStringLiteral("LC_MESSAGES"));
@@ -78,30 +73,13 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_TRANSPORT"), folder.Path("transport.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED));
         env.insert(QStringLiteral("QUILL_STANDIN_NEWS_AUTO"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
 
-        QProcess walk;
-        walk.setProcessEnvironment(env);
-        walk.setWorkingDirectory(folder.Root());
-        walk.setProcessChannelMode(QProcess::MergedChannels);
-        walk.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
-                                                        QStringLiteral(QUILL_LANGUAGE_WALK), folder.Root(), folder.Path("walk.txt")});
-        if (!walk.waitForFinished(600000)) {
-            walk.kill();
-            walk.waitForFinished();
-        }
-        context = walk.readAll().toStdString() + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
-            + "\n--- program:\n" + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString();
-        const QMap<QString, QString> seen = testsupport::keyValues(folder.Lines("walk.txt"));
-        displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
-        EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
-        // Pictures kept for a look.
-        for (const QFileInfo& picture : QDir(folder.Path("shots")).entryInfoList({QStringLiteral("*.png")})) {
-            const QString to = QDir::temp().filePath(QStringLiteral("language_") + picture.fileName());
-            QFile::remove(to);
-            QFile::copy(picture.filePath(), to);
-        }
-        return seen;
+        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_LANGUAGE_WALK), {}, 600000,
+                                                              QStringLiteral("language_"));
+        context = run.context;
+        displayFailed = run.displayFailed;
+        EXPECT_TRUE(run.normalExit) << context;
+        return run.seen;
     }
 
     driver::ProgramFolder folder;
@@ -116,6 +94,14 @@ TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)
         GTEST_SKIP() << "the X server did not start";
     auto value = [&](const char* key) { return seen.value(QLatin1String(key)).toStdString(); };
     ASSERT_EQ(value("en_form"), "1") << context;
+    // The language box is reached and opened by the keyboard (focus, Space, arrows, Return).
+    EXPECT_EQ(value("language_box_focused"), "1") << context;
+    EXPECT_EQ(value("language_box_focused_again"), "1") << context;
+    // Its open list is read as a menu of the offered languages, each in its own language.
+    for (const char* list : {"language_list", "language_list_again"}) {
+        EXPECT_NE(value(list).find("English"), std::string::npos) << list << "\n" << context;
+        EXPECT_NE(value(list).find("Русский"), std::string::npos) << list << "\n" << context;
+    }
     // The change asks whether to restart, and says so.
     EXPECT_EQ(value("ru_question"), "Velmora restarts to apply the new interface language. Would you like to restart it now?")
         << context;

@@ -91,18 +91,11 @@ TEST(TakeProfitExitWalk, AQuoteClosesAPositionByItsTakeProfitThenAltF4EndsThePro
         << failed.toStdString();
     const int port = driver::bindLoopback(0);
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
-                                           + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n"));
-    ASSERT_TRUE(folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4)));
+    ASSERT_TRUE(testsupport::writeGameConfig(folder, port));
     ASSERT_TRUE(folder.Write("prices.txt", "EUR 1.3000\nGBP 1.5500\n"));
-    QDir().mkpath(folder.Path("shots"));
 
-    QProcessEnvironment env = folder.Environment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcessEnvironment env = testsupport::walkEnvironment(folder);
     env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
-    env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
 
     QProcess walk;
     walk.setProcessEnvironment(env);

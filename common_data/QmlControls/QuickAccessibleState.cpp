@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -64,20 +65,32 @@ public:
         QAccessibleInterface* qt = Qt();
         return qt ? qt->parent() : nullptr;
     }
+    // A combo box's open list follows the item's own children: Qt leaves pop-ups out of the
+    // application's tree, so a screen reader would not find it anywhere else.
     QAccessibleInterface* child(int index) const override
     {
         QAccessibleInterface* qt = Qt();
-        return qt ? qt->child(index) : nullptr;
+        const int own = qt ? qt->childCount() : 0;
+        if (index < own)
+            return qt->child(index);
+        QMenu* menu = OpenList();
+        return menu && index == own ? QAccessible::queryAccessibleInterface(menu) : nullptr;
     }
     int childCount() const override
     {
         QAccessibleInterface* qt = Qt();
-        return qt ? qt->childCount() : 0;
+        return (qt ? qt->childCount() : 0) + (OpenList() ? 1 : 0);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         QAccessibleInterface* qt = Qt();
-        return qt ? qt->indexOfChild(child) : -1;
+        if (!qt || !child)
+            return -1;
+        const int index = qt->indexOfChild(child);
+        if (index >= 0)
+            return index;
+        QMenu* menu = OpenList();
+        return menu && child->object() == menu ? qt->childCount() : -1;
     }
     QString text(QAccessible::Text kind) const override
     {
@@ -158,6 +171,12 @@ public:
 
 private:
     QAccessibleInterface* Qt() const { return QAccessible::accessibleInterface(m_qtInterface); }
+    QMenu* OpenList() const
+    {
+        // Read by name: the item may come from another deliverable's copy of the combo box class.
+        auto* menu = m_item ? qobject_cast<QMenu*>(m_item->property("openList").value<QObject*>()) : nullptr;
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
     QAccessibleActionInterface* QtActions() const
     {
         QAccessibleInterface* qt = Qt();

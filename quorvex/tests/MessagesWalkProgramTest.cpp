@@ -62,13 +62,7 @@ protected:
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUILL_LANGUAGE_DIR "/English.lng"), folder_.Path("Localization/Language/English.lng")));
         QDir().mkpath(folder_.Path("etc/keywords"));
         folder_.Write("etc/keywords/messagePaths.xml", "<File><group language=\"English\">\n" + items + "</group></File>\n");
-        QDir().mkpath(folder_.Path("shots"));
-
-        QProcessEnvironment env = folder_.Environment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder_.Path("shots"));
+        QProcessEnvironment env = testsupport::walkEnvironment(folder_);
         env.insert(QStringLiteral("QUILL_WALK_SUPPORT_DIR"), QStringLiteral(QUILL_WALK_SUPPORT_DIR));
         // Chromium inside Qt WebEngine frees some objects through a base of another size: not ours,
         // and fatal to the program under AddressSanitizer.
@@ -78,29 +72,12 @@ protected:
         if (::geteuid() == 0)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
-        QProcess walk;
-        walk.setProcessEnvironment(env);
-        walk.setWorkingDirectory(folder_.Root());
-        walk.setProcessChannelMode(QProcess::MergedChannels);
-        walk.start(QStringLiteral("dbus-run-session"),
-                   {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(QUILL_MESSAGES_WALK),
-                    QLatin1String(scenario), folder_.Root(), folder_.Path("walk.txt")});
-        if (!walk.waitForFinished(400000)) {
-            walk.kill();
-            walk.waitForFinished();
-        }
-        context = walk.readAll().toStdString() + "\n--- walk:\n" + folder_.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
-            + "\n--- program:\n" + folder_.Lines("program.out").join(QLatin1Char('\n')).toStdString();
-        const QMap<QString, QString> seen = testsupport::keyValues(folder_.Lines("walk.txt"));
-        displayFailed = walk.exitCode() == 2 && seen.value(QStringLiteral("display")) == QLatin1String("0");
-        EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << context;
-        // Pictures kept for a look.
-        for (const QFileInfo& picture : QDir(folder_.Path("shots")).entryInfoList({QStringLiteral("*.png")})) {
-            const QString to = QDir::temp().filePath(QStringLiteral("messages_") + picture.fileName());
-            QFile::remove(to);
-            QFile::copy(picture.filePath(), to);
-        }
-        return seen;
+        const testsupport::WalkRun run = testsupport::runWalk(folder_, env, QStringLiteral(QUILL_MESSAGES_WALK),
+                                                              {QLatin1String(scenario)}, 400000, QStringLiteral("messages_"));
+        context = run.context;
+        displayFailed = run.displayFailed;
+        EXPECT_TRUE(run.normalExit) << context;
+        return run.seen;
     }
 
     testsupport::ProgramFolder folder_;

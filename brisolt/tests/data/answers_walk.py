@@ -26,7 +26,7 @@ import time
 
 sys.path.insert(0, os.environ.get("QUILL_WALK_SUPPORT_DIR", os.path.dirname(os.path.abspath(__file__))))
 import walk_support  # noqa: E402
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool  # noqa: E402
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool  # noqa: E402
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -114,12 +114,7 @@ def login(w):
     if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
         return False
     time.sleep(1.0)
-    xdotool("key", "ctrl+a")
-    xdotool("type", "--delay", "40", "demo")
-    xdotool("key", "Tab")
-    xdotool("key", "ctrl+a")
-    xdotool("type", "--delay", "40", "demo")
-    xdotool("key", "Return")
+    type_login()
     return bool(wait_for(lambda: w.find("Level", "push button"), 30))
 
 

@@ -48,7 +48,7 @@ import sys
 import time
 
 import walk_support
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -69,10 +69,7 @@ def login(w, password="demo"):
     if not field:
         return False
     time.sleep(1.0)
-    xdotool("type", "--delay", "40", "demo")
-    xdotool("key", "Tab")
-    xdotool("type", "--delay", "40", password)
-    xdotool("key", "Return")
+    type_login("demo", password)
     return True
 
 

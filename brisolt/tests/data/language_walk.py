@@ -24,7 +24,7 @@ import sys
 import time
 
 import walk_support
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, wait_or_stop, xdotool
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, wait_or_stop, xdotool
 
 PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2]
 DUMP = os.environ.get("QUILL_WALK_DUMP", "")
@@ -107,6 +107,8 @@ class Program:
 
 
 def alive(pid):
+    if pid is None:
+        return False
     try:
         os.kill(pid, 0)
         return True
@@ -208,10 +210,28 @@ def choose_language(w, texts, down):
     if not box:
         return None
     time.sleep(1.0)
-    w.click(box)
+    # As a keyboard user: the box takes the focus a screen reader asks for, Space opens its list.
+    try:
+        box.queryComponent().grabFocus()
+    except Exception:
+        pass
+    time.sleep(0.5)
+    note("language_box_focused" if down else "language_box_focused_again",
+         1 if ("combo box:" + box.name) in w.focused() else 0)
+    shot("language_box_focus_%s.png" % ("en" if down else "ru"))
+    xdotool("key", "space")
     time.sleep(1.0)
-    # The list's entries are not on the accessibility bus: the keyboard walks the open list, which
-    # opens on the language in use.
+    # The open list is read under the box, a menu item a language.
+    entries = []
+    try:
+        for i in range(box.childCount):
+            child = box.getChildAtIndex(i)
+            if child is not None and child.getRoleName() in ("menu", "popup menu"):
+                entries = [child.getChildAtIndex(k).name for k in range(child.childCount)]
+    except Exception:
+        pass
+    note("language_list" if down else "language_list_again", "|".join(entries) if entries else "none")
+    # The keyboard walks the open list, which opens on the language in use.
     xdotool("key", "Down" if down else "Up")
     time.sleep(0.3)
     xdotool("key", "Return")
@@ -225,7 +245,9 @@ def choose_language(w, texts, down):
     if not yes:
         return None
     time.sleep(1.0)
-    question = [t for role, t in shown_texts(w) if "Velmora" in t and role != "frame"]
+    # The dialog's description reads the notes with the question, a line each: the question is the
+    # line that names the program.
+    question = [line for role, t in shown_texts(w) if role != "frame" for line in t.split("\n") if "Velmora" in line]
     shot("restart_question_%s.png" % ("ru" if down else "en"))
     w.press(yes)
     return question[0] if question else ""
@@ -236,13 +258,7 @@ def login(w, texts):
     if not link:
         return False
     time.sleep(1.0)
-    # The login field may hold the last login.
-    xdotool("key", "ctrl+a")
-    xdotool("key", "BackSpace")
-    xdotool("type", "--delay", "40", "demo")
-    xdotool("key", "Tab")
-    xdotool("type", "--delay", "40", "demo")
-    xdotool("key", "Return")
+    type_login()
     return bool(wait_for(lambda: w.find(texts["ma0101"], "push button"), 60))
 
 

@@ -77,6 +77,18 @@ def xdotool(*args):
     return run.stdout.strip() if run.returncode == 0 else ""
 
 
+def type_login(login="demo", password="demo"):
+    """Types a login and its password into the login form, as a user does: the login field (which
+    may hold the last login) cleared first, Tab to the password, Return to enter."""
+    xdotool("key", "ctrl+a")
+    xdotool("key", "BackSpace")
+    xdotool("type", "--delay", "40", login)
+    xdotool("key", "Tab")
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "40", password)
+    xdotool("key", "Return")
+
+
 def shot(name):
     if SHOTS:
         subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], capture_output=True)

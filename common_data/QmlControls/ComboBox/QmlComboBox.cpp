@@ -4,7 +4,9 @@
 #include "common_data/GuiControls/PositionMapper.h"
 
 #include <QAbstractItemModel>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,6 +17,8 @@ QmlBaseComboBox::QmlBaseComboBox(BaseComboBox* comboBox, QQuickItem* parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
+    // A keyboard user reaches the box with Tab like any other control.
+    setActiveFocusOnTab(true);
     m_comboBox->setAttribute(Qt::WA_NoSystemBackground);
     m_comboBox->SetPositionMapper(Common::CreatePositionMapper(this));
     setImplicitSize(m_comboBox->width(), m_comboBox->height());
@@ -40,6 +44,12 @@ QString QmlBaseComboBox::title() const
 int QmlBaseComboBox::indexSelected() const
 {
     return m_comboBox->CurrentId();
+}
+
+QObject* QmlBaseComboBox::openList() const
+{
+    QMenu* menu = m_comboBox->Menu();
+    return menu && menu->isVisible() ? menu : nullptr;
 }
 
 void QmlBaseComboBox::setWidth(int width)
@@ -127,6 +137,45 @@ void QmlBaseComboBox::paint(QPainter* painter)
     if (QLayout* layout = m_comboBox->layout())
         layout->activate();
     m_comboBox->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Where the keyboard is: a dotted frame inside the face.
+    if (hasActiveFocus()) {
+        painter->save();
+        painter->setPen(QPen(QColor(0x20, 0x20, 0x20), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(boundingRect()).adjusted(2.5, 2.5, -2.5, -2.5));
+        painter->restore();
+    }
+}
+
+void QmlBaseComboBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        if (isEnabled() && !event->isAutoRepeat()) {
+            m_comboBox->click();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QQuickPaintedItem::keyPressEvent(event);
+}
+
+void QmlBaseComboBox::focusInEvent(QFocusEvent* event)
+{
+    QQuickPaintedItem::focusInEvent(event);
+    update();
+}
+
+void QmlBaseComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QQuickPaintedItem::focusOutEvent(event);
+    update();
 }
 
 void QmlBaseComboBox::mousePressEvent(QMouseEvent* event)

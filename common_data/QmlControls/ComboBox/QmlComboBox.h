@@ -20,6 +20,8 @@ class QmlBaseComboBox : public QQuickPaintedItem {
     Q_PROPERTY(QVariant model READ model WRITE setModel)
     Q_PROPERTY(QString title READ title WRITE setFixedTitle)
     Q_PROPERTY(int indexSelected READ indexSelected WRITE setIndexSelected NOTIFY isIndexSelectedChanged)
+    // The drop-down list while it is open (else null), for assistive tools to find.
+    Q_PROPERTY(QObject* openList READ openList)
 public:
     QmlBaseComboBox(BaseComboBox* comboBox, QQuickItem* parent);
     ~QmlBaseComboBox() override;
@@ -27,6 +29,7 @@ public:
     QVariant model() const;
     QString title() const;
     int indexSelected() const;
+    QObject* openList() const;
     BaseComboBox* ComboBoxWidget() const { return m_comboBox.get(); }
 
     void paint(QPainter* painter) override;
@@ -55,6 +58,10 @@ protected:
     void mouseUngrabEvent() override;
     void hoverEnterEvent(QHoverEvent* event) override;
     void hoverLeaveEvent(QHoverEvent* event) override;
+    // Space, Return, Enter or Down open the list from the keyboard; its arrows and Return choose.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::unique_ptr<BaseComboBox> m_comboBox;

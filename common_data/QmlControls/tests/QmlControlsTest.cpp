@@ -45,6 +45,8 @@ public slots:
     void Open(const QUrl& url) { opened << url; }
 };
 
+const QByteArray kImports = "import QtQuick\nimport FxComponent 1.0\nimport \"qrc:/FxCommon\"\n";
+
 class QmlControls : public GuiTest::GuiFixture {
 protected:
     std::unique_ptr<QQuickView> Show(const QByteArray& qml, const QVariantMap& context = {}, const QUrl& url = QUrl())
@@ -78,33 +80,43 @@ protected:
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
-};
 
-const QByteArray kImports = "import QtQuick\nimport FxComponent 1.0\nimport \"qrc:/FxCommon\"\n";
+    // A scene of `body` with the model "languages" (entries "Language 0" ...) in a Quick widget at
+    // (40, 30) of a window, as the settings window holds its language box; the root, or null.
+    QQuickItem* ShowInWindow(QWidget& window, Model::FXComboBoxModel& languages, int entries, const QByteArray& body)
+    {
+        for (int id = 0; id < entries; ++id)
+            languages.AddItem(id, QStringLiteral("Language %1").arg(id), QString());
+        window.setGeometry(100, 80, 420, 320);
+        auto* widget = new QQuickWidget(&window);
+        widget->setGeometry(40, 30, 300, 200);
+        widget->rootContext()->setContextProperty(QStringLiteral("languages"), &languages);
+        widget->setContent(QUrl(), nullptr, nullptr);
+        QQmlComponent component(widget->engine());
+        component.setData(kImports + "Item { width: 300; height: 200\n" + body + "}\n", QUrl(QStringLiteral("qrc:/test/Combo.qml")));
+        auto* root = qobject_cast<QQuickItem*>(component.create(widget->rootContext()));
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        if (!root)
+            return nullptr;
+        root->setParentItem(widget->quickWindow()->contentItem());
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        return root;
+    }
+};
 
 TEST_F(QmlControls, QmlComboBoxReportsTheBoundIdAtLoadAndEveryChoice)
 {
     Model::FXComboBoxModel languages;
-    for (int id = 0; id < 4; ++id)
-        languages.AddItem(id, QStringLiteral("Language %1").arg(id), QString());
     QWidget window;
-    window.setGeometry(100, 80, 420, 320);
-    auto* widget = new QQuickWidget(&window);
-    widget->setGeometry(40, 30, 300, 200);
-    widget->rootContext()->setContextProperty(QStringLiteral("languages"), &languages);
-    widget->setContent(QUrl(), nullptr, nullptr);
-    QQmlComponent component(widget->engine());
-    component.setData(kImports + "Item { width: 300; height: 200\n"
-                                 "  property var calls: []\n"
-                                 "  QmlComboBox { objectName: 'combo'; x: 10; y: 20; width: 120; height: 24\n"
-                                 "    model: languages; indexSelected: 2\n"
-                                 "    onIndexSelectedChanged: function(id) { parent.calls.push(id) } }\n}\n",
-                      QUrl(QStringLiteral("qrc:/test/Combo.qml")));
-    auto* root = qobject_cast<QQuickItem*>(component.create(widget->rootContext()));
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    root->setParentItem(widget->quickWindow()->contentItem());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* root = ShowInWindow(window, languages, 4,
+                                    "  property var calls: []\n"
+                                    "  QmlComboBox { objectName: 'combo'; x: 10; y: 20; width: 120; height: 24\n"
+                                    "    model: languages; indexSelected: 2\n"
+                                    "    onIndexSelectedChanged: function(id) { parent.calls.push(id) } }\n");
+    ASSERT_TRUE(root);
+    auto* widget = window.findChild<QQuickWidget*>();
 
     auto* combo = root->findChild<Gui::QmlBaseComboBox*>(QStringLiteral("combo"));
     ASSERT_TRUE(combo);
@@ -141,6 +153,37 @@ TEST_F(QmlControls, QmlComboBoxReportsTheBoundIdAtLoadAndEveryChoice)
     combo->setProperty("model", QVariant::fromValue(&other));
     EXPECT_EQ(menu->actions().size(), 4);
     menu->hide();
+    delete root;
+}
+
+// From the keyboard: Tab reaches the box, Space, Return or Down open its list, the list's arrows
+// and Return choose.
+TEST_F(QmlControls, QmlComboBoxOpensAndChoosesFromTheKeyboard)
+{
+    Model::FXComboBoxModel languages;
+    QWidget window;
+    QQuickItem* root = ShowInWindow(window, languages, 3,
+                                    "  QmlIconComboBox { objectName: 'combo'; width: 120; height: 24; model: languages; indexSelected: 0 }\n");
+    ASSERT_TRUE(root);
+    auto* widget = window.findChild<QQuickWidget*>();
+    auto* combo = root->findChild<Gui::QmlBaseComboBox*>(QStringLiteral("combo"));
+    ASSERT_TRUE(combo);
+    EXPECT_TRUE(combo->activeFocusOnTab());
+    QMenu* menu = combo->ComboBoxWidget()->Menu();
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down}) {
+        widget->setFocus();
+        combo->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(combo->hasActiveFocus());
+        const int before = combo->property("indexSelected").toInt();
+        QTest::keyClick(widget, key);
+        ASSERT_TRUE(menu->isVisible()) << key;
+        // The list opens on the current entry; Down and Return take the next one.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_FALSE(menu->isVisible()) << key;
+        EXPECT_EQ(combo->property("indexSelected").toInt(), (before + 1) % 3) << key;
+    }
     delete root;
 }
 

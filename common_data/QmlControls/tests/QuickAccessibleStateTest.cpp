@@ -2,6 +2,9 @@
 // wrapper: a control whose effective enabled is false (its own or a parent's) reads disabled, an
 // enabled one does not, a change is followed, and Qt's name, role, text and actions are kept.
 #include "common_data/QmlControls/QuickAccessibleState.h"
+#include "common_data/GuiControls/ComboBox/ComboBox.h"
+#include "common_data/QmlControls/ComboBox/QmlComboBox.h"
+#include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
 #include <QAccessible>
@@ -10,6 +13,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QLineEdit>
+#include <QMenu>
+#include <QQmlContext>
 #include <QQuickView>
 #include <QQuickWidget>
 #include <QTest>
@@ -169,6 +174,54 @@ TEST_F(QuickAccessibleState, AFocusRequestGivesTheItemsViewTheKeyboard)
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("demo"));
     EXPECT_TRUE(edit->text().isEmpty());
     // The offscreen platform's own note about a window's size hints is no fault of the view.
+    for (const QString& warning : GuiTest::TakeWarnings())
+        EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
+}
+
+// A combo box's open list is read under the box, as a menu with its entries; closed, it is gone.
+TEST_F(QuickAccessibleState, AComboBoxsOpenListIsReadUnderTheBox)
+{
+    Model::FXComboBoxModel languages;
+    languages.AddItem(0, QStringLiteral("English"), QString());
+    languages.AddItem(1, QStringLiteral("Русский"), QString());
+    QQuickWidget quick;
+    quick.rootContext()->setContextProperty(QStringLiteral("languages"), &languages);
+    quick.setContent(QUrl(), nullptr, nullptr);
+    QQmlComponent component(quick.engine());
+    component.setData("import QtQuick\nimport FxComponent 1.0\n"
+                      "Item { width: 200; height: 40\n"
+                      "  QmlIconComboBox { objectName: 'language'; width: 120; height: 24; model: languages; indexSelected: 0\n"
+                      "    Accessible.role: Accessible.ComboBox; Accessible.name: 'Choose language' } }\n",
+                      QUrl(QStringLiteral("qrc:/test/LanguageBox.qml")));
+    auto* root = qobject_cast<QQuickItem*>(component.create(quick.rootContext()));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    root->setParentItem(quick.quickWindow()->contentItem());
+    quick.resize(200, 40);
+    quick.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&quick));
+    auto* combo = root->findChild<Gui::QmlBaseComboBox*>(QStringLiteral("language"));
+    ASSERT_NE(combo, nullptr);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Choose language"));
+    const int closed = box->childCount();
+
+    combo->ComboBoxWidget()->click();
+    QMenu* menu = combo->ComboBoxWidget()->Menu();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(box->childCount(), closed + 1);
+    QAccessibleInterface* list = box->child(closed);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(box->indexOfChild(list), closed);
+    QStringList entries;
+    for (int i = 0; i < list->childCount(); ++i)
+        entries << list->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(entries, (QStringList {QStringLiteral("English"), QStringLiteral("Русский")}));
+
+    menu->hide();
+    EXPECT_EQ(box->childCount(), closed);
+    delete root;
     for (const QString& warning : GuiTest::TakeWarnings())
         EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }

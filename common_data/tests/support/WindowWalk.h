@@ -1,8 +1,18 @@
 // What the tests that walk the program's windows as a user share: the tools such a walk needs
-// (an X server, xdotool, a session bus and AT-SPI with its Python binding), and reading the
-// "key=value" lines a walk leaves behind.
+// (an X server, xdotool, a session bus and AT-SPI with its Python binding), the walk's environment
+// and run, and reading the "key=value" lines a walk leaves behind.
+//
+//   testsupport::ProgramFolder folder;   // prepared with the program and its modules
+//   QProcessEnvironment env = testsupport::walkEnvironment(folder);
+//   const auto run = testsupport::runWalk(folder, env, QUILL_MY_WALK, {"scenario"}, 300000, "mine_");
+//   if (run.displayFailed) GTEST_SKIP() << "the X server did not start";
+//   EXPECT_EQ(run.seen.value("form"), "1") << run.context;
 #pragma once
 
+#include "common_data/tests/support/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
@@ -34,6 +44,71 @@ inline QMap<QString, QString> keyValues(const QStringList& lines)
     for (const QString& line : lines)
         values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
     return values;
+}
+
+// The environment of a walk: the program folder's without a display (the walk starts an X server
+// of its own), its pictures into the folder's "shots".
+inline QProcessEnvironment walkEnvironment(const ProgramFolder& folder)
+{
+    QDir().mkpath(folder.Path("shots"));
+    QProcessEnvironment env = folder.Environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QUILL_WALK_SHOTS"), folder.Path("shots"));
+    return env;
+}
+
+// The game server's configuration on a loopback port and the game data file it names.
+inline bool writeGameConfig(const ProgramFolder& folder, int port)
+{
+    return folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
+                                      + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n")
+        && folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
+}
+
+// What a walk saw and left.
+struct WalkRun {
+    QMap<QString, QString> seen;        // its "key=value" lines
+    std::string context;                // what it printed, its lines, the program's output and requests
+    bool normalExit = false;
+    int exitCode = -1;
+    bool displayFailed = false;         // the X server did not start: the case is skipped
+};
+
+// Runs a walk script (`python3 script arguments... <root> <root>/walk.txt`) under a session bus of
+// its own and waits for it up to `milliseconds`; its pictures are kept in the temporary folder as
+// <picturePrefix><name>.png for a look.
+inline WalkRun runWalk(const ProgramFolder& folder, const QProcessEnvironment& env, const QString& script,
+                       const QStringList& arguments, int milliseconds, const QString& picturePrefix)
+{
+    QProcess walk;
+    walk.setProcessEnvironment(env);
+    walk.setWorkingDirectory(folder.Root());
+    walk.setProcessChannelMode(QProcess::MergedChannels);
+    walk.start(QStringLiteral("dbus-run-session"),
+               QStringList {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), script} + arguments
+                   + QStringList {folder.Root(), folder.Path("walk.txt")});
+    if (!walk.waitForFinished(milliseconds)) {
+        walk.kill();
+        walk.waitForFinished();
+    }
+    WalkRun run;
+    run.context = walk.readAll().toStdString() + "\n--- walk:\n" + folder.Lines("walk.txt").join(QLatin1Char('\n')).toStdString()
+        + "\n--- program:\n" + folder.Lines("program.out").join(QLatin1Char('\n')).toStdString();
+    const QStringList requests = folder.Lines("requests.txt");
+    if (!requests.isEmpty())
+        run.context += "\n--- requests:\n" + requests.join(QLatin1Char('\n')).toStdString();
+    run.seen = keyValues(folder.Lines("walk.txt"));
+    run.normalExit = walk.exitStatus() == QProcess::NormalExit;
+    run.exitCode = walk.exitCode();
+    run.displayFailed = run.exitCode == 2 && run.seen.value(QStringLiteral("display")) == QLatin1String("0");
+    for (const QFileInfo& picture : QDir(folder.Path("shots")).entryInfoList({QStringLiteral("*.png")})) {
+        const QString to = QDir::temp().filePath(picturePrefix + picture.fileName());
+        QFile::remove(to);
+        QFile::copy(picture.filePath(), to);
+    }
+    return run;
 }
 
 } // namespace testsupport
