@@ -18,11 +18,8 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    QProcess::ExitStatus status = QProcess::NormalExit;
-    QString out;
-};
+// A run's exit status, exit code and output (standard output and error together).
+using RunResult = testsupport::ProgramFolder::Result;
 
 class BrisoltProgramTest : public ::testing::Test {
 protected:
@@ -57,12 +54,7 @@ protected:
         env.insert(QStringLiteral("QUILL_DRIVER_SHOT"), Path("shot.png"));
         env.insert(QStringLiteral("QUILL_DRIVER_INFO"), Path("info.txt"));
         env.insert(QStringLiteral("QUILL_DRIVER_TRACE"), Path("trace.txt"));
-        const testsupport::ProgramFolder::Result result = folder.Run(env, 60000);
-        RunResult run;
-        run.exitCode = result.code;
-        run.status = result.status;
-        run.out = result.out;
-        return run;
+        return folder.Run(env, 60000);
     }
 
     QStringList Lines(const char* name) const { return testsupport::fileLines(Path(name)); }
@@ -78,7 +70,7 @@ TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeome
 {
     const RunResult run = Start();
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.out.toStdString();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Lines("info.txt"), (QStringList {QStringLiteral("title=Velmora"), QStringLiteral("minimumWidth=1008"),
                                                QStringLiteral("minimumHeight=701"), QStringLiteral("state=2"),
                                                QStringLiteral("width=1276"), QStringLiteral("height=1020"),
@@ -144,7 +136,7 @@ TEST_F(BrisoltProgramTest, SavedStatesOpenAsStored)
         Write("Temp/maindesktop.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StateWindow>" + c.position + "</StateWindow>\n");
         QFile::remove(Path("info.txt"));
         const RunResult run = Start();
-        EXPECT_EQ(run.exitCode, 0) << c.what;
+        EXPECT_EQ(run.code, 0) << c.what;
         EXPECT_TRUE(Lines("info.txt").contains(QLatin1String(c.state))) << c.what << ": " << Lines("info.txt").join(' ').toStdString();
         EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("count(/StateWindow/*)")), QStringLiteral("1")) << c.what;
     }
@@ -157,7 +149,7 @@ TEST_F(BrisoltProgramTest, AStoredGeometryLargerThanTheScreenOpensWithinIt)
                                   "ScreenPositionX=\"-90000\" ScreenPositionY=\"5000\" Width=\"200000\" Height=\"400000\" "
                                   "State=\"0\"/></StateWindow>\n");
     const RunResult run = Start();
-    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.code, 0) << run.out.toStdString();
     const QStringList info = Lines("info.txt");
     EXPECT_TRUE(info.contains(QStringLiteral("state=0"))) << info.join(' ').toStdString();
     // The 1280 x 1024 screen bounds the window, and the next close stores what it was.
@@ -174,7 +166,7 @@ TEST_F(BrisoltProgramTest, AComponentVetoKeepsTheWindowUntilTheNextClose)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILL_DRIVER_VETO"), QStringLiteral("1"));
     const RunResult run = Start(env);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Lines("trace.txt"), (QStringList {QStringLiteral("3066"), QStringLiteral("paint"), QStringLiteral("3175"),
                                                 QStringLiteral("refused"), QStringLiteral("3175"), QStringLiteral("3081")}));
 }
@@ -188,7 +180,7 @@ TEST_F(BrisoltProgramTest, TheDealingModuleRefusesTheCloseOfALoggedInAccount)
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), Path("accounts.json"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Path("dealing.txt"));
     const RunResult run = Start(env);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     // The refused close asks no component and sends no 3081.
     EXPECT_EQ(Lines("trace.txt"), (QStringList {QStringLiteral("3066"), QStringLiteral("paint"), QStringLiteral("refused"),
                                                 QStringLiteral("3175"), QStringLiteral("3081")}));
