@@ -12,19 +12,23 @@
 #pragma once
 
 #include "brisolt/module/WindowHost.h"
+#include "common_data/Module.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
 class AccountDesktops;
+namespace brisolt {
+class ModuleWindow;
+}
 class BrisoltEventHandler;
 namespace main {
 class CredentialStore;
 class ProxyCredentials;
 }
 
-class Brisolt : public brisolt::WindowHost {
+class Brisolt : public CModule, public brisolt::WindowHost {
 public:
     // The dealing window component's view of user steps (actions/ComponentActions.h).
     using ComponentActions = MainGui::ComponentActions;
@@ -69,18 +73,14 @@ public:
     void SetPartnerHandlesForTest(intptr_t dealing);
 
     // ---- host implementation (ModuleHost) ----
+    CModule& Bus() override;
     QString Text(const char* key) override;
     CCoreModuleWrapper* GetCoreWrapper() override;
     const BrokerLinks& Links() const override;
-    Gui::MainWindow* GetMainWindow() const override;
-    intptr_t GetDealingModuleHandle() const override;
-    intptr_t GetDealingComponentModuleHandle() const override;
-    intptr_t GetQuoteTableModuleHandle() const override;
-    intptr_t GetTradeTableModuleHandle() const override;
-    intptr_t GetGraphicsModuleHandle() const override;
-    intptr_t GetNewsModuleHandle() const override;
-    intptr_t GetQuotesModuleHandle() const override;
-    intptr_t GetNewsViewerModuleHandle() const override;
+    brisolt::WindowView* Window() const override;
+    // The same window as the module and its message table drive it.
+    brisolt::ModuleWindow* MainWindow() const;
+    const brisolt::PartnerHandles& Partners() const override;
     Common::InstrumentPtr FindInstrument(const QString& name) const override;
     void ShowInstrumentsInWindow() override;
     void EmitHighlightActiveInstrument(const QString& name) override;

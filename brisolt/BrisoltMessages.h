@@ -5,6 +5,7 @@
 #include "common_data/CoreMessages.h"
 #include "common_data/ModuleInterface.h"
 #include "common_data/ProxySettingsRecord.h"
+#include "common_data/StatusBarRecords.h"
 #include "common_data/WrapperMessages.h"
 
 #include <cstddef>
@@ -20,7 +21,7 @@ enum MainWindowMessageId : int {
     MSG_GET_COMPONENT_FRAME = bus::MSG_GET_COMPONENT_FRAME,
     MSG_REQUEST_LEVEL = bus::MSG_REQUEST_LEVEL,
     MSG_SET_MAIN_TAB_FLAG = 3575,
-    MSG_SET_CONNECTION_STATE = 3578, // ConnectionStateRecord for the status bar
+    MSG_CONNECTION_STATE = bus::MSG_CONNECTION_STATE, // 3578: ConnectionStateRecord for the status bar
     MSG_SAVE_ACCOUNT_DESKTOPS = 3582,
     MSG_GET_GAME_MODE_INFO = bus::MSG_GET_GAME_MODE_INFO,
     MSG_SERIALIZE_MAIN_PROPERTIES = bus::MSG_SERIALIZE_MAIN_PROPERTIES,

@@ -9,7 +9,7 @@
 namespace bus {
 
 constexpr int MSG_CONNECTION_STATE = 3578;
-constexpr int MSG_PROGRESS = 3593;
+// 3593 is MSG_SET_PROGRESS of the main window wrapper (common_data/WrapperMessages.h).
 
 // Server keys of 3578; other keys are further servers.
 enum ServerKey : int32_t {

@@ -25,7 +25,7 @@ void ComponentActions::OnAddComponent()
 
 void ComponentActions::SendAtLevel(int level, int code)
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     if (levels && levels->GetLevel() == level)
         Send(code);
 }
@@ -34,7 +34,7 @@ void ComponentActions::Send(int code)
 {
     if (!m_handle)
         m_handle = m_module.GetCoreWrapper()->FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
-    m_module.SendBusMessage(m_handle, bus::MSG_DEALING_WINDOW_USER_ACTION, code, 0);
+    m_module.Bus().SendBusMessage(m_handle, bus::MSG_DEALING_WINDOW_USER_ACTION, code, 0);
 }
 
 } // namespace MainGui

@@ -3,8 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/actions/ComponentActions.h"
 #include "brisolt/module/ModuleHost.h"
+#include "brisolt/module/WindowView.h"
 #include "brisolt/toolbar/MainToolBar.h"
-#include "brisolt/window/MainWindow.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,9 +32,9 @@ QWidget* BrisoltEventHandler::FindElement(brisolt::ModuleHost& module, int code)
 {
     if (m_finder)
         return m_finder(code);
-    Gui::MainWindow* window = module.GetMainWindow();
+    brisolt::WindowView* window = module.Window();
     const QString name = elementName(code);
-    return window && !name.isEmpty() ? window->findChild<QWidget*>(name) : nullptr;
+    return window && !name.isEmpty() ? window->Widget()->findChild<QWidget*>(name) : nullptr;
 }
 
 void BrisoltEventHandler::Connect(brisolt::ModuleHost& module)
@@ -45,7 +45,7 @@ void BrisoltEventHandler::Connect(brisolt::ModuleHost& module)
         m_connections << connect(candle, &QPushButton::clicked, this, &BrisoltEventHandler::SlotOnDrawCandleGraphics);
     if (auto* news = qobject_cast<QPushButton*>(FindElement(module, kNewsElement)))
         m_connections << connect(news, &QPushButton::clicked, this, &BrisoltEventHandler::SlotOnShowNewsOnGraphics);
-    Gui::MainWindow* window = module.GetMainWindow();
+    brisolt::WindowView* window = module.Window();
     MainGui::MainToolBar* toolBar = window ? window->GetToolBar() : nullptr;
     if (auto* button = toolBar ? qobject_cast<QToolButton*>(toolBar->FindButton(kAddComponentButton)) : nullptr)
         if (QMenu* menu = button->menu())

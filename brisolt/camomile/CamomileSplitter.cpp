@@ -4,7 +4,7 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/module/ModuleHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
@@ -398,13 +398,13 @@ QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameE
         return nullptr;
     intptr_t handle = 0;
     if (name == QLatin1String("Graphics Modern"))
-        handle = module.GetGraphicsModuleHandle();
+        handle = module.Partners().chart;
     else if (name == QLatin1String("deDozeZazari"))
-        handle = module.GetNewsModuleHandle();
+        handle = module.Partners().news;
     else if (name == QLatin1String("QuoteModernTable"))
-        handle = module.GetQuoteTableModuleHandle();
+        handle = module.Partners().quoteTable;
     else if (name == QLatin1String("DealingModern"))
-        handle = module.GetDealingComponentModuleHandle();
+        handle = module.Partners().dealingWindow;
     else
         handle = storedWindowComponent(module, *componentElement);
     if (!handle)
@@ -416,7 +416,7 @@ QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameE
         // the component's own window, as it was added.
         const QString instrumentName = componentElement->GetAttribute("Instrument");
         if (!instrumentName.isEmpty()) {
-            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(module);
+            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(module.Bus());
             const auto instrument = storage ? storage->FindByName(instrumentName) : nullptr;
             if (!instrument)
                 return nullptr;
@@ -440,7 +440,7 @@ namespace {
 
 void endAddingComponent(brisolt::ModuleHost& module)
 {
-    if (Gui::MainWindow* window = module.GetMainWindow())
+    if (brisolt::WindowView* window = module.Window())
         window->CancelAddingComponent();
 }
 
@@ -448,13 +448,13 @@ void endAddingComponent(brisolt::ModuleHost& module)
 
 CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
 {
-    Gui::MainWindow* window = Host().GetMainWindow();
+    brisolt::WindowView* window = Host().Window();
     const intptr_t handle = window ? window->GetAddingComponentKind() : 0;
     if (!handle)
         return nullptr;
     auto* host = new Gui::SimpleModuleWidget(Host(), handle);
     auto* frame = new CamomileWidget(Host(), host, this, QString());
-    frame->SetTitle(Common::ComponentModuleWrapper(Host(), handle).GetComponentName());
+    frame->SetTitle(Common::ComponentModuleWrapper(Host().Bus(), handle).GetComponentName());
     return frame;
 }
 

@@ -5,7 +5,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/ModuleHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/Levels/Levels.h"
@@ -30,7 +30,7 @@ Gui::MainTabPage* tabPageOf(brisolt::ModuleHost& module, const QWidget* widget)
     for (const QWidget* up = widget; up; up = up->parentWidget())
         if (auto* page = qobject_cast<Gui::MainTabPage*>(const_cast<QWidget*>(up)))
             return page;
-    Gui::MainWindow* window = module.GetMainWindow();
+    brisolt::WindowView* window = module.Window();
     return window ? window->GetMainTabPage() : nullptr;
 }
 
@@ -44,7 +44,7 @@ CamomileWidget::CamomileWidget(brisolt::ModuleHost& module, Gui::SimpleModuleWid
 {
     Init(name, host ? host->InnerWidget() : nullptr, true);
     if (host) {
-        Common::ComponentModuleWrapper component(m_host, host->GetModuleHandle());
+        Common::ComponentModuleWrapper component(m_host.Bus(), host->GetModuleHandle());
         SetTitle(component.GetComponentName());
     }
 }
@@ -79,7 +79,7 @@ void CamomileWidget::Init(const QString& name, QWidget* header, bool withToolBar
     SetFocused(true);
     installEventFilter(this);
     InstallChildFilters();
-    if (auto levels = m_host.GetLevelsManager())
+    if (auto levels = m_host.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &CamomileWidget::OnLevelChanged);
 }
 
@@ -103,7 +103,7 @@ void CamomileWidget::InstallChildFilters()
 
 bool CamomileWidget::HasDecoration(brisolt::ModuleHost& module)
 {
-    auto levels = module.GetLevelsManager();
+    auto levels = module.Bus().GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 6, false);
 }
@@ -368,8 +368,8 @@ CamomileToolBar::CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, Q
         button->setFixedSize(18, 25);
     SetFocus(false);
     connect(m_maximizeButton, &QPushButton::toggled, this, &CamomileToolBar::OnMaximizeWindowButtonToggled);
-    if (Gui::MainWindow* window = m_host.GetMainWindow())
-        connect(window, SIGNAL(AddingComponentMode(bool)), this, SLOT(OnSetAddingComponentMode(bool)));
+    if (brisolt::WindowView* window = m_host.Window())
+        connect(window->Widget(), SIGNAL(AddingComponentMode(bool)), this, SLOT(OnSetAddingComponentMode(bool)));
 }
 
 CamomileToolBar::~CamomileToolBar()

@@ -157,7 +157,7 @@ void FormAboutPlatform::FillListInformation()
     if (!blocks || blocks->empty()) {
         // Within the bound, no list means the records could not be allocated.
         if (!blocks && asked > 0 && asked <= MAX_FILL_COUNT)
-            m_module.WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
+            m_module.Bus().WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
                               QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
         return;
     }

@@ -43,7 +43,7 @@ void AuthorizationClient::CreateSession(brisolt::WindowHost& module, QWidget* wi
 {
     Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(this)),
                                  reinterpret_cast<intptr_t>(widget), 0};
-    IdsModuleWrapper dealing(module);
+    IdsModuleWrapper dealing(module.Bus());
     if (!dealing.SendToTarget(bus::MSG_DEALING_CREATE_EMBEDDED_COMPONENT, reinterpret_cast<intptr_t>(&request), 0))
         return;
     const intptr_t session = request.session; // a packed field: read by value
@@ -70,7 +70,7 @@ FormAuthorization::FormAuthorization(brisolt::WindowHost& module, QWidget* paren
     hooks.writeRememberLogin = [&module](bool remember) {
         if (main::MainModuleProperties* properties = module.GetMainModuleProperties())
             properties->Container().SetBool(0, 2, remember);
-        CMainWindowModuleWrapper(module).RequestSaveProperties();
+        CMainWindowModuleWrapper(module.Bus()).RequestSaveProperties();
     };
     m_loginModel = new LoginInputModel(module.GetLoginStore(), std::move(hooks), this);
     m_loginMenu = new Model::ComboBoxModel(this);

@@ -28,7 +28,7 @@ MainTabPage::MainTabPage(brisolt::WindowHost& module, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (auto levels = m_module.GetLevelsManager())
+    if (auto levels = m_module.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainTabPage::GlobalLevelChanged);
 }
 
@@ -173,7 +173,7 @@ void MainTabPage::BuildComponentsPage()
         pair->SetSizes({top, qMax(0, whole - top)});
     }
 
-    auto* dealingHost = new SimpleModuleWidget(m_module, m_module.GetDealingComponentModuleHandle(), this);
+    auto* dealingHost = new SimpleModuleWidget(m_module, m_module.Partners().dealingWindow, this);
     dealingHost->hide();
     auto* dealing = new Camomile::CamomileWidget(m_module, dealingHost, m_root, QStringLiteral("DealingModern"));
     Camomile::insertBeside(tables, dealing, Qt::Horizontal, 1);
@@ -210,7 +210,7 @@ GraphWithNewsFrameWidget* MainTabPage::ChartFrame() const
     MainGui::NativeFrameWidget* native = BottomFrameWidget();
     if (!native)
         return nullptr;
-    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(m_module.GetGraphicsModuleHandle()));
+    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(m_module.Partners().chart));
 }
 
 void MainTabPage::SetCurrentInstrument(const QString& name)
@@ -256,7 +256,7 @@ void MainTabPage::SaveDesktop(CXMLWorkData& node)
 
 void MainTabPage::LoadDesktop(CXMLWorkData& node)
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     if (levels && levels->GetLevel() == 5) {
         if (std::unique_ptr<CXMLWorkData> sheets(findChildNode(node, "Level5Desktop")); sheets) {
             LoadSheets(*sheets);
@@ -432,7 +432,7 @@ void loadMatchingComponent(
     if (!widget)
         return;
     // The chart restores its instruments on its own.
-    const intptr_t chart = widget->Host().GetGraphicsModuleHandle();
+    const intptr_t chart = widget->Host().Partners().chart;
     if (chart && widget->IsModule(chart))
         return;
     for (const auto& [element, parent] : elements) {

@@ -11,7 +11,7 @@
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/module/WindowHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
@@ -65,7 +65,7 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
             ContextMenuRequested(m_sheetTabs->GetTabBar()->mapTo(m_sheetTabs, pos));
     });
 
-    QWidget* host = m_module.GetMainWindow() ? static_cast<QWidget*>(m_module.GetMainWindow()) : window();
+    QWidget* host = m_module.Window() ? m_module.Window()->Widget() : window();
     m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host, [this](const char* key) { return m_module.Text(key); });
     return m_sheetTabs;
 }
@@ -97,9 +97,9 @@ void MainTabPage::EnterSheetMode()
     if (m_sheetMode || !m_root)
         return;
     m_sheetMode = true;
-    auto* quoteHost = new SimpleModuleWidget(m_module, m_module.GetQuoteTableModuleHandle());
+    auto* quoteHost = new SimpleModuleWidget(m_module, m_module.Partners().quoteTable);
     quoteHost->setMinimumWidth(200);
-    Common::TableModuleWrapper(m_module, quoteHost->WindowKey()).AttachTable();
+    Common::TableModuleWrapper(m_module.Bus(), quoteHost->WindowKey()).AttachTable();
 
     if (m_container)
         m_container->layout()->removeWidget(m_root);
@@ -284,7 +284,7 @@ void MainTabPage::OnCloseTheSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0)
         return;
-    QWidget* parent = m_module.GetMainWindow() ? static_cast<QWidget*>(m_module.GetMainWindow()) : this;
+    QWidget* parent = m_module.Window() ? m_module.Window()->Widget() : this;
     QMessageBox box(QMessageBox::Warning, m_module.Text("ma1402"), m_module.Text("ma1403"), QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(m_module.Text("ma0010"), QMessageBox::YesRole);
     box.addButton(m_module.Text("ma0011"), QMessageBox::NoRole);

@@ -4,7 +4,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/module/ModuleHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 
@@ -61,7 +61,7 @@ constexpr const Row& kAnalyticsRow = kRows[11];
 // The highest level whose rows are applied; above it only the support button's.
 constexpr int LAST_GUIDED_LEVEL = 4;
 
-Gui::TablesController* tablesView(Gui::MainWindow* window)
+Gui::TablesController* tablesView(brisolt::WindowView* window)
 {
     Gui::MainTabPage* page = window ? window->GetMainTabPage() : nullptr;
     return page ? page->GetTablesController() : nullptr;
@@ -69,13 +69,13 @@ Gui::TablesController* tablesView(Gui::MainWindow* window)
 
 // The row's control, or no object when it is not there (element missing, view without the item,
 // button not built yet).
-fx_common::HighlightTarget findTarget(Gui::MainWindow* window, const Row& row)
+fx_common::HighlightTarget findTarget(brisolt::WindowView* window, const Row& row)
 {
     if (!window)
         return {};
     switch (row.target) {
     case Target::SupportButton:
-        return {window->findChild<QObject*>(QStringLiteral("supportButton")), -1};
+        return {window->Widget()->findChild<QObject*>(QStringLiteral("supportButton")), -1};
     case Target::TableWidget: {
         Gui::TablesController* view = tablesView(window);
         QQuickItem* root = view ? view->rootObject() : nullptr;
@@ -102,11 +102,11 @@ fx_common::HighlightTarget findTarget(Gui::MainWindow* window, const Row& row)
 
 } // namespace
 
-HighlightManager::HighlightManager(brisolt::ModuleHost* module) : fx_common::BaseHighlightManager(module), m_brisolt(module)
+HighlightManager::HighlightManager(brisolt::ModuleHost* module) : fx_common::BaseHighlightManager(module ? &module->Bus() : nullptr), m_brisolt(module)
 {
     connect(m_properties.get(), &fx_common::HighlightProperties::ItemPressed, this, &HighlightManager::OnItemPressed);
     if (module)
-        if (auto levels = module->GetLevelsManager())
+        if (auto levels = module->Bus().GetLevelsManager())
             connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &HighlightManager::OnLevelChanged);
 }
 
@@ -143,10 +143,10 @@ void HighlightManager::timerEvent(QTimerEvent* event)
 
 void HighlightManager::ApplyLevel(int level)
 {
-    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
     // The Analytics tab moves as the tabs before it come and go.
     if (window)
-        connect(window, &Gui::MainWindow::AnalyticsTabChanged, this, &HighlightManager::OnAnalyticsTabChanged,
+        connect(window->Widget(), SIGNAL(AnalyticsTabChanged(int)), this, SLOT(OnAnalyticsTabChanged(int)),
                 Qt::UniqueConnection);
     auto add = [this, window](const Row& row) {
         m_properties->AddItem(QLatin1String(row.group), QLatin1String(row.item), row.level, findTarget(window, row),
@@ -188,7 +188,7 @@ void HighlightManager::OnAnalyticsTabChanged(int index)
 
 void HighlightManager::RegisterAnalyticsTab()
 {
-    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
     m_properties->AddItem(QLatin1String(kAnalyticsRow.group), QLatin1String(kAnalyticsRow.item), kAnalyticsRow.level,
                           findTarget(window, kAnalyticsRow), kAnalyticsRow.message, MESSAGE_KIND);
 }

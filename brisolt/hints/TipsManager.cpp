@@ -5,8 +5,8 @@
 #include "brisolt/hints/TipsLayout.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/module/ModuleHost.h"
+#include "brisolt/module/WindowView.h"
 #include "brisolt/toolbar/MainToolBar.h"
-#include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/ModuleInterface.h"
@@ -64,7 +64,7 @@ int centredOffset(const QRect& element, int widgetWidth)
 }
 
 CTipsManager::CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::TipsWindowClient> client)
-    : MsgGui::BaseTipsManager(module, std::move(client)), m_brisolt(module)
+    : MsgGui::BaseTipsManager(module ? &module->Bus() : nullptr, std::move(client)), m_brisolt(module)
 {
     if (m_client)
         connect(m_client.get(), &Msg::TipsWindowClient::OnHideTipsWindowSignal, this, &CTipsManager::OnHideTipsWindow);
@@ -72,14 +72,14 @@ CTipsManager::CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::Tip
 
 bool CTipsManager::FindElement(int code, Gui::ElementGeometry& out)
 {
-    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
     Gui::MainTabPage* page = window ? window->GetMainTabPage() : nullptr;
     return page && page->GetElementRect(code, out);
 }
 
 std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
 {
-    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
     Gui::MainWindowStatusBar* statusBar = window ? window->GetStatusBar() : nullptr;
     if (statusBar)
         statusBar->SetHintStatus(Gui::QmlStatusBar::Hide);
@@ -110,7 +110,7 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
             }
             break;
         case Anchor::SupportButton:
-            anchor = window->findChild<QWidget*>(QStringLiteral("supportButton"));
+            anchor = window->Widget()->findChild<QWidget*>(QStringLiteral("supportButton"));
             break;
         case Anchor::TablesRoot:
             if (Gui::TablesController* tables = page ? page->GetTablesController() : nullptr) {
@@ -142,7 +142,7 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
         tip.offset.rx() += shift;
         tips.push_back(tip);
     }
-    SeparateTips(tips, *window);
+    SeparateTips(tips, *window->Widget());
     return tips;
 }
 
@@ -196,7 +196,7 @@ void CTipsManager::OnHideTipsWindow(const FXEvent* event)
     std::memcpy(&open, reinterpret_cast<const void*>(data), sizeof(open));
     if (open != 0)
         return;
-    Gui::MainWindow* window = m_brisolt ? m_brisolt->GetMainWindow() : nullptr;
+    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
     if (Gui::MainWindowStatusBar* statusBar = window ? window->GetStatusBar() : nullptr)
         statusBar->SetHintStatus(Gui::QmlStatusBar::Show);
 }

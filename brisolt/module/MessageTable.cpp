@@ -2,9 +2,9 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleWindow.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
-#include "brisolt/window/MainWindow.h"
 
 #include <QDialog>
 
@@ -15,16 +15,16 @@
 namespace brisolt {
 namespace {
 
-Gui::MainWindow* window(Brisolt& module)
+ModuleWindow* window(Brisolt& module)
 {
-    return module.GetMainWindow();
+    return module.MainWindow();
 }
 
 // 3502: the main window as a widget pointer; the word stays untouched before the window.
 int getMainWindowHandle(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 {
     if (window(module) && first)
-        *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(static_cast<QWidget*>(window(module)));
+        *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(window(module)->Widget());
     return 0;
 }
 
@@ -112,7 +112,7 @@ int getGameModeInfo(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 int closeAllDialogs(Brisolt& module, FX_WPARAM, FX_LPARAM)
 {
     if (window(module)) {
-        for (QDialog* dialog : window(module)->findChildren<QDialog*>()) {
+        for (QDialog* dialog : window(module)->Widget()->findChildren<QDialog*>()) {
             dialog->reject();
             dialog->close();
         }
@@ -135,7 +135,7 @@ const std::unordered_map<int, MessageHandler>& handlers()
         {MSG_GET_COMPONENT_FRAME, getComponentFrame},
         {MSG_REQUEST_LEVEL, requestLevel},
         {MSG_SET_MAIN_TAB_FLAG, setMainTabFlag},
-        {MSG_SET_CONNECTION_STATE, setConnectionState},
+        {MSG_CONNECTION_STATE, setConnectionState},
         {MSG_SET_PROGRESS, setProgress},
         {MSG_GET_GAME_MODE_INFO, getGameModeInfo},
         {MSG_CLOSE_ALL_DIALOGS, closeAllDialogs},

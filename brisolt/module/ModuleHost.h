@@ -1,13 +1,12 @@
 // brisolt::ModuleHost: what the main window's parts (frames, Camomile, tab pages, forms, hints,
-// actions, the accounts client) need of the module: the bus (the module base), texts, the partner
-// modules' handles, the main window, the instruments, the logged-in account's name and desktop,
-// and the dealing module's dialogs. Brisolt is the one implementation; a part is handed the host
-// by whoever creates it and never includes the module class, so a part can be built over a small
-// host of its own in a test.
+// actions, the accounts client) need of the module: the bus, texts, the partner modules' handles,
+// the main window's view, the instruments, the logged-in account's name and desktop, and the
+// dealing module's dialogs. Brisolt is the one implementation; a part is handed the host by
+// whoever creates it and never includes the module class, so a part can be built over a small
+// host of its own in a test (tests/FakeHost.h).
 #pragma once
 
 #include "common_data/Instruments.h"
-#include "common_data/Module.h"
 
 #include <QString>
 
@@ -15,9 +14,10 @@
 
 class BrokerLinks;
 class CCoreModuleWrapper;
+class CModule;
 
-namespace Gui {
-class MainWindow;
+namespace brisolt {
+class WindowView;
 }
 namespace MainGui {
 class ComponentActions;
@@ -26,26 +26,36 @@ class HighlightManager;
 
 namespace brisolt {
 
-class ModuleHost : public CModule {
+// The bus handles of the partner components the module looked up at start (0 while one is absent).
+struct PartnerHandles {
+    intptr_t dealingModule = 0; // ("DEALING", "QUILLMAR", "ModernDealingQuillmar")
+    intptr_t dealingWindow = 0; // ("Windowcomponent", "QUILLMAR", "DealingModern")
+    intptr_t quoteTable = 0;    // ("Windowcomponent", "QUILLMAR", "QuoteModernTable")
+    intptr_t tradeTable = 0;    // ("Windowcomponent", "QUILLMAR", "TradeTable")
+    intptr_t chart = 0;         // ("Windowcomponent", "QUILLMAR", "Graphics Modern")
+    intptr_t news = 0;          // ("Windowcomponent", "QUILLMAR", "deDozeZazari")
+    intptr_t quotes = 0;        // ("CANDLE", "QUILLMAR", "CANDLE_QUILLMAR")
+    intptr_t newsViewer = 0;    // ("Windowcomponent", "QUILLMAR", "Lindbrae")
+};
+
+class ModuleHost {
 public:
+    virtual ~ModuleHost() = default;
+
+    // The bus: the module base through which a part sends, logs, finds the module's services and
+    // addresses other modules with the wrappers of common_data.
+    virtual CModule& Bus() = 0;
     // The text of a key in the current language; the English default when no translation is
     // known (the core's translator answers the key itself then).
     virtual QString Text(const char* key) = 0;
     virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
     // The broker's links and banner flag (read at start).
     virtual const BrokerLinks& Links() const = 0;
-    // nullptr before 3006 and after 3005.
-    virtual Gui::MainWindow* GetMainWindow() const = 0;
+    // The main window as the parts see it (module/WindowView.h); nullptr before 3006 and after
+    // 3005.
+    virtual WindowView* Window() const = 0;
 
-    // The partner modules the module looked up at start (0 while one is absent).
-    virtual intptr_t GetDealingModuleHandle() const = 0;
-    virtual intptr_t GetDealingComponentModuleHandle() const = 0;
-    virtual intptr_t GetQuoteTableModuleHandle() const = 0;
-    virtual intptr_t GetTradeTableModuleHandle() const = 0;
-    virtual intptr_t GetGraphicsModuleHandle() const = 0;
-    virtual intptr_t GetNewsModuleHandle() const = 0;
-    virtual intptr_t GetQuotesModuleHandle() const = 0;
-    virtual intptr_t GetNewsViewerModuleHandle() const = 0;
+    virtual const PartnerHandles& Partners() const = 0;
 
     // Instruments of the storage by descriptor name; empty without a storage or such instrument.
     virtual Common::InstrumentPtr FindInstrument(const QString& name) const = 0;

@@ -27,8 +27,8 @@ class QWidget;
 namespace levels {
 class PropertyContainer;
 }
-namespace Gui {
-class MainWindow;
+namespace brisolt {
+class WindowView;
 }
 namespace settings {
 class SettingsModel;
@@ -74,7 +74,7 @@ public:
 
     // Restarts the terminal in the selected language when it is not the one in use (and the
     // window and the record exist). True when a restart was asked for.
-    bool ApplySelection(Gui::MainWindow* window);
+    bool ApplySelection(brisolt::WindowView* window);
 
 public slots:
     int GetInitialLanguageId() const { return m_inUse; }

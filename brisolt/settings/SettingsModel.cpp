@@ -21,10 +21,10 @@ constexpr int kObjectionSize = 1024;
 SettingsModel::SettingsModel(brisolt::WindowHost& module, QObject* parent) : QObject(parent), m_module(module)
 {
     m_list = {
-        {module.GetIdentity(), {}},
-        {module.GetGraphicsModuleHandle(), {}},
-        {module.GetDealingModuleHandle(), {}},
-        {module.GetNewsModuleHandle(), {}},
+        {module.Bus().GetIdentity(), {}},
+        {module.Partners().chart, {}},
+        {module.Partners().dealingModule, {}},
+        {module.Partners().news, {}},
     };
     FetchContainers();
 }
@@ -36,7 +36,7 @@ void SettingsModel::FetchContainers()
         if (!handle)
             continue;
         intptr_t container = 0;
-        m_module.SendBusMessage(handle, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
+        m_module.Bus().SendBusMessage(handle, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
         if (container)
             copy = *reinterpret_cast<const levels::PropertyContainer*>(container);
     }
@@ -58,11 +58,11 @@ bool SettingsModel::Validate(QString& objection)
     bool objected = false;
     for (auto& [handle, copy] : m_list) {
         if (handle
-            && m_module.SendBusMessage(handle, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy),
+            && m_module.Bus().SendBusMessage(handle, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy),
                                        reinterpret_cast<intptr_t>(text)) == 1)
             objected = true;
     }
-    if (m_module.SendBusMessage(m_module.GetIdentity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&m_main),
+    if (m_module.Bus().SendBusMessage(m_module.Bus().GetIdentity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&m_main),
                                 reinterpret_cast<intptr_t>(text)) == 1)
         objected = true;
     if (!objected)
@@ -87,7 +87,7 @@ void SettingsModel::Apply()
     }
     for (auto& [handle, copy] : m_list)
         if (handle)
-            m_module.SendBusMessage(handle, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0);
+            m_module.Bus().SendBusMessage(handle, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0);
 }
 
 bool SettingsModel::ValidateAndApply(QString* objection)

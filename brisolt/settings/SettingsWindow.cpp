@@ -8,7 +8,7 @@
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -43,11 +43,11 @@ SettingsWindow::SettingsWindow(brisolt::WindowHost& module, QWidget* parent) : B
         this);
     m_sounds = new settings::SoundModel(&m_settings->Container(settings::SettingsModel::DEALING),
                                         module.GetCoreWrapper()->GetFolderPath(kSoundFolder), text, this);
-    if (Gui::MainWindow* window = module.GetMainWindow())
-        m_sounds->SetDialogParent(window, window->windowTitle());
+    if (brisolt::WindowView* window = module.Window())
+        m_sounds->SetDialogParent(window->Widget(), window->Widget()->windowTitle());
 
     const bool loggedIn = module.HasAccount();
-    auto levelsManager = module.GetLevelsManager();
+    auto levelsManager = module.Bus().GetLevelsManager();
     // Without a levels service the news page is shown.
     m_pages = Model::buildSettingsPages(this, loggedIn, levelsManager ? levelsManager->GetLevel() : 0);
 
@@ -57,8 +57,8 @@ SettingsWindow::SettingsWindow(brisolt::WindowHost& module, QWidget* parent) : B
     context->setContextProperty(QStringLiteral("languagesModel"), m_languages);
     context->setContextProperty(QStringLiteral("newsLanguagesModel"), m_newsLanguages);
     context->setContextProperty(QStringLiteral("soundModel"), m_sounds);
-    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&module).get());
-    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&module).get());
+    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&module.Bus()).get());
+    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&module.Bus()).get());
     context->setContextProperty(QStringLiteral("isTerminalLogined"), loggedIn);
     context->setContextProperty(QStringLiteral("isInGameMode"), module.IsGameMode());
     context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
@@ -93,7 +93,7 @@ void SettingsWindow::ApplyChanges()
         return;
     }
     m_module.SaveAllProperties(true);
-    m_languages->ApplySelection(m_module.GetMainWindow());
+    m_languages->ApplySelection(m_module.Window());
     emit Accept();
 }
 
@@ -115,7 +115,7 @@ void SettingsWindow::RemoveSavedLogins()
                                               m_module.Text("ma0010"), m_module.Text("ma0011")));
     if (execFormDialog(dialog) != 1)
         return;
-    IdsModuleWrapper(m_module).RemoveSavedLogins();
+    IdsModuleWrapper(m_module.Bus()).RemoveSavedLogins();
     // The main window's own saved logins go as well.
     if (MainGui::LoginStore* store = m_module.GetLoginStore())
         store->ForgetAll();

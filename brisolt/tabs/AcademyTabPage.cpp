@@ -26,10 +26,10 @@ constexpr int kCreateDemoAccountDialog = 1;
 } // namespace
 
 InfoPanelServiceLevelGroup::InfoPanelServiceLevelGroup(const QString& text, const QColor& textColour, int height,
-                                                       QWidget* parent)
+                                                       const QFont& font, QWidget* parent)
     : QLabel(parent)
 {
-    setFont(tabPageFont(Model::FontModel::FontMainServiceLevelGroupPanelLabel));
+    setFont(font);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, textColour);
     setPalette(palette);
@@ -64,13 +64,13 @@ void InfoPanelServiceLevelGroup::paintEvent(QPaintEvent*)
 }
 
 AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
-    : TabPage(module.Text("ma0414"), QStringLiteral(":/BackgroundAcademyTabPage.png"), parent),
+    : TabPage(module, module.Text("ma0414"), QStringLiteral(":/BackgroundAcademyTabPage.png"), parent),
       m_module(module),
       m_tariffs(std::make_shared<MainGui::TariffsInformation>(
           MainGui::TariffHosts::FromLinks(module.Links().GetVisitSiteLink(), module.Links().GetManageAccountLink()))),
       m_factory(GuiComponentsFactory::Create())
 {
-    const QFont labelFont = tabPageFont(Model::FontModel::FontMainAcademyTabPageLabel);
+    const QFont labelFont = tabPageFont(module, Model::FontModel::FontMainAcademyTabPageLabel);
     m_introLabel = makeColoredLabel(m_tariffs->GetIntroText(), 0xff000000u, labelFont, this);
     m_introLabel->setContentsMargins(2, 0, 0, 0);
     // Its link is reached by Tab and opened with Return as well as by the mouse.
@@ -81,7 +81,7 @@ AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
     m_currentPanel = CreateInfoPanel(QStringLiteral(":/LeftInfoPanelCurrentServiceLevel.png"),
                                      QStringLiteral(":/MiddleInfoPanelCurrentServiceLevel.png"),
                                      QStringLiteral(":/RightInfoPanelCurrentServiceLevel.png"), Qt::white);
-    m_currentGroup = new DuoGroupComponent(currentBackground, QMargins(1, 1, 0, 0), QMargins(1, 4, 30, 0), 1, nullptr);
+    m_currentGroup = new DuoGroupComponent(module, currentBackground, QMargins(1, 1, 0, 0), QMargins(1, 4, 30, 0), 1, nullptr);
     m_currentGroup->setObjectName(QStringLiteral("academyCurrentLevel"));
     m_currentGroup->AddPanel(m_currentPanel, QMargins(0, 15, 0, 0));
 
@@ -89,7 +89,7 @@ AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
     m_nextPanel = CreateInfoPanel(QStringLiteral(":/LeftInfoPanelNextServiceLevel.png"),
                                   QStringLiteral(":/MiddleInfoPanelNextServiceLevel.png"),
                                   QStringLiteral(":/RightInfoPanelNextServiceLevel.png"), Qt::white);
-    m_nextGroup = new DuoGroupComponent(nextBackground, QMargins(0, 0, 3, 0), QMargins(1, 4, 30, 0), 0, nullptr);
+    m_nextGroup = new DuoGroupComponent(module, nextBackground, QMargins(0, 0, 3, 0), QMargins(1, 4, 30, 0), 0, nullptr);
     m_nextGroup->setObjectName(QStringLiteral("academyNextLevel"));
     m_nextGroup->AddPanel(m_nextPanel, QMargins(0, 15, 0, 0));
 
@@ -117,7 +117,8 @@ AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
 InfoPanelServiceLevelGroup* AcademyTabPage::CreateInfoPanel(const QString& left, const QString& middle,
                                                             const QString& right, const QColor& textColour)
 {
-    auto* panel = new InfoPanelServiceLevelGroup(QString(), textColour, kPanelHeight, nullptr);
+    auto* panel = new InfoPanelServiceLevelGroup(
+        QString(), textColour, kPanelHeight, tabPageFont(m_module, Model::FontModel::FontMainServiceLevelGroupPanelLabel), nullptr);
     panel->SetImages(left, middle, right);
     return panel;
 }

@@ -27,7 +27,8 @@ class GuiComponentsFactory;
 // A label on a three-part background (left end, tiled middle, right end) with its text centred.
 class InfoPanelServiceLevelGroup : public QLabel {
 public:
-    InfoPanelServiceLevelGroup(const QString& text, const QColor& textColour, int height, QWidget* parent);
+    InfoPanelServiceLevelGroup(const QString& text, const QColor& textColour, int height, const QFont& font,
+                               QWidget* parent);
 
     // Sets the text; the panel becomes as wide as the text plus 14.
     void SetText(const QString& text);
@@ -51,7 +52,7 @@ public:
     // record shows nothing new.
     void UpdateServiceLevels(const QByteArray& accountRecord);
     void FillServiceGroup(DuoGroupComponent* group, InfoPanelServiceLevelGroup* panel, const MainGui::TariffInfo& info);
-    static InfoPanelServiceLevelGroup* CreateInfoPanel(const QString& left, const QString& middle, const QString& right,
+    InfoPanelServiceLevelGroup* CreateInfoPanel(const QString& left, const QString& middle, const QString& right,
                                                        const QColor& textColour);
 
     DuoGroupComponent* CurrentGroup() const { return m_currentGroup; }

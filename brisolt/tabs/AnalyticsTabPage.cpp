@@ -31,9 +31,9 @@ constexpr int kMoodIndicator = 2;
 
 } // namespace
 
-AnalyticsGroup::AnalyticsGroup(const QPixmap& picture, const QString& title, const QString& description,
-                               const QString& buttonText, const QString& tooltip, const QPoint& pictureOffset,
-                               QWidget* parent)
+AnalyticsGroup::AnalyticsGroup(brisolt::ModuleHost& module, const QPixmap& picture, const QString& title,
+                               const QString& description, const QString& buttonText, const QString& tooltip,
+                               const QPoint& pictureOffset, QWidget* parent)
     : QWidget(parent), m_factory(GuiComponentsFactory::Create())
 {
     if (!tooltip.isEmpty())
@@ -47,7 +47,7 @@ AnalyticsGroup::AnalyticsGroup(const QPixmap& picture, const QString& title, con
     blockLayout->addWidget(background);
     auto* backgroundLayout = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop, QMargins(), 0, 0, background);
 
-    QLabel* titleLabel = makeColoredLabel(title, 0xff000000u, tabPageFont(Model::FontModel::FontMainAnalyticsGroupTitleLabel), this);
+    QLabel* titleLabel = makeColoredLabel(title, 0xff000000u, tabPageFont(module, Model::FontModel::FontMainAnalyticsGroupTitleLabel), this);
     auto* titleRow = makeBoxLayout(QBoxLayout::LeftToRight, Qt::AlignTop, QMargins(21, 24, 0, 0), 0, 0, nullptr);
     titleRow->addWidget(titleLabel);
 
@@ -69,7 +69,7 @@ AnalyticsGroup::AnalyticsGroup(const QPixmap& picture, const QString& title, con
     pictureLabel->setPixmap(picture);
 
     QLabel* descriptionLabel =
-        makeColoredLabel(description, 0xff000000u, tabPageFont(Model::FontModel::FontMainAnalyticsGroupBodyLabel), this);
+        makeColoredLabel(description, 0xff000000u, tabPageFont(module, Model::FontModel::FontMainAnalyticsGroupBodyLabel), this);
     descriptionLabel->setAlignment(Qt::AlignJustify | Qt::AlignTop);
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setFixedHeight(kDescriptionHeight);
@@ -94,14 +94,14 @@ void AnalyticsGroup::SetBusy(bool busy)
 }
 
 AnalyticsTabPage::AnalyticsTabPage(brisolt::ModuleHost& module, QWidget* parent)
-    : TabPage(module.Text("ma1001"), QStringLiteral(":/BackgroundAnalyticsTabPage.png"), parent), m_module(module)
+    : TabPage(module, module.Text("ma1001"), QStringLiteral(":/BackgroundAnalyticsTabPage.png"), parent), m_module(module)
 {
     auto* left = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignLeft | Qt::AlignTop, QMargins(), 19, 0, nullptr);
     auto* right = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignLeft | Qt::AlignTop, QMargins(), 19, 0, nullptr);
 
     const auto block = [&module](const char* picture, const QPoint& offset, const char* title, const char* description,
                                  const char* button, const char* tooltip) {
-        return new AnalyticsGroup(QPixmap(QString::fromLatin1(picture)), module.Text(title), module.Text(description),
+        return new AnalyticsGroup(module, QPixmap(QString::fromLatin1(picture)), module.Text(title), module.Text(description),
                                   module.Text(button), tooltip ? module.Text(tooltip) : QString(), offset, nullptr);
     };
     AnalyticsGroup* tradingCentral =
@@ -159,7 +159,7 @@ void AnalyticsTabPage::SetAnalyticsState(bool busy)
 
 void AnalyticsTabPage::RequestService(int code)
 {
-    const int answer = m_module.SendBusMessage(m_module.GetDealingModuleHandle(), brisolt::MSG_DEALING_OPEN_ANALYTICS, code, 0);
+    const int answer = m_module.Bus().SendBusMessage(m_module.Partners().dealingModule, brisolt::MSG_DEALING_OPEN_ANALYTICS, code, 0);
     // Only a dealing component that took the request reports the launch back and so clears the
     // cursor again.
     if (answer == 0)

@@ -24,8 +24,8 @@ class GuiComponentsFactory;
 class AnalyticsGroup : public QWidget {
     Q_OBJECT
 public:
-    AnalyticsGroup(const QPixmap& picture, const QString& title, const QString& description, const QString& buttonText,
-                   const QString& tooltip, const QPoint& pictureOffset, QWidget* parent);
+    AnalyticsGroup(brisolt::ModuleHost& module, const QPixmap& picture, const QString& title, const QString& description,
+                   const QString& buttonText, const QString& tooltip, const QPoint& pictureOffset, QWidget* parent);
 
     // The button is enabled exactly while not busy.
     void SetBusy(bool busy);

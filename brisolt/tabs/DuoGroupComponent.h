@@ -19,6 +19,10 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
+namespace brisolt {
+class ModuleHost;
+}
+
 namespace Gui {
 
 class GuiComponentsFactory;
@@ -26,8 +30,8 @@ class GuiComponentsFactory;
 class DuoGroupComponent : public QWidget {
     Q_OBJECT
 public:
-    DuoGroupComponent(QWidget* background, const QMargins& outerMargins, const QMargins& textMargins, int indent,
-                      QWidget* parent);
+    DuoGroupComponent(brisolt::ModuleHost& module, QWidget* background, const QMargins& outerMargins,
+                      const QMargins& textMargins, int indent, QWidget* parent);
     ~DuoGroupComponent() override;
 
     void SetTitle(const QString& title);
@@ -71,6 +75,7 @@ private slots:
 private:
     void ApplyHeight(int height);
 
+    brisolt::ModuleHost& m_module;
     QPushButton* m_button = nullptr;
     QString m_link;
     std::shared_ptr<GuiComponentsFactory> m_factory;

@@ -21,12 +21,12 @@ constexpr int kGroupHeight = 307;
 } // namespace
 
 TerminalsTabPage::TerminalsTabPage(brisolt::ModuleHost& module, QWidget* parent)
-    : TabPage(module.Text("ma1301"), QStringLiteral(":/BackgroundTerminalsTabPage.png"), parent),
+    : TabPage(module, module.Text("ma1301"), QStringLiteral(":/BackgroundTerminalsTabPage.png"), parent),
       m_module(module),
       m_factory(GuiComponentsFactory::Create())
 {
     QLabel* intro = makeColoredLabel(module.Text("ma1302"), 0xff000000u,
-                                     tabPageFont(Model::FontModel::FontMainAcademyTabPageLabel), this);
+                                     tabPageFont(module, Model::FontModel::FontMainAcademyTabPageLabel), this);
     intro->setContentsMargins(2, 0, 0, 0);
     intro->setWordWrap(true);
 
@@ -47,7 +47,8 @@ DuoGroupComponent* TerminalsTabPage::CreateAccountGroup(const QString& title, co
 {
     const int width = (parentWidget() ? parentWidget()->minimumWidth() : 0) - kRightTextMargin;
     QWidget* background = m_factory->CreateTransparentGroupBox(QSize(width, kGroupHeight), nullptr);
-    auto* group = new DuoGroupComponent(background, QMargins(0, 0, 3, 0), QMargins(6, 4, kRightTextMargin, 0), 0, nullptr);
+    auto* group =
+        new DuoGroupComponent(m_module, background, QMargins(0, 0, 3, 0), QMargins(6, 4, kRightTextMargin, 0), 0, nullptr);
     group->SetImage(QPixmap(picturePath));
     group->SetTitle(title);
     group->SetHtml(html);

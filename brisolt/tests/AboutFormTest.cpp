@@ -2,6 +2,7 @@
 // product texts from its contact block, the contact text's blanks and links, and the form as
 // the "File" menu runs it.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAboutPlatform.h"
@@ -340,7 +341,7 @@ TEST_F(AboutFormTest, ContactLinksReachTheDesktopOnlyForWebAndMail)
 TEST_F(AboutFormTest, TheMenuRunsTheFormTitledByItAndEscapeClosesIt)
 {
     blocks = {{"DiZo.Core", "The core", 2, 5, 5, 2, 12}, {"Lindbrae", "News", 2, 5, 5, 2, 3}};
-    MainGui::MainWindowMenuBar* bar = module.GetMainWindow()->GetMenuBar();
+    MainGui::MainWindowMenuBar* bar = mainWindowOf(module)->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     QString title;
     QSize size;
@@ -370,7 +371,7 @@ TEST_F(AboutFormTest, TheMenuRunsTheFormTitledByItAndEscapeClosesIt)
     bar->Action(MainGui::MainWindowMenuBar::About)->trigger();
     EXPECT_EQ(title, QStringLiteral("About Velmora 2.5.5"));
     EXPECT_EQ(size, QSize(490, 420));
-    EXPECT_EQ(parent, module.GetMainWindow());
+    EXPECT_EQ(parent, mainWindowOf(module));
     EXPECT_EQ(rows, 2);
     EXPECT_FALSE(fallback);
 }

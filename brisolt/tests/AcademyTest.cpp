@@ -3,15 +3,18 @@
 // painting, and the Academy tab of the main window through login, account events, language
 // changes and logout.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 #include "common_data/tests/support/Contrast.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TariffsInformation.h"
+#include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
+#include "common_data/fonts/FontModel.h"
 #include "common_data/platform/Links.h"
 #include "common_data/translate/TranslateManager.h"
 
@@ -298,7 +301,9 @@ TEST_F(AcademyTest, InfoPanelIs22HighAndItsTextPlus14Wide)
     EXPECT_TRUE(panel->isHidden());
 
     // The panel paints its text centred in its palette's Text colour, with or without pictures.
-    Gui::InfoPanelServiceLevelGroup bare(QStringLiteral("MMMM"), Qt::red, 22, nullptr);
+    Gui::InfoPanelServiceLevelGroup bare(QStringLiteral("MMMM"), Qt::red, 22,
+                                         Gui::tabPageFont(module, Model::FontModel::FontMainServiceLevelGroupPanelLabel),
+                                         nullptr);
     bare.resize(bare.maximumWidth(), 22);
     QImage image(bare.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -361,7 +366,7 @@ TEST_F(AcademyTest, TabPagePaintsItsGradientAndCornerPicture)
         page.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
-    Gui::TabPage page(QStringLiteral("Title"), path, nullptr);
+    Gui::TabPage page(module, QStringLiteral("Title"), path, nullptr);
     const QImage large = paint(page, QSize(700, 400));
     EXPECT_TRUE(near(large.pixel(0, 0), QColor(QStringLiteral("#fcfcfd"))));
     EXPECT_TRUE(near(large.pixel(0, 399), QColor(QStringLiteral("#e5e6e7"))));
@@ -378,7 +383,7 @@ TEST_F(AcademyTest, TabPagePaintsItsGradientAndCornerPicture)
     EXPECT_TRUE(near(small.pixel(299, 99), Qt::red));
 
     // A missing picture still paints the gradient.
-    Gui::TabPage bare(QStringLiteral("Title"), folder.filePath(QStringLiteral("missing.png")), nullptr);
+    Gui::TabPage bare(module, QStringLiteral("Title"), folder.filePath(QStringLiteral("missing.png")), nullptr);
     const QImage plain = paint(bare, QSize(100, 100));
     EXPECT_TRUE(near(plain.pixel(99, 99), QColor(QStringLiteral("#e5e6e7"))));
     // The header strip: as high as its picture, with the title in white.
@@ -393,7 +398,7 @@ protected:
     {
         AcademyTest::SetUp();
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
     }
 
@@ -425,7 +430,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
     // The record's kind 0 is an account of type 1: the Terminals tab follows.
     const QString terminals = QStringLiteral("Prospects for the development");
     EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), QStringLiteral("Academy"), terminals}));
-    Gui::AcademyTabPage* page = window->GetAcademyPage();
+    Gui::AcademyTabPage* page = window->GetInfoTabs()->AcademyPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(window->GetTabWidget()->widget(1), page);
     EXPECT_EQ(page->CurrentGroup()->TitleLabel()->text(), QStringLiteral("Демо-счет"));
@@ -442,18 +447,18 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
     // Away from Russian the tab goes at once, back to Russian it comes back.
     bus.language = QStringLiteral("English");
     emit module.GetTranslateManager()->LocalizationLanguageUpdated();
-    EXPECT_EQ(window->GetAcademyPage(), nullptr);
+    EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr);
     EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), terminals}));
     bus.language = QStringLiteral("Russian");
     window->OnLanguageChanged();
-    ASSERT_NE(window->GetAcademyPage(), nullptr);
-    EXPECT_EQ(window->GetTabWidget()->indexOf(window->GetAcademyPage()), 1);
+    ASSERT_NE(window->GetInfoTabs()->AcademyPage(), nullptr);
+    EXPECT_EQ(window->GetTabWidget()->indexOf(window->GetInfoTabs()->AcademyPage()), 1);
     // The new page starts from the current account.
-    EXPECT_EQ(window->GetAcademyPage()->CurrentGroup()->TitleLabel()->text(), QStringLiteral("Platinum"));
+    EXPECT_EQ(window->GetInfoTabs()->AcademyPage()->CurrentGroup()->TitleLabel()->text(), QStringLiteral("Platinum"));
 
     // Logout removes it.
     AccountEvent(16003, accountRecord("demo", 0, 0));
-    EXPECT_EQ(window->GetAcademyPage(), nullptr);
+    EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr);
     EXPECT_EQ(Tabs(), QStringList {QStringLiteral("Home")});
 }
 
@@ -462,7 +467,7 @@ TEST_F(AcademyWindowTest, OtherLanguagesNeverShowTheTab)
     for (const char* language : {"English", "Chinese (Simplified)", "", "russian"}) {
         bus.language = QString::fromLatin1(language);
         LogIn(2, 3);
-        EXPECT_EQ(window->GetAcademyPage(), nullptr) << language;
+        EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr) << language;
         // Home and the Terminals tab of an account of type 1.
         EXPECT_EQ(window->GetTabWidget()->count(), 2) << language;
         AccountEvent(16003, accountRecord("demo", 0, 0));

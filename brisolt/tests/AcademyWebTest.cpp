@@ -3,6 +3,7 @@
 // each text, and the Academy page shows both groups with their pages. A grab of the page is kept
 // when QUILL_ACADEMY_SHOT names a file.
 #include "FakeBus.h"
+#include "FakeHost.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/tabs/AcademyTabPage.h"
@@ -46,7 +47,7 @@ protected:
     void SetUp() override
     {
         background = Gui::GuiComponentsFactory::Create()->CreateTransparentGroupBox(QSize(437, 496), nullptr);
-        group = std::make_unique<Gui::DuoGroupComponent>(background, QMargins(), QMargins(1, 4, 30, 0), 0, nullptr);
+        group = std::make_unique<Gui::DuoGroupComponent>(host, background, QMargins(), QMargins(1, 4, 30, 0), 0, nullptr);
         for (const char* scheme : {"http", "https", "file", "mailto"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "Open");
     }
@@ -66,6 +67,7 @@ protected:
         return group->TextArea()->height();
     }
 
+    FakeHost host;
     QWidget* background = nullptr;
     std::unique_ptr<Gui::DuoGroupComponent> group;
     UrlCatcher catcher;

@@ -2,10 +2,12 @@
 // account only, a logout without the account's record, the exit of a restricted account, a
 // restart that could not start the program, and the window's stored geometry.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/window/MainWindow.h"
+#include "brisolt/window/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +98,9 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
-        window->SetExitConfirmation(std::make_unique<ScriptedExit>(exitNotes));
+        window->GetExit().SetConfirmation(std::make_unique<ScriptedExit>(exitNotes));
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 
@@ -257,7 +259,7 @@ TEST_F(AccountSettingsTest, RestrictedAccountExitSavesItsDesktopWhenTheExitGoesA
 
 TEST_F(AccountSettingsTest, RestartThatCannotStartTheProgramKeepsTheWindowAndSaysSo)
 {
-    window->SetDetachedLauncher([](const QString&, const QString&, const QProcessEnvironment&) { return false; });
+    window->GetExit().SetLauncher([](const QString&, const QString&, const QProcessEnvironment&) { return false; });
     LanguageRecord language {};
     std::strcpy(language.name, "Russian");
     EXPECT_FALSE(window->Restart(&language));
@@ -325,7 +327,7 @@ TEST(WindowGeometryTest, StoredGeometryOpensInsideTheScreen)
         {"partly off the bottom", QPoint(area.left() + 10, area.bottom() - 50), QSize(400, 300)},
     };
     for (const Case& c : cases) {
-        const QRect placed = Gui::MainWindow::FitToScreen(c.position, c.size, minimum);
+        const QRect placed = Gui::fitToScreen(c.position, c.size, minimum);
         EXPECT_TRUE(area.contains(placed.topLeft())) << c.what;
         EXPECT_GE(placed.width(), 0) << c.what;
         EXPECT_GE(placed.height(), 0) << c.what;
@@ -344,7 +346,7 @@ TEST(WindowGeometryTest, StoredGeometryOpensInsideTheScreen)
     }
     // A geometry that fits stays as it was.
     const QRect fits(area.topLeft() + QPoint(20, 30), QSize(200, 100));
-    EXPECT_EQ(Gui::MainWindow::FitToScreen(fits.topLeft(), fits.size(), QSize(100, 50)), fits);
+    EXPECT_EQ(Gui::fitToScreen(fits.topLeft(), fits.size(), QSize(100, 50)), fits);
 }
 
 } // namespace

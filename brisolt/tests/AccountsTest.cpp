@@ -1,6 +1,7 @@
 // The dealing accounts client and the module's account events: subscriptions, logout, trading
 // requests without an account and the desktop saved at 3582.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
@@ -281,7 +282,7 @@ protected:
     {
         AccountsTest::SetUp();
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
     }
     Gui::MainWindow* window = nullptr;

@@ -1,6 +1,7 @@
 // The chart frames of the desktop: one chart per instrument of the core's manager, the news beside
 // the chart, the instrument strip and what the frames save.
 #include "DesktopFixture.h"
+#include "MainWindowOf.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
     Gui::GraphWithNewsFrameWidget* ShowDesktop(int level)
     {
         SetLevel(level);
-        auto* page = module.GetMainWindow()->GetMainTabPage();
+        auto* page = mainWindowOf(module)->GetMainTabPage();
         page->RemoveLoginForm();
         page->ShowDesktop();
         flushDeletes();
@@ -394,7 +395,7 @@ TEST_F(ChartFrameTest, InstrumentsKnownBeforeTheDesktopAreShownOncePerDesktop)
 {
     SetLevel(1);
     Add({&eur, &gbp, &jpy});
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     auto* page = window->GetMainTabPage();
     page->RemoveLoginForm();
     page->ShowDesktop();

@@ -3,9 +3,7 @@
 // and the stand-in window components behind the frame hosts.
 #pragma once
 
-#include "CoreDocuments.h"
-#include "FakeBus.h"
-#include "WindowComponents.h"
+#include "HomeDesktopFixture.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileSplitter.h"
@@ -94,50 +92,19 @@ inline QStringList savedComponents(const QByteArray& xml)
     return found;
 }
 
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public HomeDesktopFixture {
 protected:
+    DesktopTest() : HomeDesktopFixture({.withStore = false, .accountsFolder = false}) {}
+
     void SetUp() override
     {
-        ensureApplication();
-        ASSERT_TRUE(tmp.isValid());
-        qputenv("QUILL_STANDIN_FRAMES_LOG", LogPath().toLocal8Bit());
-        // The documents live in the core's document service.
-        ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
-        bus.core[MSG_FIND_COMPONENTS] = [this](intptr_t first, intptr_t) {
-            return wintest::findComponent(first, false, [this](intptr_t handle) { return missing.count(handle) != 0; });
-        };
-        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) { return wintest::componentIdOf(handle, second); };
-        bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
-            int answer = -1;
-            return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
-        };
-        module.FillModuleInfo();
-        bus.dealingFound = true;
-        bus.Attach(module);
-        components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
-        responder = wintest::windowComponentsResponder(components);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        HomeDesktopFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         SetLevel(4);
     }
 
-    void TearDown() override
-    {
-        Gui::setModalHook({});
-        flushDeletes();
-        module.ReceiveMessage(0, MSG_STOP, 0, 0);
-        flushDeletes();
-        responder.reset();
-        services.reset();
-        core.reset();
-    }
+    bool Missing(intptr_t handle) const override { return missing.count(handle) != 0; }
 
     void SetLevel(int level)
     {
@@ -145,7 +112,6 @@ protected:
             levels->SetLevel(level);
     }
 
-    QString LogPath() const { return tmp.filePath(QStringLiteral("frames.log")); }
     QStringList Log() const
     {
         QFile file(LogPath());
@@ -197,13 +163,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<CCore> core;
-    std::shared_ptr<CoreDocumentServices> services;
-    FakeBus bus;
-    Brisolt module;
-    wintest::ComponentsModule components;
-    std::unique_ptr<standin::FrameResponder> responder;
     std::set<intptr_t> missing;
 };
 

@@ -2,6 +2,7 @@
 // Camomile tree with its document kept by the core's document service, the frames and the main
 // tab page. The stand-in log ("<name> <id> <key>") shows what each component received.
 #include "DesktopFixture.h"
+#include "MainWindowOf.h"
 #include "common_data/tests/support/Contrast.h"
 
 #include <QRegularExpression>
@@ -443,8 +444,8 @@ TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRe
 
     // Entering the adding-component mode unchecks the button: the frame is back at its index
     // with the stored sizes.
-    module.GetMainWindow()->StartAddingComponent(kTradeTable);
-    module.GetMainWindow()->CancelAddingComponent();
+    mainWindowOf(module)->StartAddingComponent(kTradeTable);
+    mainWindowOf(module)->CancelAddingComponent();
     EXPECT_FALSE(dealing->IsMaximized());
     CamomileSplitter* row = dealing->GetParentSplitter();
     ASSERT_NE(row, nullptr);
@@ -546,7 +547,7 @@ TEST_F(DesktopTest, AtLevelFiveFramesHaveMarginsAndAFocusBorder)
 
 TEST_F(DesktopTest, HomePageHoldsTheTablesAndDealingAboveTheBottomFrame)
 {
-    auto* page = module.GetMainWindow()->GetMainTabPage();
+    auto* page = mainWindowOf(module)->GetMainTabPage();
     const intptr_t document = Open(QStringLiteral("level5.xml"));
     auto node = Root(document);
     std::unique_ptr<CXMLWorkData> sheets(node->GetChild("Level5Desktop", 1));
@@ -588,13 +589,13 @@ TEST_F(DesktopTest, HomePageHoldsTheTablesAndDealingAboveTheBottomFrame)
 
 TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
 {
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     // The exit goes ahead without its form.
     class AcceptingExit : public Gui::ExitConfirmation {
     public:
         bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     };
-    window->SetExitConfirmation(std::make_unique<AcceptingExit>());
+    window->GetExit().SetConfirmation(std::make_unique<AcceptingExit>());
     auto* page = window->GetMainTabPage();
     // Logged in, then out while the window is open: the desktop goes and the login form returns.
     window->OnLoginStateChanged(false, true, false, 4);
@@ -692,7 +693,7 @@ TEST_F(DesktopTest, ChartAndNewsTabsFollowTheTraderLevel)
 TEST_F(DesktopTest, CornerButtonShowsOnlyOnTheChartTabAndExpandsTheBottomFrame)
 {
     SetLevel(2);
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     window->resize(1000, 700);
     window->show();
     auto* page = window->GetMainTabPage();
@@ -769,7 +770,7 @@ TEST_F(DesktopTest, CornerWidgetIsAnnouncedToTheChartAndGivenOutOnRequest)
     EXPECT_EQ(log.filter(QStringLiteral(" 3598 ")), QStringList {QStringLiteral("Graphics Modern 3598 %1").arg(corner)});
 
     // Without a desktop there is no frame to give; with one, kind 1 gets its corner widget.
-    auto* page = module.GetMainWindow()->GetMainTabPage();
+    auto* page = mainWindowOf(module)->GetMainTabPage();
     struct Case {
         bool desktop;
         int32_t kind;
@@ -810,7 +811,7 @@ TEST_F(DesktopTest, CornerWidgetIsAnnouncedToTheChartAndGivenOutOnRequest)
 TEST_F(DesktopTest, TabRectsNameTheTabBarOrTheCornerElement)
 {
     SetLevel(2);
-    auto* page = module.GetMainWindow()->GetMainTabPage();
+    auto* page = mainWindowOf(module)->GetMainTabPage();
     page->RemoveLoginForm();
     page->ShowDesktop();
     flushDeletes();
@@ -865,7 +866,7 @@ TEST_F(DesktopTest, TabRectsNameTheTabBarOrTheCornerElement)
 TEST_F(DesktopTest, BottomFrameSavesTheNewsComponentOnceInItsFrame)
 {
     SetLevel(2);
-    auto* page = module.GetMainWindow()->GetMainTabPage();
+    auto* page = mainWindowOf(module)->GetMainTabPage();
     const intptr_t document = Open(QStringLiteral("bottom.xml"));
     auto node = Root(document);
     page->LoadDesktop(*node);

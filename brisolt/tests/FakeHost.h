@@ -5,14 +5,14 @@
 
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/ModuleHost.h"
+#include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 
-class FakeHost : public brisolt::ModuleHost {
+class FakeHost : public CModule, public brisolt::ModuleHost {
 public:
     FakeHost() : m_core(*this) {}
 
-    intptr_t dealing = 0, dealingWindow = 0, quoteTable = 0, tradeTable = 0, chart = 0, news = 0, quotes = 0,
-             newsViewer = 0;
+    brisolt::PartnerHandles partners;
     QStringList highlighted;
     int dialogsOpened = 0;
 
@@ -20,20 +20,14 @@ public:
     void FillModuleInfo() override {}
     int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
     void CreateServices(bool) override {}
+    CModule& Bus() override { return *this; }
 
     QString Text(const char* key) override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
     CCoreModuleWrapper* GetCoreWrapper() override { return &m_core; }
     const BrokerLinks& Links() const override { return m_links; }
-    Gui::MainWindow* GetMainWindow() const override { return nullptr; }
+    brisolt::WindowView* Window() const override { return nullptr; }
 
-    intptr_t GetDealingModuleHandle() const override { return dealing; }
-    intptr_t GetDealingComponentModuleHandle() const override { return dealingWindow; }
-    intptr_t GetQuoteTableModuleHandle() const override { return quoteTable; }
-    intptr_t GetTradeTableModuleHandle() const override { return tradeTable; }
-    intptr_t GetGraphicsModuleHandle() const override { return chart; }
-    intptr_t GetNewsModuleHandle() const override { return news; }
-    intptr_t GetQuotesModuleHandle() const override { return quotes; }
-    intptr_t GetNewsViewerModuleHandle() const override { return newsViewer; }
+    const brisolt::PartnerHandles& Partners() const override { return partners; }
 
     Common::InstrumentPtr FindInstrument(const QString&) const override { return nullptr; }
     void ShowInstrumentsInWindow() override {}

@@ -1,9 +1,7 @@
 // The main window's highlights over a full Home desktop with every element present: the groups
 // each trader level registers, the model's properties, the deferred apply, first presses and the
 // offers the message store receives (read back as raw bytes), game mode and logout.
-#include "CoreDocuments.h"
-#include "FakeBus.h"
-#include "WindowComponents.h"
+#include "HomeDesktopFixture.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
@@ -12,6 +10,7 @@
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
+#include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -42,22 +41,14 @@
 namespace {
 
 
-constexpr intptr_t kStore = wintest::kMessageStore.handle;
-
 // Every chart element the rows point at, as the chart component puts them on its corner.
-const char* const kCornerElements[] = {"addIndicatorElement",    "showNewsLabelsElement",  "showNewsElement",
-                                       "showBloombergGraphElement", "showModernGraphElement", "showCandleGraphElement",
-                                       "createHLineElement",     "createLineElement"};
+constexpr std::initializer_list<const char*> kCornerElements = {
+    "addIndicatorElement",    "showNewsLabelsElement",  "showNewsElement",   "showBloombergGraphElement",
+    "showModernGraphElement", "showCandleGraphElement", "createHLineElement", "createLineElement"};
 
 const char* const kProperties[] = {"SupportGroup", "TableGroup", "LSGroup", "NewsHeaderGroup", "NewsGroup",
                                    "NewsTabGroup", "LS1Group", "GraphGroup", "AnalyticsGroup", "GroupTableButtons",
                                    "SelectIndicatorButton", "DealButton", "ChangeButton"};
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // A 7522 as the store receives it: kind, id, the two skip flags and the two padding bytes.
 QByteArray offerBytes(int32_t kind, int32_t id)
@@ -104,58 +95,25 @@ std::pair<QString, QString> ReadGroup(const QString& path, int levelIndex, const
     return found;
 }
 
-class HighlightsTest : public ::testing::Test {
+class HighlightsTest : public HomeDesktopFixture {
 protected:
+    HighlightsTest() : HomeDesktopFixture({.withDealing = true}) {}
+
     void SetUp() override
     {
-        ensureApplication();
-        ASSERT_TRUE(tmp.isValid());
-        qputenv("QUILL_STANDIN_FRAMES_LOG", tmp.filePath(QStringLiteral("frames.log")).toLocal8Bit());
-        // The documents live in the core's document service.
-        ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
-        bus.core[MSG_FIND_COMPONENTS] = [](intptr_t first, intptr_t) {
-            wintest::findComponent(first, true);
-            // The dealing component, whose account events the accounts client takes.
-            auto* query = reinterpret_cast<ComponentQuery*>(first);
-            if (std::strcmp(query->id.name, "ModernDealingQuillmar") == 0 && query->handles) {
-                query->handles[0] = FakeBus::kDealing;
-                query->count = 1;
-            }
-            return 0;
-        };
-        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) { return wintest::componentIdOf(handle, second); };
-        bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
-            if (target == kStore) {
-                if (id == MSG_MESSAGE_OFFER && first)
-                    offers.push_back(QByteArray(reinterpret_cast<const char*>(first), sizeof(MessageOffer)));
-                return 0;
-            }
-            int answer = -1;
-            return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
-        };
-        module.FillModuleInfo();
-        bus.dealingFound = true;
-        bus.folders[brisolt::FOLDER_ACCOUNTS] = tmp.filePath(QStringLiteral("accounts"));
-        bus.Attach(module);
-        components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
-        responder = wintest::windowComponentsResponder(components);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
-        ASSERT_NE(window, nullptr);
+        HomeDesktopFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         manager = module.GetHighlightManager().lock().get();
         ASSERT_NE(manager, nullptr);
     }
 
-    void TearDown() override
+    // The message store takes the offers.
+    int Store(int id, intptr_t first, intptr_t) override
     {
-        flushDeletes();
-        module.ReceiveMessage(0, MSG_STOP, 0, 0);
-        flushDeletes();
-        responder.reset();
-        services.reset();
-        core.reset();
+        if (id == MSG_MESSAGE_OFFER && first)
+            offers.push_back(QByteArray(reinterpret_cast<const char*>(first), sizeof(MessageOffer)));
+        return 0;
     }
 
     void Fire(int code, const void* payload, int size, intptr_t object)
@@ -194,32 +152,9 @@ protected:
     }
 
     // The Home desktop, shown, with every corner element of the chart.
-    void ShowDesktop(int level)
-    {
-        module.GetLevelsManager()->SetLevel(level);
-        window->resize(1000, 700);
-        window->show();
-        Gui::MainTabPage* page = window->GetMainTabPage();
-        page->RemoveLoginForm();
-        page->ShowDesktop();
-        flushDeletes();
-        MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
-        ASSERT_NE(tabs, nullptr);
-        QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
-        ASSERT_NE(corner, nullptr);
-        for (const char* name : kCornerElements)
-            if (!corner->findChild<QWidget*>(QLatin1String(name)))
-                (new QPushButton(corner))->setObjectName(QLatin1String(name));
-        QCoreApplication::processEvents();
-    }
+    void ShowDesktop(int level) { HomeDesktopFixture::ShowDesktop(level, kCornerElements, false); }
 
-    QPushButton* Corner(const char* name) const
-    {
-        MainGui::NativeFrameWidget* tabs = window->GetMainTabPage()->BottomFrameWidget();
-        return tabs ? tabs->cornerWidget(Qt::TopRightCorner)->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
-    }
-
-    int AnalyticsIndex() const { return window->GetTabWidget()->indexOf(window->GetAnalyticsPage()); }
+    int AnalyticsIndex() const { return window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage()); }
 
     // The model the tables view publishes.
     MainGui::HighlightModel* Model() const
@@ -263,14 +198,6 @@ protected:
 
     void CheckTabTargets();
 
-    QTemporaryDir tmp;
-    std::unique_ptr<CCore> core;
-    std::shared_ptr<CoreDocumentServices> services;
-    FakeBus bus;
-    Brisolt module;
-    wintest::ComponentsModule components;
-    std::unique_ptr<standin::FrameResponder> responder;
-    Gui::MainWindow* window = nullptr;
     MainGui::HighlightManager* manager = nullptr;
     std::vector<QByteArray> offers;
 };
@@ -332,7 +259,7 @@ TEST_F(HighlightsTest, LevelsOneAndTwoHaveNoAnalyticsRow)
     ShowDesktop(1);
     for (int level : {1, 2}) {
         SetLevel(level);
-        EXPECT_EQ(window->GetAnalyticsPage(), nullptr);
+        EXPECT_EQ(window->GetInfoTabs()->AnalyticsPage(), nullptr);
         for (int index = 1; index <= 5; ++index)
             EXPECT_FALSE(Groups("demo", index).contains("AnalyticsGroup")) << level;
         EXPECT_FALSE(Model()->AnalyticsGroup());
@@ -459,7 +386,7 @@ TEST_F(HighlightsTest, AnalyticsItemFollowsTheTabsIndexAndGoesInertWithIt)
     LogIn("demo", 2);
     ShowDesktop(2);
     SetLevel(3);
-    ASSERT_NE(window->GetAnalyticsPage(), nullptr);
+    ASSERT_NE(window->GetInfoTabs()->AnalyticsPage(), nullptr);
     QTabBar* bar = window->GetTabWidget()->tabBar();
     fx_common::HighlightItem* item = Item(3, "AnalyticsGroup", "analyticsTabButton");
     ASSERT_NE(item, nullptr);

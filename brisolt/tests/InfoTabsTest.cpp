@@ -2,12 +2,14 @@
 // state the dealing component reports back, the Terminals offer group, and the order of the
 // information tabs as level, language and account change.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
+#include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -266,7 +268,7 @@ protected:
         InfoTabsTest::SetUp();
         Start();
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
     }
 
@@ -347,19 +349,19 @@ TEST_F(InfoTabsWindowTest, TabsFollowLevelLanguageAndAccountKind)
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(Tabs(), step.tabs) << step.what;
-        EXPECT_EQ(window->GetAnalyticsPage() != nullptr, step.tabs.contains(kAnalytics)) << step.what;
-        EXPECT_EQ(window->GetTerminalsPage() != nullptr, step.tabs.contains(kTerminals)) << step.what;
-        if (window->GetAnalyticsPage()) {
-            EXPECT_EQ(window->GetTabWidget()->tabText(window->GetTabWidget()->indexOf(window->GetAnalyticsPage())), kAnalytics);
+        EXPECT_EQ(window->GetInfoTabs()->AnalyticsPage() != nullptr, step.tabs.contains(kAnalytics)) << step.what;
+        EXPECT_EQ(window->GetInfoTabs()->TerminalsPage() != nullptr, step.tabs.contains(kTerminals)) << step.what;
+        if (window->GetInfoTabs()->AnalyticsPage()) {
+            EXPECT_EQ(window->GetTabWidget()->tabText(window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage())), kAnalytics);
         }
         // At levels 3 and 4 the Analytics tab is highlighted by its index in the tab bar.
         QCoreApplication::processEvents();
         const int level = module.GetLevelsManager()->GetLevel();
-        if (window->GetAnalyticsPage() && level >= 3 && level <= 4) {
+        if (window->GetInfoTabs()->AnalyticsPage() && level >= 3 && level <= 4) {
             const fx_common::HighlightItem* item = AnalyticsHighlight();
             ASSERT_NE(item, nullptr) << step.what;
             EXPECT_EQ(item->Target(), window->GetTabWidget()->tabBar()) << step.what;
-            EXPECT_EQ(item->Tag(), window->GetTabWidget()->indexOf(window->GetAnalyticsPage())) << step.what;
+            EXPECT_EQ(item->Tag(), window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage())) << step.what;
             // Its group belongs to level 3: only there does it light up.
             EXPECT_EQ(module.GetHighlightManager().lock()->IsGroupHighlighted(QStringLiteral("AnalyticsGroup")),
                       level == 3)
@@ -375,7 +377,7 @@ TEST_F(InfoTabsWindowTest, AnalyticsTabIsElement11AndAnnouncedForHighlights)
     EXPECT_FALSE(window->GetElementRect(Gui::MainWindow::ANALYTICS_TAB_ELEMENT, out));
 
     LogIn(0, 3);
-    ASSERT_NE(window->GetAnalyticsPage(), nullptr);
+    ASSERT_NE(window->GetInfoTabs()->AnalyticsPage(), nullptr);
     window->resize(1008, 701);
     window->show();
     QCoreApplication::processEvents();
@@ -389,7 +391,7 @@ TEST_F(InfoTabsWindowTest, AnalyticsTabIsElement11AndAnnouncedForHighlights)
     EXPECT_EQ(announced.last().at(0).toInt(), 1);
 
     // The page is found by its object name.
-    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("analyticsTabButton")), window->GetAnalyticsPage());
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("analyticsTabButton")), window->GetInfoTabs()->AnalyticsPage());
 
     SetLevel(2);
     EXPECT_FALSE(window->GetElementRect(Gui::MainWindow::ANALYTICS_TAB_ELEMENT, out));
@@ -405,7 +407,7 @@ TEST_F(InfoTabsWindowTest, AnalyticsStateFromTheModulesOwnDealingEvent)
     DealingEvent(brisolt::EVT_ANALYTICS_STATE, &busyState, 4);
 
     LogIn(0, 3);
-    Gui::AnalyticsTabPage* page = window->GetAnalyticsPage();
+    Gui::AnalyticsTabPage* page = window->GetInfoTabs()->AnalyticsPage();
     ASSERT_NE(page, nullptr);
     const auto enabled = [page] {
         int count = 0;
@@ -469,7 +471,7 @@ TEST_P(InfoLinksTest, AnalyticsLinkButtonsOpenTheCustomisationLinksAndNothingWhe
 TEST_P(InfoLinksTest, TerminalsGroupFitsTheWindowAndOpensTheCustomisationLink)
 {
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     ASSERT_EQ(window->minimumWidth(), 1008);
     Gui::TerminalsTabPage page(module, window);
     Gui::DuoGroupComponent* group = page.AccountGroup();

@@ -2,12 +2,14 @@
 // delay poll and 3571, with the forms answered as a user would; the level menu and the level
 // forms themselves.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
+#include "brisolt/window/LevelChange.h"
 #include "brisolt/window/LevelCheckers.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/LevelChange.h"
@@ -134,7 +136,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         Gui::setModalHook([this](Gui::QmlFormDialog& dialog) { Answer(dialog); });
     }
     void TearDown() override
@@ -318,8 +320,8 @@ TEST_F(LevelChangeTest, ResponderTable)
         firings = 0;
         window->ChangeLevel(c.to, c.force);
         if (std::string(c.what) == "two listeners, one key") {
-            ASSERT_NE(window->GetLevelPoller(), nullptr);
-            EXPECT_EQ(window->GetLevelPoller()->EntryCount(), 1);
+            ASSERT_NE(window->GetLevelChange().Poller(), nullptr);
+            EXPECT_EQ(window->GetLevelChange().Poller()->EntryCount(), 1);
         }
         if (c.waitMs)
             WaitFor(c.waitMs);
@@ -337,7 +339,7 @@ TEST_F(LevelChangeTest, ResponderTable)
         }
         // The check poll reached the responder unless the dealing module barred the level.
         EXPECT_EQ(PollLog().value(0), c.allowed ? QStringLiteral("3570 %1 %2").arg(c.from).arg(c.to) : QString());
-        window->DropLevelChange();
+        window->GetLevelChange().Drop();
         WaitFor(0);
     }
 }
@@ -348,16 +350,16 @@ TEST_F(LevelChangeTest, LaterAnswerAfterAnotherChangeReachesNobody)
         "3": {"check": [{"status": 5}], "delay": [{"status": 1, "afterMs": 80}]}}})");
     module.GetLevelsManager()->SetLevel(2);
     window->ChangeLevel(4, false);
-    QPointer<Levels::ProcessChecker> first = window->GetLevelPoller();
+    QPointer<Levels::ProcessChecker> first = window->GetLevelChange().Poller();
     ASSERT_TRUE(first);
     // A second change replaces the first before it was answered: only the second applies.
     window->ChangeLevel(3, false);
-    WaitUntil([&] { return !changes.empty() && window->GetLevelPoller() == nullptr; });
+    WaitUntil([&] { return !changes.empty() && window->GetLevelChange().Poller() == nullptr; });
     // Time for a late answer of the first change to arrive, were it still heard.
     WaitFor(200);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(changes, std::vector<QByteArray>({Changed(3, 2)}));
-    EXPECT_EQ(window->GetLevelPoller(), nullptr);
+    EXPECT_EQ(window->GetLevelChange().Poller(), nullptr);
 }
 
 // The level button as a screen reader reads it: (description, tooltip).
@@ -369,7 +371,7 @@ std::pair<QString, QString> levelButtonTexts(QToolButton* button)
 
 TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNobodyAnswers)
 {
-    EXPECT_EQ(Gui::MainWindow::kLevelAnswerTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(Gui::LevelChange::kAnswerTimeout, std::chrono::seconds(30));
     MainGui::MainToolBar* bar = window->GetToolBar();
     ASSERT_NE(bar, nullptr);
     QToolButton* button = bar->LevelButton();
@@ -381,9 +383,9 @@ TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNob
         "delay": [{"status": 1, "key": 12}]}}})");
     module.GetLevelsManager()->SetLevel(2);
     EXPECT_EQ(levelButtonTexts(button), std::make_pair(QStringLiteral("2"), idleTip));
-    window->SetLevelAnswerTimeout(std::chrono::milliseconds(200));
+    window->GetLevelChange().SetAnswerTimeout(std::chrono::milliseconds(200));
     window->ChangeLevel(4, false);
-    ASSERT_NE(window->GetLevelPoller(), nullptr);
+    ASSERT_NE(window->GetLevelChange().Poller(), nullptr);
     EXPECT_EQ(firings, 1);
     EXPECT_EQ(levelButtonTexts(button),
               std::make_pair(QStringLiteral("2. ") + waiting, idleTip + QStringLiteral(" (") + waiting + QStringLiteral(")")));
@@ -397,7 +399,7 @@ TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNob
     // A screen reader reads the form's title and its text, not only its Close button.
     ASSERT_EQ(shown.read.size(), 1);
     EXPECT_EQ(shown.read[0], QStringLiteral("Warning|") + shown.messages[0]);
-    EXPECT_EQ(window->GetLevelPoller(), nullptr);
+    EXPECT_EQ(window->GetLevelChange().Poller(), nullptr);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(Level(), 2);
     EXPECT_EQ(levelButtonTexts(button), std::make_pair(QStringLiteral("2"), idleTip));
@@ -437,7 +439,7 @@ TEST_F(LevelChangeTest, TheLevelButtonStopsWaitingOnceEveryModuleAnswered)
         EXPECT_EQ(shown.forms, c.forms);
         EXPECT_EQ(Level(), c.level);
         EXPECT_EQ(levelButtonTexts(button), std::make_pair(QString::number(c.level), idleTip));
-        window->DropLevelChange();
+        window->GetLevelChange().Drop();
         WaitFor(0);
     }
 }
@@ -461,12 +463,12 @@ TEST_F(LevelChangeTest, ALogoutDropsAWaitingChangeAndItsTimeOut)
         SCOPED_TRACE(c.what);
         LoadResponder(c.json);
         module.GetLevelsManager()->SetLevel(2);
-        window->SetLevelAnswerTimeout(std::chrono::milliseconds(200));
+        window->GetLevelChange().SetAnswerTimeout(std::chrono::milliseconds(200));
         shown = {};
         changes.clear();
         firings = 0;
         window->ChangeLevel(3, false);
-        ASSERT_NE(window->GetLevelPoller(), nullptr);
+        ASSERT_NE(window->GetLevelChange().Poller(), nullptr);
         EXPECT_EQ(firings, 1);
 
         // "DealingEvent" 16003: the dealing component ended the session.
@@ -475,7 +477,7 @@ TEST_F(LevelChangeTest, ALogoutDropsAWaitingChangeAndItsTimeOut)
         logout.code = brisolt::EVT_ACCOUNT_RESET;
         logout.module = module.AccountsListenerObject();
         module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&logout), 0);
-        EXPECT_EQ(window->GetLevelPoller(), nullptr);
+        EXPECT_EQ(window->GetLevelChange().Poller(), nullptr);
 
         // Well past the time-out and the late agreement.
         WaitFor(1500);

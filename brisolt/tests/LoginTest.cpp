@@ -1,6 +1,7 @@
 // The saved logins (file, legacy passwords, keyring), the login form's controller and pages,
 // and the form dialogs.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAuthorization.h"
@@ -294,7 +295,7 @@ protected:
     MainGui::FormAuthorization* OpenForm()
     {
         EXPECT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        auto* page = module.GetMainWindow() ? module.GetMainWindow()->GetMainTabPage() : nullptr;
+        auto* page = mainWindowOf(module) ? mainWindowOf(module)->GetMainTabPage() : nullptr;
         return page ? qobject_cast<MainGui::FormAuthorization*>(page->LoginForm()) : nullptr;
     }
     QQuickItem* Item(MainGui::FormAuthorization* form, const char* name)
@@ -333,7 +334,7 @@ TEST_F(LoginFormTest, SessionRequestCarriesTheFormAndEnterFollowsTheStatus)
         session.calls.clear();
         customer->StatusChanged(test.status);
         EXPECT_EQ(module.IsLoginBusy(), test.busy) << test.status;
-        EXPECT_EQ(module.GetMainWindow()->IsLoginBusy(), test.busy) << test.status;
+        EXPECT_EQ(mainWindowOf(module)->IsLoginBusy(), test.busy) << test.status;
         form->LoginClicked(QStringLiteral("trader"), QStringLiteral("pw"));
         ASSERT_EQ(session.calls.size(), size_t(1)) << test.status;
         EXPECT_EQ(session.calls[0], QString::fromLatin1(test.call)) << test.status;
@@ -431,7 +432,7 @@ TEST_F(LoginFormTest, CancelEndsTheWaitEvenWhenTheSessionSaysNothing)
 {
     MainGui::FormAuthorization* form = OpenForm();
     ASSERT_NE(form, nullptr);
-    MainGui::MainWindowMenuBar* bar = module.GetMainWindow()->GetMenuBar();
+    MainGui::MainWindowMenuBar* bar = mainWindowOf(module)->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     customer->StatusChanged(0);
     QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
@@ -647,7 +648,7 @@ TEST_F(LoginFormTest, FormIsDrawnWithItsPages)
 {
     MainGui::FormAuthorization* form = OpenForm();
     ASSERT_NE(form, nullptr);
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     window->resize(1008, 701);
     settle();
     const QImage shot = window->grab().toImage();
@@ -686,7 +687,7 @@ TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
     MainGui::FormAuthorization* form = OpenForm();
     ASSERT_NE(form, nullptr);
     customer->StatusChanged(0);
-    module.GetMainWindow()->resize(1008, 701);
+    mainWindowOf(module)->resize(1008, 701);
     // The level page is built when first shown; then the login page comes back.
     QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
     settle();
@@ -717,7 +718,7 @@ TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
 void expectKeyboardOn(Brisolt& module, MainGui::FormAuthorization* form, const char* fieldName)
 {
     ASSERT_NE(form, nullptr);
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window);

@@ -2,6 +2,7 @@
 // each entry asks of the dealing module, which links reach the desktop's handler, and how Close
 // Session ends the session.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
@@ -86,7 +87,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
         bar = window->GetMenuBar();
         ASSERT_NE(bar, nullptr);
@@ -391,7 +392,7 @@ TEST_F(MenuBarTest, CloseSessionAsksARestrictedAccountThenEndsTheSession)
         AccountEvent(16002);
         restricted = c.restricted;
         int asked = 0;
-        window->SetExitConfirmation(std::make_unique<Answering>(c.answer, asked));
+        window->GetExit().SetConfirmation(std::make_unique<Answering>(c.answer, asked));
         OpenMenu();
         window->StartAddingComponent(0x4242);
         bus.sent.clear();

@@ -1,6 +1,7 @@
 // The module object on a stand-in bus: its information block (raw bytes), the component it
 // registers, the default texts it hands to the core, the program name and the customisation links.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/BrokerLinks.h"
 
@@ -213,7 +214,7 @@ TEST_F(ModuleTest, StopBeforeTheWindowStillRemovesTheListeners)
     module.ReceiveMessage(0, MSG_START, 0, 0);
     bus.sent.clear();
     EXPECT_EQ(module.ReceiveMessage(0, MSG_STOP, 0, 0), 0);
-    EXPECT_EQ(module.GetMainWindow(), nullptr);
+    EXPECT_EQ(mainWindowOf(module), nullptr);
     // "HighlightActiveInstrumentEvent", "DealingEvent", "Quillmar Game Mode": each looked up, then left.
     EXPECT_EQ(bus.WithId(MSG_REMOVE_EVENT_LISTENER).size(), size_t(3));
 }

@@ -1,6 +1,7 @@
 // The program with the main window module, run as a user runs it: a fresh folder holding the
 // program, libBrisolt.so and the test driver (which grabs the window at its first paint and closes
 // it), HOME inside that folder.
+#include "common_data/tests/support/ProgramFolder.h"
 #include "common_data/tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,30 +18,25 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    QProcess::ExitStatus status = QProcess::NormalExit;
-    QString out;
-};
+// A run's exit status, exit code and output (standard output and error together).
+using RunResult = testsupport::ProgramFolder::Result;
 
 class BrisoltProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        Copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal");
-        QFile::setPermissions(Path("QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        Copy(QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so");
-        Copy(QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so");
-        Write("users.cfg", "[USERS]\nMultiUsers = 1\n");
+        QString failed;
+        ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+                                    {QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so"}},
+                                   &failed))
+            << failed.toStdString();
         // One offscreen screen larger than the window's minimum size.
         Write("screens.json", R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1280, "height": 1024,
                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     }
 
-    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    QString Path(const QString& name) const { return folder.Root() + QLatin1Char('/') + name; }
     QString Path(const char* name) const { return Path(QString::fromLatin1(name)); }
-    void Copy(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))) << name; }
     void Write(const char* name, const QByteArray& text)
     {
         QDir().mkpath(QFileInfo(Path(name)).absolutePath());
@@ -51,27 +47,14 @@ protected:
 
     RunResult Start(QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
     {
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("HOME"), folder.Root());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Path("screens.json"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         env.insert(QStringLiteral("QUILL_DRIVER_SHOT"), Path("shot.png"));
         env.insert(QStringLiteral("QUILL_DRIVER_INFO"), Path("info.txt"));
         env.insert(QStringLiteral("QUILL_DRIVER_TRACE"), Path("trace.txt"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(Path("QuillmarTerminal"), {});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        RunResult run;
-        run.exitCode = process.exitCode();
-        run.status = process.exitStatus();
-        run.out = QString::fromLocal8Bit(process.readAll());
-        return run;
+        return folder.Run(env, 60000);
     }
 
     QStringList Lines(const char* name) const { return testsupport::fileLines(Path(name)); }
@@ -80,14 +63,14 @@ protected:
 
     QString MainDesktop() const { return Path("Temp/maindesktop.xml"); }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
 };
 
 TEST_F(BrisoltProgramTest, FreshFolderOpensHomeMaximisedAndClosingStoresTheGeometry)
 {
     const RunResult run = Start();
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.out.toStdString();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Lines("info.txt"), (QStringList {QStringLiteral("title=Velmora"), QStringLiteral("minimumWidth=1008"),
                                                QStringLiteral("minimumHeight=701"), QStringLiteral("state=2"),
                                                QStringLiteral("width=1276"), QStringLiteral("height=1020"),
@@ -153,7 +136,7 @@ TEST_F(BrisoltProgramTest, SavedStatesOpenAsStored)
         Write("Temp/maindesktop.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StateWindow>" + c.position + "</StateWindow>\n");
         QFile::remove(Path("info.txt"));
         const RunResult run = Start();
-        EXPECT_EQ(run.exitCode, 0) << c.what;
+        EXPECT_EQ(run.code, 0) << c.what;
         EXPECT_TRUE(Lines("info.txt").contains(QLatin1String(c.state))) << c.what << ": " << Lines("info.txt").join(' ').toStdString();
         EXPECT_EQ(Xpath(MainDesktop(), QStringLiteral("count(/StateWindow/*)")), QStringLiteral("1")) << c.what;
     }
@@ -166,7 +149,7 @@ TEST_F(BrisoltProgramTest, AStoredGeometryLargerThanTheScreenOpensWithinIt)
                                   "ScreenPositionX=\"-90000\" ScreenPositionY=\"5000\" Width=\"200000\" Height=\"400000\" "
                                   "State=\"0\"/></StateWindow>\n");
     const RunResult run = Start();
-    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.code, 0) << run.out.toStdString();
     const QStringList info = Lines("info.txt");
     EXPECT_TRUE(info.contains(QStringLiteral("state=0"))) << info.join(' ').toStdString();
     // The 1280 x 1024 screen bounds the window, and the next close stores what it was.
@@ -183,21 +166,21 @@ TEST_F(BrisoltProgramTest, AComponentVetoKeepsTheWindowUntilTheNextClose)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILL_DRIVER_VETO"), QStringLiteral("1"));
     const RunResult run = Start(env);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Lines("trace.txt"), (QStringList {QStringLiteral("3066"), QStringLiteral("paint"), QStringLiteral("3175"),
                                                 QStringLiteral("refused"), QStringLiteral("3175"), QStringLiteral("3081")}));
 }
 
 TEST_F(BrisoltProgramTest, TheDealingModuleRefusesTheCloseOfALoggedInAccount)
 {
-    Copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), Path("libStandInDealing.so")));
     Write("accounts.json", R"({"accounts": [{"name": "demo", "id": 7, "level": 2}], "refuseClose": 1})");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_LOGIN"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), Path("accounts.json"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Path("dealing.txt"));
     const RunResult run = Start(env);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     // The refused close asks no component and sends no 3081.
     EXPECT_EQ(Lines("trace.txt"), (QStringList {QStringLiteral("3066"), QStringLiteral("paint"), QStringLiteral("refused"),
                                                 QStringLiteral("3175"), QStringLiteral("3081")}));
@@ -207,7 +190,7 @@ TEST_F(BrisoltProgramTest, TheDealingModuleRefusesTheCloseOfALoggedInAccount)
     EXPECT_TRUE(dealing.contains(QStringLiteral("3175 allow")));
     // The accepted exit saved the account's desktop in its own folder.
     QStringList desktops;
-    for (QDirIterator it(dir.path(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(folder.Root(), {QStringLiteral("userdesktop.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         desktops << it.next();
     ASSERT_EQ(desktops.size(), 1);
     EXPECT_TRUE(desktops[0].endsWith(QLatin1String("/demo/userdesktop.xml"))) << desktops[0].toStdString();
@@ -243,8 +226,8 @@ exit 0
 )sh");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    env.insert(QStringLiteral("HOME"), folder.Root());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     run.setProcessEnvironment(env);
@@ -252,7 +235,7 @@ exit 0
     // same moment, and two of them can take one number.
     const QString firstDisplay = QString::number(200 + QCoreApplication::applicationPid() % 700);
     run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                          QStringLiteral("/bin/sh"), Path("shot.sh"), dir.path()});
+                                          QStringLiteral("/bin/sh"), Path("shot.sh"), folder.Root()});
     ASSERT_TRUE(run.waitForFinished(120000));
     EXPECT_FALSE(Lines("window.txt").isEmpty()) << "no window named Velmora: " << Lines("xdotool.err").join(' ').toStdString()
                                                 << Lines("program.out").join(' ').toStdString();

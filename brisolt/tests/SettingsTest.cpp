@@ -1,6 +1,7 @@
 // The settings window and what it works on: the settings model over copies of the modules'
 // property containers (3223 to 3225), the lists of the window, and the window's QML offscreen.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -420,9 +421,9 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
     EXPECT_EQ(languages.data(languages.index(0), Model::FXComboBoxModel::ImageRole).toString(), QStringLiteral(":/rusFlag.png"));
     EXPECT_EQ(languages.data(languages.index(2), Model::FXComboBoxModel::ImageRole).toString(), QString());
     bus.sent.clear();
-    EXPECT_FALSE(languages.ApplySelection(module.GetMainWindow()));
+    EXPECT_FALSE(languages.ApplySelection(mainWindowOf(module)));
     languages.SetInitialLanguageId(7);
-    EXPECT_FALSE(languages.ApplySelection(module.GetMainWindow()));
+    EXPECT_FALSE(languages.ApplySelection(mainWindowOf(module)));
     EXPECT_TRUE(bus.WithId(MSG_SET_LANGUAGE).empty());
 }
 
@@ -597,11 +598,11 @@ protected:
         SettingsTest::SetUp();
         bus.language = QStringLiteral("Russian");
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        module.GetMainWindow()->SetDetachedLauncher([this](const QString&, const QString&, const QProcessEnvironment&) {
+        mainWindowOf(module)->GetExit().SetLauncher([this](const QString&, const QString&, const QProcessEnvironment&) {
             ++launches.count;
             return true;
         });
-        module.GetMainWindow()->SetExitConfirmation(std::make_unique<AcceptingExit>(launches));
+        mainWindowOf(module)->GetExit().SetConfirmation(std::make_unique<AcceptingExit>(launches));
         logins = QDir(folder.path()).filePath(QStringLiteral("user/Temp/logins.rdd"));
         auto store = std::make_unique<MainGui::LoginStore>(logins, keyring);
         module.SetLoginStore(std::move(store));

@@ -1,6 +1,7 @@
 // The level-5 work sheets of the desktop: stored sheets as tabs, new, renamed and closed sheets,
 // and the navigator that places a component into a frame.
 #include "DesktopFixture.h"
+#include "MainWindowOf.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class SheetsTest : public DesktopTest {
 protected:
     Gui::MainTabPage* Page()
     {
-        auto* page = module.GetMainWindow()->GetMainTabPage();
+        auto* page = mainWindowOf(module)->GetMainTabPage();
         page->RemoveLoginForm();
         return page;
     }
@@ -455,7 +456,7 @@ TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
 
 TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
 {
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     window->resize(1000, 700);
     window->show();
     Gui::MainTabPage* page = DefaultSheet();
@@ -553,7 +554,7 @@ TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
 
 TEST_F(SheetsTest, SwitchingTabsRetargetsTheNavigatorButAMaximizedFrameKeepsTheRoot)
 {
-    Gui::MainWindow* window = module.GetMainWindow();
+    Gui::MainWindow* window = mainWindowOf(module);
     window->resize(1000, 700);
     window->show();
     Gui::MainTabPage* page = DefaultSheet();

@@ -3,6 +3,7 @@
 // following the trader level, the turn between the two sides and the hosts over the QML
 // placeholders.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
@@ -465,7 +466,7 @@ TEST_F(TablesTest, AssistiveToolsFindTheHeaderTheTogglesAndTheShownWindowByName)
 
 TEST_F(TablesTest, HomePageTablesFrameHoldsTheController)
 {
-    Gui::MainTabPage* page = module.GetMainWindow()->GetMainTabPage();
+    Gui::MainTabPage* page = mainWindowOf(module)->GetMainTabPage();
     EXPECT_EQ(page->GetTablesController(), nullptr);
     page->ShowDesktop();
     Gui::TablesController* controller = page->GetTablesController();

@@ -1,9 +1,7 @@
 // The main window's tips and message managers over a full Home desktop: which elements the tips
 // of each trader level point at, the tip requests and message pop-ups the store receives (read
 // back as raw bytes) and the status bar's message title.
-#include "CoreDocuments.h"
-#include "FakeBus.h"
-#include "WindowComponents.h"
+#include "HomeDesktopFixture.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/TipsLayout.h"
@@ -38,18 +36,9 @@
 
 namespace {
 
-
-constexpr intptr_t kStore = wintest::kMessageStore.handle;
-
 // The chart's corner elements, as the chart component puts them on.
-const char* const kCornerElements[] = {"addIndicatorElement", "showNewsElement", "showModernGraphElement",
-                                       "createHLineElement", "createLineElement"};
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+constexpr std::initializer_list<const char*> kCornerElements = {
+    "addIndicatorElement", "showNewsElement", "showModernGraphElement", "createHLineElement", "createLineElement"};
 
 template <typename T>
 T readAt(const QByteArray& bytes, int offset)
@@ -69,49 +58,12 @@ struct StoreRequest {
     QString text;
 };
 
-class TipsManagerTest : public ::testing::Test {
+class TipsManagerTest : public HomeDesktopFixture {
 protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        ASSERT_TRUE(tmp.isValid());
-        qputenv("QUILL_STANDIN_FRAMES_LOG", tmp.filePath(QStringLiteral("frames.log")).toLocal8Bit());
-        // The documents live in the core's document service.
-        ASSERT_TRUE(startCoreDocuments(tmp, core, services, bus));
-        bus.core[MSG_FIND_COMPONENTS] = [](intptr_t first, intptr_t) { return wintest::findComponent(first, true); };
-        bus.core[MSG_GET_COMPONENT_ID] = [](intptr_t handle, intptr_t second) { return wintest::componentIdOf(handle, second); };
-        bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
-            if (target == kStore)
-                return Store(id, first, second);
-            int answer = -1;
-            return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
-        };
-        module.FillModuleInfo();
-        bus.dealingFound = true;
-        bus.folders[brisolt::FOLDER_ACCOUNTS] = tmp.filePath(QStringLiteral("accounts"));
-        bus.Attach(module);
-        components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
-        responder = wintest::windowComponentsResponder(components);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
-        ASSERT_NE(window, nullptr);
-    }
-
-    void TearDown() override
-    {
-        Gui::setModalHook({});
-        flushDeletes();
-        module.ReceiveMessage(0, MSG_STOP, 0, 0);
-        flushDeletes();
-        responder.reset();
-        services.reset();
-        core.reset();
-    }
+    TipsManagerTest() : HomeDesktopFixture({}) {}
 
     // The message store: records what it is asked and answers from the test's unread count.
-    int Store(int id, intptr_t first, intptr_t second)
+    int Store(int id, intptr_t first, intptr_t second) override
     {
         StoreRequest request {id, {}, {}};
         switch (id) {
@@ -171,31 +123,7 @@ protected:
 
     // The Home desktop of a logged-in user, shown, with the status bar and the chart's corner
     // elements; at level 2 and above the bottom frame has its News tab.
-    void ShowDesktop(int level)
-    {
-        SetLevel(level);
-        window->resize(1000, 700);
-        window->show();
-        Gui::MainTabPage* page = window->GetMainTabPage();
-        page->RemoveLoginForm();
-        page->ShowDesktop();
-        window->InstallStatusBar();
-        flushDeletes();
-        MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
-        ASSERT_NE(tabs, nullptr);
-        QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
-        ASSERT_NE(corner, nullptr);
-        for (const char* name : kCornerElements)
-            if (!corner->findChild<QWidget*>(QLatin1String(name)))
-                (new QPushButton(corner))->setObjectName(QLatin1String(name));
-        QCoreApplication::processEvents();
-    }
-
-    QWidget* Corner(const char* name) const
-    {
-        MainGui::NativeFrameWidget* tabs = window->GetMainTabPage()->BottomFrameWidget();
-        return tabs ? tabs->cornerWidget(Qt::TopRightCorner)->findChild<QWidget*>(QLatin1String(name)) : nullptr;
-    }
+    void ShowDesktop(int level) { HomeDesktopFixture::ShowDesktop(level, kCornerElements, true); }
 
     void Fire(int code, const void* payload, int size, intptr_t object = 0)
     {
@@ -240,14 +168,6 @@ protected:
     Gui::MainWindowStatusBar* Bar() const { return window->GetStatusBar(); }
     Gui::QmlStatusBar* View() const { return Bar() ? Bar()->GetView() : nullptr; }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<CCore> core;
-    std::shared_ptr<CoreDocumentServices> services;
-    FakeBus bus;
-    Brisolt module;
-    wintest::ComponentsModule components;
-    std::unique_ptr<standin::FrameResponder> responder;
-    Gui::MainWindow* window = nullptr;
     std::vector<StoreRequest> received;
     int32_t unread = 0;
 };

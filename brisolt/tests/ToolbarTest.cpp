@@ -2,6 +2,7 @@
 // dealing window component, the deal items and what they send and store, the add-component menu
 // and mode, and the user steps that reach the dealing window component (3581).
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/actions/ComponentActions.h"
@@ -119,7 +120,7 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
         module.GetAccounts()->SetNotice([this](const QString& title, const QString&) { notices << title; });
     }

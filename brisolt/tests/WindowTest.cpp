@@ -1,5 +1,6 @@
 // The main window on a stand-in bus: its shape, the exit sequence and the restart.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/window/DesktopFile.h"
@@ -41,9 +42,9 @@ protected:
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = module.GetMainWindow();
+        window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
-        window->SetExitConfirmation(std::make_unique<AcceptingExit>());
+        window->GetExit().SetConfirmation(std::make_unique<AcceptingExit>());
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 
@@ -145,7 +146,7 @@ TEST(RestartTest, ZoneTextKeepsTheMinutes)
         {0, "GST0"}, {19800, "GST-5:30"}, {10800, "GST-3"}, {-12600, "GST3:30"}, {-18000, "GST5"}, {20700, "GST-5:45"},
     };
     for (const auto& [offset, text] : cases)
-        EXPECT_EQ(Gui::MainWindow::RestartTimeZone(offset), QString::fromLatin1(text)) << offset;
+        EXPECT_EQ(Gui::WindowExit::RestartTimeZone(offset), QString::fromLatin1(text)) << offset;
 }
 
 TEST(RestartTest, OnlyTheChildGetsTheZone)
@@ -163,13 +164,13 @@ TEST(RestartTest, OnlyTheChildGetsTheZone)
     const QString out = dir.filePath(QStringLiteral("tz.txt"));
     const QByteArray before = qgetenv("TZ");
     // The launcher starts a shell in place of the program: it writes the zone it was given.
-    module.GetMainWindow()->SetDetachedLauncher([&out](const QString&, const QString&, const QProcessEnvironment& environment) {
+    mainWindowOf(module)->GetExit().SetLauncher([&out](const QString&, const QString&, const QProcessEnvironment& environment) {
         QProcess shell;
         shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s \"$TZ\" > '%1'").arg(out)});
         return shell.waitForFinished(10000) && shell.exitCode() == 0;
     });
-    EXPECT_TRUE(module.GetMainWindow()->PrepareRestart());
+    EXPECT_TRUE(mainWindowOf(module)->GetExit().PrepareRestart());
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("GST-5:30"));
@@ -255,9 +256,9 @@ TEST_F(WindowTest, RestartAppliesTheLanguageStartsTheProgramAndCloses)
 {
     auto confirmation = std::make_unique<QuestionsExit>();
     QuestionsExit* asked = confirmation.get();
-    window->SetExitConfirmation(std::move(confirmation));
+    window->GetExit().SetConfirmation(std::move(confirmation));
     QStringList started;
-    window->SetDetachedLauncher([&started](const QString& program, const QString& folder, const QProcessEnvironment& environment) {
+    window->GetExit().SetLauncher([&started](const QString& program, const QString& folder, const QProcessEnvironment& environment) {
         started << program << folder << environment.value(QStringLiteral("TZ"));
         return true;
     });
@@ -297,7 +298,7 @@ TEST_F(WindowTest, TheRestartRunsInTheProgramsFolderButABranchKeepsItsOwn)
             *reinterpret_cast<int32_t*>(first) = branch;
             return 0;
         };
-        EXPECT_EQ(window->RestartFolder(), branch ? current : QCoreApplication::applicationDirPath()) << branch;
+        EXPECT_EQ(window->GetExit().RestartFolder(), branch ? current : QCoreApplication::applicationDirPath()) << branch;
     }
     QDir::setCurrent(before);
 }
@@ -306,7 +307,7 @@ TEST_F(WindowTest, AnExitAsksTheExitQuestion)
 {
     auto confirmation = std::make_unique<QuestionsExit>();
     QuestionsExit* asked = confirmation.get();
-    window->SetExitConfirmation(std::move(confirmation));
+    window->GetExit().SetConfirmation(std::move(confirmation));
     EXPECT_TRUE(window->close());
     EXPECT_EQ(asked->questions, QStringList {QStringLiteral("Would you still like to exit Velmora?")});
 }
@@ -327,7 +328,7 @@ TEST(RestartTest, TheLauncherStartsTheProgramInTheGivenFolder)
     file.close();
     ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_NE(QDir::currentPath(), QFileInfo(folder.path()).canonicalFilePath());
-    ASSERT_TRUE(Gui::MainWindow::DefaultLauncher()(script, folder.path(), QProcessEnvironment::systemEnvironment()));
+    ASSERT_TRUE(Gui::WindowExit::DefaultLauncher()(script, folder.path(), QProcessEnvironment::systemEnvironment()));
     // Detached: the file is there once the program ran.
     QDeadlineTimer deadline(30000);
     while (!QFileInfo::exists(out) && !deadline.hasExpired())
@@ -340,7 +341,7 @@ TEST(RestartTest, TheLauncherStartsTheProgramInTheGivenFolder)
 TEST_F(WindowTest, ARefusedConfirmationRestartsNothing)
 {
     bool started = false;
-    window->SetDetachedLauncher([&started](const QString&, const QString&, const QProcessEnvironment&) { return started = true; });
+    window->GetExit().SetLauncher([&started](const QString&, const QString&, const QProcessEnvironment&) { return started = true; });
     bus.canClose = 0;
     EXPECT_FALSE(window->Restart(nullptr));
     EXPECT_FALSE(started);
@@ -378,9 +379,9 @@ TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
     for (const Case& c : cases) {
         auto confirmation = std::make_unique<CountingExit>();
         CountingExit* seen = confirmation.get();
-        window->SetExitConfirmation(std::move(confirmation));
+        window->GetExit().SetConfirmation(std::move(confirmation));
         int started = 0;
-        window->SetDetachedLauncher([&started](const QString&, const QString&, const QProcessEnvironment&) {
+        window->GetExit().SetLauncher([&started](const QString&, const QString&, const QProcessEnvironment&) {
             ++started;
             return true;
         });
@@ -416,9 +417,9 @@ TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
     // and the close asks nothing again.
     auto confirmation = std::make_unique<CountingExit>();
     CountingExit* seen = confirmation.get();
-    window->SetExitConfirmation(std::move(confirmation));
+    window->GetExit().SetConfirmation(std::move(confirmation));
     int asksBeforeStart = -1;
-    window->SetDetachedLauncher([this, &asksBeforeStart](const QString&, const QString&, const QProcessEnvironment&) {
+    window->GetExit().SetLauncher([this, &asksBeforeStart](const QString&, const QString&, const QProcessEnvironment&) {
         asksBeforeStart = int(bus.WithId(MSG_SEND_TO_ALL_COMPONENTS).size());
         return true;
     });

@@ -18,9 +18,9 @@ namespace {
 constexpr int kFontNumber = 53;
 constexpr int kFontLabel = 54;
 
-QFont menuFont(int code)
+QFont menuFont(brisolt::ModuleHost& module, int code)
 {
-    if (!Model::GetFontModel(getModuleInstance()))
+    if (!Model::GetFontModel(&module.Bus()))
         return QFont();
     return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
 }
@@ -54,9 +54,9 @@ void MainLevelMenu::paintEvent(QPaintEvent*)
     }
 }
 
-MainLevelMenuItem::MainLevelMenuItem(const QString& iconPath, const QString& number, const QString& label,
-                                     const QString& hintIconPath, const QString& description, QWidgetAction* action,
-                                     QMenu* menu)
+MainLevelMenuItem::MainLevelMenuItem(brisolt::ModuleHost& module, const QString& iconPath, const QString& number,
+                                     const QString& label, const QString& hintIconPath, const QString& description,
+                                     QWidgetAction* action, QMenu* menu)
     : QWidget(nullptr), m_action(action), m_menu(menu)
 {
     setMouseTracking(true);
@@ -73,7 +73,7 @@ MainLevelMenuItem::MainLevelMenuItem(const QString& iconPath, const QString& num
     QLabel* numberLabel = passiveLabel(this);
     numberLabel->setObjectName(QStringLiteral("levelNumber"));
     numberLabel->setText(number);
-    numberLabel->setFont(menuFont(kFontNumber));
+    numberLabel->setFont(menuFont(module, kFontNumber));
     numberLabel->setAlignment(Qt::AlignTop);
     numberLabel->setContentsMargins(0, 1, 0, 0);
     layout->addWidget(numberLabel);
@@ -81,7 +81,7 @@ MainLevelMenuItem::MainLevelMenuItem(const QString& iconPath, const QString& num
     QLabel* textLabel = passiveLabel(this);
     textLabel->setObjectName(QStringLiteral("levelLabel"));
     textLabel->setText(label);
-    textLabel->setFont(menuFont(kFontLabel));
+    textLabel->setFont(menuFont(module, kFontLabel));
     textLabel->setAlignment(Qt::AlignTop);
     textLabel->setContentsMargins(0, 10, 0, 0);
     layout->addWidget(textLabel);
@@ -103,12 +103,12 @@ void MainLevelMenuItem::paintEvent(QPaintEvent*)
 {
 }
 
-QWidgetAction* AddLevelMenuItem(int level, const QString& iconPath, const QString& number, const QString& label,
-                                const QString& hintIconPath, const QString& description, QActionGroup* group,
-                                QMenu* menu)
+QWidgetAction* AddLevelMenuItem(brisolt::ModuleHost& module, int level, const QString& iconPath, const QString& number,
+                                const QString& label, const QString& hintIconPath, const QString& description,
+                                QActionGroup* group, QMenu* menu)
 {
     auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(new MainLevelMenuItem(iconPath, number, label, hintIconPath, description, action, menu));
+    action->setDefaultWidget(new MainLevelMenuItem(module, iconPath, number, label, hintIconPath, description, action, menu));
     action->setData(level);
     action->setText(number + QLatin1Char(' ') + label);
     if (group)

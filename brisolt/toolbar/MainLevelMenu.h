@@ -9,6 +9,10 @@
 class QActionGroup;
 class QWidgetAction;
 
+namespace brisolt {
+class ModuleHost;
+}
+
 namespace MainGui {
 
 class MainLevelMenu : public QMenu {
@@ -23,8 +27,8 @@ protected:
 class MainLevelMenuItem : public QWidget {
     Q_OBJECT
 public:
-    MainLevelMenuItem(const QString& iconPath, const QString& number, const QString& label, const QString& hintIconPath,
-                      const QString& description, QWidgetAction* action, QMenu* menu);
+    MainLevelMenuItem(brisolt::ModuleHost& module, const QString& iconPath, const QString& number, const QString& label,
+                      const QString& hintIconPath, const QString& description, QWidgetAction* action, QMenu* menu);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,8 +39,8 @@ private:
 };
 
 // A new row: parent and menu the given menu, data the level, in the group.
-QWidgetAction* AddLevelMenuItem(int level, const QString& iconPath, const QString& number, const QString& label,
-                                const QString& hintIconPath, const QString& description, QActionGroup* group,
-                                QMenu* menu);
+QWidgetAction* AddLevelMenuItem(brisolt::ModuleHost& module, int level, const QString& iconPath, const QString& number,
+                                const QString& label, const QString& hintIconPath, const QString& description,
+                                QActionGroup* group, QMenu* menu);
 
 } // namespace MainGui

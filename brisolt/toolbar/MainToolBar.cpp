@@ -3,9 +3,9 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/module/WindowHost.h"
+#include "brisolt/module/WindowView.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
-#include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/platform/Links.h"
@@ -29,9 +29,9 @@ namespace {
 constexpr int kFontRibbonButton = 151;
 constexpr int kFontLevelNumber = 52;
 
-QFont toolbarFont(int code)
+QFont toolbarFont(brisolt::ModuleHost& module, int code)
 {
-    if (!Model::GetFontModel(getModuleInstance()))
+    if (!Model::GetFontModel(&module.Bus()))
         return QFont();
     return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
 }
@@ -66,7 +66,8 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     setObjectName(QStringLiteral("MainGui::MainToolBar"));
     setAccessibleName(m_module.Text("ma0574"));
     // The main window is the handler's Qt parent; whichever of the two goes first, it is deleted once.
-    auto* handler = new Gui::MainWindowActionHandler(m_module, m_module.GetMainWindow());
+    auto* handler =
+        new Gui::MainWindowActionHandler(m_module, m_module.Window() ? m_module.Window()->Widget() : nullptr);
     QPointer<Gui::MainWindowActionHandler> guard(handler);
     m_handler = std::shared_ptr<Gui::MainWindowActionHandler>(handler, [guard](Gui::MainWindowActionHandler*) {
         delete guard.data();
@@ -134,7 +135,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     connect(m_reportButton, &QToolButton::clicked, this, &MainToolBar::OnReportButtonClicked);
     connect(m_addComponentButton, &QToolButton::clicked, this, &MainToolBar::OnAddComponentButtonClicked);
     connect(m_stopAddingButton, &QPushButton::clicked, this, &MainToolBar::OnStopAddingComponentButtonClicked);
-    if (auto levels = m_module.GetLevelsManager())
+    if (auto levels = m_module.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainToolBar::OnLevelChanged);
     connect(m_handler.get(), &Gui::MainWindowActionHandler::dealSelectedItemChanged, this,
             &MainToolBar::OnTradeButtonCurrentActionChanged);
@@ -154,7 +155,7 @@ StyledRibbonButton* MainToolBar::CreateButton(const QString& icon, const char* t
                                               bool menuPopup, const QString& objectName)
 {
     StyledRibbonButton* button = CreateStyledRibbonButton(new GuiStyles::RibbonToolButtonProxyStyle, this);
-    button->setFont(toolbarFont(kFontRibbonButton));
+    button->setFont(toolbarFont(m_module, kFontRibbonButton));
     const QPixmap pixmap(icon);
     button->setIcon(QIcon(pixmap));
     button->setIconSize(pixmap.size());
@@ -197,7 +198,7 @@ void MainToolBar::BuildStopAddingButton()
     m_stopAddingButton->setText(text);
     m_stopAddingButton->setAccessibleName(text);
     m_stopAddingButton->setToolTip(m_module.Text("ma0130"));
-    const QFont font = toolbarFont(kFontRibbonButton);
+    const QFont font = toolbarFont(m_module, kFontRibbonButton);
     m_stopAddingButton->setFont(font);
     m_stopAddingButton->setFixedSize(QFontMetrics(font).horizontalAdvance(text) + 18, 32);
     m_stopAddingAction = addWidget(m_stopAddingButton);
@@ -243,7 +244,7 @@ void MainToolBar::BuildLevelMenu()
     const QString label = m_module.Text("ma0101");
     for (int level = 1; level <= 5; ++level) {
         const Row& row = rows[level - 1];
-        AddLevelMenuItem(level, QString::fromLatin1(row.icon), QString::number(level), label,
+        AddLevelMenuItem(m_module, level, QString::fromLatin1(row.icon), QString::number(level), label,
                          QStringLiteral(":/ChangeLevelHint.png"), m_module.Text(row.description), m_levelGroup,
                          m_levelMenu);
     }
@@ -280,7 +281,7 @@ QToolButton* MainToolBar::AddComponentButton() const { return m_addComponentButt
 
 int MainToolBar::CurrentLevel() const
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     return levels ? levels->GetLevel() : 1;
 }
 
@@ -290,7 +291,7 @@ QPixmap MainToolBar::LevelNumberPixmap(int level)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(Qt::black);
-    painter.setFont(toolbarFont(kFontLevelNumber));
+    painter.setFont(toolbarFont(m_module, kFontLevelNumber));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(level));
     return pixmap;
 }
@@ -404,7 +405,7 @@ void MainToolBar::UpdateAddComponentMenu()
 {
     m_addComponentMenu->clear();
     for (intptr_t handle : m_module.GetCoreWrapper()->FindWindowComponentModules()) {
-        Common::ComponentModuleWrapper component(m_module, handle);
+        Common::ComponentModuleWrapper component(m_module.Bus(), handle);
         const QString name = component.GetComponentName();
         if (name.isEmpty() || !component.IsAddable())
             continue;
@@ -415,14 +416,14 @@ void MainToolBar::UpdateAddComponentMenu()
 
 void MainToolBar::OnLevelChanged(int, int)
 {
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     const int level = CurrentLevel();
-    const intptr_t dealingWindow = m_module.GetDealingComponentModuleHandle();
+    const intptr_t dealingWindow = m_module.Partners().dealingWindow;
     bool wizardProperty = true;
     bool changeProperty = true;
     if (levels && dealingWindow) {
-        wizardProperty = levels->GetModuleBoolProperty(m_module, dealingWindow, 0, 0, true);
-        changeProperty = levels->GetModuleBoolProperty(m_module, dealingWindow, 0, 2, true);
+        wizardProperty = levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 0, true);
+        changeProperty = levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 2, true);
     }
     const bool addComponent =
         levels && levels->GetProvider() && levels->GetProvider()->Container().GetBool(0, 6, false);
@@ -485,7 +486,7 @@ void MainToolBar::OnAddComponentActionTriggered(QAction* action)
     const qlonglong handle = action->data().toLongLong(&ok);
     if (!ok)
         return;
-    if (Gui::MainWindow* window = m_module.GetMainWindow())
+    if (brisolt::WindowView* window = m_module.Window())
         window->StartAddingComponent(intptr_t(handle));
 }
 
@@ -515,7 +516,7 @@ void MainToolBar::OnAddComponentButtonClicked()
 
 void MainToolBar::OnStopAddingComponentButtonClicked()
 {
-    if (Gui::MainWindow* window = m_module.GetMainWindow())
+    if (brisolt::WindowView* window = m_module.Window())
         window->CancelAddingComponent();
 }
 

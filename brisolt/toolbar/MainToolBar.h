@@ -65,7 +65,7 @@ public:
     QMenu* LevelMenu() const { return m_levelMenu; }
 
     // The level as the level button shows it: a 24 x 24 picture of the number.
-    static QPixmap LevelNumberPixmap(int level);
+    QPixmap LevelNumberPixmap(int level);
 
 public slots:
     void OnLevelActionTriggered(QAction* action);

@@ -6,7 +6,7 @@
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/WindowHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"
 
@@ -41,9 +41,9 @@ MainWindowActionHandler::MainWindowActionHandler(brisolt::WindowHost& module, QO
 
 int MainWindowActionHandler::GetCurrentItem()
 {
-    auto levels = m_module.GetLevelsManager();
-    const intptr_t dealingWindow = m_module.GetDealingComponentModuleHandle();
-    if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_module, dealingWindow, 0, 0, true))
+    auto levels = m_module.Bus().GetLevelsManager();
+    const intptr_t dealingWindow = m_module.Partners().dealingWindow;
+    if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 0, true))
         return 0;
     return m_selectedItem;
 }
@@ -119,7 +119,7 @@ void MainWindowActionHandler::StoreSelectedItem()
     const QString path = m_module.GetMainWindowConfigPath();
     Common::CSettingsIO document(Common::CSettings::CreateMissing, QStringLiteral("File"));
     if (!document.Open(path)) {
-        m_module.WriteLog(4, m_module.GetModuleName(), QStringLiteral("Toolbar options could not be read from ") + path);
+        m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be read from ") + path);
         return;
     }
     if (!document.HasAttribute(QStringLiteral("Version")))
@@ -127,20 +127,20 @@ void MainWindowActionHandler::StoreSelectedItem()
     Common::CSettings options = document.GetChild(kOptions, false, Common::CSettings::CreateMissing);
     options.SetValue<int>(kSelectedItem, m_selectedItem);
     if (!document.Save())
-        m_module.WriteLog(4, m_module.GetModuleName(), QStringLiteral("Toolbar options could not be written to ") + path);
+        m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be written to ") + path);
 }
 
 void MainWindowActionHandler::OnLevelSelected(int level)
 {
-    MainWindow* window = m_module.GetMainWindow();
+    brisolt::WindowView* window = m_module.Window();
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
                                      m_module.Links().GetSupportLink());
-        QmlFormDialog dialog(window, form);
+        QmlFormDialog dialog(window ? window->Widget() : nullptr, form);
         execFormDialog(dialog);
         return;
     }
-    auto levels = m_module.GetLevelsManager();
+    auto levels = m_module.Bus().GetLevelsManager();
     if (levels && levels->GetLevel() == level)
         return;
     if (level == 5 && !ConfirmLevelFive())
@@ -151,7 +151,7 @@ void MainWindowActionHandler::OnLevelSelected(int level)
 
 bool MainWindowActionHandler::ConfirmLevelFive()
 {
-    QmlFormDialog dialog(m_module.GetMainWindow(), new FormConfirmLevel5Alpha(m_module));
+    QmlFormDialog dialog(m_module.Window() ? m_module.Window()->Widget() : nullptr, new FormConfirmLevel5Alpha(m_module));
     return execFormDialog(dialog) == 1;
 }
 

@@ -1,15 +1,15 @@
 #include "brisolt/window/AccountDesktops.h"
 
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/ModuleWindow.h"
 #include "brisolt/window/DesktopFile.h"
-#include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 
 #include <QDir>
 
 AccountDesktops::AccountDesktops(CModule& module, const dealing::Accounts& accounts,
-                                 std::function<Gui::MainWindow*()> window, std::function<void()> applyProperties)
+                                 std::function<brisolt::ModuleWindow*()> window, std::function<void()> applyProperties)
     : m_module(module), m_accounts(accounts), m_window(std::move(window)), m_applyProperties(std::move(applyProperties))
 {
 }
@@ -33,7 +33,7 @@ void AccountDesktops::SaveOf(const QString& accountName)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    WithDocument(folder, [](Gui::MainWindow& window, CXMLWorkData& root) { window.SaveDesktop(root); });
+    WithDocument(folder, [](brisolt::ModuleWindow& window, CXMLWorkData& root) { window.SaveDesktop(root); });
 }
 
 void AccountDesktops::RestoreCurrent()
@@ -57,14 +57,14 @@ void AccountDesktops::LoadDocument(const QString& accountName)
     const QString folder = levels::accountFolderPath(m_module, accountName);
     if (folder.isEmpty())
         return;
-    WithDocument(folder, [](Gui::MainWindow& window, CXMLWorkData& root) { window.LoadDesktop(root); });
+    WithDocument(folder, [](brisolt::ModuleWindow& window, CXMLWorkData& root) { window.LoadDesktop(root); });
 }
 
-void AccountDesktops::WithDocument(const QString& folder, const std::function<void(Gui::MainWindow&, CXMLWorkData&)>& act)
+void AccountDesktops::WithDocument(const QString& folder, const std::function<void(brisolt::ModuleWindow&, CXMLWorkData&)>& act)
 {
     DesktopFile file(m_module);
     file.OpenUserDesktop(folder);
-    Gui::MainWindow* window = m_window();
+    brisolt::ModuleWindow* window = m_window();
     if (file.IsOpen() && window && file.Root())
         act(*window, *file.Root());
     file.Close();

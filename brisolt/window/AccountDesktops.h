@@ -11,8 +11,8 @@
 class CModule;
 class CXMLWorkData;
 
-namespace Gui {
-class MainWindow;
+namespace brisolt {
+class ModuleWindow;
 }
 namespace dealing {
 class Accounts;
@@ -22,7 +22,7 @@ class AccountDesktops {
 public:
     // window: the main window when there is one; applyProperties: every property holder validates
     // and applies the properties just read.
-    AccountDesktops(CModule& module, const dealing::Accounts& accounts, std::function<Gui::MainWindow*()> window,
+    AccountDesktops(CModule& module, const dealing::Accounts& accounts, std::function<brisolt::ModuleWindow*()> window,
                     std::function<void()> applyProperties);
 
     // Saves the desktop on screen into the logged-in account's file; nothing without one. Answers 0.
@@ -37,10 +37,10 @@ public:
 private:
     // Opens the account's "userdesktop.xml" in folder, lets act use its root with the window
     // (nothing without either) and writes the document back.
-    void WithDocument(const QString& folder, const std::function<void(Gui::MainWindow&, CXMLWorkData&)>& act);
+    void WithDocument(const QString& folder, const std::function<void(brisolt::ModuleWindow&, CXMLWorkData&)>& act);
 
     CModule& m_module;
     const dealing::Accounts& m_accounts;
-    std::function<Gui::MainWindow*()> m_window;
+    std::function<brisolt::ModuleWindow*()> m_window;
     std::function<void()> m_applyProperties;
 };

@@ -17,11 +17,11 @@ void Checker::Collect(int oldLevel, int newLevel)
     levels::CheckAnswer answer = [this](const QString& text, levels::CallbackStatus status) { Answer(text, status); };
     levels::LevelChangeRecord record {reinterpret_cast<intptr_t>(&answer), int32_t(oldLevel), int32_t(newLevel)};
     RelayRecord request {};
-    request.skipRef = m_module.GetIdentity();
+    request.skipRef = m_module.Bus().GetIdentity();
     request.id = levels::MSG_LEVEL_CHANGE_CHECK;
     request.first = reinterpret_cast<intptr_t>(&record);
     request.second = 0;
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
+    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
 }
 
 void Checker::Answer(const QString& text, levels::CallbackStatus status)
@@ -33,6 +33,17 @@ void Checker::Answer(const QString& text, levels::CallbackStatus status)
     case levels::STATUS_RESTRICTED: m_restricted << text; break;
     default: break;
     }
+}
+
+CheckVerdict Checker::Verdict(bool restrictedAccount) const
+{
+    if (!m_refusals.isEmpty() || (restrictedAccount && !m_restricted.isEmpty()))
+        return CheckVerdict::Refused;
+    if (!m_confirmations.isEmpty())
+        return CheckVerdict::Confirm;
+    if (!m_delays.isEmpty())
+        return CheckVerdict::Delay;
+    return CheckVerdict::Apply;
 }
 
 ProcessChecker::ProcessChecker(brisolt::ModuleHost& module, int oldLevel, int newLevel)

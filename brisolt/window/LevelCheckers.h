@@ -25,6 +25,14 @@ class ModuleHost;
 
 namespace Levels {
 
+// How a change goes on after the check poll.
+enum class CheckVerdict : int {
+    Apply,   // nobody objected
+    Refused, // a refusal (2), or a restricted refusal (6) for a restricted account
+    Confirm, // a confirmation request (4): the user confirms, then the delay poll
+    Delay,   // delay requests (5) alone: the delay poll
+};
+
 class Checker {
 public:
     explicit Checker(brisolt::ModuleHost& module) : m_module(module) {}
@@ -34,9 +42,9 @@ public:
     void Answer(const QString& text, levels::CallbackStatus status);
 
     bool HasRefusals() const { return !m_refusals.isEmpty(); }
-    bool HasStatus4Answers() const { return !m_confirmations.isEmpty(); }
-    bool HasOnlyStatus5Answers() const { return !m_delays.isEmpty() && m_confirmations.isEmpty(); }
-    bool HasStatus6Answers() const { return !m_restricted.isEmpty(); }
+    // The answers taken together; a restricted refusal counts only for a restricted account.
+    CheckVerdict Verdict(bool restrictedAccount) const;
+    bool HasRestrictedRefusals() const { return !m_restricted.isEmpty(); }
     // The refusal texts in the order they came.
     const QStringList& Refusals() const { return m_refusals; }
 

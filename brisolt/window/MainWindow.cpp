@@ -8,14 +8,14 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/WindowHost.h"
-#include "brisolt/tabs/AcademyTabPage.h"
-#include "brisolt/tabs/AnalyticsTabPage.h"
-#include "brisolt/tabs/TerminalsTabPage.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/InfoTabs.h"
+#include "brisolt/window/LevelChange.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "brisolt/window/StatusBar.h"
+#include "brisolt/window/WindowGeometry.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
@@ -70,48 +70,10 @@ QPixmap drawTabBarBackground()
     return pixmap;
 }
 
-// A form whose root grew to its final size before it was first drawn keeps showing its first
-// picture stretched over the new size (software rendering): once the dialog shows, a resize
-// makes the view draw the scene again.
-void redrawOnceShown(QWidget* form)
-{
-    QTimer::singleShot(0, form, [form] {
-        const QSize size = form->size();
-        form->resize(size + QSize(0, 1));
-        form->resize(size);
-    });
-}
-
 } // namespace
 
-bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote,
-                                   const QString& question)
-{
-    auto* form = new FormConfirmExit(firstNote, secondNote, question);
-    QmlFormDialog dialog(parent, form);
-    dialog.setObjectName(QStringLiteral("confirmExitDialog"));
-    redrawOnceShown(form);
-    return execFormDialog(dialog) == 1;
-}
-
-bool ExitConfirmation::ShowExitRequest(QWidget* parent)
-{
-    auto* form = new ExitRequestRegistration(m_openPracticeAccount);
-    QmlFormDialog dialog(parent, form);
-    dialog.setObjectName(QStringLiteral("exitRequestDialog"));
-    redrawOnceShown(form);
-    return execFormDialog(dialog) == 1;
-}
-
-void ExitConfirmation::ReportRestartFailure(QWidget* parent, const QString& title, const QString& text)
-{
-    // The window's own message form: its button reads in the interface language.
-    QmlFormDialog dialog(parent, new FormMessage(text.toHtmlEscaped(), title, QString(), QString()));
-    execFormDialog(dialog);
-}
-
 MainWindow::MainWindow(brisolt::WindowHost& module)
-    : m_module(module), m_confirmation(DefaultExitConfirmation())
+    : m_module(module), m_exit(std::make_unique<WindowExit>(module, *this, [this] { close(); }))
 {
     setObjectName(QStringLiteral("Gui::MainWindow"));
     UpdateTitle();
@@ -123,13 +85,13 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     setPalette(palette);
     setAutoFillBackground(true);
     // The "show hints" setting as last seen.
-    if (auto properties = m_module.GetPropertyManager())
+    if (auto properties = m_module.Bus().GetPropertyManager())
         m_showHints = properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
-    if (auto levels = m_module.GetLevelsManager())
+    if (auto levels = m_module.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindow::GlobalLevelChanged);
     // Tab leaves a table for the window's next control, as it leaves any other control: a table
     // (the quote and trade tables the window hosts among them) would keep it for its cells, and
@@ -142,20 +104,26 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     // The status bar waits, hidden, for the first login.
     m_statusBar = new MainWindowStatusBar(this, m_module);
     m_statusBar->hide();
-    m_launcher = DefaultLauncher();
+    m_levelChange = new LevelChange(
+        m_module, *this, [this] { return m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr; },
+        // The status bar's hints follow the new level.
+        [this] { UpdateHints(false); });
+}
+
+void MainWindow::ChangeLevel(int level, bool force)
+{
+    m_levelChange->Change(level, force);
+}
+
+void MainWindow::GlobalLevelChanged(int, int)
+{
+    if (m_infoTabs)
+        m_infoTabs->UpdateAnalyticsTab();
+    // The change is done: its poller goes.
+    m_levelChange->Drop();
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation)
-{
-    m_confirmation = confirmation ? std::move(confirmation) : DefaultExitConfirmation();
-}
-
-std::unique_ptr<ExitConfirmation> MainWindow::DefaultExitConfirmation()
-{
-    return std::make_unique<ExitConfirmation>([this] { m_module.OpenDealingDialog(1); });
-}
 
 void MainWindow::InitWidgets()
 {
@@ -165,6 +133,8 @@ void MainWindow::InitWidgets()
         setCentralWidget(m_tabWidget);
         m_mainTabPage = new MainTabPage(m_module, this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
+        m_infoTabs = new InfoTabs(m_module, *this, *m_tabWidget);
+        connect(m_infoTabs, &InfoTabs::AnalyticsTabChanged, this, &MainWindow::AnalyticsTabChanged);
         // The level-5 sheets' overlay follows the adding-component mode while the "Home" tab shows.
         connect(this, &MainWindow::AddingComponentMode, m_mainTabPage, &MainTabPage::OnSetAddingComponentMode);
         connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::OnCurrentTabChanged);
@@ -174,7 +144,7 @@ void MainWindow::InitWidgets()
         if (!m_module.HasAccount())
             ShowLoginForm();
     } catch (const std::bad_alloc&) {
-        m_module.WriteLog(5, m_module.GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
+        m_module.Bus().WriteLog(5, m_module.Bus().GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
     }
 }
 
@@ -212,7 +182,7 @@ void MainWindow::RestoreGeometry()
     QPoint position(0, 0);
     QSize size(0, 0);
     int state = Qt::WindowNoState;
-    DesktopFile file(m_module);
+    DesktopFile file(m_module.Bus());
     file.OpenMainDesktop(UserTempFolder());
     if (file.IsOpen() && file.Root()) {
         std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
@@ -233,37 +203,15 @@ void MainWindow::RestoreGeometry()
             state = Qt::WindowMaximized;
         }
     }
-    const QRect placed = FitToScreen(position, size, minimumSize());
+    const QRect placed = fitToScreen(position, size, minimumSize());
     move(placed.topLeft());
     resize(placed.size());
     setWindowState(Qt::WindowStates(state));
 }
 
-QRect MainWindow::FitToScreen(const QPoint& position, const QSize& stored, const QSize& minimum)
-{
-    // The file may hold anything: a window never opens larger than the screen it lands on, nor
-    // outside that screen's available area.
-    QScreen* screen = QGuiApplication::screenAt(position);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QRect(position, QSize(0, 0));
-    const QRect area = screen->availableGeometry();
-    const QSize size = stored.expandedTo(QSize(0, 0)).boundedTo(area.size());
-    // The window's real extent: its minimum size holds even on a smaller screen.
-    const QSize extent = size.expandedTo(minimum);
-    auto place = [](int value, int start, int length, int room) {
-        const int last = start + std::max(0, room - length);
-        return std::clamp(value, start, std::max(start, last));
-    };
-    const int x = place(position.x(), area.x(), extent.width(), area.width());
-    const int y = place(position.y(), area.y(), extent.height(), area.height());
-    return QRect(QPoint(x, y), size);
-}
-
 void MainWindow::SaveGeometry()
 {
-    DesktopFile file(m_module);
+    DesktopFile file(m_module.Bus());
     file.OpenMainDesktop(UserTempFolder());
     if (file.IsOpen() && file.Root()) {
         file.Root()->Clear();
@@ -288,143 +236,22 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // A restart asked all of this before it started the new program: the close is certain then.
-    const bool decided = m_closeDecided;
-    m_closeDecided = false;
-    if (!decided && m_module.HasAccount() && !m_module.ConfirmClose()) {
-        m_skipExitConfirmation = false;
-        event->ignore();
-        return;
-    }
-    if (!decided && !m_skipExitConfirmation && !ConfirmExit()) {
+    if (!m_exit->LetClose()) {
         event->ignore();
         return;
     }
     m_closeState = CLOSING;
     SaveGeometry();
     m_module.HideTipWindows();
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
+    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
     m_closeState = CLOSED;
     hide();
     event->accept();
 }
 
-bool MainWindow::ComponentsLetClose()
-{
-    // Every component may keep the program open by writing 0 into the flag.
-    int32_t canClose = 1;
-    RelayRecord poll {};
-    poll.skipRef = m_module.GetIdentity();
-    poll.id = MSG_QUERY_CAN_CLOSE;
-    poll.first = reinterpret_cast<intptr_t>(&canClose);
-    poll.second = reinterpret_cast<intptr_t>(&canClose);
-    m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
-    return canClose != 0;
-}
-
-bool MainWindow::ConfirmExit(bool askComponents, bool restart)
-{
-    if (askComponents && !ComponentsLetClose())
-        return false;
-    if (m_module.HasAccount() && m_module.GetRestriction()) {
-        if (!ShowExitRequest())
-            return false;
-        // The exit goes ahead: the account's desktop is kept as on any other exit.
-        m_module.SaveAccountDesktop();
-        return true;
-    }
-    QString firstNote;
-    QString secondNote;
-    if (!m_module.IsGameMode() && m_module.HasAccount()) {
-        firstNote = m_module.Text("ma0132");
-        secondNote = m_module.Text("ma0135");
-    }
-    const QString question = m_module.Text(restart ? "ma0554" : "ma0136").arg(QStringLiteral("Velmora"));
-    if (!m_confirmation->ConfirmExit(this, firstNote, secondNote, question))
-        return false;
-    m_module.SaveAccountDesktop();
-    return true;
-}
-
-bool MainWindow::ShowExitRequest()
-{
-    return m_confirmation->ShowExitRequest(this);
-}
-
-QString MainWindow::RestartTimeZone(int offsetSeconds)
-{
-    if (offsetSeconds == 0)
-        return QStringLiteral("GST0");
-    const int magnitude = std::abs(offsetSeconds);
-    const int hours = magnitude / 3600;
-    const int minutes = (magnitude % 3600) / 60;
-    // East of UTC is a negative offset in the POSIX zone text.
-    QString text = QStringLiteral("GST") + (offsetSeconds > 0 ? QStringLiteral("-") : QString()) + QString::number(hours);
-    if (minutes != 0)
-        text += QStringLiteral(":%1").arg(minutes, 2, 10, QLatin1Char('0'));
-    return text;
-}
-
-bool MainWindow::PrepareRestart()
-{
-    // Only the child gets the zone: this process stays on UTC.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.GetServerTimeOffset()));
-    return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), RestartFolder(), environment);
-}
-
-QString MainWindow::RestartFolder()
-{
-    // A branch installation is started from its branch's folder, never from the program's (which
-    // ends such a start at once): it keeps the current one.
-    int32_t branch = 0;
-    if (m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0
-        && branch == 1)
-        return QDir::currentPath();
-    // Otherwise the program's own folder, as from its menu entry: the folder this one was started
-    // from may be gone, and the language files and the language choice are found from it.
-    return QCoreApplication::applicationDirPath();
-}
-
-DetachedLauncher MainWindow::DefaultLauncher()
-{
-    return [](const QString& program, const QString& folder, const QProcessEnvironment& environment) {
-        QProcess process;
-        process.setProgram(program);
-        process.setWorkingDirectory(folder);
-        process.setProcessEnvironment(environment);
-        return process.startDetached();
-    };
-}
-
 bool MainWindow::Restart(const LanguageRecord* language)
 {
-    // Whatever can keep this program open is asked before the new one starts: two terminals must
-    // never run on the same account folders.
-    const auto refused = [this] {
-        m_skipExitConfirmation = false;
-        m_confirmation->ReportRestartFailure(
-            this, m_module.Text("ma0008"), m_module.Text("ma0555"));
-        return false;
-    };
-    if (m_module.HasAccount() && !m_module.ConfirmClose())
-        return refused();
-    if (!ComponentsLetClose())
-        return refused();
-    if (!ConfirmExit(false, true))
-        return false;
-    if (language)
-        m_module.SendBusMessage(m_module.GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
-    if (!PrepareRestart()) {
-        // Closing now would leave the user without a program: the window stays.
-        m_confirmation->ReportRestartFailure(
-            this, m_module.Text("ma0008"), m_module.Text("ma0556"));
-        return false;
-    }
-    m_skipExitConfirmation = true;
-    m_closeDecided = true;
-    close();
-    return true;
+    return m_exit->Restart(language);
 }
 
 void MainWindow::ShowLoginForm()
@@ -454,19 +281,21 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
         return;
     // A level change still waiting for the modules belongs to the session that asked for it: a
     // late answer or its time-out must reach neither the login form nor the next session.
-    DropLevelChange();
+    m_levelChange->Drop();
     if (!isLoggedIn) {
         if (m_mainTabPage)
             m_mainTabPage->ResetToLoginForm();
         // A window on its way out gets no new login form.
         if (m_closeState == OPEN)
             ShowLoginForm();
-        RemoveLevelTabs();
+        if (m_infoTabs)
+            m_infoTabs->Remove();
         DropStatusBar();
     }
     if (isLoggedIn) {
-        UpdateLevelTabs(level);
-        ChangeLevel(level == -1 ? (m_module.GetLevelsManager() ? m_module.GetLevelsManager()->GetLevel() : 1) : level, force);
+        if (m_infoTabs)
+            m_infoTabs->Update();
+        ChangeLevel(level == -1 ? (m_module.Bus().GetLevelsManager() ? m_module.Bus().GetLevelsManager()->GetLevel() : 1) : level, force);
         InstallStatusBar();
     }
 }
@@ -477,59 +306,29 @@ void MainWindow::OnCurrentTabChanged(int index)
         m_mainTabPage->OnSetAddingComponentMode(m_tabWidget->widget(index) == m_mainTabPage);
 }
 
-void MainWindow::UpdateLevelTabs(int)
-{
-    UpdateAnalyticsTab();
-    OnLanguageChanged();
-    UpdateTerminalsTab();
-    UpdateAcademyServiceLevels();
-}
-
-void MainWindow::RemoveLevelTabs()
-{
-    RemoveAnalyticsTab();
-    RemoveAcademyTab();
-    if (m_terminalsPage) {
-        if (m_tabWidget)
-            m_tabWidget->removeTab(m_tabWidget->indexOf(m_terminalsPage));
-        delete m_terminalsPage;
-        m_terminalsPage = nullptr;
-    }
-}
-
-void MainWindow::RemoveAcademyTab()
-{
-    if (m_academyPage) {
-        if (m_tabWidget)
-            m_tabWidget->removeTab(m_tabWidget->indexOf(m_academyPage));
-        delete m_academyPage;
-        m_academyPage = nullptr;
-    }
-}
-
 void MainWindow::OnLanguageChanged()
 {
-    if (!m_tabWidget)
-        return;
-    // Only a logged-in user has the tab: a language change at the login form adds nothing.
-    if (m_module.HasAccount() && m_module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian")) {
-        if (!m_academyPage) {
-            m_academyPage = new AcademyTabPage(m_module, this);
-            m_tabWidget->insertTab(1, m_academyPage, m_module.Text("ma0414"));
-        }
-    } else {
-        RemoveAcademyTab();
-    }
-    // The Academy tab stands before Analytics: the highlights follow the Analytics tab's index.
-    if (m_analyticsPage)
-        emit AnalyticsTabChanged(m_tabWidget->indexOf(m_analyticsPage));
-    UpdateAcademyServiceLevels();
+    if (m_infoTabs)
+        m_infoTabs->FollowLanguage();
 }
 
 void MainWindow::UpdateAcademyServiceLevels()
 {
-    if (m_academyPage)
-        m_academyPage->UpdateServiceLevels(m_module.GetAccounts()->Record());
+    if (m_infoTabs)
+        m_infoTabs->UpdateAcademyServiceLevels();
+}
+
+void MainWindow::SetAnalyticsState(bool busy)
+{
+    if (m_infoTabs)
+        m_infoTabs->SetAnalyticsState(busy);
+}
+
+bool MainWindow::GetElementRect(int code, ElementGeometry& out)
+{
+    if (code != ANALYTICS_TAB_ELEMENT)
+        return m_mainTabPage && m_mainTabPage->GetElementRect(code, out);
+    return m_infoTabs && m_infoTabs->AnalyticsTabRect(out);
 }
 
 void MainWindow::SetAddingComponentKind(intptr_t kind)
@@ -614,3 +413,12 @@ void MainWindow::LoadDesktop(CXMLWorkData& node)
 
 
 } // namespace Gui
+
+std::shared_ptr<brisolt::ModuleWindow> brisolt::openMainWindow(WindowHost& module)
+{
+    auto window = std::make_shared<Gui::MainWindow>(module);
+    window->InitWidgets();
+    window->RestoreGeometry();
+    window->show();
+    return window;
+}

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/ModuleWindow.h"
+#include "brisolt/window/WindowExit.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,10 +31,6 @@ class CSettingsIO;
 }
 struct LanguageRecord;
 
-namespace Levels {
-class ProcessChecker;
-}
-
 namespace MainGui {
 class MainToolBar;
 class MainWindowMenuBar;
@@ -44,40 +42,14 @@ class CommonInstrument;
 
 namespace Gui {
 
-class AcademyTabPage;
-class AnalyticsTabPage;
 class ElementGeometry;
-class TerminalsTabPage;
+class InfoTabs;
+class LevelChange;
 class MainTabPage;
 class MainWindowStatusBar;
 class TabWidget;
 
-// What the exit asks the user: by default the exit confirmation and the exit request forms, each
-// modal in a Gui::QmlFormDialog over the window. Tests replace it.
-class ExitConfirmation {
-public:
-    // openPracticeAccount: what the exit request's "Register" does once the form closed.
-    explicit ExitConfirmation(std::function<void()> openPracticeAccount = {})
-        : m_openPracticeAccount(std::move(openPracticeAccount))
-    {
-    }
-    virtual ~ExitConfirmation() = default;
-    // The confirmation with its two notes and question; true when the user accepted.
-    virtual bool ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote, const QString& question);
-    // The exit request of a restricted account; true when accepted.
-    virtual bool ShowExitRequest(QWidget* parent);
-    // Tells the user that the program could not be started again (the window stays).
-    virtual void ReportRestartFailure(QWidget* parent, const QString& title, const QString& text);
-
-private:
-    std::function<void()> m_openPracticeAccount;
-};
-
-// Starts a program detached in a working folder with an environment of its own; tests replace it.
-using DetachedLauncher =
-    std::function<bool(const QString& program, const QString& folder, const QProcessEnvironment& environment)>;
-
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public brisolt::ModuleWindow {
     Q_OBJECT
 public:
     enum CloseState { OPEN = 1, CLOSING = 2, CLOSED = 3 };
@@ -89,59 +61,40 @@ public:
     void RestoreGeometry();
     void SaveGeometry();
     // "Velmora", followed by " - Game Mode" while the module is in game mode.
-    void UpdateTitle();
+    void UpdateTitle() override;
 
-    void OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level);
+    void OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level) override;
     // The Home tab shows the login form (logged out) or the desktop (logged in).
     void ShowLoginForm();
-    void ShowDesktop();
+    void ShowDesktop() override;
     // A login is under way: the account actions wait (the "File" menu follows).
-    void SetLoginBusy(bool busy);
+    void SetLoginBusy(bool busy) override;
     bool IsLoginBusy() const { return m_loginBusy; }
-    // Trader-level change (MainWindowLevels.cpp): the check poll, an optional confirmation, the
-    // delay poll, then 3571 to every module. Logins, 3573 and the level menu enter with force
-    // false; force applies the level after the check poll whatever it answered.
-    void ChangeLevel(int level, bool force);
-    // 0 apply, 1 refused (a form may have shown the refusals), 2 confirm then wait, 3 wait.
-    int CheckLevelChange(int oldLevel, int newLevel);
-    void StartDelayedLevelChange(int oldLevel, int newLevel, bool confirm);
-    void ApplyLevel(int level);
-    void BroadcastLevelChanged(int level);
-    // Lets the delay poll go (released from the event loop); the level stays.
-    void DropLevelChange();
-    Levels::ProcessChecker* GetLevelPoller() const { return m_levelPoller.get(); }
-    // How long a level change waits for the modules that asked it to wait: after that it is
-    // dropped and the user told so. Tests shorten it.
-    static constexpr std::chrono::milliseconds kLevelAnswerTimeout {30000};
-    void SetLevelAnswerTimeout(std::chrono::milliseconds timeout) { m_levelAnswerTimeout = timeout; }
-    // The components' veto poll (3176 with 3175), then the exit confirmation or request; the
-    // poll is left out when the caller ran it already.
-    // restart: the question says that the program starts again in the new language.
-    bool ConfirmExit(bool askComponents = true, bool restart = false);
-    // The veto poll alone: false when a component keeps the program open.
-    bool ComponentsLetClose();
-    bool ShowExitRequest();
-    // Applies the language, then restarts the program with the local zone as a fixed offset.
-    bool Restart(const LanguageRecord* language);
-    bool PrepareRestart();
+    // The trader-level change (window/LevelChange.h): the check poll, an optional confirmation,
+    // the delay poll, then 3571 to every module.
+    void ChangeLevel(int level, bool force) override;
+    LevelChange& GetLevelChange() const { return *m_levelChange; }
+    // Closing and restarting (window/WindowExit.h).
+    WindowExit& GetExit() const { return *m_exit; }
+    bool Restart(const LanguageRecord* language) override;
     int GetCloseState() const { return m_closeState; }
 
     // Forwarders to the main tab page (nothing when it is absent).
-    void SelectInstrument(const QString& name);
+    void SelectInstrument(const QString& name) override;
     // True without a toolbar or action handler, or while the remembered deal item is 0.
-    bool HasNoDealSelection() const;
-    bool ShowNewsOnGraph(bool show);
+    bool HasNoDealSelection() const override;
+    bool ShowNewsOnGraph(bool show) override;
     // The instrument's chart in the Home page's chart frame (added at the index, or removed).
-    void AddInstrument(int index, const Common::CommonInstrument& instrument);
-    void RemoveInstrument(const Common::CommonInstrument& instrument);
-    bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record);
-    void SaveDesktop(CXMLWorkData& node);
-    void LoadDesktop(CXMLWorkData& node);
-    bool SetConnectionState(intptr_t record);
-    void SetProgress(intptr_t record);
+    void AddInstrument(int index, const Common::CommonInstrument& instrument) override;
+    void RemoveInstrument(const Common::CommonInstrument& instrument) override;
+    bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record) override;
+    void SaveDesktop(CXMLWorkData& node) override;
+    void LoadDesktop(CXMLWorkData& node) override;
+    bool SetConnectionState(intptr_t record) override;
+    void SetProgress(intptr_t record) override;
 
     // The status bar: always there, part of the window only while a user is logged in.
-    MainWindowStatusBar* GetStatusBar() const { return m_statusBar; }
+    MainWindowStatusBar* GetStatusBar() const override { return m_statusBar; }
     void InstallStatusBar();
     // Opens the tips by themselves once per account and trader level (and again at a login after
     // "showHints" was switched on); "shownHints.xml" in the account's folder keeps the levels.
@@ -150,60 +103,33 @@ public:
     // desktop); by default: the desktop is shown.
     void SetTipsAnchorsCheck(std::function<bool()> check) { m_tipsAnchorsShown = std::move(check); }
 
-    // The information tabs of a logged-in user, always in the order Home, Academy, Analytics,
-    // Terminals: the Academy tab while the interface language is Russian, the Analytics tab while
-    // the level lets it in, the Terminals tab for an account of type 1. UpdateLevelTabs builds what
-    // the login shows, RemoveLevelTabs drops them all.
-    void UpdateLevelTabs(int level);
-    void RemoveLevelTabs();
+    // The information tabs beside "Home" (window/InfoTabs.h); null before InitWidgets.
+    InfoTabs* GetInfoTabs() const { return m_infoTabs; }
     // Hands the current account record to the Academy tab, when it exists.
-    void UpdateAcademyServiceLevels();
-    AcademyTabPage* GetAcademyPage() const { return m_academyPage; }
-    // The Analytics tab (index 2, or 1 without Academy) while the main module's level property 5
-    // of group 0 is on; the Terminals tab moves behind it.
-    void UpdateAnalyticsTab();
-    // Appends the Terminals tab once the account is of type 1; only the logout removes it.
-    void UpdateTerminalsTab();
-    AnalyticsTabPage* GetAnalyticsPage() const { return m_analyticsPage; }
-    TerminalsTabPage* GetTerminalsPage() const { return m_terminalsPage; }
+    void UpdateAcademyServiceLevels() override;
     // The dealing component's analytics launch is under way (busy) or over.
-    void SetAnalyticsState(bool busy);
+    void SetAnalyticsState(bool busy) override;
     // Where an interface element is: code 11 is the Analytics tab of the tab bar (false without
     // it), every other code goes to the main tab page.
-    bool GetElementRect(int code, ElementGeometry& out);
+    bool GetElementRect(int code, ElementGeometry& out) override;
     static constexpr int ANALYTICS_TAB_ELEMENT = 11;
 
-    MainTabPage* GetMainTabPage() const { return m_mainTabPage; }
+    QWidget* Widget() override { return this; }
+    MainTabPage* GetMainTabPage() const override { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
     MainGui::MainWindowMenuBar* GetMenuBar() const;
     // The Home page's toolbar, made on first request (null before the page exists).
-    MainGui::MainToolBar* GetToolBar() const;
+    MainGui::MainToolBar* GetToolBar() const override;
     // The toolbar's limit, close and change-position buttons.
-    void SetDealButtonsEnabled(bool enabled);
+    void SetDealButtonsEnabled(bool enabled) override;
 
     // Adding-component mode: the kind is the bus handle of the module whose component is being
     // placed; 0 ends the mode.
-    void StartAddingComponent(intptr_t kind) { SetAddingComponentKind(kind); }
-    void CancelAddingComponent() { SetAddingComponentKind(0); }
+    void StartAddingComponent(intptr_t kind) override { SetAddingComponentKind(kind); }
+    void CancelAddingComponent() override { SetAddingComponentKind(0); }
     bool IsAddingComponentMode() const { return m_addingKind != 0; }
-    intptr_t GetAddingComponentKind() const { return m_addingKind; }
+    intptr_t GetAddingComponentKind() const override { return m_addingKind; }
     bool GetShowHintsCache() const { return m_showHints; }
-
-    void SetExitConfirmation(std::unique_ptr<ExitConfirmation> confirmation);
-    std::unique_ptr<ExitConfirmation> DefaultExitConfirmation();
-    void SetDetachedLauncher(DetachedLauncher launcher) { m_launcher = std::move(launcher); }
-    // Starts the program with QProcess::startDetached.
-    static DetachedLauncher DefaultLauncher();
-    // Where the restarted program runs: the program's folder, or the current one for a branch
-    // installation.
-    QString RestartFolder();
-
-    // "GST0", or "GST-5:30" for a zone five and a half hours east of UTC: the zone a restarted
-    // program gets, so that it computes the same local offset.
-    static QString RestartTimeZone(int offsetSeconds);
-    // Where a stored geometry opens: inside the available area of the screen holding its top-left
-    // corner (the primary screen when none does), never larger than that area.
-    static QRect FitToScreen(const QPoint& position, const QSize& stored, const QSize& minimum);
 
 signals:
     void AddingComponentMode(bool on);
@@ -212,14 +138,11 @@ signals:
     void AnalyticsTabChanged(int index);
 
 public slots:
-    void ChangeLevelCheckEventFinished();
-    // The delay poll went unanswered for too long: the change is dropped with a message.
-    void OnLevelAnswerTimeout();
     void GlobalLevelChanged(int oldLevel, int newLevel);
     void OnCancelAddComponent();
     // While a component is being added: the level-5 overlay shows only while "Home" is current.
     void OnCurrentTabChanged(int index);
-    // Adds the Academy tab under Russian and removes it under any other language.
+    // The Academy tab follows the interface language.
     void OnLanguageChanged();
 
 protected:
@@ -231,38 +154,22 @@ private:
     // waits for the next login; the hints document of the account is dropped.
     void DropStatusBar();
     void SetAddingComponentKind(intptr_t kind);
-    // The level button tells of the change that waits for answers, and stops telling.
-    void ShowLevelWait(int level);
-    void EndLevelWait();
 
     brisolt::WindowHost& m_module;
     TabWidget* m_tabWidget = nullptr;
     MainTabPage* m_mainTabPage = nullptr;
     QPointer<MainGui::MainWindowMenuBar> m_menuBar;
-    AcademyTabPage* m_academyPage = nullptr;
-    bool m_skipExitConfirmation = false;
-    // Set by Restart once the dealing module and every component let the program close: the
-    // close that follows asks nothing again.
-    bool m_closeDecided = false;
     bool m_loginBusy = false;
     int m_closeState = OPEN;
     bool m_showHints = true;
     bool m_addingFlag = false;
     intptr_t m_addingKind = 0;
-    std::unique_ptr<ExitConfirmation> m_confirmation;
-    DetachedLauncher m_launcher;
-    // The delay poll of the level change under way (deleted from the event loop).
-    std::shared_ptr<Levels::ProcessChecker> m_levelPoller;
-    // Runs while the delay poll waits for answers.
-    QTimer* m_levelAnswerTimer = nullptr;
-    std::chrono::milliseconds m_levelAnswerTimeout = kLevelAnswerTimeout;
+    std::unique_ptr<WindowExit> m_exit;
+    LevelChange* m_levelChange = nullptr;
     MainWindowStatusBar* m_statusBar = nullptr;
     std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
     std::function<bool()> m_tipsAnchorsShown;
-    AnalyticsTabPage* m_analyticsPage = nullptr;
-    TerminalsTabPage* m_terminalsPage = nullptr;
-    void RemoveAcademyTab();
-    void RemoveAnalyticsTab();
+    InfoTabs* m_infoTabs = nullptr;
 };
 
 } // namespace Gui

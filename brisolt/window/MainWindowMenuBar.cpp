@@ -312,7 +312,7 @@ void MainWindowMenuBar::OnCloseSession()
     if (!m_window)
         return;
     // A restricted account asks before its session ends.
-    if (m_module.HasAccount() && m_module.GetRestriction() && !m_window->ShowExitRequest())
+    if (m_module.HasAccount() && m_module.GetRestriction() && !m_window->GetExit().ShowExitRequest())
         return;
     m_module.SaveAccountDesktop();
     m_module.HideTipWindows();

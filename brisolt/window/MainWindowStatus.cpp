@@ -62,17 +62,17 @@ void MainWindow::UpdateHints(bool atLogin)
     const bool anchorsShown = m_tipsAnchorsShown ? m_tipsAnchorsShown() : (toolBar && toolBar->isVisible());
     if (account.isEmpty() || !anchorsShown)
         return;
-    auto properties = m_module.GetPropertyManager();
+    auto properties = m_module.Bus().GetPropertyManager();
     const bool property = properties && properties->GetProvider()
         && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
     const bool wanted = property && !m_module.IsGameMode();
     std::shared_ptr<Msg::TipsWindowClient> client = m_module.GetTipsWindowClient().lock();
     if (wanted) {
-        auto levels = m_module.GetLevelsManager();
+        auto levels = m_module.Bus().GetLevelsManager();
         const QString level = QString::number(levels ? levels->GetLevel() : 1);
         if (!m_hintsDocument) {
             // The account name comes from the dealing module: it never leaves the accounts folder.
-            const QString folder = levels::accountFolderPath(m_module, account);
+            const QString folder = levels::accountFolderPath(m_module.Bus(), account);
             if (!folder.isEmpty()) {
                 const QString path = folder + QStringLiteral("/shownHints.xml");
                 // Account data: the user's alone, an older file open to others included.
@@ -91,7 +91,7 @@ void MainWindow::UpdateHints(bool atLogin)
                 client->ShowTipWindows();
             if (m_hintsDocument && !m_hintsDocument->IsNull()) {
                 if (!ShownHints::MarkShown(*m_hintsDocument, element, level))
-                    m_module.WriteLog(4, m_module.GetModuleName(),
+                    m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(),
                                       QStringLiteral("The shown tips could not be saved to ") + m_hintsDocument->GetFilePath());
             }
         }

@@ -16,7 +16,7 @@
 namespace MainGui {
 
 MessageManager::MessageManager(brisolt::WindowHost* module, Gui::MainWindowStatusBar* statusBar)
-    : QObject(statusBar), m_statusBar(statusBar), m_module(module), m_link(module)
+    : QObject(statusBar), m_statusBar(statusBar), m_module(module), m_link(module ? &module->Bus() : nullptr)
 {
     if (m_module) {
         m_client = m_module->GetMessageWindowClient();
@@ -84,8 +84,8 @@ void MessageManager::onMessageReceived(const FXEvent* event)
 
 void MessageManager::OnMessageLinkActivated()
 {
-    Gui::MainWindow* window = m_module ? m_module->GetMainWindow() : nullptr;
-    const auto handle = reinterpret_cast<intptr_t>(static_cast<QWidget*>(window));
+    brisolt::WindowView* window = m_module ? m_module->Window() : nullptr;
+    const auto handle = reinterpret_cast<intptr_t>(window ? window->Widget() : nullptr);
     m_link.NotifyMessageLinkActivated(handle);
 }
 

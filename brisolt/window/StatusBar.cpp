@@ -61,7 +61,7 @@ QmlStatusBar::QmlStatusBar(brisolt::WindowHost& module, QWidget* parent)
         qmlRegisterUncreatableType<QmlStatusBar>("FxComponent", 1, 0, "StatusBar",
                                                  QStringLiteral("Object of class 'StatusBar' can not be created."));
     setResizeMode(QQuickWidget::SizeRootObjectToView);
-    if (auto levels = m_module.GetLevelsManager())
+    if (auto levels = m_module.Bus().GetLevelsManager())
         m_level = levels->GetLevel();
     RootContext()->setContextProperty(QStringLiteral("progressModel"), m_progress);
     // The bar is hidden until a user logs in: its QML is made when it is first shown (or first
@@ -94,9 +94,9 @@ void QmlStatusBar::timerEvent(QTimerEvent* event)
 
 QString QmlStatusBar::Format(const QDateTime& dateTime, const char* format)
 {
-    const QString pattern = m_module.Translate(format);
+    const QString pattern = m_module.Bus().Translate(format);
     QString text;
-    if (DateTimeFormatter* formatter = m_module.GetDateTimeFormatter())
+    if (DateTimeFormatter* formatter = m_module.Bus().GetDateTimeFormatter())
         text = formatter->FormatDateTime(dateTime, pattern);
     // Without the core's formatter (no core yet) the plain Qt format stands in.
     return text.isEmpty() ? dateTime.toString(pattern) : text;
@@ -107,7 +107,7 @@ void QmlStatusBar::UpdateClock()
     const QDateTime nowUtc = m_clock ? m_clock().toUTC() : QDateTime::currentDateTimeUtc();
     // The process runs on UTC: the local time is the UTC time moved by the local offset, still
     // formatted as UTC so that nothing converts it again.
-    const QDateTime now = nowUtc.addSecs(m_module.GetServerTimeOffset());
+    const QDateTime now = nowUtc.addSecs(m_module.Bus().GetServerTimeOffset());
     setServerDate(Format(nowUtc, "dd.MM.yyyy"));
     setServerTime(Format(nowUtc, "hh:mm:ss"));
     setLocalDate(Format(now, "dd.MM.yyyy"));
@@ -216,7 +216,7 @@ void QmlStatusBar::OnHintsClicked()
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
                                      m_module.Links().GetSupportLink());
-        QmlFormDialog dialog(m_module.GetMainWindow() ? static_cast<QWidget*>(m_module.GetMainWindow()) : window(), form);
+        QmlFormDialog dialog(m_module.Window() ? m_module.Window()->Widget() : window(), form);
         dialog.setObjectName(QStringLiteral("weekendModeDialog"));
         execFormDialog(dialog);
         return;
@@ -252,14 +252,14 @@ MainWindowStatusBar::MainWindowStatusBar(QWidget* parent, brisolt::WindowHost& m
     m_view = new QmlStatusBar(module, this);
     m_view->setGeometry(0, 0, width(), BAR_HEIGHT);
     connect(m_view, &QmlStatusBar::messageLinkActivated, this, &MainWindowStatusBar::OnMessageLinkActivatedSlot);
-    if (auto levels = module.GetLevelsManager()) {
+    if (auto levels = module.Bus().GetLevelsManager()) {
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindowStatusBar::OnLevelChanged);
         connect(levels.get(), &levels::LevelsManager::LevelChanged, m_view, &QmlStatusBar::OnLevelChanged);
     }
     m_model = std::make_unique<ConnectionStateModel>(
         [&module](const char* key) { return module.Text(key); },
         [&module](int id) {
-            auto levels = module.GetLevelsManager();
+            auto levels = module.Bus().GetLevelsManager();
             levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
             return provider && provider->Container().GetBool(0, id, false);
         });

@@ -55,12 +55,10 @@ std::vector<int> runsOf(const QImage& image, int x, QRgb colour)
 
 TEST_F(ProgramTest, TheHostedViewerShowsThreeLetteredTitlesAndGoesWithItsKey)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), folder.Root());
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
+    QProcessEnvironment env = folder.Environment();
+    // The platform the test runs on (offscreen, or an X server for the grab of a real window).
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
     env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
     env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("1500"));
@@ -70,16 +68,9 @@ TEST_F(ProgramTest, TheHostedViewerShowsThreeLetteredTitlesAndGoesWithItsKey)
     env.insert(QStringLiteral("QUILL_STANDIN_NEWS_JSON"), Path("feed.json"));
     env.insert(QStringLiteral("QUILL_STANDIN_NEWS_AUTO"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUILL_STANDIN_NEWS_LOG"), Path("news.txt"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder.Root());
-    process.start(Path("QuillmarTerminal"), {});
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const testsupport::ProgramFolder::Result run = folder.Run(env, 60000);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 0) << run.out.toStdString();
 
     const QStringList trace = Lines("trace.txt");
     for (const char* line : {"host 5003 0", "host 5022 0", "host 5036 0", "host 5005 0", "grab saved", "host 5004 0"})

@@ -28,26 +28,15 @@ protected:
 
     int Run(const QStringList& extra = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = folder.Environment();
         for (const QString& pair : extra)
             env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-        env.insert(QStringLiteral("HOME"), folder.Root());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
         env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("300"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNT"), QStringLiteral("ACC"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder.Root());
-        process.start(Path("QuillmarTerminal"), {});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        // A run killed at its time-out counts as a crash.
+        const testsupport::ProgramFolder::Result run = folder.Run(env, 60000);
+        return run.status == QProcess::NormalExit ? run.code : -2;
     }
 
     QStringList Find(const QString& name) const

@@ -6,6 +6,7 @@
 #include "common_data/CoreMessages.h"
 #include "common_data/ModuleInterface.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/StatusBarRecords.h"
 #include "common_data/WrapperMessages.h"
 
 #include <QRandomGenerator>
@@ -18,7 +19,6 @@ namespace standin {
 
 namespace {
 
-constexpr int kMsgConnectionState = 3578;
 constexpr int kMsgTrade = 16015;
 constexpr int kMsgDialog = 16050;
 constexpr int kDialogReport = 5;
@@ -184,10 +184,10 @@ void GameModeDealing::ConnectionChanged(bool connected)
     for (const int server : kGameModeServers) {
         const QByteArray record = ConnectionStateRecord(server, connected ? 1 : 0, QString::fromLatin1(kServerText));
         if (m_host.sendToMainWindow)
-            m_host.sendToMainWindow(kMsgConnectionState, reinterpret_cast<intptr_t>(record.constData()), 0);
+            m_host.sendToMainWindow(bus::MSG_CONNECTION_STATE, reinterpret_cast<intptr_t>(record.constData()), 0);
     }
     if (m_host.log)
-        m_host.log(kMsgConnectionState, connected ? "1" : "0");
+        m_host.log(bus::MSG_CONNECTION_STATE, connected ? "1" : "0");
     if (!connected)
         EndAccount();
 }

@@ -16,6 +16,7 @@
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/ProxySettingsRecord.h"
+#include "common_data/WrapperMessages.h"
 #include "stand_ins/transport/TransportLines.h"
 
 #include <QFile>
@@ -195,7 +196,7 @@ private:
             m_states[state->server] = *state;
             window.CallTarget(bus::MSG_CONNECTION_STATE, reinterpret_cast<intptr_t>(state), 0);
         } else if (auto* progress = std::get_if<bus::ProgressRecord>(&report)) {
-            window.CallTarget(bus::MSG_PROGRESS, reinterpret_cast<intptr_t>(progress), 0);
+            window.CallTarget(bus::MSG_SET_PROGRESS, reinterpret_cast<intptr_t>(progress), 0);
         } else if (auto* server = std::get_if<standin::ServerAnswer>(&report)) {
             m_servers.push_back(*server);
         } else if (auto* none = std::get_if<standin::NoReport>(&report); none && !none->error.isEmpty()) {

@@ -40,21 +40,9 @@ protected:
 
     int Start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), folder.Root());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
+        QProcessEnvironment env = folder.Environment();
         env.insert(QStringLiteral("QUILL_CONFIG_MARKER"), Path("marker.txt"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder.Root());
-        process.start(Path("QuillmarTerminal"), {});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return process.exitCode();
+        return folder.Run(env, 60000).code;
     }
 
     // The text xmllint prints for an XPath expression on a file of the configurations folder.

@@ -11,11 +11,8 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    QProcess::ExitStatus status = QProcess::NormalExit;
-    QString out;
-};
+// A run's exit status, exit code and output (standard output and error together).
+using RunResult = testsupport::ProgramFolder::Result;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -37,19 +34,7 @@ protected:
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
         env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder.Root());
-        process.start(Path("QuillmarTerminal"), {});
-        RunResult run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        run.exitCode = process.exitCode();
-        run.status = process.exitStatus();
-        run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        return run;
+        return folder.Run(env, 60000);
     }
 
     QStringList Trace() const { return folder.Lines("trace.txt"); }
@@ -64,7 +49,7 @@ TEST_F(ProgramTest, StartsLoadsTheMainWindowAndEndsWithoutEventLoop)
     AddModule(QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureNoReceive.so"), "libnoreceive.so");
     const RunResult run = Start();
     EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Trace(), (QStringList {QStringLiteral("3007"), QStringLiteral("3115"), QStringLiteral("3004"),
                                      QStringLiteral("3006"), QStringLiteral("3005")}));
 
@@ -85,7 +70,7 @@ TEST_F(ProgramTest, RunsTheEventLoopUntilTheMainWindowCloses)
     env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
     env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("200"));
     const RunResult run = Start(env);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Trace(), (QStringList {QStringLiteral("3007"), QStringLiteral("3115"), QStringLiteral("3004"),
                                      QStringLiteral("3006"), QStringLiteral("3502"), QStringLiteral("3066"),
                                      QStringLiteral("3175"), QStringLiteral("3081"), QStringLiteral("3005")}));
@@ -102,7 +87,7 @@ TEST_F(ProgramTest, TheInstrumentsManagerReadsTheDealingListAfterALogin)
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_TRACE"), Path("dealing.txt"));
     const RunResult run = Start(env);
     EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     QFile trace(Path("dealing.txt"));
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly | QIODevice::Text));
     // The core's manager, started after 3004 and listening to "DealingEvent", reads the list and
@@ -116,7 +101,7 @@ TEST_F(ProgramTest, WithoutAnyModuleTheProgramEndsAtOnce)
 {
     QFile::remove(Path("libStandInMainWindow.so"));
     const RunResult run = Start();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(Trace().isEmpty());
 }
 
@@ -153,7 +138,7 @@ TEST_F(ProgramTest, LogAndDumpMoveToTheUserDataFolderWhenTempCannotBeWritten)
         blocker.write("not a folder");
     }
     const RunResult run = Start();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.code, 0);
     QFile log(userTemp + QStringLiteral("/terminal1.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Stand-in main window started"));

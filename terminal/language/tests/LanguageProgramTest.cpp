@@ -36,23 +36,12 @@ protected:
 
     int Start(const char* locale)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), folder.Root());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
+        QProcessEnvironment env = folder.Environment();
         env.remove(QStringLiteral("LC_ALL"));
         env.remove(QStringLiteral("LC_MESSAGES"));
         env.insert(QStringLiteral("LANG"), QLatin1String(locale));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder.Root());
-        process.start(Path("QuillmarTerminal"), {});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const testsupport::ProgramFolder::Result run = folder.Run(env, 60000);
+        return run.status == QProcess::NormalExit ? run.code : -1;
     }
 
     // "localize.cfg" lies in the user folder: beside the program or in the user's data folder,

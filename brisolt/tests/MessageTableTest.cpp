@@ -1,5 +1,7 @@
-// The main window's dispatcher: every identifier with and without the window, and null records.
+// The main window's message table (module/MessageTable.cpp): every identifier with and without the
+// window, and null records.
 #include "FakeBus.h"
+#include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-class DispatcherTest : public ::testing::Test {
+class MessageTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -75,7 +77,7 @@ QByteArray progressRecord(const QString& label, int32_t percent)
     return bytes;
 }
 
-TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
+TEST_F(MessageTableTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
 {
     // Per identifier: the answer to a null record (the same before and after the window opens)
     // and, where the window does something a user or a sender sees, a real record sent once
@@ -130,10 +132,10 @@ TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
              EXPECT_EQ(announced, open ? 1u : 0u);
          }},
         {brisolt::MSG_SET_MAIN_TAB_FLAG, 1, {}},
-        {brisolt::MSG_SET_CONNECTION_STATE, 1,
+        {brisolt::MSG_CONNECTION_STATE, 1,
          [&](bool open) {
              const QByteArray record = connectionRecord(0, 1, QStringLiteral("Srv A"));
-             EXPECT_EQ(Send(brisolt::MSG_SET_CONNECTION_STATE, word(record.constData())), open ? 0 : 1);
+             EXPECT_EQ(Send(brisolt::MSG_CONNECTION_STATE, word(record.constData())), open ? 0 : 1);
              if (!open)
                  return;
              ASSERT_NE(statusView(), nullptr);
@@ -189,7 +191,7 @@ TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
         c.real(false);
     }
     OpenWindow();
-    window = module.GetMainWindow();
+    window = mainWindowOf(module);
     ASSERT_NE(window, nullptr);
     for (const Case& c : cases)
         EXPECT_EQ(Send(c.id), c.nullAnswer) << "null record with window: " << c.id;
@@ -202,20 +204,20 @@ TEST_F(DispatcherTest, AnswersOfEveryIdentifierWithAndWithoutWindow)
     }
 }
 
-TEST_F(DispatcherTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
+TEST_F(MessageTableTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
 {
     intptr_t handle = 0x5a5a;
     EXPECT_EQ(Send(MSG_GET_MAIN_WINDOW_HANDLE, word(&handle)), 0);
     EXPECT_EQ(handle, 0x5a5a);
     OpenWindow();
     EXPECT_EQ(Send(MSG_GET_MAIN_WINDOW_HANDLE, word(&handle)), 0);
-    EXPECT_EQ(handle, word(static_cast<QWidget*>(module.GetMainWindow())));
-    EXPECT_EQ(applicationWidgetFromHandle(handle), module.GetMainWindow());
+    EXPECT_EQ(handle, word(static_cast<QWidget*>(mainWindowOf(module))));
+    EXPECT_EQ(applicationWidgetFromHandle(handle), mainWindowOf(module));
     module.ReceiveMessage(0, MSG_STOP, 0, 0);
-    EXPECT_EQ(module.GetMainWindow(), nullptr);
+    EXPECT_EQ(mainWindowOf(module), nullptr);
 }
 
-TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
+TEST_F(MessageTableTest, ProxySettingsAreOffInGameMode)
 {
     auto* properties = module.GetMainModuleProperties();
     ASSERT_NE(properties, nullptr);
@@ -242,7 +244,7 @@ TEST_F(DispatcherTest, ProxySettingsAreOffInGameMode)
     }
 }
 
-TEST_F(DispatcherTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
+TEST_F(MessageTableTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
 {
     OpenWindow();
     // {int32 kind; window at +4}, 12 bytes; a sentinel behind them stays.
@@ -258,7 +260,7 @@ TEST_F(DispatcherTest, ComponentFrameAnswersOneAndZeroesTheKindWhenItCannot)
     }
 }
 
-TEST_F(DispatcherTest, GameModeInfoWritesTheTitleOnlyInGameMode)
+TEST_F(MessageTableTest, GameModeInfoWritesTheTitleOnlyInGameMode)
 {
     QByteArray record(sizeof(bus::GameModeInfoRecord), '\x5a');
     EXPECT_EQ(Send(brisolt::MSG_GET_GAME_MODE_INFO, word(record.data())), 0);
@@ -276,14 +278,14 @@ TEST_F(DispatcherTest, GameModeInfoWritesTheTitleOnlyInGameMode)
     EXPECT_EQ(record.mid(20), QByteArray(sizeof(bus::GameModeInfoRecord) - 20, '\0'));
 }
 
-TEST_F(DispatcherTest, SaveAccountDesktopsWithoutDealingModuleSavesNothing)
+TEST_F(MessageTableTest, SaveAccountDesktopsWithoutDealingModuleSavesNothing)
 {
     EXPECT_EQ(Send(brisolt::MSG_SAVE_ACCOUNT_DESKTOPS), 0);
     EXPECT_TRUE(bus.WithId(brisolt::MSG_DEALING_GET_ACCOUNTS).empty());
     EXPECT_TRUE(bus.WithId(MSG_OPEN_XML_DOCUMENT).empty());
 }
 
-TEST_F(DispatcherTest, MainPropertyMessagesReachTheMainPropertyService)
+TEST_F(MessageTableTest, MainPropertyMessagesReachTheMainPropertyService)
 {
     intptr_t container = 0;
     EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 0);
@@ -297,7 +299,7 @@ TEST_F(DispatcherTest, MainPropertyMessagesReachTheMainPropertyService)
 
 namespace {
 
-class CredentialsTest : public DispatcherTest {
+class CredentialsTest : public MessageTableTest {
 protected:
     // The keyring is read once the window has drawn itself.
     void OpenWindowAndWaitForTheKeyring()
@@ -378,7 +380,7 @@ TEST_F(CredentialsTest, CredentialsInTheContainerMoveToTheStoreAtTheSave)
 
 namespace {
 
-TEST_F(DispatcherTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
+TEST_F(MessageTableTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
 {
     int32_t seen = 0;
     bus.dealing[bus::MSG_DEALING_COMMAND] = [&seen](intptr_t, intptr_t code) {

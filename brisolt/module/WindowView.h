@@ -1,0 +1,55 @@
+// brisolt::WindowView: the main window as the parts see it: a widget to put a dialog over and to
+// find a named control in, where interface element N is on screen, the Home page, its toolbar and
+// the status bar, the adding-component mode, the level change and the restart. Gui::MainWindow is
+// the one implementation; a part reaches it through its host (ModuleHost::Window) and never
+// includes the window's own header, so the window can change without rebuilding the parts.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+struct LanguageRecord;
+
+namespace Gui {
+class ElementGeometry;
+class MainTabPage;
+class MainWindowStatusBar;
+}
+namespace MainGui {
+class MainToolBar;
+}
+
+namespace brisolt {
+
+class WindowView {
+public:
+    // The window itself: the parent of a part's dialogs. Its signals AddingComponentMode(bool)
+    // and AnalyticsTabChanged(int) are connected by name.
+    virtual QWidget* Widget() = 0;
+
+    // Where an interface element is (codes 0 "addIndicatorElement" to 13 "autoScaleElement"; 11
+    // is the Analytics tab of the tab bar): false when it is not there.
+    virtual bool GetElementRect(int code, Gui::ElementGeometry& out) = 0;
+    // The Home page (its tables view, its element codes); null before the window's widgets.
+    virtual Gui::MainTabPage* GetMainTabPage() const = 0;
+    // The Home page's toolbar, made on first request (null before the page exists).
+    virtual MainGui::MainToolBar* GetToolBar() const = 0;
+    // The status bar: always there, part of the window only while a user is logged in.
+    virtual Gui::MainWindowStatusBar* GetStatusBar() const = 0;
+
+    // Adding-component mode: the kind is the bus handle of the module whose component is being
+    // placed; 0 ends the mode.
+    virtual void StartAddingComponent(intptr_t kind) = 0;
+    virtual void CancelAddingComponent() = 0;
+    virtual intptr_t GetAddingComponentKind() const = 0;
+
+    // The trader-level change (the polls, the forms, then 3571 to every module).
+    virtual void ChangeLevel(int level, bool force) = 0;
+    // Applies the language, then restarts the program; false when the restart did not happen.
+    virtual bool Restart(const LanguageRecord* language) = 0;
+
+protected:
+    ~WindowView() = default;
+};
+
+} // namespace brisolt
