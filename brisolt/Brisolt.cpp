@@ -27,7 +27,7 @@ Brisolt* s_instance = nullptr;
 // ---- the module's state and parts (module/BrisoltState.h) ---------------------------------------
 
 Brisolt::Impl::Impl(Brisolt& module)
-    : self(module), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)), core(module),
+    : self(module), hints(module), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)), core(module),
       accounts(std::make_unique<dealing::Accounts>(module)), links(std::make_unique<BrokerLinks>()),
       proxy(std::make_unique<main::ProxyCredentials>(module, core, [this] { return gameMode; })),
       desktops(std::make_unique<AccountDesktops>(
@@ -157,8 +157,8 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
     d->tipsClient->RegisterEvents();
     d->messageWindowClient->RegisterEvents();
     d->messageStorage->RegisterEvents();
-    d->tipsManager = std::make_shared<MainGui::CTipsManager>(this, d->tipsClient);
-    d->highlightManager = std::make_shared<MainGui::HighlightManager>(this);
+    d->tipsManager = std::make_shared<MainGui::CTipsManager>(&d->hints, d->tipsClient);
+    d->highlightManager = std::make_shared<MainGui::HighlightManager>(&d->hints);
     d->highlightManager->Init();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/toolbar/ModuleToolBarHost.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
@@ -135,7 +136,7 @@ MainGui::MainToolBar* MainTabPage::GetToolBar()
 {
     if (m_toolBar)
         return m_toolBar;
-    m_toolBar = new MainGui::MainToolBar(m_module, this);
+    m_toolBar = new MainGui::MainToolBar(std::make_unique<brisolt::ModuleToolBarHost>(m_module), this);
     m_toolBar->hide();
     // A toolbar made after the level was set shows that level at once.
     m_toolBar->OnLevelChanged(-1, -1);

@@ -1,15 +1,14 @@
 #include "brisolt/hints/HighlightManager.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
-#include "brisolt/module/ModuleHost.h"
-#include "brisolt/module/WindowView.h"
+#include "brisolt/hints/HintsHost.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 
 #include <QQuickItem>
 #include <QTimerEvent>
+#include <QWidget>
 
 
 namespace MainGui {
@@ -61,23 +60,18 @@ constexpr const Row& kAnalyticsRow = kRows[11];
 // The highest level whose rows are applied; above it only the support button's.
 constexpr int LAST_GUIDED_LEVEL = 4;
 
-Gui::TablesController* tablesView(brisolt::WindowView* window)
-{
-    Gui::MainTabPage* page = window ? window->GetMainTabPage() : nullptr;
-    return page ? page->GetTablesController() : nullptr;
-}
-
 // The row's control, or no object when it is not there (element missing, view without the item,
 // button not built yet).
-fx_common::HighlightTarget findTarget(brisolt::WindowView* window, const Row& row)
+fx_common::HighlightTarget findTarget(brisolt::HintsHost* host, const Row& row)
 {
+    QWidget* window = host ? host->HintsWindow() : nullptr;
     if (!window)
         return {};
     switch (row.target) {
     case Target::SupportButton:
-        return {window->Widget()->findChild<QObject*>(QStringLiteral("supportButton")), -1};
+        return {window->findChild<QObject*>(QStringLiteral("supportButton")), -1};
     case Target::TableWidget: {
-        Gui::TablesController* view = tablesView(window);
+        Gui::TablesController* view = host->TablesView();
         QQuickItem* root = view ? view->rootObject() : nullptr;
         if (!root)
             return {};
@@ -86,12 +80,12 @@ fx_common::HighlightTarget findTarget(brisolt::WindowView* window, const Row& ro
         return {root->findChild<QQuickItem*>(QStringLiteral("tableWidget")), -1};
     }
     case Target::TradeButton: {
-        Gui::TablesController* view = tablesView(window);
+        Gui::TablesController* view = host->TablesView();
         return {view ? view->FindTradeButton(row.index).first : nullptr, -1};
     }
     case Target::Element: {
         Gui::ElementGeometry geometry;
-        if (!window->GetElementRect(row.index, geometry) || !geometry.Owner())
+        if (!host->GetElementRect(row.index, geometry) || !geometry.Owner())
             return {};
         // A tab is its tab bar with the tab's index; a button stands for itself (index -1).
         return {geometry.Owner(), geometry.Index()};
@@ -102,11 +96,11 @@ fx_common::HighlightTarget findTarget(brisolt::WindowView* window, const Row& ro
 
 } // namespace
 
-HighlightManager::HighlightManager(brisolt::ModuleHost* module) : fx_common::BaseHighlightManager(module ? &module->Bus() : nullptr), m_brisolt(module)
+HighlightManager::HighlightManager(brisolt::HintsHost* host) : fx_common::BaseHighlightManager(host ? &host->Bus() : nullptr), m_host(host)
 {
     connect(m_properties.get(), &fx_common::HighlightProperties::ItemPressed, this, &HighlightManager::OnItemPressed);
-    if (module)
-        if (auto levels = module->Bus().GetLevelsManager())
+    if (host)
+        if (auto levels = host->Bus().GetLevelsManager())
             connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &HighlightManager::OnLevelChanged);
 }
 
@@ -143,13 +137,12 @@ void HighlightManager::timerEvent(QTimerEvent* event)
 
 void HighlightManager::ApplyLevel(int level)
 {
-    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
     // The Analytics tab moves as the tabs before it come and go.
-    if (window)
-        connect(window->Widget(), SIGNAL(AnalyticsTabChanged(int)), this, SLOT(OnAnalyticsTabChanged(int)),
+    if (QWidget* window = m_host ? m_host->HintsWindow() : nullptr)
+        connect(window, SIGNAL(AnalyticsTabChanged(int)), this, SLOT(OnAnalyticsTabChanged(int)),
                 Qt::UniqueConnection);
-    auto add = [this, window](const Row& row) {
-        m_properties->AddItem(QLatin1String(row.group), QLatin1String(row.item), row.level, findTarget(window, row),
+    auto add = [this](const Row& row) {
+        m_properties->AddItem(QLatin1String(row.group), QLatin1String(row.item), row.level, findTarget(m_host, row),
                               row.message, MESSAGE_KIND);
     };
     if (level > LAST_GUIDED_LEVEL) {
@@ -188,9 +181,8 @@ void HighlightManager::OnAnalyticsTabChanged(int index)
 
 void HighlightManager::RegisterAnalyticsTab()
 {
-    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
     m_properties->AddItem(QLatin1String(kAnalyticsRow.group), QLatin1String(kAnalyticsRow.item), kAnalyticsRow.level,
-                          findTarget(window, kAnalyticsRow), kAnalyticsRow.message, MESSAGE_KIND);
+                          findTarget(m_host, kAnalyticsRow), kAnalyticsRow.message, MESSAGE_KIND);
 }
 
 } // namespace MainGui

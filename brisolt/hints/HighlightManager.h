@@ -10,7 +10,7 @@
 #include <QObject>
 
 namespace brisolt {
-class ModuleHost;
+class HintsHost;
 }
 
 namespace MainGui {
@@ -18,7 +18,7 @@ namespace MainGui {
 class HighlightManager : public QObject, public fx_common::BaseHighlightManager {
     Q_OBJECT
 public:
-    explicit HighlightManager(brisolt::ModuleHost* module);
+    explicit HighlightManager(brisolt::HintsHost* host);
     ~HighlightManager() override;
 
     // Keeps the level and applies it from the event loop: one zero-interval timer, so several
@@ -48,7 +48,7 @@ private:
     void ApplyLevel(int level);
     void RegisterAnalyticsTab();
 
-    brisolt::ModuleHost* m_brisolt = nullptr;
+    brisolt::HintsHost* m_host = nullptr;
     int m_pendingLevel = -1;
     int m_appliedLevel = -1;
     int m_timerId = 0;

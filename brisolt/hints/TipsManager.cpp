@@ -1,12 +1,9 @@
 #include "brisolt/hints/TipsManager.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/frames/MainTabPage.h"
-#include "brisolt/hints/TipsLayout.h"
 #include "brisolt/frames/TablesController.h"
-#include "brisolt/module/ModuleHost.h"
-#include "brisolt/module/WindowView.h"
-#include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/hints/HintsHost.h"
+#include "brisolt/hints/TipsLayout.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/ModuleInterface.h"
@@ -14,6 +11,7 @@
 #include "common_data/msgstore/TipWindowLayout.h"
 
 #include <QQuickItem>
+#include <QWidget>
 
 #include <cstring>
 #include <iterator>
@@ -63,31 +61,23 @@ int centredOffset(const QRect& element, int widgetWidth)
     return element.x() + element.width() / 2 - widgetWidth / 2;
 }
 
-CTipsManager::CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::TipsWindowClient> client)
-    : MsgGui::BaseTipsManager(module ? &module->Bus() : nullptr, std::move(client)), m_brisolt(module)
+CTipsManager::CTipsManager(brisolt::HintsHost* host, std::shared_ptr<Msg::TipsWindowClient> client)
+    : MsgGui::BaseTipsManager(host ? &host->Bus() : nullptr, std::move(client)), m_host(host)
 {
     if (m_client)
         connect(m_client.get(), &Msg::TipsWindowClient::OnHideTipsWindowSignal, this, &CTipsManager::OnHideTipsWindow);
 }
 
-bool CTipsManager::FindElement(int code, Gui::ElementGeometry& out)
-{
-    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
-    Gui::MainTabPage* page = window ? window->GetMainTabPage() : nullptr;
-    return page && page->GetElementRect(code, out);
-}
-
 std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
 {
-    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
-    Gui::MainWindowStatusBar* statusBar = window ? window->GetStatusBar() : nullptr;
+    QWidget* window = m_host ? m_host->HintsWindow() : nullptr;
+    Gui::MainWindowStatusBar* statusBar = window ? m_host->StatusBar() : nullptr;
     if (statusBar)
         statusBar->SetHintStatus(Gui::QmlStatusBar::Hide);
     std::vector<MsgGui::TipItem> tips;
     if (!window)
         return tips;
     std::shared_ptr<MsgGui::TipFactory> factory = MsgGui::CreateTipFactory(m_module);
-    Gui::MainTabPage* page = window->GetMainTabPage();
     for (const TipRow& row : kRows) {
         if (row.level != level)
             continue;
@@ -97,8 +87,7 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
         int shift = 0;
         switch (row.anchor) {
         case Anchor::ToolBarButton: {
-            MainToolBar* toolBar = page ? page->ExistingToolBar() : nullptr;
-            anchor = toolBar ? toolBar->FindButton(row.code) : nullptr;
+            anchor = m_host->ToolBarButton(row.code);
             break;
         }
         case Anchor::StatusElement:
@@ -110,17 +99,17 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
             }
             break;
         case Anchor::SupportButton:
-            anchor = window->Widget()->findChild<QWidget*>(QStringLiteral("supportButton"));
+            anchor = window->findChild<QWidget*>(QStringLiteral("supportButton"));
             break;
         case Anchor::TablesRoot:
-            if (Gui::TablesController* tables = page ? page->GetTablesController() : nullptr) {
+            if (Gui::TablesController* tables = m_host->TablesView()) {
                 anchor = tables->rootObject();
                 view = tables;
                 anchorKind = ANCHOR_QML_ITEM;
             }
             break;
         case Anchor::TablesButton:
-            if (Gui::TablesController* tables = page ? page->GetTablesController() : nullptr) {
+            if (Gui::TablesController* tables = m_host->TablesView()) {
                 const auto [item, qmlView] = tables->FindTradeButton(row.code);
                 anchor = item;
                 view = qmlView;
@@ -129,7 +118,7 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
             break;
         case Anchor::WindowElement: {
             Gui::ElementGeometry geometry;
-            if (FindElement(row.code, geometry) && geometry.Owner()) {
+            if (m_host->GetPageElementRect(row.code, geometry) && geometry.Owner()) {
                 anchor = geometry.Owner();
                 shift = centredOffset(geometry.Rect(), geometry.Owner()->width());
             }
@@ -142,7 +131,7 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
         tip.offset.rx() += shift;
         tips.push_back(tip);
     }
-    SeparateTips(tips, *window->Widget());
+    SeparateTips(tips, *window);
     return tips;
 }
 
@@ -196,8 +185,7 @@ void CTipsManager::OnHideTipsWindow(const FXEvent* event)
     std::memcpy(&open, reinterpret_cast<const void*>(data), sizeof(open));
     if (open != 0)
         return;
-    brisolt::WindowView* window = m_brisolt ? m_brisolt->Window() : nullptr;
-    if (Gui::MainWindowStatusBar* statusBar = window ? window->GetStatusBar() : nullptr)
+    if (Gui::MainWindowStatusBar* statusBar = m_host ? m_host->StatusBar() : nullptr)
         statusBar->SetHintStatus(Gui::QmlStatusBar::Show);
 }
 

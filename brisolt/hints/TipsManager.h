@@ -11,21 +11,17 @@
 #include <vector>
 
 namespace brisolt {
-class ModuleHost;
+class HintsHost;
 }
 struct FXEvent;
 class QWidget;
-
-namespace Gui {
-class ElementGeometry;
-}
 
 namespace MainGui {
 
 class CTipsManager : public MsgGui::BaseTipsManager {
     Q_OBJECT
 public:
-    CTipsManager(brisolt::ModuleHost* module, std::shared_ptr<Msg::TipsWindowClient> client);
+    CTipsManager(brisolt::HintsHost* host, std::shared_ptr<Msg::TipsWindowClient> client);
 
     // The tips of a trader level (1 to 5) in the order their windows open; listing them puts the
     // status bar's tips switch to Hide. Level 5 and levels outside 1 to 5 have none. A tip that
@@ -38,17 +34,12 @@ public slots:
     // tips switch offers to show them again. A null or short payload changes nothing.
     void OnHideTipsWindow(const FXEvent* event);
 
-protected:
-    // Where a main-window element (codes of the main tab page's focused frame) is: its widget and,
-    // for a tab, the tab's rectangle inside it. Tests replace the lookup.
-    virtual bool FindElement(int code, Gui::ElementGeometry& out);
-
 private:
     void SeparateTips(std::vector<MsgGui::TipItem>& tips, QWidget& window);
     // The shown anchor's rectangle in the window's coordinates; false for an anchor not shown.
     bool AnchorRect(const MsgGui::TipItem& tip, QWidget& window, QRect& out) const;
 
-    brisolt::ModuleHost* m_brisolt;
+    brisolt::HintsHost* m_host;
 };
 
 // How far a tip on an element inside a wider widget (a tab in its tab bar) moves right so that it

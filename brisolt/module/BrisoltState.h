@@ -9,6 +9,7 @@
 #include "brisolt/actions/EventHandler.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/hints/HighlightManager.h"
+#include "brisolt/hints/WindowHints.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/properties/ProxyCredentials.h"
@@ -46,6 +47,8 @@ struct Brisolt::Impl {
     explicit Impl(Brisolt& module);
 
     Brisolt& self;
+    // What the tips and highlight managers see of the window.
+    brisolt::WindowHints hints;
     std::shared_ptr<brisolt::ModuleWindow> mainWindow;
     // The partner components and named events looked up at 3004.
     brisolt::PartnerHandles partners;

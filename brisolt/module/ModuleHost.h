@@ -1,4 +1,4 @@
-// brisolt::ModuleHost: what the main window's parts (frames, Camomile, tab pages, forms, hints,
+// brisolt::ModuleHost: what the main window's parts (frames, Camomile, tab pages, forms,
 // actions, the accounts client) need of the module: the bus, texts, the partner modules' handles,
 // the main window's view, the instruments, the logged-in account's name and desktop, and the
 // dealing module's dialogs. Brisolt is the one implementation; a part is handed the host by

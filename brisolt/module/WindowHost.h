@@ -1,4 +1,4 @@
-// brisolt::WindowHost: what the main window, its toolbar, menus, status bar, settings window and
+// brisolt::WindowHost: what the main window, its menus, status bar, settings window and
 // login form need of the module beyond ModuleHost: the accounts and the login session, the tips
 // and message clients, the settings and the property files.
 #pragma once

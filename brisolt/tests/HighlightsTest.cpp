@@ -6,6 +6,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
+#include "brisolt/hints/WindowHints.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
@@ -290,7 +291,8 @@ TEST_F(HighlightsTest, ChangesBeforeTheLoopRunsApplyOnceTheLatestLevel)
 TEST_F(HighlightsTest, AManagerGoneBeforeItsTimerAppliesNothing)
 {
     LogIn("demo", 1);
-    auto other = std::make_unique<MainGui::HighlightManager>(&module);
+    brisolt::WindowHints hints(module);
+    auto other = std::make_unique<MainGui::HighlightManager>(&hints);
     other->SetLevel(2);
     EXPECT_TRUE(other->IsApplyPending());
     other.reset();

@@ -5,6 +5,7 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/TipsLayout.h"
+#include "brisolt/hints/WindowHints.h"
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
@@ -276,16 +277,20 @@ TEST_F(TipsManagerTest, LevelTwoWithoutTheNewsTabLeavesItsTipOut)
                2);
 }
 
-// The element lookup replaced: a News tab at x 80, 60 wide, in a tab bar 400 wide.
-class PlacedTipsManager : public MainGui::CTipsManager {
+// The window as the module shows it, with the Home page's element lookup replaced: a News tab at
+// x 80, 60 wide, in a tab bar 400 wide, and a corner button of element 2.
+class PlacedHints : public brisolt::HintsHost {
 public:
-    using MainGui::CTipsManager::CTipsManager;
+    explicit PlacedHints(Brisolt& module) : window(module) {}
+    brisolt::WindowHints window;
     QWidget tabBar;
     QWidget button;
     QRect buttonRect;
 
-protected:
-    bool FindElement(int code, Gui::ElementGeometry& out) override
+    CModule& Bus() override { return window.Bus(); }
+    QWidget* HintsWindow() override { return window.HintsWindow(); }
+    bool GetElementRect(int code, Gui::ElementGeometry& out) override { return window.GetElementRect(code, out); }
+    bool GetPageElementRect(int code, Gui::ElementGeometry& out) override
     {
         if (code == 10) {
             tabBar.resize(400, 20);
@@ -299,12 +304,16 @@ protected:
         }
         return false;
     }
+    Gui::TablesController* TablesView() override { return window.TablesView(); }
+    QWidget* ToolBarButton(int kind) override { return window.ToolBarButton(kind); }
+    Gui::MainWindowStatusBar* StatusBar() override { return window.StatusBar(); }
 };
 
 TEST_F(TipsManagerTest, TabTipPointsAtTheTabsCentreNotTheBars)
 {
     ShowDesktop(1);
-    PlacedTipsManager placed(&module, module.GetTipsWindowClient().lock());
+    PlacedHints placed(module);
+    MainGui::CTipsManager tipsManager(&placed, module.GetTipsWindowClient().lock());
     struct Case {
         QRect buttonRect;
         int buttonShift;
@@ -313,7 +322,7 @@ TEST_F(TipsManagerTest, TabTipPointsAtTheTabsCentreNotTheBars)
     const Case cases[] = {{QRect(), 0}, {QRect(0, 0, 10, 20), 5 - 20}};
     for (const Case& c : cases) {
         placed.buttonRect = c.buttonRect;
-        const std::vector<MsgGui::TipItem> tips = placed.GetTipsForLevel(2);
+        const std::vector<MsgGui::TipItem> tips = tipsManager.GetTipsForLevel(2);
         ASSERT_EQ(tips.size(), 3u);
         EXPECT_EQ(tips[1].anchor, &placed.tabBar);
         EXPECT_EQ(tips[1].offset, QPoint(80 + 30 - 200, 0));

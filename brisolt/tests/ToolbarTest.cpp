@@ -12,6 +12,7 @@
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainToolBarButtons.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
+#include "brisolt/toolbar/ModuleToolBarHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
@@ -505,7 +506,8 @@ TEST_F(ToolbarTest, StoredDealItemDecidesTheTradeButton)
     Login(1);
     for (const Case& c : cases) {
         WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"" + c.stored + "\"/></File>");
-        Gui::MainWindowActionHandler handler(module, nullptr);
+        brisolt::ModuleToolBarHost host(module);
+        Gui::MainWindowActionHandler handler(host, nullptr);
         EXPECT_EQ(handler.GetSelectedItem(), c.item) << c.stored.constData();
         const size_t mark = Mark();
         handler.OnTradeButton();
@@ -515,7 +517,7 @@ TEST_F(ToolbarTest, StoredDealItemDecidesTheTradeButton)
     }
     // The toolbar reads the same.
     WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"2\"/></File>");
-    MainGui::MainToolBar bar(module, nullptr);
+    MainGui::MainToolBar bar(std::make_unique<brisolt::ModuleToolBarHost>(module), nullptr);
     bar.OnLevelChanged(0, 1);
     EXPECT_EQ(bar.DealButton()->text(), "Change Position");
     EXPECT_EQ(bar.DealButton()->toolTip(), "Change Position");

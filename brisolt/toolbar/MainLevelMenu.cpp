@@ -1,7 +1,7 @@
 #include "brisolt/toolbar/MainLevelMenu.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
+#include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QActionGroup>
@@ -18,9 +18,9 @@ namespace {
 constexpr int kFontNumber = 53;
 constexpr int kFontLabel = 54;
 
-QFont menuFont(brisolt::ModuleHost& module, int code)
+QFont menuFont(brisolt::ToolBarHost& host, int code)
 {
-    if (!Model::GetFontModel(&module.Bus()))
+    if (!Model::GetFontModel(&host.Bus()))
         return QFont();
     return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
 }
@@ -54,7 +54,7 @@ void MainLevelMenu::paintEvent(QPaintEvent*)
     }
 }
 
-MainLevelMenuItem::MainLevelMenuItem(brisolt::ModuleHost& module, const QString& iconPath, const QString& number,
+MainLevelMenuItem::MainLevelMenuItem(brisolt::ToolBarHost& host, const QString& iconPath, const QString& number,
                                      const QString& label, const QString& hintIconPath, const QString& description,
                                      QWidgetAction* action, QMenu* menu)
     : QWidget(nullptr), m_action(action), m_menu(menu)
@@ -73,7 +73,7 @@ MainLevelMenuItem::MainLevelMenuItem(brisolt::ModuleHost& module, const QString&
     QLabel* numberLabel = passiveLabel(this);
     numberLabel->setObjectName(QStringLiteral("levelNumber"));
     numberLabel->setText(number);
-    numberLabel->setFont(menuFont(module, kFontNumber));
+    numberLabel->setFont(menuFont(host, kFontNumber));
     numberLabel->setAlignment(Qt::AlignTop);
     numberLabel->setContentsMargins(0, 1, 0, 0);
     layout->addWidget(numberLabel);
@@ -81,7 +81,7 @@ MainLevelMenuItem::MainLevelMenuItem(brisolt::ModuleHost& module, const QString&
     QLabel* textLabel = passiveLabel(this);
     textLabel->setObjectName(QStringLiteral("levelLabel"));
     textLabel->setText(label);
-    textLabel->setFont(menuFont(module, kFontLabel));
+    textLabel->setFont(menuFont(host, kFontLabel));
     textLabel->setAlignment(Qt::AlignTop);
     textLabel->setContentsMargins(0, 10, 0, 0);
     layout->addWidget(textLabel);
@@ -103,12 +103,12 @@ void MainLevelMenuItem::paintEvent(QPaintEvent*)
 {
 }
 
-QWidgetAction* AddLevelMenuItem(brisolt::ModuleHost& module, int level, const QString& iconPath, const QString& number,
+QWidgetAction* AddLevelMenuItem(brisolt::ToolBarHost& host, int level, const QString& iconPath, const QString& number,
                                 const QString& label, const QString& hintIconPath, const QString& description,
                                 QActionGroup* group, QMenu* menu)
 {
     auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(new MainLevelMenuItem(module, iconPath, number, label, hintIconPath, description, action, menu));
+    action->setDefaultWidget(new MainLevelMenuItem(host, iconPath, number, label, hintIconPath, description, action, menu));
     action->setData(level);
     action->setText(number + QLatin1Char(' ') + label);
     if (group)

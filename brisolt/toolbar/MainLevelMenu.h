@@ -10,7 +10,7 @@ class QActionGroup;
 class QWidgetAction;
 
 namespace brisolt {
-class ModuleHost;
+class ToolBarHost;
 }
 
 namespace MainGui {
@@ -27,7 +27,7 @@ protected:
 class MainLevelMenuItem : public QWidget {
     Q_OBJECT
 public:
-    MainLevelMenuItem(brisolt::ModuleHost& module, const QString& iconPath, const QString& number, const QString& label,
+    MainLevelMenuItem(brisolt::ToolBarHost& host, const QString& iconPath, const QString& number, const QString& label,
                       const QString& hintIconPath, const QString& description, QWidgetAction* action, QMenu* menu);
 
 protected:
@@ -39,7 +39,7 @@ private:
 };
 
 // A new row: parent and menu the given menu, data the level, in the group.
-QWidgetAction* AddLevelMenuItem(brisolt::ModuleHost& module, int level, const QString& iconPath, const QString& number,
+QWidgetAction* AddLevelMenuItem(brisolt::ToolBarHost& host, int level, const QString& iconPath, const QString& number,
                                 const QString& label, const QString& hintIconPath, const QString& description,
                                 QActionGroup* group, QMenu* menu);
 

@@ -2,10 +2,9 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/WindowView.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
+#include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/platform/Links.h"
@@ -29,9 +28,9 @@ namespace {
 constexpr int kFontRibbonButton = 151;
 constexpr int kFontLevelNumber = 52;
 
-QFont toolbarFont(brisolt::ModuleHost& module, int code)
+QFont toolbarFont(brisolt::ToolBarHost& host, int code)
 {
-    if (!Model::GetFontModel(&module.Bus()))
+    if (!Model::GetFontModel(&host.Bus()))
         return QFont();
     return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
 }
@@ -60,14 +59,14 @@ struct DealItem {
 
 } // namespace
 
-MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
-    : QToolBar(parent), m_module(module)
+MainToolBar::MainToolBar(std::unique_ptr<brisolt::ToolBarHost> host, QWidget* parent)
+    : QToolBar(parent), m_hostOwned(std::move(host)), m_host(*m_hostOwned)
 {
     setObjectName(QStringLiteral("MainGui::MainToolBar"));
-    setAccessibleName(m_module.Text("ma0574"));
+    setAccessibleName(m_host.Text("ma0574"));
     // The main window is the handler's Qt parent; whichever of the two goes first, it is deleted once.
     auto* handler =
-        new Gui::MainWindowActionHandler(m_module, m_module.Window() ? m_module.Window()->Widget() : nullptr);
+        new Gui::MainWindowActionHandler(m_host, m_host.DialogParent());
     QPointer<Gui::MainWindowActionHandler> guard(handler);
     m_handler = std::shared_ptr<Gui::MainWindowActionHandler>(handler, [guard](Gui::MainWindowActionHandler*) {
         delete guard.data();
@@ -80,7 +79,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
 
     AddSpacing(6);
     m_levelButton = CreateButton(QStringLiteral(":/CloseDealIcon.png"), "ma0101", "ma0884", true, QString());
-    m_levelButton->setAccessibleName(m_module.Text("ma0101"));
+    m_levelButton->setAccessibleName(m_host.Text("ma0101"));
     addWidget(m_levelButton);
     AddSeparator();
     m_dealButton = CreateButton(QStringLiteral(":/MakeDealIcon.png"), "ma0103", "ma0881", true, QStringLiteral("dealButton"));
@@ -89,7 +88,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
 
     m_limitButton = CreateButton(QStringLiteral(":/LimitIcon.png"), "ma0121", "ma0882", false, QStringLiteral("changeButton"));
     m_closeButton = CreateButton(QStringLiteral(":/CloseDealIcon.png"), "ma0107", "ma0883", false, QString());
-    m_closeButton->setAccessibleName(m_module.Text("ma0107"));
+    m_closeButton->setAccessibleName(m_host.Text("ma0107"));
     m_group = MainToolBarButtonsGroup::Create(CurrentLevel() == 5 ? Qt::Vertical : Qt::Horizontal, this);
     m_group->AddButton(m_limitButton);
     m_group->AddButton(m_closeButton);
@@ -114,17 +113,17 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     BuildStopAddingButton();
     m_levelButton->SetDrawAsOnePart(true);
     m_addComponentButton->SetDrawAsOnePart(true);
-    if (m_module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian"))
+    if (m_host.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian"))
         BuildMt4Button();
 
     std::shared_ptr<Gui::GuiComponentsFactory> factory = Gui::GuiComponentsFactory::Create();
     BuildLevelMenu();
     m_dealMenu = factory->CreateContextMenu(nullptr);
-    m_dealMenu->setAccessibleName(m_module.Text("ma0575"));
+    m_dealMenu->setAccessibleName(m_host.Text("ma0575"));
     m_dealGroup = new QActionGroup(m_dealButton);
     m_dealGroup->setExclusive(true);
     m_addComponentMenu = factory->CreateContextMenu(nullptr);
-    m_addComponentMenu->setAccessibleName(m_module.Text("ma0127"));
+    m_addComponentMenu->setAccessibleName(m_host.Text("ma0127"));
     m_addComponentButton->setMenu(m_addComponentMenu);
 
     connect(m_dealButton, &QToolButton::triggered, this, &MainToolBar::OnDealActionTriggered);
@@ -135,7 +134,7 @@ MainToolBar::MainToolBar(brisolt::WindowHost& module, QWidget* parent)
     connect(m_reportButton, &QToolButton::clicked, this, &MainToolBar::OnReportButtonClicked);
     connect(m_addComponentButton, &QToolButton::clicked, this, &MainToolBar::OnAddComponentButtonClicked);
     connect(m_stopAddingButton, &QPushButton::clicked, this, &MainToolBar::OnStopAddingComponentButtonClicked);
-    if (auto levels = m_module.Bus().GetLevelsManager())
+    if (auto levels = m_host.Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainToolBar::OnLevelChanged);
     connect(m_handler.get(), &Gui::MainWindowActionHandler::dealSelectedItemChanged, this,
             &MainToolBar::OnTradeButtonCurrentActionChanged);
@@ -155,14 +154,14 @@ StyledRibbonButton* MainToolBar::CreateButton(const QString& icon, const char* t
                                               bool menuPopup, const QString& objectName)
 {
     StyledRibbonButton* button = CreateStyledRibbonButton(new GuiStyles::RibbonToolButtonProxyStyle, this);
-    button->setFont(toolbarFont(m_module, kFontRibbonButton));
+    button->setFont(toolbarFont(m_host, kFontRibbonButton));
     const QPixmap pixmap(icon);
     button->setIcon(QIcon(pixmap));
     button->setIconSize(pixmap.size());
-    const QString text = textId && *textId ? m_module.Text(textId) : QString();
+    const QString text = textId && *textId ? m_host.Text(textId) : QString();
     button->setText(text);
     button->setAccessibleName(text);
-    button->setToolTip(toolTipId && *toolTipId ? m_module.Text(toolTipId) : QString());
+    button->setToolTip(toolTipId && *toolTipId ? m_host.Text(toolTipId) : QString());
     button->setObjectName(objectName);
     button->setToolButtonStyle(Qt::ToolButtonFollowStyle);
     if (menuPopup)
@@ -194,11 +193,11 @@ void MainToolBar::BuildStopAddingButton()
     auto* style = new GuiStyles::ButtonStyle(painter);
     style->setParent(m_stopAddingButton);
     m_stopAddingButton->setStyle(style);
-    const QString text = m_module.Text("ma0129");
+    const QString text = m_host.Text("ma0129");
     m_stopAddingButton->setText(text);
     m_stopAddingButton->setAccessibleName(text);
-    m_stopAddingButton->setToolTip(m_module.Text("ma0130"));
-    const QFont font = toolbarFont(m_module, kFontRibbonButton);
+    m_stopAddingButton->setToolTip(m_host.Text("ma0130"));
+    const QFont font = toolbarFont(m_host, kFontRibbonButton);
     m_stopAddingButton->setFont(font);
     m_stopAddingButton->setFixedSize(QFontMetrics(font).horizontalAdvance(text) + 18, 32);
     m_stopAddingAction = addWidget(m_stopAddingButton);
@@ -237,15 +236,15 @@ void MainToolBar::BuildLevelMenu()
         {":/LevelFiveIconSmall.png", "max0131"},
     };
     m_levelMenu = new MainLevelMenu;
-    m_levelMenu->setAccessibleName(m_module.Text("ma0102"));
+    m_levelMenu->setAccessibleName(m_host.Text("ma0102"));
     m_levelButton->setMenu(m_levelMenu);
     m_levelGroup = new QActionGroup(m_levelButton);
     m_levelGroup->setExclusive(true);
-    const QString label = m_module.Text("ma0101");
+    const QString label = m_host.Text("ma0101");
     for (int level = 1; level <= 5; ++level) {
         const Row& row = rows[level - 1];
-        AddLevelMenuItem(m_module, level, QString::fromLatin1(row.icon), QString::number(level), label,
-                         QStringLiteral(":/ChangeLevelHint.png"), m_module.Text(row.description), m_levelGroup,
+        AddLevelMenuItem(m_host, level, QString::fromLatin1(row.icon), QString::number(level), label,
+                         QStringLiteral(":/ChangeLevelHint.png"), m_host.Text(row.description), m_levelGroup,
                          m_levelMenu);
     }
     connect(m_levelButton, &QToolButton::triggered, this, &MainToolBar::OnLevelActionTriggered);
@@ -281,7 +280,7 @@ QToolButton* MainToolBar::AddComponentButton() const { return m_addComponentButt
 
 int MainToolBar::CurrentLevel() const
 {
-    auto levels = m_module.Bus().GetLevelsManager();
+    auto levels = m_host.Bus().GetLevelsManager();
     return levels ? levels->GetLevel() : 1;
 }
 
@@ -291,7 +290,7 @@ QPixmap MainToolBar::LevelNumberPixmap(int level)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(Qt::black);
-    painter.setFont(toolbarFont(m_module, kFontLevelNumber));
+    painter.setFont(toolbarFont(m_host, kFontLevelNumber));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(level));
     return pixmap;
 }
@@ -306,13 +305,13 @@ void MainToolBar::UpdateLevelButtonTexts()
 {
     // The number is only drawn: a screen reader reads it from the description.
     const QString current = QString::number(CurrentLevel());
-    const QString toolTip = m_module.Text("ma0884");
+    const QString toolTip = m_host.Text("ma0884");
     if (m_pendingLevel == 0) {
         m_levelButton->setAccessibleDescription(current);
         m_levelButton->setToolTip(toolTip);
         return;
     }
-    const QString waiting = m_module.Text("ma0557").arg(m_pendingLevel);
+    const QString waiting = m_host.Text("ma0557").arg(m_pendingLevel);
     m_levelButton->setAccessibleDescription(current + QStringLiteral(". ") + waiting);
     m_levelButton->setToolTip(toolTip + QStringLiteral(" (") + waiting + QLatin1Char(')'));
 }
@@ -375,7 +374,7 @@ void MainToolBar::UpdateDealMenu(bool wizardProperty, bool changeProperty)
             m_dealGroup->removeAction(existing);
             delete existing;
         } else if (!existing && present) {
-            auto* action = new QAction(item.textId ? m_module.Text(item.textId) : QString(), m_dealGroup);
+            auto* action = new QAction(item.textId ? m_host.Text(item.textId) : QString(), m_dealGroup);
             action->setCheckable(true);
             action->setData(item.id);
             if (!item.textId)
@@ -404,8 +403,8 @@ void MainToolBar::UpdateButtonsGroup(int level)
 void MainToolBar::UpdateAddComponentMenu()
 {
     m_addComponentMenu->clear();
-    for (intptr_t handle : m_module.GetCoreWrapper()->FindWindowComponentModules()) {
-        Common::ComponentModuleWrapper component(m_module.Bus(), handle);
+    for (intptr_t handle : m_host.GetCoreWrapper()->FindWindowComponentModules()) {
+        Common::ComponentModuleWrapper component(m_host.Bus(), handle);
         const QString name = component.GetComponentName();
         if (name.isEmpty() || !component.IsAddable())
             continue;
@@ -416,14 +415,14 @@ void MainToolBar::UpdateAddComponentMenu()
 
 void MainToolBar::OnLevelChanged(int, int)
 {
-    auto levels = m_module.Bus().GetLevelsManager();
+    auto levels = m_host.Bus().GetLevelsManager();
     const int level = CurrentLevel();
-    const intptr_t dealingWindow = m_module.Partners().dealingWindow;
+    const intptr_t dealingWindow = m_host.DealingWindow();
     bool wizardProperty = true;
     bool changeProperty = true;
     if (levels && dealingWindow) {
-        wizardProperty = levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 0, true);
-        changeProperty = levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 2, true);
+        wizardProperty = levels->GetModuleBoolProperty(m_host.Bus(), dealingWindow, 0, 0, true);
+        changeProperty = levels->GetModuleBoolProperty(m_host.Bus(), dealingWindow, 0, 2, true);
     }
     const bool addComponent =
         levels && levels->GetProvider() && levels->GetProvider()->Container().GetBool(0, 6, false);
@@ -433,13 +432,13 @@ void MainToolBar::OnLevelChanged(int, int)
     m_dealButton->setPopupMode(m_dealGroup->actions().isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
     m_levelButton->setIcon(QIcon(LevelNumberPixmap(level)));
     UpdateLevelButtonTexts();
-    m_levelButton->setText(m_module.Text("ma0101"));
+    m_levelButton->setText(m_host.Text("ma0101"));
     OnTradeButtonCurrentActionChanged();
     UpdateButtonsGroup(level);
     m_addComponentGroup->setVisible(addComponent);
     m_addComponentGroup->setEnabled(addComponent);
     UpdateAddComponentMenu();
-    if (dealing::Accounts* accounts = m_module.GetAccounts())
+    if (dealing::Accounts* accounts = m_host.GetAccounts())
         accounts->UpdateDealButtons();
     setFixedHeight(61);
 }
@@ -450,10 +449,10 @@ void MainToolBar::OnTradeButtonCurrentActionChanged()
     QString text;
     QString toolTip;
     if (current == 0 || current == 1) {
-        text = m_module.Text("ma0103");
-        toolTip = m_module.Text("ma0881");
+        text = m_host.Text("ma0103");
+        toolTip = m_host.Text("ma0881");
     } else if (current == 2) {
-        text = toolTip = m_module.Text("ma0951");
+        text = toolTip = m_host.Text("ma0951");
     }
     m_dealButton->setText(text);
     m_dealButton->setAccessibleName(text);
@@ -486,8 +485,7 @@ void MainToolBar::OnAddComponentActionTriggered(QAction* action)
     const qlonglong handle = action->data().toLongLong(&ok);
     if (!ok)
         return;
-    if (brisolt::WindowView* window = m_module.Window())
-        window->StartAddingComponent(intptr_t(handle));
+    m_host.StartAddingComponent(intptr_t(handle));
 }
 
 void MainToolBar::OnTradeButtonClicked()
@@ -516,8 +514,7 @@ void MainToolBar::OnAddComponentButtonClicked()
 
 void MainToolBar::OnStopAddingComponentButtonClicked()
 {
-    if (brisolt::WindowView* window = m_module.Window())
-        window->CancelAddingComponent();
+    m_host.CancelAddingComponent();
 }
 
 void MainToolBar::OnMt4Clicked()

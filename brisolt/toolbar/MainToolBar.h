@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace brisolt {
-class WindowHost;
+class ToolBarHost;
 }
 class QAction;
 class QActionGroup;
@@ -33,7 +33,7 @@ namespace MainGui {
 class MainToolBar : public QToolBar {
     Q_OBJECT
 public:
-    MainToolBar(brisolt::WindowHost& module, QWidget* parent);
+    MainToolBar(std::unique_ptr<brisolt::ToolBarHost> host, QWidget* parent);
     ~MainToolBar() override;
 
     // "dealButton" for kinds 1 and 2, "changeButton" for 3, "addComponentButton" for 5; null for
@@ -100,7 +100,9 @@ private:
     // The level button's description (the level, and the change that waits) and tooltip.
     void UpdateLevelButtonTexts();
 
-    brisolt::WindowHost& m_module;
+    // Before the handler, which the toolbar may delete and which uses it.
+    std::unique_ptr<brisolt::ToolBarHost> m_hostOwned;
+    brisolt::ToolBarHost& m_host;
     QAction* m_groupAction = nullptr;
     MainToolBarButtonsGroup* m_group = nullptr;
     StyledRibbonButton* m_levelButton = nullptr;

@@ -4,9 +4,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
-#include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/WindowView.h"
+#include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"
 
@@ -22,11 +20,11 @@ const QString kSelectedItem = QStringLiteral("DealButtonSelectedItem");
 
 } // namespace
 
-MainWindowActionHandler::MainWindowActionHandler(brisolt::WindowHost& module, QObject* parent)
-    : QObject(parent), m_module(module), m_parent(parent)
+MainWindowActionHandler::MainWindowActionHandler(brisolt::ToolBarHost& host, QObject* parent)
+    : QObject(parent), m_host(host), m_parent(parent)
 {
     int stored = 0;
-    const QString path = m_module.GetMainWindowConfigPath();
+    const QString path = m_host.GetMainWindowConfigPath();
     const QFileInfo file(path);
     if (file.exists() && file.isReadable()) {
         Common::CSettingsIO document(Common::CSettings::DoNotCreate, QStringLiteral("File"));
@@ -41,9 +39,9 @@ MainWindowActionHandler::MainWindowActionHandler(brisolt::WindowHost& module, QO
 
 int MainWindowActionHandler::GetCurrentItem()
 {
-    auto levels = m_module.Bus().GetLevelsManager();
-    const intptr_t dealingWindow = m_module.Partners().dealingWindow;
-    if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_module.Bus(), dealingWindow, 0, 0, true))
+    auto levels = m_host.Bus().GetLevelsManager();
+    const intptr_t dealingWindow = m_host.DealingWindow();
+    if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_host.Bus(), dealingWindow, 0, 0, true))
         return 0;
     return m_selectedItem;
 }
@@ -58,7 +56,7 @@ void MainWindowActionHandler::SetSelectedItem(int item)
 
 void MainWindowActionHandler::RunDealItem(int item)
 {
-    dealing::Accounts* accounts = m_module.GetAccounts();
+    dealing::Accounts* accounts = m_host.GetAccounts();
     if (!accounts)
         return;
     switch (item) {
@@ -81,19 +79,19 @@ void MainWindowActionHandler::OnTradeButton()
 
 void MainWindowActionHandler::OnLimitButton()
 {
-    if (dealing::Accounts* accounts = m_module.GetAccounts())
+    if (dealing::Accounts* accounts = m_host.GetAccounts())
         accounts->ChangeLimits();
 }
 
 void MainWindowActionHandler::OnCloseButton()
 {
-    if (dealing::Accounts* accounts = m_module.GetAccounts())
+    if (dealing::Accounts* accounts = m_host.GetAccounts())
         accounts->ClosePosition();
 }
 
 void MainWindowActionHandler::OnReportButton()
 {
-    m_module.OpenDealingDialog(5);
+    m_host.OpenDealingDialog(5);
 }
 
 void MainWindowActionHandler::OnItemSelected(QAction* action)
@@ -116,10 +114,10 @@ void MainWindowActionHandler::OnDealItemSelected(int item)
 
 void MainWindowActionHandler::StoreSelectedItem()
 {
-    const QString path = m_module.GetMainWindowConfigPath();
+    const QString path = m_host.GetMainWindowConfigPath();
     Common::CSettingsIO document(Common::CSettings::CreateMissing, QStringLiteral("File"));
     if (!document.Open(path)) {
-        m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be read from ") + path);
+        m_host.Bus().WriteLog(4, m_host.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be read from ") + path);
         return;
     }
     if (!document.HasAttribute(QStringLiteral("Version")))
@@ -127,32 +125,24 @@ void MainWindowActionHandler::StoreSelectedItem()
     Common::CSettings options = document.GetChild(kOptions, false, Common::CSettings::CreateMissing);
     options.SetValue<int>(kSelectedItem, m_selectedItem);
     if (!document.Save())
-        m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be written to ") + path);
+        m_host.Bus().WriteLog(4, m_host.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be written to ") + path);
 }
 
 void MainWindowActionHandler::OnLevelSelected(int level)
 {
-    brisolt::WindowView* window = m_module.Window();
-    if (m_module.IsGameMode()) {
-        auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
-                                     m_module.Links().GetSupportLink());
-        QmlFormDialog dialog(window ? window->Widget() : nullptr, form);
+    if (m_host.IsGameMode()) {
+        auto* form = new FormMessage(m_host.Text("ma0900"), m_host.Text("ma0901"), m_host.Text("ma0902"),
+                                     m_host.SupportLink());
+        QmlFormDialog dialog(m_host.DialogParent(), form);
         execFormDialog(dialog);
         return;
     }
-    auto levels = m_module.Bus().GetLevelsManager();
+    auto levels = m_host.Bus().GetLevelsManager();
     if (levels && levels->GetLevel() == level)
         return;
-    if (level == 5 && !ConfirmLevelFive())
+    if (level == 5 && !m_host.ConfirmLevelFive())
         return;
-    if (window)
-        window->ChangeLevel(level, false);
-}
-
-bool MainWindowActionHandler::ConfirmLevelFive()
-{
-    QmlFormDialog dialog(m_module.Window() ? m_module.Window()->Widget() : nullptr, new FormConfirmLevel5Alpha(m_module));
-    return execFormDialog(dialog) == 1;
+    m_host.ChangeLevel(level);
 }
 
 } // namespace Gui

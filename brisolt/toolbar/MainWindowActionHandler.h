@@ -11,7 +11,7 @@
 
 class QAction;
 namespace brisolt {
-class WindowHost;
+class ToolBarHost;
 }
 
 namespace Gui {
@@ -20,7 +20,7 @@ class MainWindowActionHandler : public QObject {
     Q_OBJECT
 public:
     // Reads the remembered item from the configuration file (0 when it is missing or unreadable).
-    MainWindowActionHandler(brisolt::WindowHost& module, QObject* parent);
+    MainWindowActionHandler(brisolt::ToolBarHost& host, QObject* parent);
 
     // 0 while the dealing window component's level property (0, 0) is true (also when it is
     // missing or does not answer); otherwise the remembered item.
@@ -49,10 +49,8 @@ public slots:
 
 private:
     void StoreSelectedItem();
-    // Whether the user agreed to level 5.
-    bool ConfirmLevelFive();
 
-    brisolt::WindowHost& m_module;
+    brisolt::ToolBarHost& m_host;
     QObject* m_parent;
     int m_selectedItem = 0;
 };

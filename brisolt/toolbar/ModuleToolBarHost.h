@@ -1,0 +1,33 @@
+// brisolt::ModuleToolBarHost: the toolbar's host over the module and its main window.
+#pragma once
+
+#include "brisolt/toolbar/ToolBarHost.h"
+
+namespace brisolt {
+
+class WindowHost;
+
+class ModuleToolBarHost final : public ToolBarHost {
+public:
+    explicit ModuleToolBarHost(WindowHost& module) : m_module(module) {}
+
+    CModule& Bus() override;
+    QString Text(const char* key) override;
+    CCoreModuleWrapper* GetCoreWrapper() override;
+    QWidget* DialogParent() override;
+    bool IsGameMode() const override;
+    QString SupportLink() const override;
+    QString GetMainWindowConfigPath() override;
+    void ChangeLevel(int level) override;
+    bool ConfirmLevelFive() override;
+    intptr_t DealingWindow() const override;
+    dealing::Accounts* GetAccounts() const override;
+    bool OpenDealingDialog(int code) override;
+    void StartAddingComponent(intptr_t kind) override;
+    void CancelAddingComponent() override;
+
+private:
+    WindowHost& m_module;
+};
+
+} // namespace brisolt
