@@ -16,6 +16,7 @@
 #include "common_data/SharedHelpers.h"
 #include "stand_ins/StandInInstruments.h"
 #include "stand_ins/StandInMessages.h"
+#include "stand_ins/StandInTrade.h"
 #include "stand_ins/frames/FrameResponder.h"
 
 #include <QFile>
@@ -143,17 +144,10 @@ private:
         return prices;
     }
 
-    // A double click on an instrument: a trade of it, as the dealing component's trading request
-    // (16015, open flag 1) with the instrument in its text.
+    // A double click: a trade of the instrument (StandInTrade.h), logged with the answer.
     void Trade(const QString& instrument)
     {
-        const intptr_t dealing = FindModule(QString::fromLatin1(bus::DEALING_INTERFACE), QString::fromLatin1(bus::DEALING_NAME),
-                                            QString::fromLatin1(QUILLMAR_PROVIDER));
-        bus::TradingRequest request {};
-        copyCString(request.text, sizeof(request.text), instrument.toLatin1().constData());
-        request.openFlag = 1;
-        const int answer = dealing ? SendBusMessage(dealing, bus::MSG_DEALING_TRADE, reinterpret_cast<intptr_t>(&request), 0) : -1;
-        LogLine(QStringLiteral("trade %1 %2").arg(instrument).arg(answer));
+        LogLine(QStringLiteral("trade %1 %2").arg(instrument).arg(standin::sendTrade(*this, instrument)));
     }
 
     QWidget* Page(const QString& name)
