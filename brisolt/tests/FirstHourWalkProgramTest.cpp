@@ -290,6 +290,10 @@ TEST_F(FirstHourWalk, TheQuoteGridToggleTurnsTheTablesFrame)
     EXPECT_EQ(seen.value(QStringLiteral("list_before")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("row_name")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("tile_before")), QStringLiteral("0")) << context;
+    // A double click on the row trades EUR/USD: the dealing stand-in is asked (16015 naming it) and
+    // answers with its box.
+    EXPECT_EQ(seen.value(QStringLiteral("row_trade_box")), QStringLiteral("1")) << context;
+    EXPECT_TRUE(QString::fromStdString(context).contains(QLatin1String("16015"))) << context;
     ASSERT_EQ(seen.value(QStringLiteral("grid_button")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("tile_after")), QStringLiteral("1")) << context;
     // Never squeezed below its two lines (about 35 x 25 pixels was too small to read).

@@ -241,6 +241,20 @@ def scenario_grid(w, program):
     note("list_before", 1 if quotes else 0)
     note("row_name", 1 if w.find("EUR/USD", "table cell") else 0)
     note("tile_before", 1 if w.find("EUR/USD 1.3000") else 0)
+    # A double click on a quote row trades its instrument, as the first tip says: outside game mode
+    # the dealing stand-in answers with its box.
+    row = w.find("EUR/USD", "table cell")
+    if row:
+        extents = row.queryComponent().getExtents(w.pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", extents.x + extents.width // 2, extents.y + extents.height // 2)
+        time.sleep(0.2)
+        xdotool("click", "--repeat", "2", "--delay", "80", "1")
+    box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Trading in the demo$"), 15)
+    note("row_trade_box", 1 if box else 0)
+    ok = wait_for(lambda: w.find("OK", "push button"), 10)
+    if ok:
+        w.click(ok)
+        wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Trading in the demo$"), 10)
     button = wait_for(lambda: w.find("Show Quote Grid"), 20)
     note("grid_button", 1 if button else 0)
     shot("grid_before.png")
