@@ -59,14 +59,6 @@ inline QProcessEnvironment walkEnvironment(const ProgramFolder& folder)
     return env;
 }
 
-// The game server's configuration on a loopback port and the game data file it names.
-inline bool writeGameConfig(const ProgramFolder& folder, int port)
-{
-    return folder.Write("gm.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\""
-                                      + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n")
-        && folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
-}
-
 // What a walk saw and left.
 struct WalkRun {
     QMap<QString, QString> seen;        // its "key=value" lines
