@@ -34,9 +34,8 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
         env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("300"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNT"), QStringLiteral("ACC"));
-        // A run killed at its time-out counts as a crash.
-        const testsupport::ProgramFolder::Result run = folder.Run(env, 60000);
-        return run.status == QProcess::NormalExit ? run.code : -2;
+        // A run killed at its time-out reads as a time-out (-1), a crash as -2.
+        return folder.Run(env, 60000).Outcome();
     }
 
     QStringList Find(const QString& name) const

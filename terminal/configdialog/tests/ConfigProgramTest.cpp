@@ -42,7 +42,7 @@ protected:
     {
         QProcessEnvironment env = folder.Environment();
         env.insert(QStringLiteral("QUILL_CONFIG_MARKER"), Path("marker.txt"));
-        return folder.Run(env, 60000).code;
+        return folder.Run(env, 60000).Outcome();
     }
 
     // The text xmllint prints for an XPath expression on a file of the configurations folder.

@@ -27,13 +27,11 @@ protected:
 
     void AddModule(const QString& from, const char* name) { ASSERT_TRUE(QFile::copy(from, Path(name))); }
 
-    RunResult Start(QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+    // Runs the program with the folder's environment and the test's own variables.
+    RunResult Start(const QProcessEnvironment& variables = {})
     {
-        env.insert(QStringLiteral("HOME"), folder.Root());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
-        env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
+        QProcessEnvironment env = folder.Environment({{"QUILL_STANDIN_TRACE", "trace.txt"}});
+        env.insert(variables);
         return folder.Run(env, 60000);
     }
 
@@ -66,7 +64,7 @@ TEST_F(ProgramTest, StartsLoadsTheMainWindowAndEndsWithoutEventLoop)
 
 TEST_F(ProgramTest, RunsTheEventLoopUntilTheMainWindowCloses)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
     env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("200"));
     const RunResult run = Start(env);
@@ -80,7 +78,7 @@ TEST_F(ProgramTest, TheInstrumentsManagerReadsTheDealingListAfterALogin)
 {
     AddModule(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so");
     AddModule(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInQuotes.so"), "libStandInQuotes.so");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
     env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("200"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_LOGIN"), QStringLiteral("1"));
@@ -107,12 +105,13 @@ TEST_F(ProgramTest, WithoutAnyModuleTheProgramEndsAtOnce)
 
 TEST_F(ProgramTest, AModuleCrashingOnStartLeavesADump)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QUILL_STANDIN_CRASH_ON_START"), QStringLiteral("1"));
     // The sanitizers would report the fault themselves; let our handler see it.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
     env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("handle_segv=0"));
     const RunResult run = Start(env);
+    EXPECT_FALSE(run.timedOut) << run.out.toStdString();
     EXPECT_EQ(run.status, QProcess::CrashExit);
     EXPECT_TRUE(run.out.contains(QStringLiteral(" An unhandled exception occurred. Dump saved to: QuillmarTerminal.exe.dmp")))
         << run.out.toStdString();
@@ -143,11 +142,12 @@ TEST_F(ProgramTest, LogAndDumpMoveToTheUserDataFolderWhenTempCannotBeWritten)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Stand-in main window started"));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QUILL_STANDIN_CRASH_ON_START"), QStringLiteral("1"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
     env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("handle_segv=0"));
     const RunResult crash = Start(env);
+    EXPECT_FALSE(crash.timedOut) << crash.out.toStdString();
     EXPECT_EQ(crash.status, QProcess::CrashExit);
     EXPECT_TRUE(crash.out.contains(QStringLiteral("Dump saved to: ") + userTemp + QStringLiteral("/QuillmarTerminal.exe.dmp")))
         << crash.out.toStdString();
@@ -160,20 +160,37 @@ TEST_F(ProgramTest, LogAndDumpMoveToTheUserDataFolderWhenTempCannotBeWritten)
     EXPECT_EQ(blocker.readAll(), QByteArray("not a folder"));
 }
 
-TEST(ModuleExports, EachModuleExportsExactlyItsThreeFunctions)
+// Every module the build made: the program's own and the stand-ins.
+QStringList moduleLibraries()
 {
     QStringList libraries;
     for (const QString& folder : {QStringLiteral(QUILL_BIN_DIR), QStringLiteral(QUILL_STAND_IN_DIR)}) {
         for (const QString& name : QDir(folder).entryList({QStringLiteral("lib*.so")}, QDir::Files))
             libraries << folder + QLatin1Char('/') + name;
     }
+    return libraries;
+}
+
+// What `nm -D` lists of the library with the option (--defined-only, --undefined-only); empty
+// when nm did not answer in time.
+QString dynamicSymbols(const QString& library, const QString& option)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), option, library});
+    if (!nm.waitForFinished(30000))
+        return {};
+    return QString::fromLatin1(nm.readAllStandardOutput());
+}
+
+TEST(ModuleExports, EachModuleExportsExactlyItsThreeFunctions)
+{
+    const QStringList libraries = moduleLibraries();
     ASSERT_FALSE(libraries.isEmpty());
     for (const QString& library : libraries) {
-        QProcess nm;
-        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), library});
-        ASSERT_TRUE(nm.waitForFinished(30000));
+        const QString symbols = dynamicSymbols(library, QStringLiteral("--defined-only"));
+        ASSERT_FALSE(symbols.isEmpty()) << library.toStdString();
         QStringList exported;
-        for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString& line : symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             // Global code and data symbols count; the sanitizer runtime adds none of its own to a
             // module. A local symbol the linker leaves in the dynamic table (lower-case type) binds
@@ -195,17 +212,11 @@ TEST(ModuleExports, EachModuleExportsExactlyItsThreeFunctions)
 // module, nor any library compiled into one, has such an object.
 TEST(ModuleExports, NoModuleRegistersADestructorForTheEndOfAThread)
 {
-    QStringList libraries;
-    for (const QString& folder : {QStringLiteral(QUILL_BIN_DIR), QStringLiteral(QUILL_STAND_IN_DIR)}) {
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("lib*.so")}, QDir::Files))
-            libraries << folder + QLatin1Char('/') + name;
-    }
+    const QStringList libraries = moduleLibraries();
     ASSERT_FALSE(libraries.isEmpty());
     for (const QString& library : libraries) {
-        QProcess nm;
-        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--undefined-only"), library});
-        ASSERT_TRUE(nm.waitForFinished(30000));
-        const QString imported = QString::fromLatin1(nm.readAllStandardOutput());
+        const QString imported = dynamicSymbols(library, QStringLiteral("--undefined-only"));
+        ASSERT_FALSE(imported.isEmpty()) << library.toStdString();
         EXPECT_FALSE(imported.contains(QLatin1String("__cxa_thread_atexit"))) << library.toStdString();
     }
 }

@@ -40,8 +40,7 @@ protected:
         env.remove(QStringLiteral("LC_ALL"));
         env.remove(QStringLiteral("LC_MESSAGES"));
         env.insert(QStringLiteral("LANG"), QLatin1String(locale));
-        const testsupport::ProgramFolder::Result run = folder.Run(env, 60000);
-        return run.status == QProcess::NormalExit ? run.code : -1;
+        return folder.Run(env, 60000).Outcome();
     }
 
     // "localize.cfg" lies in the user folder: beside the program or in the user's data folder,
