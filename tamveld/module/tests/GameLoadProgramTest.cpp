@@ -38,7 +38,7 @@ TEST_F(GameTradingProgram, ThousandConnectionsAndAMillionRequests)
     tool.start(Path("idsclient"), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--load"),
                                    QStringLiteral("1000"), QStringLiteral("--requests"), requests,
                                    QStringLiteral("--drop"), QStringLiteral("5"), QStringLiteral("--server-pid"),
-                                   QString::number(process.processId())});
+                                   QString::number(process->processId())});
     ASSERT_TRUE(tool.waitForFinished(20 * 60 * 1000));
     const QString report = QString::fromLocal8Bit(tool.readAll());
     std::printf("%s", qPrintable(report));
@@ -46,9 +46,9 @@ TEST_F(GameTradingProgram, ThousandConnectionsAndAMillionRequests)
     EXPECT_TRUE(report.contains(QStringLiteral("1000 logged in"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("PASSED"))) << report.toStdString();
 
-    Write("close.now", "");
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << Output().toStdString();
+    const auto end = CloseWindow(60000);
+    ASSERT_FALSE(end.timedOut) << end.out.toStdString();
+    EXPECT_EQ(end.code, 0) << end.out.toStdString();
     EXPECT_EQ(bindLoopback(port), port);
 }
 

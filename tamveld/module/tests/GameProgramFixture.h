@@ -82,18 +82,8 @@ protected:
             << failed.toStdString();
         port = bindLoopback(0);
         ASSERT_NE(port, 0);
-        Write("gm.cfg", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<File><MFReal><First Address=\"127.0.0.1\" Port=\"")
-                            + QByteArray::number(port) + "\"/></MFReal><GMFile FileName=\"GMData.rgm\"/></File>\n");
-        Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
+        ASSERT_TRUE(testsupport::writeGameConfig(folder, port));
         Write("prices.txt", "EUR 1.3000\n");
-    }
-
-    void TearDown() override
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
     }
 
     QString Path(const char* name) const { return folder.Path(name); }
@@ -105,25 +95,24 @@ protected:
         file.write(bytes);
     }
 
+    // Starts the program in game mode with the stand-ins' files of this folder; the window
+    // stand-in closes when "close.now" appears.
     void Start()
     {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), folder.Root());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
-        env.insert(QStringLiteral("QUILL_STANDIN_TRACE"), Path("trace.txt"));
+        QProcessEnvironment env = folder.Environment(
+            {{"QUILL_STANDIN_TRACE", "trace.txt"}, {"QUILL_STANDIN_CLOSE_FILE", "close.now"}, {"QUILL_STANDIN_PRICES", "prices.txt"}});
         env.insert(QStringLiteral("QUILL_STANDIN_MODE"), QStringLiteral("window"));
         env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_MS"), QStringLiteral("0"));
-        env.insert(QStringLiteral("QUILL_STANDIN_CLOSE_FILE"), Path("close.now"));
         env.insert(QStringLiteral("QUILL_STANDIN_GAME_MODE"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), Path("prices.txt"));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder.Root());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setStandardOutputFile(Path("program.out")); // never blocks on a full pipe
-        process.start(Path("QuillmarTerminal"), {});
-        ASSERT_TRUE(process.waitForStarted());
+        process = folder.Start(env);
+        ASSERT_NE(process, nullptr) << folder.Output().toStdString();
+    }
+
+    // Closes the window and waits for the program's end.
+    testsupport::ProgramFolder::Result CloseWindow(int milliseconds)
+    {
+        Write("close.now", "");
+        return folder.Finish(milliseconds);
     }
 
     // Connects once the game server listens (it opens the port after game mode started).
@@ -131,7 +120,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+        while (timer.elapsed() < 30000 && process && process->state() == QProcess::Running) {
             if (client.Connect(QStringLiteral("127.0.0.1"), port, 500))
                 return true;
             QThread::msleep(100);
@@ -139,14 +128,10 @@ protected:
         return false;
     }
 
-    QString Output() const
-    {
-        QFile file(Path("program.out"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-    }
+    QString Output() const { return folder.Output(); }
 
     testsupport::ProgramFolder folder;
-    QProcess process;
+    QProcess* process = nullptr; // the running program, owned by the folder
     int port = 0;
 };
 

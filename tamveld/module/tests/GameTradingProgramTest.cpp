@@ -63,10 +63,10 @@ TEST_F(GameTradingProgram, PriceDealTakeProfitAndReport)
 
     // Closing the window ends the program, and the game server lets the port go.
     client.Close();
-    Write("close.now", "");
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << Output().toStdString();
+    const auto end = CloseWindow(30000);
+    ASSERT_FALSE(end.timedOut) << end.out.toStdString();
+    EXPECT_EQ(end.status, QProcess::NormalExit);
+    EXPECT_EQ(end.code, 0) << end.out.toStdString();
     EXPECT_EQ(bindLoopback(port), port);
 
     QFile trace(Path("trace.txt"));
