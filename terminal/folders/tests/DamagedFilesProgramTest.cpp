@@ -2,14 +2,12 @@
 // start-up: it ends normally within 10 s, the file is byte for byte as it was (an INI text that a
 // settings document may hold is converted, its original kept as "<name>.ini"), and the log names
 // the file in exactly one line.
+#include "ProbedProgram.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -61,13 +59,10 @@ class DamagedFilesProgramTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        P = QFileInfo(dir.path()).canonicalFilePath();
-        U = P + "/Documents/Quillmar/QuillmarTerminal/"
-            + QString::fromLatin1(QCryptographicHash::hash(P.toLocal8Bit(), QCryptographicHash::Sha1).toHex());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), P + "/QuillmarTerminal"));
-        QFile::setPermissions(P + "/QuillmarTerminal", QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_PROBE_DIR "/libFolderProbe.so"), P + "/libFolderProbe.so"));
+        QString failed;
+        ASSERT_TRUE(prepareProbedProgram(folder, &failed)) << failed.toStdString();
+        P = folder.Root();
+        U = userFolderOf(P);
         // A user data folder filled before, so every file is read where this test puts it.
         ASSERT_TRUE(writeTestFile(U + "/transport.cfg", "<?xml version=\"1.0\"?>\n<File/>\n"));
         ASSERT_TRUE(writeTestFile(P + "/Localization/Language/English.lng",
@@ -81,7 +76,7 @@ protected:
         return (name.startsWith("U/") ? U : P) + name.mid(1);
     }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
     QString P;
     QString U;
 };
@@ -96,29 +91,12 @@ TEST_P(DamagedFilesProgramTest, StartsWithDefaultsLeavesTheFileAndNamesItOnce)
     }
     const QByteArray before = readTestFile(path);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", P);
-    env.remove("XDG_CONFIG_HOME");
-    env.remove("XDG_DOCUMENTS_DIR");
-    env.insert("XDG_RUNTIME_DIR", P);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_QUICK_BACKEND", "software");
-    env.insert("QUILL_PROBE_TRACE", P + "/probe.txt");
-    env.insert("QUILL_PROBE_GAME", "1"); // the game mode reads "gm.cfg"
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(P);
     QElapsedTimer timer;
     timer.start();
-    process.start(P + "/QuillmarTerminal", {});
-    const bool finished = process.waitForFinished(10000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << "still running after 10 s";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardOutput().toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
+    const auto run = folder.Run(probedEnvironment(folder, true), 10000); // the game mode reads "gm.cfg"
+    ASSERT_FALSE(run.timedOut) << "still running after 10 s";
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.out.toStdString();
+    EXPECT_EQ(run.code, 0);
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_TRUE(readTestFile(P + "/probe.txt").contains("3188 ")) << "the probe module did not run";
 

@@ -1,13 +1,10 @@
 // The program run as a user runs it, from a fresh folder with HOME inside it: the folder layouts,
 // the branch exit, the per-user copies and the game-mode road, seen by the probe module.
 #include "ExpectedFolders.h"
+#include "ProbedProgram.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <QCryptographicHash>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -19,11 +16,9 @@ class FolderProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        P = QFileInfo(dir.path()).canonicalFilePath();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), P + "/QuillmarTerminal"));
-        QFile::setPermissions(P + "/QuillmarTerminal", QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_PROBE_DIR "/libFolderProbe.so"), P + "/libFolderProbe.so"));
+        QString failed;
+        ASSERT_TRUE(prepareProbedProgram(folder, &failed)) << failed.toStdString();
+        P = folder.Root();
     }
 
     void AddGameServer()
@@ -33,37 +28,18 @@ protected:
 
     void SingleUser() { writeTestFile(P + "/users.cfg", "[USERS]\nMultiUsers = 1\n"); }
 
-    QString UserFolder() const
-    {
-        return P + "/Documents/Quillmar/QuillmarTerminal/"
-            + QString::fromLatin1(QCryptographicHash::hash(P.toLocal8Bit(), QCryptographicHash::Sha1).toHex());
-    }
+    QString UserFolder() const { return userFolderOf(P); }
 
+    // The exit code of a run that ended by itself, else ProgramFolder's time-out or crash value.
     int Run(const QString& folders = QString(), bool game = false)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", P);
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_DOCUMENTS_DIR");
-        env.insert("XDG_RUNTIME_DIR", P);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_QUICK_BACKEND", "software");
-        env.insert("QUILL_PROBE_TRACE", P + "/probe.txt");
+        QProcessEnvironment env = probedEnvironment(folder, game);
         env.insert("QUILL_STANDIN_TRACE", P + "/standin.txt");
         env.insert("QUILL_PROBE_FOLDERS", folders);
-        env.insert("QUILL_PROBE_GAME", game ? "1" : "0");
         QFile::remove(P + "/probe.txt");
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(P);
-        process.start(P + "/QuillmarTerminal", {});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        errors = process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        const auto run = folder.Run(env, 60000, testsupport::ProgramFolder::Errors::Apart);
+        errors = run.errors;
+        return run.Outcome();
     }
 
     QStringList Trace(const char* name = "probe.txt") const
@@ -89,9 +65,9 @@ protected:
             EXPECT_EQ(answers[id], path) << "folder identifier " << id;
     }
 
-    QTemporaryDir dir;
+    testsupport::ProgramFolder folder;
     QString P;
-    QByteArray errors; // standard error of the last run
+    QString errors; // standard error of the last run
 };
 
 TEST_F(FolderProgramTest, FreshFolderGetsTheMultiUserLayout)
@@ -238,7 +214,7 @@ TEST_F(FolderProgramTest, AMissingOrRefusedMainWindowModuleIsNamedWithItsReason)
         c.prepare();
         ASSERT_EQ(Run(), 0);
         const QString expected = "The main window module " + module + " cannot be used: ";
-        const QString error = QString::fromLocal8Bit(errors);
+        const QString& error = errors;
         const qsizetype at = error.indexOf(expected);
         ASSERT_GE(at, 0) << error.toStdString();
         const QString line = error.mid(at).section('\n', 0, 0);
