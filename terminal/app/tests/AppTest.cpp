@@ -6,6 +6,7 @@
 #include "common_data/FileReports.h"
 
 #include "terminal/util/CoreLog.h"
+#include "common_data/tests/support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -264,32 +265,31 @@ TEST(CoreLog, UtilityLinesReachTheCoreLog)
 // program without it loads the system's as before.
 TEST(ProgramLibraries, XercesCurlComesFromTheProgramFolder)
 {
-    const auto loaded = [](const QString& folder) {
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The libraries the loader finds for the program of the folder, as it lists them.
+    const auto loaded = [](const testsupport::ProgramFolder& folder) {
+        QProcessEnvironment env = folder.Environment();
         env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
-        program.setProcessEnvironment(env);
-        program.start(folder + QStringLiteral("/QuillmarTerminal"), {});
-        EXPECT_TRUE(program.waitForFinished(60000));
-        return QString::fromLocal8Bit(program.readAllStandardOutput());
+        const testsupport::ProgramFolder::Result run = folder.Run(env, 60000, testsupport::ProgramFolder::Errors::Apart);
+        EXPECT_FALSE(run.timedOut);
+        return run.out;
     };
     const QStringList chain {QStringLiteral("libgnutls"), QStringLiteral("libcrypto"), QStringLiteral("libssh2"),
                              QStringLiteral("librtmp"), QStringLiteral("libldap")};
+    using UsersFile = testsupport::ProgramFolder::UsersFile;
 
-    QTemporaryDir withStub;
-    ASSERT_TRUE(withStub.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), withStub.filePath(QStringLiteral("QuillmarTerminal"))));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/libcurl-gnutls.so.4"), withStub.filePath(QStringLiteral("libcurl-gnutls.so.4"))));
-    const QString libraries = loaded(withStub.path());
-    EXPECT_TRUE(libraries.contains(QStringLiteral("libcurl-gnutls.so.4 => ") + withStub.filePath(QStringLiteral("libcurl-gnutls.so.4"))))
+    testsupport::ProgramFolder withStub;
+    QString failed;
+    ASSERT_TRUE(withStub.Prepare({{QStringLiteral(QUILL_BIN_DIR "/libcurl-gnutls.so.4"), "libcurl-gnutls.so.4"}}, &failed, UsersFile::Omit))
+        << failed.toStdString();
+    const QString libraries = loaded(withStub);
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libcurl-gnutls.so.4 => ") + withStub.Path("libcurl-gnutls.so.4")))
         << libraries.toStdString();
     for (const QString& name : chain)
         EXPECT_FALSE(libraries.contains(name)) << name.toStdString() << " in\n" << libraries.toStdString();
 
-    QTemporaryDir alone;
-    ASSERT_TRUE(alone.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), alone.filePath(QStringLiteral("QuillmarTerminal"))));
-    const QString system = loaded(alone.path());
+    testsupport::ProgramFolder alone;
+    ASSERT_TRUE(alone.Prepare({}, &failed, UsersFile::Omit)) << failed.toStdString();
+    const QString system = loaded(alone);
     EXPECT_TRUE(system.contains(QStringLiteral("libcurl-gnutls.so.4 => /"))) << system.toStdString();
-    EXPECT_FALSE(system.contains(alone.path())) << system.toStdString();
+    EXPECT_FALSE(system.contains(alone.Root())) << system.toStdString();
 }
