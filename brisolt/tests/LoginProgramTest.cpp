@@ -2,6 +2,7 @@
 // stand-in with its fixture account and the login driver in a fresh folder inside HOME; the
 // saved logins file checked with xmllint, the password in the desktop keyring (a session bus and
 // gnome-keyring-daemon of the test's own), screenshots under Xvfb.
+#include "ProgramInHome.h"
 #include "common_data/crypto/DesEncode.h"
 #include "common_data/tests/support/TestFiles.h"
 
@@ -12,9 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -22,19 +21,12 @@ class LoginProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QDir().mkpath(Home("prog"));
-        QDir().mkpath(Out(""));
-        const std::pair<QString, const char*> files[] = {
-            {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
-            {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
-            {QStringLiteral(QUILL_LOGIN_DRIVER_LIBRARY), "libLoginDriver.so"},
-            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
-        };
-        for (const auto& [from, name] : files)
-            ASSERT_TRUE(QFile::copy(from, Home("prog/") + QLatin1String(name))) << name;
-        QFile::setPermissions(Home("prog/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        Write(Home("prog/users.cfg"), "[USERS]\nMultiUsers = 1\n");
+        QString failed;
+        ASSERT_TRUE(program.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+                                     {QStringLiteral(QUILL_LOGIN_DRIVER_LIBRARY), "libLoginDriver.so"},
+                                     {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"}},
+                                    &failed))
+            << failed.toStdString();
         // Two accounts: the exit saves the desktop of the one logged in only.
         Write(Out("accounts.json"), R"({"accounts": [{"name": "trader", "password": "s3cret", "id": 7, "level": 2},
                                                      {"name": "other", "password": "x", "id": 8, "level": 1}],
@@ -48,28 +40,20 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    QString Home(const QString& name) const { return dir.path() + QStringLiteral("/home/") + name; }
-    QString Home(const char* name) const { return Home(QString::fromLatin1(name)); }
-    QString Out(const char* name) const { return dir.path() + QStringLiteral("/out/") + QLatin1String(name); }
+    QString Home(const char* name) const { return program.Home(name); }
+    QString Out(const char* name) const { return program.Out(name); }
 
     // Runs the script (arguments: program folder, HOME, output folder) under the given starter.
-    void RunScript(const QString& program, const QStringList& before, const QByteArray& script)
+    void RunScript(const QString& starter, const QStringList& before, const QByteArray& script)
     {
-        Write(Out("run.sh"), script);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        QProcessEnvironment env = ProgramInHome::ScriptEnvironment();
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), Out("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Out("dealing.txt"));
         env.insert(QStringLiteral("QUILL_LOGIN_USER"), QStringLiteral("  trader "));
         env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("s3cret"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(program, before + QStringList {QStringLiteral("/bin/sh"), Out("run.sh"), Home("prog"), Home(""), Out("")});
-        ASSERT_TRUE(run.waitForFinished(170000));
-        output = QString::fromLocal8Bit(run.readAll());
+        const std::optional<QString> printed = program.RunScript(starter, before, script, env, 170000);
+        ASSERT_TRUE(printed.has_value());
+        output = *printed;
     }
 
     QStringList Lines(const char* name) const { return testsupport::fileLines(Out(name)); }
@@ -79,19 +63,7 @@ protected:
     QString LoginsFile() const { return Home("prog/Temp/logins.rdd"); }
 
     // Files under HOME that hold the password, plain or Base64.
-    QStringList FilesHoldingThePassword() const
-    {
-        QStringList found;
-        for (QDirIterator it(Home(""), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-            QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray content = file.readAll();
-            if (content.contains("s3cret") || content.contains(QByteArray("s3cret").toBase64()))
-                found << it.filePath();
-        }
-        return found;
-    }
+    QStringList FilesHoldingThePassword() const { return program.FilesHolding({"s3cret", QByteArray("s3cret").toBase64()}); }
 
     static int CountColour(const QImage& image, const QColor& colour)
     {
@@ -112,7 +84,7 @@ protected:
         return true;
     }
 
-    QTemporaryDir dir;
+    ProgramInHome program;
     QString output;
 };
 

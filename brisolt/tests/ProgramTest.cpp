@@ -1,6 +1,7 @@
 // The program with the main window module, run as a user runs it: a fresh folder holding the
 // program, libBrisolt.so and the test driver (which grabs the window at its first paint and closes
 // it), HOME inside that folder.
+#include "ProgramInHome.h"
 #include "common_data/tests/support/ProgramFolder.h"
 #include "common_data/tests/support/TestFiles.h"
 
@@ -14,7 +15,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -45,15 +45,13 @@ protected:
         file.write(text);
     }
 
-    RunResult Start(QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+    // Runs the program with the folder's environment and the test's own variables.
+    RunResult Start(const QProcessEnvironment& variables = {})
     {
-        env.insert(QStringLiteral("HOME"), folder.Root());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Root());
+        QProcessEnvironment env = folder.Environment(
+            {{"QUILL_DRIVER_SHOT", "shot.png"}, {"QUILL_DRIVER_INFO", "info.txt"}, {"QUILL_DRIVER_TRACE", "trace.txt"}});
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Path("screens.json"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("QUILL_DRIVER_SHOT"), Path("shot.png"));
-        env.insert(QStringLiteral("QUILL_DRIVER_INFO"), Path("info.txt"));
-        env.insert(QStringLiteral("QUILL_DRIVER_TRACE"), Path("trace.txt"));
+        env.insert(variables);
         return folder.Run(env, 60000);
     }
 
@@ -163,7 +161,7 @@ TEST_F(BrisoltProgramTest, AStoredGeometryLargerThanTheScreenOpensWithinIt)
 
 TEST_F(BrisoltProgramTest, AComponentVetoKeepsTheWindowUntilTheNextClose)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QUILL_DRIVER_VETO"), QStringLiteral("1"));
     const RunResult run = Start(env);
     EXPECT_EQ(run.code, 0);
@@ -175,7 +173,7 @@ TEST_F(BrisoltProgramTest, TheDealingModuleRefusesTheCloseOfALoggedInAccount)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), Path("libStandInDealing.so")));
     Write("accounts.json", R"({"accounts": [{"name": "demo", "id": 7, "level": 2}], "refuseClose": 1})");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_LOGIN"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), Path("accounts.json"));
     env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), Path("dealing.txt"));
@@ -257,69 +255,35 @@ class KeyringTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QDir().mkpath(Home("prog"));
-        QDir().mkpath(Out(""));
-        for (const auto& [from, name] : {std::pair<QString, const char*> {QStringLiteral(QUILL_BIN_DIR "/QuillmarTerminal"), "QuillmarTerminal"},
-                                         {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
-                                         {QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so"}})
-            ASSERT_TRUE(QFile::copy(from, Home("prog/") + QLatin1String(name)));
-        QFile::setPermissions(Home("prog/QuillmarTerminal"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-        QFile users(Home("prog/users.cfg"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("[USERS]\nMultiUsers = 1\n");
+        QString failed;
+        ASSERT_TRUE(program.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+                                     {QStringLiteral(QUILL_DRIVER_LIBRARY), "libWindowShotDriver.so"}},
+                                    &failed))
+            << failed.toStdString();
     }
 
-    QString Home(const QString& name) const { return dir.path() + QStringLiteral("/home/") + name; }
-    QString Home(const char* name) const { return Home(QString::fromLatin1(name)); }
-    QString Out(const char* name) const { return dir.path() + QStringLiteral("/out/") + QLatin1String(name); }
+    QString Home(const char* name) const { return program.Home(name); }
+    QString Out(const char* name) const { return program.Out(name); }
 
-    // Runs the script with its arguments: program folder, HOME, output folder.
-    void RunScript(const QString& program, const QStringList& before, const QByteArray& script)
+    // Runs the script (arguments: program folder, HOME, output folder) offscreen under the starter.
+    void RunScript(const QString& starter, const QStringList& before, const QByteArray& script)
     {
-        QFile file(Out("run.sh"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script);
-        file.close();
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        env.remove(QStringLiteral("DISPLAY"));
+        QProcessEnvironment env = ProgramInHome::ScriptEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(program, before + QStringList {QStringLiteral("/bin/sh"), Out("run.sh"), Home("prog"), Home(""), Out("")});
-        ASSERT_TRUE(run.waitForFinished(150000));
-        output = QString::fromLocal8Bit(run.readAll());
+        const std::optional<QString> printed = program.RunScript(starter, before, script, env, 150000);
+        ASSERT_TRUE(printed.has_value());
+        output = *printed;
     }
 
-    QStringList Info(const char* name) const
-    {
-        QFile file(Out(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList Info(const char* name) const { return testsupport::fileLines(Out(name)); }
 
     // Files under HOME holding the password or the user name, plain or Base64.
     QStringList FilesHoldingTheCredentials() const
     {
-        const QList<QByteArray> needles {"s3cret", QByteArray("s3cret").toBase64(), QByteArray("alice").toBase64()};
-        QStringList found;
-        for (QDirIterator it(Home(""), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-            QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray content = file.readAll();
-            for (const QByteArray& needle : needles)
-                if (content.contains(needle))
-                    found << it.filePath();
-        }
-        return found;
+        return program.FilesHolding({"s3cret", QByteArray("s3cret").toBase64(), QByteArray("alice").toBase64()});
     }
 
-    QTemporaryDir dir;
+    ProgramInHome program;
     QString output;
 };
 
