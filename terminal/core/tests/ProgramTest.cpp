@@ -35,6 +35,21 @@ protected:
         return folder.Run(env, 60000);
     }
 
+    // Runs the program with a module that crashes at its start; the run must end in that crash,
+    // not at the deadline.
+    RunResult StartCrashingOnStart()
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QUILL_STANDIN_CRASH_ON_START"), QStringLiteral("1"));
+        // The sanitizers would report the fault themselves; let our handler see it.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
+        env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("handle_segv=0"));
+        const RunResult run = Start(env);
+        EXPECT_FALSE(run.timedOut) << run.out.toStdString();
+        EXPECT_EQ(run.status, QProcess::CrashExit);
+        return run;
+    }
+
     QStringList Trace() const { return folder.Lines("trace.txt"); }
 
     testsupport::ProgramFolder folder;
@@ -105,14 +120,7 @@ TEST_F(ProgramTest, WithoutAnyModuleTheProgramEndsAtOnce)
 
 TEST_F(ProgramTest, AModuleCrashingOnStartLeavesADump)
 {
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("QUILL_STANDIN_CRASH_ON_START"), QStringLiteral("1"));
-    // The sanitizers would report the fault themselves; let our handler see it.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
-    env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("handle_segv=0"));
-    const RunResult run = Start(env);
-    EXPECT_FALSE(run.timedOut) << run.out.toStdString();
-    EXPECT_EQ(run.status, QProcess::CrashExit);
+    const RunResult run = StartCrashingOnStart();
     EXPECT_TRUE(run.out.contains(QStringLiteral(" An unhandled exception occurred. Dump saved to: QuillmarTerminal.exe.dmp")))
         << run.out.toStdString();
     QFile dump(Path("QuillmarTerminal.exe.dmp"));
@@ -142,13 +150,7 @@ TEST_F(ProgramTest, LogAndDumpMoveToTheUserDataFolderWhenTempCannotBeWritten)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Stand-in main window started"));
 
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("QUILL_STANDIN_CRASH_ON_START"), QStringLiteral("1"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
-    env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("handle_segv=0"));
-    const RunResult crash = Start(env);
-    EXPECT_FALSE(crash.timedOut) << crash.out.toStdString();
-    EXPECT_EQ(crash.status, QProcess::CrashExit);
+    const RunResult crash = StartCrashingOnStart();
     EXPECT_TRUE(crash.out.contains(QStringLiteral("Dump saved to: ") + userTemp + QStringLiteral("/QuillmarTerminal.exe.dmp")))
         << crash.out.toStdString();
     QFile dump(userTemp + QStringLiteral("/QuillmarTerminal.exe.dmp"));
