@@ -28,11 +28,13 @@ Brisolt* s_instance = nullptr;
 
 Brisolt::Impl::Impl(Brisolt& module)
     : self(module), hints(module), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)), core(module),
-      accounts(std::make_unique<dealing::Accounts>(module)), links(std::make_unique<BrokerLinks>()),
+      accountsHost(module), accounts(std::make_unique<dealing::Accounts>(accountsHost)),
+      links(std::make_unique<BrokerLinks>()),
       proxy(std::make_unique<main::ProxyCredentials>(module, core, [this] { return gameMode; })),
       desktops(std::make_unique<AccountDesktops>(
           module, *accounts, [this] { return mainWindow.get(); }, [this] { ValidateAndApplyProperties(); })),
-      componentActions(std::make_unique<ComponentActions>(module)), eventHandler(std::make_unique<BrisoltEventHandler>())
+      actionsHost(module), componentActions(std::make_unique<ComponentActions>(actionsHost)),
+      eventHandler(std::make_unique<BrisoltEventHandler>())
 {
 }
 

@@ -1,9 +1,9 @@
 #include "brisolt/accounts/Accounts.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
-#include "brisolt/module/WindowView.h"
+#include "brisolt/accounts/AccountsHost.h"
 #include "common_data/CountedFill.h"
+#include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 
 #include <QMessageBox>
@@ -33,14 +33,13 @@ QByteArray subscriptionName(const char* name, std::size_t room)
     return QByteArray(name, qsizetype(length));
 }
 
-Accounts::Accounts(brisolt::ModuleHost& module)
-    : m_module(module), m_record(qsizetype(ACCOUNT_RECORD_SIZE), '\0'),
-      m_wrapper(std::make_unique<IdsModuleWrapper>(module.Bus())), m_clientNumber(++s_nextClientNumber)
+Accounts::Accounts(brisolt::AccountsHost& host)
+    : m_host(host), m_record(qsizetype(ACCOUNT_RECORD_SIZE), '\0'), m_wrapper(std::make_unique<IdsModuleWrapper>(host.Bus())),
+      m_clientNumber(++s_nextClientNumber)
 {
     m_notice = [this](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok,
-                        m_module.Window() ? m_module.Window()->Widget() : nullptr);
-        box.button(QMessageBox::Ok)->setText(m_module.Text("ma0802"));
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_host.DialogParent());
+        box.button(QMessageBox::Ok)->setText(m_host.Text("ma0802"));
         box.exec();
     };
 }
@@ -53,7 +52,7 @@ void Accounts::Init(intptr_t dealingHandle)
     if (!m_dealing)
         return;
     bus::AccountListRequest request {1, reinterpret_cast<intptr_t>(m_record.data())};
-    m_module.Bus().SendBusMessage(m_dealing, bus::MSG_DEALING_GET_ACCOUNTS, reinterpret_cast<intptr_t>(&request), 0);
+    m_host.Bus().SendBusMessage(m_dealing, bus::MSG_DEALING_GET_ACCOUNTS, reinterpret_cast<intptr_t>(&request), 0);
 }
 
 bool Accounts::IsAccountEventCode(int code)
@@ -149,13 +148,13 @@ int Accounts::OnDealingEvent(int code, intptr_t payload, int size)
 void Accounts::UpdateDealButtons()
 {
     m_dealButtons = InstrumentCount() > 0;
-    m_module.SetDealButtonsEnabled(m_dealButtons);
+    m_host.SetDealButtonsEnabled(m_dealButtons);
 }
 
 int Accounts::InstrumentCount()
 {
     int32_t count = 0;
-    m_module.Bus().SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_COUNT, AccountId(), reinterpret_cast<intptr_t>(&count));
+    m_host.Bus().SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_COUNT, AccountId(), reinterpret_cast<intptr_t>(&count));
     return count;
 }
 
@@ -172,7 +171,7 @@ void Accounts::SubscribeAccountInstruments()
         },
         [this](Item* records, int32_t& filled) {
             InstrumentItemsRequest request {filled, reinterpret_cast<intptr_t>(records)};
-            m_module.Bus().SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_ITEMS, AccountId(), reinterpret_cast<intptr_t>(&request));
+            m_host.Bus().SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_ITEMS, AccountId(), reinterpret_cast<intptr_t>(&request));
             return true;
         });
     if (!items)
@@ -189,7 +188,7 @@ SubscriptionEntry Accounts::MakeEntry(const char* item) const
     std::memcpy(&handle, item + ITEM_HANDLE_OFFSET, sizeof(handle));
     entry.itemHandle = handle;
     entry.itemWord = readInt(item, ITEM_WORD_OFFSET);
-    entry.identity = m_module.Bus().GetIdentity();
+    entry.identity = m_host.Bus().GetIdentity();
     entry.client = m_clientNumber;
     const QByteArray name = subscriptionName(item + ITEM_NAME_OFFSET, ITEM_PRICE_OFFSET - ITEM_NAME_OFFSET);
     std::memcpy(entry.name, name.constData(), std::size_t(name.size()));
@@ -225,7 +224,7 @@ void Accounts::Subscribe(const char* item)
     SubscriptionKey key {};
     std::memcpy(key.data(), &entry, SUBSCRIPTION_KEY_SIZE);
     SubscriptionRequest request {key, [this](const std::any& value) { return OnSubscriptionUpdate(value); }};
-    m_module.Bus().SendBusMessage(entry.itemHandle, MSG_SUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
+    m_host.Bus().SendBusMessage(entry.itemHandle, MSG_SUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
     m_subscriptions.push_back(entry);
 }
 
@@ -240,7 +239,7 @@ void Accounts::Unsubscribe(const char* item)
     std::memcpy(key.data(), &held, SUBSCRIPTION_KEY_SIZE);
     SubscriptionRequest request {key, {}};
     m_subscriptions.erase(found);
-    m_module.Bus().SendBusMessage(held.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
+    m_host.Bus().SendBusMessage(held.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
     if (m_directionSink)
         m_directionSink(QString::fromLocal8Bit(subscriptionName(held.name, sizeof(held.name))), 0);
 }
@@ -253,7 +252,7 @@ void Accounts::UnsubscribeAll()
         SubscriptionKey key {};
         std::memcpy(key.data(), &entry, SUBSCRIPTION_KEY_SIZE);
         SubscriptionRequest request {key, {}};
-        m_module.Bus().SendBusMessage(entry.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
+        m_host.Bus().SendBusMessage(entry.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
     }
 }
 
@@ -274,7 +273,7 @@ int Accounts::OnSubscriptionUpdate(const std::any& value)
 bool Accounts::QueryByte(int id)
 {
     uint8_t answer = 0;
-    m_module.Bus().SendBusMessage(m_dealing, id, AccountId(), reinterpret_cast<intptr_t>(&answer));
+    m_host.Bus().SendBusMessage(m_dealing, id, AccountId(), reinterpret_cast<intptr_t>(&answer));
     return answer != 0;
 }
 
@@ -291,7 +290,7 @@ bool Accounts::AreAccountActionsLocked()
 bool Accounts::IsLevelAllowed(int level)
 {
     LevelQuery query {level, 0};
-    m_module.Bus().SendBusMessage(m_dealing, MSG_IS_LEVEL_ALLOWED, AccountId(), reinterpret_cast<intptr_t>(&query));
+    m_host.Bus().SendBusMessage(m_dealing, MSG_IS_LEVEL_ALLOWED, AccountId(), reinterpret_cast<intptr_t>(&query));
     return query.answer != 0;
 }
 
@@ -319,7 +318,7 @@ bool Accounts::CheckConnected()
     if (AccountId() != 0)
         return true;
     if (m_notice)
-        m_notice(m_module.Text("ma0109"), m_module.Text("Main0002"));
+        m_notice(m_host.Text("ma0109"), m_host.Text("Main0002"));
     return false;
 }
 
@@ -334,7 +333,7 @@ bool Accounts::SendTrading(int id, int closeFlag, int openFlag)
     request.closeFlag = closeFlag;
     request.openFlag = openFlag;
     request.value = 0.0;
-    return m_module.Bus().SendBusMessage(m_dealing, id, reinterpret_cast<intptr_t>(&request), 0) == 0;
+    return m_host.Bus().SendBusMessage(m_dealing, id, reinterpret_cast<intptr_t>(&request), 0) == 0;
 }
 
 bool Accounts::Trade()
@@ -361,13 +360,13 @@ bool Accounts::CloseSession()
 {
     if (!CheckConnected())
         return false;
-    return m_module.Bus().SendBusMessage(m_dealing, MSG_CLOSE_SESSION, AccountId(), 0) == 0;
+    return m_host.Bus().SendBusMessage(m_dealing, MSG_CLOSE_SESSION, AccountId(), 0) == 0;
 }
 
 bool Accounts::OpenDialog(int code)
 {
     int32_t value = code;
-    return m_module.Bus().SendBusMessage(m_dealing, bus::MSG_DEALING_COMMAND, AccountId(), reinterpret_cast<intptr_t>(&value)) == 0;
+    return m_host.Bus().SendBusMessage(m_dealing, bus::MSG_DEALING_COMMAND, AccountId(), reinterpret_cast<intptr_t>(&value)) == 0;
 }
 
 } // namespace dealing

@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace brisolt {
-class ModuleHost;
+class AccountsHost;
 }
 class IdsModuleWrapper;
 
@@ -59,7 +59,7 @@ static_assert(sizeof(LevelQuery) == 5);
 
 class Accounts {
 public:
-    explicit Accounts(brisolt::ModuleHost& module);
+    explicit Accounts(brisolt::AccountsHost& host);
     ~Accounts();
 
     // Stores the handle and fills the current record with the dealing module's first account
@@ -128,7 +128,7 @@ private:
     SubscriptionEntry MakeEntry(const char* item) const;
     std::vector<SubscriptionEntry>::iterator FindEntry(const SubscriptionEntry& entry, bool fourWords);
 
-    brisolt::ModuleHost& m_module;
+    brisolt::AccountsHost& m_host;
     intptr_t m_dealing = 0;
     QByteArray m_record;
     std::vector<SubscriptionEntry> m_subscriptions;

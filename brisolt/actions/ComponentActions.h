@@ -8,14 +8,14 @@
 #include <cstdint>
 
 namespace brisolt {
-class ModuleHost;
+class ActionsHost;
 }
 
 namespace MainGui {
 
 class ComponentActions {
 public:
-    explicit ComponentActions(brisolt::ModuleHost& module) : m_module(module) {}
+    explicit ComponentActions(brisolt::ActionsHost& host) : m_host(host) {}
 
     void OnShowNewsOnGraphics();
     void OnDrawCandleGraphics();
@@ -29,7 +29,7 @@ private:
     void SendAtLevel(int level, int code);
     void Send(int code);
 
-    brisolt::ModuleHost& m_module;
+    brisolt::ActionsHost& m_host;
     intptr_t m_handle = 0;
     int m_value = 0;
 };

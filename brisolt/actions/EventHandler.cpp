@@ -1,21 +1,16 @@
 #include "brisolt/actions/EventHandler.h"
 
-#include "brisolt/BrisoltMessages.h"
+#include "brisolt/actions/ActionsHost.h"
 #include "brisolt/actions/ComponentActions.h"
-#include "brisolt/module/ModuleHost.h"
-#include "brisolt/module/WindowView.h"
-#include "brisolt/toolbar/MainToolBar.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace {
 
 constexpr int kNewsElement = 2;
 constexpr int kCandleElement = 5;
-constexpr int kAddComponentButton = 5;
 
 QString elementName(int code)
 {
@@ -28,28 +23,25 @@ QString elementName(int code)
 
 } // namespace
 
-QWidget* BrisoltEventHandler::FindElement(brisolt::ModuleHost& module, int code) const
+QWidget* BrisoltEventHandler::FindElement(brisolt::ActionsHost& host, int code) const
 {
     if (m_finder)
         return m_finder(code);
-    brisolt::WindowView* window = module.Window();
+    QWidget* window = host.WindowWidget();
     const QString name = elementName(code);
-    return window && !name.isEmpty() ? window->Widget()->findChild<QWidget*>(name) : nullptr;
+    return window && !name.isEmpty() ? window->findChild<QWidget*>(name) : nullptr;
 }
 
-void BrisoltEventHandler::Connect(brisolt::ModuleHost& module)
+void BrisoltEventHandler::Connect(brisolt::ActionsHost& host)
 {
     Disconnect();
-    m_module = &module;
-    if (auto* candle = qobject_cast<QPushButton*>(FindElement(module, kCandleElement)))
+    m_host = &host;
+    if (auto* candle = qobject_cast<QPushButton*>(FindElement(host, kCandleElement)))
         m_connections << connect(candle, &QPushButton::clicked, this, &BrisoltEventHandler::SlotOnDrawCandleGraphics);
-    if (auto* news = qobject_cast<QPushButton*>(FindElement(module, kNewsElement)))
+    if (auto* news = qobject_cast<QPushButton*>(FindElement(host, kNewsElement)))
         m_connections << connect(news, &QPushButton::clicked, this, &BrisoltEventHandler::SlotOnShowNewsOnGraphics);
-    brisolt::WindowView* window = module.Window();
-    MainGui::MainToolBar* toolBar = window ? window->GetToolBar() : nullptr;
-    if (auto* button = toolBar ? qobject_cast<QToolButton*>(toolBar->FindButton(kAddComponentButton)) : nullptr)
-        if (QMenu* menu = button->menu())
-            m_connections << connect(menu, &QMenu::triggered, this, &BrisoltEventHandler::SlotOnAddComponent);
+    if (QMenu* menu = host.AddComponentMenu())
+        m_connections << connect(menu, &QMenu::triggered, this, &BrisoltEventHandler::SlotOnAddComponent);
 }
 
 void BrisoltEventHandler::Disconnect()
@@ -61,26 +53,26 @@ void BrisoltEventHandler::Disconnect()
 
 bool BrisoltEventHandler::IsCheckedButton(int code) const
 {
-    if (!m_module)
+    if (!m_host)
         return false;
-    auto* button = qobject_cast<QPushButton*>(FindElement(*m_module, code));
+    auto* button = qobject_cast<QPushButton*>(FindElement(*m_host, code));
     return button && button->isChecked();
 }
 
 void BrisoltEventHandler::SlotOnDrawCandleGraphics(bool)
 {
     if (IsCheckedButton(kCandleElement))
-        m_module->GetComponentActions()->OnDrawCandleGraphics();
+        m_host->GetComponentActions()->OnDrawCandleGraphics();
 }
 
 void BrisoltEventHandler::SlotOnShowNewsOnGraphics(bool)
 {
     if (IsCheckedButton(kNewsElement))
-        m_module->GetComponentActions()->OnShowNewsOnGraphics();
+        m_host->GetComponentActions()->OnShowNewsOnGraphics();
 }
 
 void BrisoltEventHandler::SlotOnAddComponent(QAction*)
 {
-    if (m_module)
-        m_module->GetComponentActions()->OnAddComponent();
+    if (m_host)
+        m_host->GetComponentActions()->OnAddComponent();
 }

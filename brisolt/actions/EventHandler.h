@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace brisolt {
-class ModuleHost;
+class ActionsHost;
 }
 class QAction;
 class QWidget;
@@ -26,9 +26,9 @@ public:
     // window's descendant named after the element.
     using ElementFinder = std::function<QWidget*(int code)>;
     void SetElementFinder(ElementFinder finder) { m_finder = std::move(finder); }
-    QWidget* FindElement(brisolt::ModuleHost& module, int code) const;
+    QWidget* FindElement(brisolt::ActionsHost& host, int code) const;
 
-    void Connect(brisolt::ModuleHost& module);
+    void Connect(brisolt::ActionsHost& host);
     void Disconnect();
     bool IsConnected() const { return !m_connections.isEmpty(); }
 
@@ -41,7 +41,7 @@ private:
     // The element when it is a push button that is pressed in.
     bool IsCheckedButton(int code) const;
 
-    brisolt::ModuleHost* m_module = nullptr;
+    brisolt::ActionsHost* m_host = nullptr;
     ElementFinder m_finder;
     QList<QMetaObject::Connection> m_connections;
 };

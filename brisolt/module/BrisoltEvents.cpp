@@ -83,7 +83,7 @@ void Brisolt::Impl::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force,
     if (wasLoggedIn == isLoggedIn)
         return;
     if (isLoggedIn)
-        eventHandler->Connect(self);
+        eventHandler->Connect(actionsHost);
     else
         eventHandler->Disconnect();
 }
@@ -94,7 +94,7 @@ void Brisolt::Impl::ShowDesktop()
         mainWindow->ShowDesktop();
     // The desktop's buttons exist only now: a logged-in session takes them as its sources.
     if (eventHandler->IsConnected() || accounts->HasAccount())
-        eventHandler->Connect(self);
+        eventHandler->Connect(actionsHost);
 }
 
 void Brisolt::Impl::ValidateAndApplyProperties()

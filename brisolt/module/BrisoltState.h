@@ -11,6 +11,8 @@
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/WindowHints.h"
 #include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/ModuleAccountsHost.h"
+#include "brisolt/module/ModuleActionsHost.h"
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
@@ -62,6 +64,7 @@ struct Brisolt::Impl {
     bool gameMode = false;
     CCoreModuleWrapper core;
     // The accounts client; its address is the object word of its "DealingEvent" deliveries.
+    brisolt::ModuleAccountsHost accountsHost;
     std::unique_ptr<dealing::Accounts> accounts;
     bool instrumentsShown = false;
     bool loginBusy = false;
@@ -72,6 +75,7 @@ struct Brisolt::Impl {
     std::unique_ptr<BrokerLinks> links;
     std::unique_ptr<main::ProxyCredentials> proxy;
     std::unique_ptr<AccountDesktops> desktops;
+    brisolt::ModuleActionsHost actionsHost;
     std::unique_ptr<ComponentActions> componentActions;
     std::unique_ptr<BrisoltEventHandler> eventHandler;
 

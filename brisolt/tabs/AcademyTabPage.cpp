@@ -2,7 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/tabs/TabHost.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/platform/Links.h"
@@ -63,14 +63,14 @@ void InfoPanelServiceLevelGroup::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
-    : TabPage(module, module.Text("ma0414"), QStringLiteral(":/BackgroundAcademyTabPage.png"), parent),
-      m_module(module),
+AcademyTabPage::AcademyTabPage(brisolt::TabHost& host, QWidget* parent)
+    : TabPage(host, host.Text("ma0414"), QStringLiteral(":/BackgroundAcademyTabPage.png"), parent),
+      m_host(host),
       m_tariffs(std::make_shared<MainGui::TariffsInformation>(
-          MainGui::TariffHosts::FromLinks(module.Links().GetVisitSiteLink(), module.Links().GetManageAccountLink()))),
+          MainGui::TariffHosts::FromLinks(host.Links().GetVisitSiteLink(), host.Links().GetManageAccountLink()))),
       m_factory(GuiComponentsFactory::Create())
 {
-    const QFont labelFont = tabPageFont(module, Model::FontModel::FontMainAcademyTabPageLabel);
+    const QFont labelFont = tabPageFont(host, Model::FontModel::FontMainAcademyTabPageLabel);
     m_introLabel = makeColoredLabel(m_tariffs->GetIntroText(), 0xff000000u, labelFont, this);
     m_introLabel->setContentsMargins(2, 0, 0, 0);
     // Its link is reached by Tab and opened with Return as well as by the mouse.
@@ -81,7 +81,7 @@ AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
     m_currentPanel = CreateInfoPanel(QStringLiteral(":/LeftInfoPanelCurrentServiceLevel.png"),
                                      QStringLiteral(":/MiddleInfoPanelCurrentServiceLevel.png"),
                                      QStringLiteral(":/RightInfoPanelCurrentServiceLevel.png"), Qt::white);
-    m_currentGroup = new DuoGroupComponent(module, currentBackground, QMargins(1, 1, 0, 0), QMargins(1, 4, 30, 0), 1, nullptr);
+    m_currentGroup = new DuoGroupComponent(host, currentBackground, QMargins(1, 1, 0, 0), QMargins(1, 4, 30, 0), 1, nullptr);
     m_currentGroup->setObjectName(QStringLiteral("academyCurrentLevel"));
     m_currentGroup->AddPanel(m_currentPanel, QMargins(0, 15, 0, 0));
 
@@ -89,7 +89,7 @@ AcademyTabPage::AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent)
     m_nextPanel = CreateInfoPanel(QStringLiteral(":/LeftInfoPanelNextServiceLevel.png"),
                                   QStringLiteral(":/MiddleInfoPanelNextServiceLevel.png"),
                                   QStringLiteral(":/RightInfoPanelNextServiceLevel.png"), Qt::white);
-    m_nextGroup = new DuoGroupComponent(module, nextBackground, QMargins(0, 0, 3, 0), QMargins(1, 4, 30, 0), 0, nullptr);
+    m_nextGroup = new DuoGroupComponent(host, nextBackground, QMargins(0, 0, 3, 0), QMargins(1, 4, 30, 0), 0, nullptr);
     m_nextGroup->setObjectName(QStringLiteral("academyNextLevel"));
     m_nextGroup->AddPanel(m_nextPanel, QMargins(0, 15, 0, 0));
 
@@ -118,7 +118,7 @@ InfoPanelServiceLevelGroup* AcademyTabPage::CreateInfoPanel(const QString& left,
                                                             const QString& right, const QColor& textColour)
 {
     auto* panel = new InfoPanelServiceLevelGroup(
-        QString(), textColour, kPanelHeight, tabPageFont(m_module, Model::FontModel::FontMainServiceLevelGroupPanelLabel), nullptr);
+        QString(), textColour, kPanelHeight, tabPageFont(m_host, Model::FontModel::FontMainServiceLevelGroupPanelLabel), nullptr);
     panel->SetImages(left, middle, right);
     return panel;
 }
@@ -158,7 +158,7 @@ void AcademyTabPage::OnServiceGroupButtonClicked(const QString& link)
 {
     const QString trimmed = link.trimmed();
     if (trimmed == QLatin1String(MainGui::kCreateDemoAccountCommand))
-        m_module.OpenDealingDialog(kCreateDemoAccountDialog);
+        m_host.OpenDealingDialog(kCreateDemoAccountDialog);
     else if (!trimmed.isEmpty())
         Common::openLink(link, this);
 }

@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace brisolt {
-class ModuleHost;
+class TabHost;
 }
 
 namespace Gui {
@@ -46,7 +46,7 @@ private:
 class AcademyTabPage : public TabPage {
     Q_OBJECT
 public:
-    AcademyTabPage(brisolt::ModuleHost& module, QWidget* parent);
+    AcademyTabPage(brisolt::TabHost& host, QWidget* parent);
 
     // Shows the levels of a 312-byte account record: current at byte 304, next at 308. A shorter
     // record shows nothing new.
@@ -67,7 +67,7 @@ public slots:
     void OnServiceGroupButtonClicked(const QString& link);
 
 private:
-    brisolt::ModuleHost& m_module;
+    brisolt::TabHost& m_host;
     InfoPanelServiceLevelGroup* m_currentPanel = nullptr;
     InfoPanelServiceLevelGroup* m_nextPanel = nullptr;
     DuoGroupComponent* m_currentGroup = nullptr;

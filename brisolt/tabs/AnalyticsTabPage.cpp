@@ -2,9 +2,9 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/tabs/TabHost.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
-#include "common_data/ModuleWrappers.h"
+#include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 
@@ -31,7 +31,7 @@ constexpr int kMoodIndicator = 2;
 
 } // namespace
 
-AnalyticsGroup::AnalyticsGroup(brisolt::ModuleHost& module, const QPixmap& picture, const QString& title,
+AnalyticsGroup::AnalyticsGroup(brisolt::TabHost& host, const QPixmap& picture, const QString& title,
                                const QString& description, const QString& buttonText, const QString& tooltip,
                                const QPoint& pictureOffset, QWidget* parent)
     : QWidget(parent), m_factory(GuiComponentsFactory::Create())
@@ -47,7 +47,7 @@ AnalyticsGroup::AnalyticsGroup(brisolt::ModuleHost& module, const QPixmap& pictu
     blockLayout->addWidget(background);
     auto* backgroundLayout = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop, QMargins(), 0, 0, background);
 
-    QLabel* titleLabel = makeColoredLabel(title, 0xff000000u, tabPageFont(module, Model::FontModel::FontMainAnalyticsGroupTitleLabel), this);
+    QLabel* titleLabel = makeColoredLabel(title, 0xff000000u, tabPageFont(host, Model::FontModel::FontMainAnalyticsGroupTitleLabel), this);
     auto* titleRow = makeBoxLayout(QBoxLayout::LeftToRight, Qt::AlignTop, QMargins(21, 24, 0, 0), 0, 0, nullptr);
     titleRow->addWidget(titleLabel);
 
@@ -69,7 +69,7 @@ AnalyticsGroup::AnalyticsGroup(brisolt::ModuleHost& module, const QPixmap& pictu
     pictureLabel->setPixmap(picture);
 
     QLabel* descriptionLabel =
-        makeColoredLabel(description, 0xff000000u, tabPageFont(module, Model::FontModel::FontMainAnalyticsGroupBodyLabel), this);
+        makeColoredLabel(description, 0xff000000u, tabPageFont(host, Model::FontModel::FontMainAnalyticsGroupBodyLabel), this);
     descriptionLabel->setAlignment(Qt::AlignJustify | Qt::AlignTop);
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setFixedHeight(kDescriptionHeight);
@@ -93,16 +93,16 @@ void AnalyticsGroup::SetBusy(bool busy)
         m_button->setEnabled(!busy);
 }
 
-AnalyticsTabPage::AnalyticsTabPage(brisolt::ModuleHost& module, QWidget* parent)
-    : TabPage(module, module.Text("ma1001"), QStringLiteral(":/BackgroundAnalyticsTabPage.png"), parent), m_module(module)
+AnalyticsTabPage::AnalyticsTabPage(brisolt::TabHost& host, QWidget* parent)
+    : TabPage(host, host.Text("ma1001"), QStringLiteral(":/BackgroundAnalyticsTabPage.png"), parent), m_host(host)
 {
     auto* left = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignLeft | Qt::AlignTop, QMargins(), 19, 0, nullptr);
     auto* right = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignLeft | Qt::AlignTop, QMargins(), 19, 0, nullptr);
 
-    const auto block = [&module](const char* picture, const QPoint& offset, const char* title, const char* description,
+    const auto block = [&host](const char* picture, const QPoint& offset, const char* title, const char* description,
                                  const char* button, const char* tooltip) {
-        return new AnalyticsGroup(module, QPixmap(QString::fromLatin1(picture)), module.Text(title), module.Text(description),
-                                  module.Text(button), tooltip ? module.Text(tooltip) : QString(), offset, nullptr);
+        return new AnalyticsGroup(host, QPixmap(QString::fromLatin1(picture)), host.Text(title), host.Text(description),
+                                  host.Text(button), tooltip ? host.Text(tooltip) : QString(), offset, nullptr);
     };
     AnalyticsGroup* tradingCentral =
         block(":/TradingCentralImage.png", QPoint(20, 19), "ma1003", "ma1011", "ma1008", "ma1017");
@@ -111,7 +111,7 @@ AnalyticsTabPage::AnalyticsTabPage(brisolt::ModuleHost& module, QWidget* parent)
     AnalyticsGroup* calendar =
         block(":/EconomicNewsCalendarImage.png", QPoint(23, 17), "ma1006", "ma1014", "ma1019", nullptr);
 
-    QString language = module.GetCoreWrapper() ? module.GetCoreWrapper()->GetCurrentLanguage() : QString();
+    QString language = host.CurrentLanguage();
     if (language.isEmpty())
         language = QStringLiteral("English");
     if (language != QLatin1String("Chinese (Simplified)")) {
@@ -159,7 +159,7 @@ void AnalyticsTabPage::SetAnalyticsState(bool busy)
 
 void AnalyticsTabPage::RequestService(int code)
 {
-    const int answer = m_module.Bus().SendBusMessage(m_module.Partners().dealingModule, brisolt::MSG_DEALING_OPEN_ANALYTICS, code, 0);
+    const int answer = m_host.Bus().SendBusMessage(m_host.DealingModule(), brisolt::MSG_DEALING_OPEN_ANALYTICS, code, 0);
     // Only a dealing component that took the request reports the launch back and so clears the
     // cursor again.
     if (answer == 0)
@@ -169,8 +169,8 @@ void AnalyticsTabPage::RequestService(int code)
 void AnalyticsTabPage::OnAutochartistClicked() { RequestService(kAutochartist); }
 void AnalyticsTabPage::OnTradingCentralClicked() { RequestService(kTradingCentral); }
 void AnalyticsTabPage::OnMoodIndicatorClicked() { RequestService(kMoodIndicator); }
-void AnalyticsTabPage::OnWorldMarketClicked() { OpenLink(m_module.Links().GetWorldMarketLink()); }
-void AnalyticsTabPage::OnEconomicNewsCalendarClicked() { OpenLink(m_module.Links().GetEconomicCalendarLink()); }
-void AnalyticsTabPage::OnMarketPulseClicked() { OpenLink(m_module.Links().GetMarketPulseLink()); }
+void AnalyticsTabPage::OnWorldMarketClicked() { OpenLink(m_host.Links().GetWorldMarketLink()); }
+void AnalyticsTabPage::OnEconomicNewsCalendarClicked() { OpenLink(m_host.Links().GetEconomicCalendarLink()); }
+void AnalyticsTabPage::OnMarketPulseClicked() { OpenLink(m_host.Links().GetMarketPulseLink()); }
 
 } // namespace Gui

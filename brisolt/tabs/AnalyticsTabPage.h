@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace brisolt {
-class ModuleHost;
+class TabHost;
 }
 
 namespace Gui {
@@ -24,7 +24,7 @@ class GuiComponentsFactory;
 class AnalyticsGroup : public QWidget {
     Q_OBJECT
 public:
-    AnalyticsGroup(brisolt::ModuleHost& module, const QPixmap& picture, const QString& title, const QString& description,
+    AnalyticsGroup(brisolt::TabHost& host, const QPixmap& picture, const QString& title, const QString& description,
                    const QString& buttonText, const QString& tooltip, const QPoint& pictureOffset, QWidget* parent);
 
     // The button is enabled exactly while not busy.
@@ -42,7 +42,7 @@ private:
 class AnalyticsTabPage : public TabPage {
     Q_OBJECT
 public:
-    AnalyticsTabPage(brisolt::ModuleHost& module, QWidget* parent);
+    AnalyticsTabPage(brisolt::TabHost& host, QWidget* parent);
 
     // While busy every block's button is disabled; once not busy they are enabled again and the
     // page's cursor goes back to the arrow.
@@ -60,7 +60,7 @@ public slots:
     void OnMarketPulseClicked();
 
 private:
-    brisolt::ModuleHost& m_module;
+    brisolt::TabHost& m_host;
 };
 
 } // namespace Gui

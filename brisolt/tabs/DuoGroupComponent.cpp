@@ -1,6 +1,6 @@
 #include "brisolt/tabs/DuoGroupComponent.h"
 
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/tabs/TabHost.h"
 #include "brisolt/tabs/TabPage.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/platform/Links.h"
@@ -30,9 +30,9 @@ constexpr int kButtonTextRoom = 30;
 
 } // namespace
 
-DuoGroupComponent::DuoGroupComponent(brisolt::ModuleHost& module, QWidget* background, const QMargins& outer,
+DuoGroupComponent::DuoGroupComponent(brisolt::TabHost& host, QWidget* background, const QMargins& outer,
                                      const QMargins& text, int indent, QWidget* parent)
-    : QWidget(parent), m_module(module), m_factory(GuiComponentsFactory::Create()), m_textMargins(text)
+    : QWidget(parent), m_host(host), m_factory(GuiComponentsFactory::Create()), m_textMargins(text)
 {
     setFixedSize(background->width() + outer.left() + outer.right(), background->height() + outer.top() + outer.bottom());
     auto* outerLayout = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop | Qt::AlignLeft, outer, 0, 0, this);
@@ -43,7 +43,7 @@ DuoGroupComponent::DuoGroupComponent(brisolt::ModuleHost& module, QWidget* backg
     auto* titleHolder = new QWidget;
     titleHolder->setFixedHeight(kTitleBarHeight);
     auto* titleHolderLayout = makeBoxLayout(QBoxLayout::LeftToRight, Qt::AlignTop, kTitleHolderMargins, 0, 0, titleHolder);
-    m_titleLabel = makeColoredLabel(QString(), 0xff000000u, tabPageFont(module, Model::FontModel::FontMainServiceLevelGroupTitleLabel), this);
+    m_titleLabel = makeColoredLabel(QString(), 0xff000000u, tabPageFont(host, Model::FontModel::FontMainServiceLevelGroupTitleLabel), this);
     titleHolderLayout->addWidget(m_titleLabel);
     m_titleBarLayout = new QHBoxLayout(m_titleBar);
     m_titleBarLayout->addWidget(titleHolder);
@@ -147,11 +147,11 @@ void DuoGroupComponent::CreateWebView()
     QString error;
     m_webView = Common::createGuardedWebView(m_textArea, &error);
     if (!m_webView) {
-        CModule& bus = m_module.Bus();
+        CModule& bus = m_host.Bus();
         bus.WriteLog(4, bus.GetModuleName(), QStringLiteral("DuoGroupComponent: no web view: %1").arg(error));
         return;
     }
-    const QFont font = tabPageFont(m_module, Model::FontModel::FontMainAcademyTabPageLabel);
+    const QFont font = tabPageFont(m_host, Model::FontModel::FontMainAcademyTabPageLabel);
     QMetaObject::invokeMethod(m_webView, "SetDefaultFont", Q_ARG(QString, font.family()), Q_ARG(int, font.pixelSize()));
     connect(m_webView, SIGNAL(LinkClicked(QUrl)), this, SLOT(OnClickedLink(QUrl)));
     connect(m_webView, SIGNAL(ContentHeightChanged(int)), this, SLOT(OnContentHeight(int)));

@@ -20,7 +20,7 @@ class QLabel;
 class QPushButton;
 
 namespace brisolt {
-class ModuleHost;
+class TabHost;
 }
 
 namespace Gui {
@@ -30,7 +30,7 @@ class GuiComponentsFactory;
 class DuoGroupComponent : public QWidget {
     Q_OBJECT
 public:
-    DuoGroupComponent(brisolt::ModuleHost& module, QWidget* background, const QMargins& outerMargins,
+    DuoGroupComponent(brisolt::TabHost& host, QWidget* background, const QMargins& outerMargins,
                       const QMargins& textMargins, int indent, QWidget* parent);
     ~DuoGroupComponent() override;
 
@@ -75,7 +75,7 @@ private slots:
 private:
     void ApplyHeight(int height);
 
-    brisolt::ModuleHost& m_module;
+    brisolt::TabHost& m_host;
     QPushButton* m_button = nullptr;
     QString m_link;
     std::shared_ptr<GuiComponentsFactory> m_factory;

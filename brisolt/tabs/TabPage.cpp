@@ -1,6 +1,6 @@
 #include "brisolt/tabs/TabPage.h"
 
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/tabs/TabHost.h"
 
 #include "common_data/platform/Links.h"
 #include "common_data/Module.h"
@@ -30,14 +30,14 @@ const QColor& bottomColour()
 
 } // namespace
 
-QFont tabPageFont(brisolt::ModuleHost& module, int elementCode)
+QFont tabPageFont(brisolt::TabHost& host, int elementCode)
 {
-    if (!Model::GetFontModel(&module.Bus()))
+    if (!Model::GetFontModel(&host.Bus()))
         return QFont();
     return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(elementCode), true);
 }
 
-TabPage::TabPage(brisolt::ModuleHost& module, const QString& title, const QString& backgroundPath, QWidget* parent)
+TabPage::TabPage(brisolt::TabHost& host, const QString& title, const QString& backgroundPath, QWidget* parent)
     : QWidget(parent), m_topColour(topColour()), m_bottomColour(bottomColour()), m_background(backgroundPath)
 {
     setAutoFillBackground(true);
@@ -59,7 +59,7 @@ TabPage::TabPage(brisolt::ModuleHost& module, const QString& title, const QStrin
     headerLayout->addWidget(m_headerLabel);
 
     auto* titleRow = makeBoxLayout(QBoxLayout::LeftToRight, Qt::AlignTop, QMargins(21, 11, 0, 0), 0, 0, m_headerLabel);
-    m_titleLabel = makeColoredLabel(title, 0xffffffffu, tabPageFont(module, Model::FontModel::FontMainAnalyticsTabPageTitleLabel), nullptr);
+    m_titleLabel = makeColoredLabel(title, 0xffffffffu, tabPageFont(host, Model::FontModel::FontMainAnalyticsTabPageTitleLabel), nullptr);
     titleRow->addWidget(m_titleLabel);
 }
 

@@ -14,19 +14,19 @@ class QLayout;
 class QVBoxLayout;
 
 namespace brisolt {
-class ModuleHost;
+class TabHost;
 }
 
 namespace Gui {
 
 // The module's font of an element code with the table's bold flag; the default font while the
 // module has no font model.
-QFont tabPageFont(brisolt::ModuleHost& module, int elementCode);
+QFont tabPageFont(brisolt::TabHost& host, int elementCode);
 
 class TabPage : public QWidget {
     Q_OBJECT
 public:
-    TabPage(brisolt::ModuleHost& module, const QString& title, const QString& backgroundPath, QWidget* parent);
+    TabPage(brisolt::TabHost& host, const QString& title, const QString& backgroundPath, QWidget* parent);
 
     // Appends the page's content layout below the header (stretch 0).
     void AddContentLayout(QLayout* layout);

@@ -2,7 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/tabs/TabHost.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/SharedHelpers.h"
@@ -20,18 +20,18 @@ constexpr int kGroupHeight = 307;
 
 } // namespace
 
-TerminalsTabPage::TerminalsTabPage(brisolt::ModuleHost& module, QWidget* parent)
-    : TabPage(module, module.Text("ma1301"), QStringLiteral(":/BackgroundTerminalsTabPage.png"), parent),
-      m_module(module),
+TerminalsTabPage::TerminalsTabPage(brisolt::TabHost& host, QWidget* parent)
+    : TabPage(host, host.Text("ma1301"), QStringLiteral(":/BackgroundTerminalsTabPage.png"), parent),
+      m_host(host),
       m_factory(GuiComponentsFactory::Create())
 {
-    QLabel* intro = makeColoredLabel(module.Text("ma1302"), 0xff000000u,
-                                     tabPageFont(module, Model::FontModel::FontMainAcademyTabPageLabel), this);
+    QLabel* intro = makeColoredLabel(host.Text("ma1302"), 0xff000000u,
+                                     tabPageFont(host, Model::FontModel::FontMainAcademyTabPageLabel), this);
     intro->setContentsMargins(2, 0, 0, 0);
     intro->setWordWrap(true);
 
-    m_accountGroup = CreateAccountGroup(module.Text("ma1304"), QStringLiteral(":/TrelvoxLogo.png"),
-                                        module.Text("ma1309") + module.Text("ma1310"), module.Text("ma1306"));
+    m_accountGroup = CreateAccountGroup(host.Text("ma1304"), QStringLiteral(":/TrelvoxLogo.png"),
+                                        host.Text("ma1309") + host.Text("ma1310"), host.Text("ma1306"));
     m_accountGroup->setObjectName(QStringLiteral("terminalsAccountGroup"));
 
     auto* column = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop, QMargins(16, 9, 16, 0), 9, 0, nullptr);
@@ -48,7 +48,7 @@ DuoGroupComponent* TerminalsTabPage::CreateAccountGroup(const QString& title, co
     const int width = (parentWidget() ? parentWidget()->minimumWidth() : 0) - kRightTextMargin;
     QWidget* background = m_factory->CreateTransparentGroupBox(QSize(width, kGroupHeight), nullptr);
     auto* group =
-        new DuoGroupComponent(m_module, background, QMargins(0, 0, 3, 0), QMargins(6, 4, kRightTextMargin, 0), 0, nullptr);
+        new DuoGroupComponent(m_host, background, QMargins(0, 0, 3, 0), QMargins(6, 4, kRightTextMargin, 0), 0, nullptr);
     group->SetImage(QPixmap(picturePath));
     group->SetTitle(title);
     group->SetHtml(html);
@@ -59,7 +59,7 @@ DuoGroupComponent* TerminalsTabPage::CreateAccountGroup(const QString& title, co
 void TerminalsTabPage::OpenAccountTrelvox()
 {
     // The group's own link is never set: the customisation decides where the button leads.
-    OpenLink(m_module.Links().GetOpenTrelvoxAccountLink());
+    OpenLink(m_host.Links().GetOpenTrelvoxAccountLink());
 }
 
 } // namespace Gui

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace brisolt {
-class ModuleHost;
+class TabHost;
 }
 
 namespace Gui {
@@ -20,7 +20,7 @@ class GuiComponentsFactory;
 class TerminalsTabPage : public TabPage {
     Q_OBJECT
 public:
-    TerminalsTabPage(brisolt::ModuleHost& module, QWidget* parent);
+    TerminalsTabPage(brisolt::TabHost& host, QWidget* parent);
 
     // The offer group on a transparent background of (the parent's minimum width − 30) × 307.
     DuoGroupComponent* CreateAccountGroup(const QString& title, const QString& picturePath, const QString& html,
@@ -31,7 +31,7 @@ public slots:
     void OpenAccountTrelvox();
 
 private:
-    brisolt::ModuleHost& m_module;
+    brisolt::TabHost& m_host;
     DuoGroupComponent* m_accountGroup = nullptr;
     std::shared_ptr<GuiComponentsFactory> m_factory;
 };

@@ -6,6 +6,7 @@
 #include "FakeHost.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/ModuleTabHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
@@ -47,7 +48,7 @@ protected:
     void SetUp() override
     {
         background = Gui::GuiComponentsFactory::Create()->CreateTransparentGroupBox(QSize(437, 496), nullptr);
-        group = std::make_unique<Gui::DuoGroupComponent>(host, background, QMargins(), QMargins(1, 4, 30, 0), 0, nullptr);
+        group = std::make_unique<Gui::DuoGroupComponent>(tabHost, background, QMargins(), QMargins(1, 4, 30, 0), 0, nullptr);
         for (const char* scheme : {"http", "https", "file", "mailto"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "Open");
     }
@@ -68,6 +69,7 @@ protected:
     }
 
     FakeHost host;
+    brisolt::ModuleTabHost tabHost {host};
     QWidget* background = nullptr;
     std::unique_ptr<Gui::DuoGroupComponent> group;
     UrlCatcher catcher;
@@ -138,7 +140,8 @@ TEST(AcademyWebTest, ShownPageHasBothGroupsWithPicturesAndPages)
     module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
     module.ReceiveMessage(0, MSG_START, 0, 0);
     {
-        Gui::AcademyTabPage page(module, nullptr);
+        brisolt::ModuleTabHost tabHost(module);
+        Gui::AcademyTabPage page(tabHost, nullptr);
         QByteArray record(312, '\0');
         const int32_t current = 2, next = 3;
         std::memcpy(record.data() + 304, &current, 4);

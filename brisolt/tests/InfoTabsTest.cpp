@@ -6,6 +6,7 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
+#include "brisolt/module/ModuleTabHost.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
@@ -114,6 +115,7 @@ protected:
 
     FakeBus bus;
     Brisolt module;
+    brisolt::ModuleTabHost tabHost {module};
     int dealingAnswer = 0;
     QByteArray trelvoxLink;
     bool withInfoLinks = false;
@@ -159,7 +161,7 @@ TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
     };
     for (const Case& c : cases) {
         bus.language = QString::fromLatin1(c.language);
-        Gui::AnalyticsTabPage page(module, nullptr);
+        Gui::AnalyticsTabPage page(tabHost, nullptr);
         const auto [left, right] = columns(page);
         EXPECT_EQ(left, c.left) << c.language;
         EXPECT_EQ(right, c.right) << c.language;
@@ -167,7 +169,7 @@ TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
     }
     // The Russian page's first block on the left is Autochartist by its title.
     bus.language = QStringLiteral("Russian");
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(tabHost, nullptr);
     auto* first = page.findChild<Gui::AnalyticsGroup*>(QStringLiteral("autochartistGroup"));
     ASSERT_NE(first, nullptr);
     QStringList titles;
@@ -180,7 +182,7 @@ TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
 {
     Start();
     bus.language = QStringLiteral("Russian");
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(tabHost, nullptr);
     const struct {
         const char* name;
         const char* tooltip;
@@ -229,7 +231,7 @@ TEST_F(InfoTabsTest, ApplicationButtonsAskTheDealingComponentAndWaitOnlyWhenItTo
     for (const Case& c : cases) {
         bus.sent.clear();
         dealingAnswer = c.answer;
-        Gui::AnalyticsTabPage page(module, nullptr);
+        Gui::AnalyticsTabPage page(tabHost, nullptr);
         auto* button = qobject_cast<QAbstractButton*>(page.findChild<Gui::AnalyticsGroup*>(QString::fromLatin1(c.group))->Button());
         button->click();
         EXPECT_EQ(AnalyticsRequests(), std::vector<intptr_t> {c.code}) << c.group;
@@ -244,7 +246,7 @@ TEST_F(InfoTabsTest, BusyStateDisablesEveryButtonAndOnlyIdleRestoresTheArrow)
 {
     Start();
     bus.language = QStringLiteral("Russian");
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(tabHost, nullptr);
     const auto buttons = [&page] {
         std::vector<bool> enabled;
         for (const Gui::AnalyticsGroup* group : page.findChildren<Gui::AnalyticsGroup*>())
@@ -456,7 +458,7 @@ protected:
 
 TEST_P(InfoLinksTest, AnalyticsLinkButtonsOpenTheCustomisationLinksAndNothingWhenEmpty)
 {
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(tabHost, nullptr);
     for (const char* name : {"worldMarketGroup", "economicCalendarGroup", "marketPulseGroup"})
         qobject_cast<QAbstractButton*>(page.findChild<Gui::AnalyticsGroup*>(QString::fromLatin1(name))->Button())->click();
     const std::vector<QString> expected = GetParam()
@@ -473,7 +475,7 @@ TEST_P(InfoLinksTest, TerminalsGroupFitsTheWindowAndOpensTheCustomisationLink)
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
     Gui::MainWindow* window = mainWindowOf(module);
     ASSERT_EQ(window->minimumWidth(), 1008);
-    Gui::TerminalsTabPage page(module, window);
+    Gui::TerminalsTabPage page(tabHost, window);
     Gui::DuoGroupComponent* group = page.AccountGroup();
     ASSERT_NE(group, nullptr);
     // The background is the window's minimum width less the right text margin.

@@ -1,6 +1,7 @@
 #include "brisolt/window/InfoTabs.h"
 
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/ModuleTabHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
@@ -30,10 +31,13 @@ bool analyticsAllowed(brisolt::WindowHost& module)
 } // namespace
 
 InfoTabs::InfoTabs(brisolt::WindowHost& module, QWidget& window, TabWidget& tabs)
-    : QObject(&window), m_module(module), m_window(window), m_tabs(tabs)
+    : QObject(&window), m_module(module), m_pageHost(std::make_unique<brisolt::ModuleTabHost>(module)), m_window(window),
+      m_tabs(tabs)
 {
     setObjectName(QStringLiteral("Gui::InfoTabs"));
 }
+
+InfoTabs::~InfoTabs() = default;
 
 void InfoTabs::Update()
 {
@@ -68,7 +72,7 @@ void InfoTabs::FollowLanguage()
     // Only a logged-in user has the tab: a language change at the login form adds nothing.
     if (m_module.HasAccount() && m_module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian")) {
         if (!m_academyPage) {
-            m_academyPage = new AcademyTabPage(m_module, &m_window);
+            m_academyPage = new AcademyTabPage(*m_pageHost, &m_window);
             m_tabs.insertTab(ACADEMY_TAB_INDEX, m_academyPage, m_module.Text("ma0414"));
         }
     } else {
@@ -94,7 +98,7 @@ void InfoTabs::UpdateAnalyticsTab()
         return;
     }
     if (!m_analyticsPage) {
-        m_analyticsPage = new AnalyticsTabPage(m_module, &m_window);
+        m_analyticsPage = new AnalyticsTabPage(*m_pageHost, &m_window);
         m_tabs.insertTab(ANALYTICS_TAB_INDEX, m_analyticsPage, m_module.Text("ma1001"));
     }
     // Inserting again at the end moves Terminals behind Analytics.
@@ -117,7 +121,7 @@ void InfoTabs::UpdateTerminalsTab()
 {
     if (m_terminalsPage || !m_module.IsAccountTypeOne())
         return;
-    m_terminalsPage = new TerminalsTabPage(m_module, &m_window);
+    m_terminalsPage = new TerminalsTabPage(*m_pageHost, &m_window);
     m_tabs.addTab(m_terminalsPage, m_module.Text("ma1301"));
 }
 

@@ -8,9 +8,12 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QWidget;
 
 namespace brisolt {
+class ModuleTabHost;
 class WindowHost;
 }
 
@@ -27,6 +30,7 @@ class InfoTabs : public QObject {
 public:
     // window: the pages' parent; tabs: the window's tab widget, "Home" at index 0.
     InfoTabs(brisolt::WindowHost& module, QWidget& window, TabWidget& tabs);
+    ~InfoTabs() override;
 
     void Update();
     void Remove();
@@ -55,6 +59,8 @@ private:
     void RemoveAnalyticsTab();
 
     brisolt::WindowHost& m_module;
+    // What the pages see of the module.
+    std::unique_ptr<brisolt::ModuleTabHost> m_pageHost;
     QWidget& m_window;
     TabWidget& m_tabs;
     AcademyTabPage* m_academyPage = nullptr;
