@@ -23,7 +23,8 @@ public:
     // The instrument's chart in the chart frame (added at the index, or removed).
     virtual void AddInstrument(int index, const Common::CommonInstrument& instrument) = 0;
     virtual void RemoveInstrument(const Common::CommonInstrument& instrument) = 0;
-    // Makes the instrument's chart current and lets the highlights follow it.
+    // 3526 (and another module's active instrument): makes the instrument's chart current and
+    // lets the highlights follow it.
     virtual void SelectInstrument(const QString& name) = 0;
 
     // 3535: true without a toolbar or action handler, or while the remembered deal item is 0.

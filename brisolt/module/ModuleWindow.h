@@ -33,7 +33,8 @@ public:
     // The dealing component's analytics launch is under way (busy) or over.
     virtual void SetAnalyticsState(bool busy) = 0;
 
-    // The Home page's desktop: its instruments, its chart and news, its file (3535, 3572, 3575).
+    // The Home page's desktop: its instruments, its chart and news, its file (3526, 3535, 3572,
+    // 3575).
     virtual HomeDesktop& Desktop() = 0;
     // The status bar as other modules tell it (3578, 3593).
     virtual StatusBarMessages& Status() = 0;
