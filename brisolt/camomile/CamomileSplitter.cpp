@@ -5,6 +5,7 @@
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/WindowView.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
@@ -441,7 +442,7 @@ namespace {
 void endAddingComponent(brisolt::ModuleHost& module)
 {
     if (brisolt::WindowView* window = module.Window())
-        window->CancelAddingComponent();
+        window->AddingMode().Cancel();
 }
 
 } // namespace
@@ -449,7 +450,7 @@ void endAddingComponent(brisolt::ModuleHost& module)
 CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
 {
     brisolt::WindowView* window = Host().Window();
-    const intptr_t handle = window ? window->GetAddingComponentKind() : 0;
+    const intptr_t handle = window ? window->AddingMode().Kind() : 0;
     if (!handle)
         return nullptr;
     auto* host = new Gui::SimpleModuleWidget(Host(), handle);

@@ -6,6 +6,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/WindowView.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/Levels/Levels.h"
@@ -369,7 +370,7 @@ CamomileToolBar::CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, Q
     SetFocus(false);
     connect(m_maximizeButton, &QPushButton::toggled, this, &CamomileToolBar::OnMaximizeWindowButtonToggled);
     if (brisolt::WindowView* window = m_host.Window())
-        connect(window->Widget(), SIGNAL(AddingComponentMode(bool)), this, SLOT(OnSetAddingComponentMode(bool)));
+        connect(&window->AddingMode(), &Gui::AddingComponentMode::Changed, this, &CamomileToolBar::OnSetAddingComponentMode);
 }
 
 CamomileToolBar::~CamomileToolBar()

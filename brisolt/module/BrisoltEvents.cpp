@@ -4,6 +4,7 @@
 #include "brisolt/module/BrisoltState.h"
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/HomeDesktop.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "common_data/GuiControls/Splitter.h"
@@ -21,7 +22,7 @@ void Brisolt::Impl::OnInstrumentsAdded(const std::vector<std::pair<int, Common::
     WaitCursorGuard wait;
     for (const auto& [index, instrument] : added)
         if (instrument)
-            mainWindow->AddInstrument(index, *instrument);
+            mainWindow->Desktop().AddInstrument(index, *instrument);
 }
 
 void Brisolt::Impl::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr>& removed)
@@ -31,7 +32,7 @@ void Brisolt::Impl::OnInstrumentsRemoved(const std::vector<Common::InstrumentPtr
     WaitCursorGuard wait;
     for (const auto& instrument : removed)
         if (instrument)
-            mainWindow->RemoveInstrument(*instrument);
+            mainWindow->Desktop().RemoveInstrument(*instrument);
 }
 
 void Brisolt::Impl::SendRelay(int innerId)
@@ -129,7 +130,7 @@ void Brisolt::Impl::OnActiveInstrumentEvent(const FXEvent* event)
     std::memcpy(name, reinterpret_cast<const char*>(data), kNameBytes);
     // Selecting because of another module's event fires nothing back.
     core.SetHighlightSuppressed(true);
-    mainWindow->SelectInstrument(QString::fromUtf16(name));
+    mainWindow->Desktop().SelectInstrument(QString::fromUtf16(name));
     core.SetHighlightSuppressed(false);
 }
 

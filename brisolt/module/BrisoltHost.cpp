@@ -4,6 +4,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/module/HomeDesktop.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "common_data/Levels/Levels.h"
@@ -58,7 +59,7 @@ void Brisolt::ShowInstrumentsInWindow()
     if (storage && d->mainWindow)
         for (const auto& instrument : storage->Instruments())
             if (instrument)
-                d->mainWindow->AddInstrument(instrument->GetId(), *instrument);
+                d->mainWindow->Desktop().AddInstrument(instrument->GetId(), *instrument);
     d->instrumentsShown = true;
 }
 

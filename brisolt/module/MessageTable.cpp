@@ -2,9 +2,12 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/HomeDesktop.h"
 #include "brisolt/module/ModuleWindow.h"
+#include "brisolt/module/StatusBarMessages.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
+#include "common_data/StatusBarRecords.h"
 
 #include <QDialog>
 
@@ -34,7 +37,7 @@ int selectInstrumentByName(Brisolt& module, FX_WPARAM first, FX_LPARAM)
     if (!name)
         return 1;
     if (window(module))
-        window(module)->SelectInstrument(QString::fromUtf16(name));
+        window(module)->Desktop().SelectInstrument(QString::fromUtf16(name));
     return 0;
 }
 
@@ -50,7 +53,7 @@ int hasDealSelection(Brisolt& module, FX_WPARAM first, FX_LPARAM)
     auto* answer = reinterpret_cast<int32_t*>(first);
     if (!window(module) || !answer)
         return 1;
-    *answer = window(module)->HasNoDealSelection() ? 0 : 1;
+    *answer = window(module)->Desktop().HasNoDealSelection() ? 0 : 1;
     return 0;
 }
 
@@ -61,7 +64,7 @@ int getComponentFrame(Brisolt& module, FX_WPARAM first, FX_LPARAM)
     auto* request = reinterpret_cast<bus::ComponentFrameRecord*>(first);
     if (!request)
         return 1;
-    const int answer = window(module) && window(module)->GetBottomFrameCornerWinId(*request) ? 0 : 1;
+    const int answer = window(module) && window(module)->Desktop().GetBottomFrameCornerWinId(*request) ? 0 : 1;
     if (answer == 1)
         request->kind = 0;
     return answer;
@@ -76,19 +79,21 @@ int requestLevel(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 
 int setMainTabFlag(Brisolt& module, FX_WPARAM, FX_LPARAM second)
 {
-    return window(module) && window(module)->ShowNewsOnGraph(second != 0) ? 0 : 1;
+    return window(module) && window(module)->Desktop().ShowNewsOnGraph(second != 0) ? 0 : 1;
 }
 
 int setConnectionState(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 {
-    return window(module) && window(module)->SetConnectionState(first) ? 0 : 1;
+    if (!first || !window(module))
+        return 1;
+    return window(module)->Status().SetConnectionState(*reinterpret_cast<const bus::ConnectionStateRecord*>(first)) ? 0 : 1;
 }
 
 int setProgress(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 {
     if (!first || !window(module))
         return 1;
-    window(module)->SetProgress(first);
+    window(module)->Status().SetProgress(*reinterpret_cast<const bus::ProgressRecord*>(first));
     return 0;
 }
 

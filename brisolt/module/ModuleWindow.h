@@ -1,27 +1,18 @@
 // brisolt::ModuleWindow: what the module object and its message table tell the main window: its
-// opening, the login and account changes, the accounts' desktops, the instruments of the chart strip, the game mode's
-// title, and the main window messages other modules send (3526, 3535, 3572, 3575, 3578, 3593).
-// Gui::MainWindow is the one implementation, made by openMainWindow; the parts see the window as
-// its narrower WindowView.
+// opening, the login and account changes, the game mode's title, the level change; the Home page's
+// desktop (module/HomeDesktop.h) and the status bar's messages (module/StatusBarMessages.h) are
+// handed out on their own. Gui::MainWindow is the one implementation, made by openMainWindow; the
+// parts see the window as its narrower WindowView.
 #pragma once
 
 #include "brisolt/module/WindowView.h"
 
-#include <QString>
-
 #include <memory>
-
-class CXMLWorkData;
-
-namespace bus {
-struct ComponentFrameRecord;
-}
-namespace Common {
-class CommonInstrument;
-}
 
 namespace brisolt {
 
+class HomeDesktop;
+class StatusBarMessages;
 class WindowHost;
 
 class ModuleWindow : public WindowView {
@@ -42,26 +33,11 @@ public:
     // The dealing component's analytics launch is under way (busy) or over.
     virtual void SetAnalyticsState(bool busy) = 0;
 
-    // The desktop on screen into, or from, the root of an account's "userdesktop.xml".
-    virtual void SaveDesktop(CXMLWorkData& root) = 0;
-    virtual void LoadDesktop(CXMLWorkData& root) = 0;
-
-    // The instrument's chart in the Home page's chart frame (added at the index, or removed), and
-    // the chart made current by name.
-    virtual void AddInstrument(int index, const Common::CommonInstrument& instrument) = 0;
-    virtual void RemoveInstrument(const Common::CommonInstrument& instrument) = 0;
-    virtual void SelectInstrument(const QString& name) = 0;
-
-    // The main window messages (answers as the message table gives them back).
-    // 3535: true without a toolbar or action handler, or while the remembered deal item is 0.
-    virtual bool HasNoDealSelection() const = 0;
-    // 3572: the bottom frame's corner holder for a component.
-    virtual bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record) = 0;
-    // 3575: the news beside the chart.
-    virtual bool ShowNewsOnGraph(bool show) = 0;
-    // 3578 and 3593: the status bar's connection state and progress.
-    virtual bool SetConnectionState(intptr_t record) = 0;
-    virtual void SetProgress(intptr_t record) = 0;
+    // The Home page's desktop: its instruments, its chart and news, its file (3526, 3535, 3572,
+    // 3575).
+    virtual HomeDesktop& Desktop() = 0;
+    // The status bar as other modules tell it (3578, 3593).
+    virtual StatusBarMessages& Status() = 0;
 };
 
 // Makes the main window, its widgets and its stored geometry, and shows it.

@@ -5,12 +5,11 @@
 // includes the window's own header, so the window can change without rebuilding the parts.
 #pragma once
 
-#include <cstdint>
-
 class QWidget;
 struct LanguageRecord;
 
 namespace Gui {
+class AddingComponentMode;
 class ElementGeometry;
 class MainTabPage;
 class MainWindowStatusBar;
@@ -23,8 +22,8 @@ namespace brisolt {
 
 class WindowView {
 public:
-    // The window itself: the parent of a part's dialogs. Its signals AddingComponentMode(bool)
-    // and AnalyticsTabChanged(int) are connected by name.
+    // The window itself: the parent of a part's dialogs. Its signal AnalyticsTabChanged(int) is
+    // connected by name.
     virtual QWidget* Widget() = 0;
 
     // Where an interface element is (codes 0 "addIndicatorElement" to 13 "autoScaleElement"; 11
@@ -37,11 +36,8 @@ public:
     // The status bar: always there, part of the window only while a user is logged in.
     virtual Gui::MainWindowStatusBar* GetStatusBar() const = 0;
 
-    // Adding-component mode: the kind is the bus handle of the module whose component is being
-    // placed; 0 ends the mode.
-    virtual void StartAddingComponent(intptr_t kind) = 0;
-    virtual void CancelAddingComponent() = 0;
-    virtual intptr_t GetAddingComponentKind() const = 0;
+    // The adding-component mode (window/AddingComponentMode.h).
+    virtual Gui::AddingComponentMode& AddingMode() = 0;
 
     // The trader-level change (the polls, the forms, then 3571 to every module).
     virtual void ChangeLevel(int level, bool force) = 0;

@@ -3,6 +3,7 @@
 // tab page. The stand-in log ("<name> <id> <key>") shows what each component received.
 #include "DesktopFixture.h"
 #include "MainWindowOf.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "common_data/tests/support/Contrast.h"
 
 #include <QRegularExpression>
@@ -444,8 +445,8 @@ TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRe
 
     // Entering the adding-component mode unchecks the button: the frame is back at its index
     // with the stored sizes.
-    mainWindowOf(module)->StartAddingComponent(kTradeTable);
-    mainWindowOf(module)->CancelAddingComponent();
+    mainWindowOf(module)->AddingMode().Start(kTradeTable);
+    mainWindowOf(module)->AddingMode().Cancel();
     EXPECT_FALSE(dealing->IsMaximized());
     CamomileSplitter* row = dealing->GetParentSplitter();
     ASSERT_NE(row, nullptr);

@@ -14,6 +14,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/window/MainWindow.h"
+#include "brisolt/window/WindowStatus.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/Levels/Levels.h"
 #include "stand_ins/frames/FrameResponder.h"
@@ -115,7 +116,7 @@ protected:
         page->RemoveLoginForm();
         page->ShowDesktop();
         if (withStatusBar)
-            window->InstallStatusBar();
+            window->GetStatus().Install();
         flushDeletes();
         MainGui::NativeFrameWidget* tabs = page->BottomFrameWidget();
         ASSERT_NE(tabs, nullptr);

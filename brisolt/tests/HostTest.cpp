@@ -5,7 +5,10 @@
 
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/window/HomePageDesktop.h"
 #include "common_data/FrameMessages.h"
+#include "common_data/WrapperMessages.h"
+#include "common_data/workdata/XMLWorkData.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -72,6 +75,27 @@ TEST_F(PartsOverAHostTest, RenameDialogTakesItsButtonTextsFromItsHost)
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("<ma1500>"));
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("<ma1501>"));
+}
+
+TEST_F(PartsOverAHostTest, HomeDesktopBeforeTheHomePageDoesNothingAndAnswersNo)
+{
+    // The window exists, its widgets not yet: what other modules ask of the desktop gets a "no"
+    // and touches nothing, and a chosen instrument still reaches the highlights.
+    Gui::HomePageDesktop desktop(host, [] { return nullptr; });
+    EXPECT_TRUE(desktop.HasNoDealSelection());
+    EXPECT_FALSE(desktop.ShowNewsOnGraph(true));
+    EXPECT_FALSE(desktop.ShowNewsOnGraph(false));
+    for (const int32_t kind : {1, 0, 2}) {
+        bus::ComponentFrameRecord frame {kind, 0x77};
+        EXPECT_FALSE(desktop.GetBottomFrameCornerWinId(frame)) << kind;
+        EXPECT_EQ(frame.window, 0x77) << kind;
+    }
+    CXMLWorkData root;
+    desktop.SaveDesktop(root);
+    desktop.LoadDesktop(root);
+    EXPECT_TRUE(root.Attributes().empty());
+    desktop.SelectInstrument(QStringLiteral("EURUSD"));
+    EXPECT_EQ(host.highlighted, QStringList {QStringLiteral("EURUSD")});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -217,9 +218,9 @@ TEST_F(MenuBarTest, EntriesFollowLoginAccountGameModeAndAddingMode)
         restricted = c.restricted;
         module.OnGameModeEvent(c.game ? 1001 : 1002);
         if (c.adding)
-            window->StartAddingComponent(0x4242);
+            window->AddingMode().Start(0x4242);
         else
-            window->CancelAddingComponent();
+            window->AddingMode().Cancel();
         module.SetLoginBusy(c.busy);
         OpenMenu();
         // A hidden entry is never enabled (Qt disables what it hides).
@@ -394,14 +395,14 @@ TEST_F(MenuBarTest, CloseSessionAsksARestrictedAccountThenEndsTheSession)
         int asked = 0;
         window->GetExit().SetConfirmation(std::make_unique<Answering>(c.answer, asked));
         OpenMenu();
-        window->StartAddingComponent(0x4242);
+        window->AddingMode().Start(0x4242);
         bus.sent.clear();
         bus.openedDocuments.clear();
         fired.clear();
         bar->Action(Bar::CloseSession)->trigger();
         EXPECT_EQ(asked, c.asked) << c.what;
         EXPECT_EQ(bus.WithId(16024).size(), size_t(c.ends ? 1 : 0)) << c.what;
-        EXPECT_EQ(window->IsAddingComponentMode(), !c.ends) << c.what;
+        EXPECT_EQ(window->AddingMode().IsOn(), !c.ends) << c.what;
         EXPECT_EQ(fired, c.ends ? std::vector<int> {3004} : std::vector<int> {}) << c.what;
         EXPECT_EQ(bus.openedDocuments,
                   c.ends ? std::vector<QString> {folder.path() + QStringLiteral("/demo/userdesktop.xml")}

@@ -2,6 +2,7 @@
 // and the navigator that places a component into a frame.
 #include "DesktopFixture.h"
 #include "MainWindowOf.h"
+#include "brisolt/window/AddingComponentMode.h"
 
 namespace {
 
@@ -470,7 +471,7 @@ TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
 
     Camomile::CamomileNavigator* navigator = page->Navigator();
     ASSERT_NE(navigator, nullptr);
-    window->StartAddingComponent(kTradeTable);
+    window->AddingMode().Start(kTradeTable);
     EXPECT_TRUE(navigator->isVisible());
     EXPECT_EQ(navigator->Root(), sheet);
     EXPECT_EQ(navigator->size(), tabs->GetContentsSize());
@@ -502,7 +503,7 @@ TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
     QWidget* content = sheet->widget(0);
     ClearLog();
     navigator->ExternalButton(2)->click();
-    EXPECT_FALSE(window->IsAddingComponentMode());
+    EXPECT_FALSE(window->AddingMode().IsOn());
     EXPECT_FALSE(navigator->isVisible());
     ASSERT_EQ(sheet->count(), 1);
     auto* pair = dynamic_cast<CamomileSplitter*>(sheet->widget(0));
@@ -518,7 +519,7 @@ TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
     EXPECT_LE(std::abs(halves[0] - halves[1]), 1);
 
     // The central button over the empty frame puts the component in its place.
-    window->StartAddingComponent(kTradeTable);
+    window->AddingMode().Start(kTradeTable);
     Settle(sheet);
     navigator->Track(empty->mapToGlobal(empty->rect().center()));
     ASSERT_EQ(navigator->FrameUnderCursor(), empty);
@@ -527,29 +528,29 @@ TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
     flushDeletes();
     EXPECT_FALSE(gone);
     EXPECT_EQ(sheet->GetFrameCount(), 3);
-    EXPECT_FALSE(window->IsAddingComponentMode());
+    EXPECT_FALSE(window->AddingMode().IsOn());
 
     // Another tab of the window hides the overlay while the mode stays on; "Home" shows it again.
     auto* windowTabs = qobject_cast<QTabWidget*>(window->centralWidget());
     ASSERT_NE(windowTabs, nullptr);
     const int other = windowTabs->addTab(new QWidget, QStringLiteral("Other"));
-    window->StartAddingComponent(kTradeTable);
+    window->AddingMode().Start(kTradeTable);
     ASSERT_TRUE(navigator->isVisible());
     windowTabs->setCurrentIndex(other);
     EXPECT_FALSE(navigator->isVisible());
-    EXPECT_TRUE(window->IsAddingComponentMode());
+    EXPECT_TRUE(window->AddingMode().IsOn());
     windowTabs->setCurrentIndex(windowTabs->indexOf(page));
     EXPECT_TRUE(navigator->isVisible());
-    window->CancelAddingComponent();
+    window->AddingMode().Cancel();
     EXPECT_FALSE(navigator->isVisible());
 
     // An inner click with no frame under the cursor does nothing and the mode stays on.
-    window->StartAddingComponent(kTradeTable);
+    window->AddingMode().Start(kTradeTable);
     navigator->Track(sheet->mapToGlobal(QPoint(-500, -500)));
     group->SideButton(0)->click();
-    EXPECT_TRUE(window->IsAddingComponentMode());
+    EXPECT_TRUE(window->AddingMode().IsOn());
     EXPECT_EQ(sheet->GetFrameCount(), 3);
-    window->CancelAddingComponent();
+    window->AddingMode().Cancel();
 }
 
 TEST_F(SheetsTest, SwitchingTabsRetargetsTheNavigatorButAMaximizedFrameKeepsTheRoot)
@@ -565,12 +566,12 @@ TEST_F(SheetsTest, SwitchingTabsRetargetsTheNavigatorButAMaximizedFrameKeepsTheR
     auto* second = qobject_cast<RootCamomileSplitter*>(tabs->widget(1));
     ASSERT_TRUE(first && second);
     Camomile::CamomileNavigator* navigator = page->Navigator();
-    window->StartAddingComponent(kTradeTable);
+    window->AddingMode().Start(kTradeTable);
     tabs->setCurrentIndex(1);
     EXPECT_EQ(navigator->Root(), second);
     tabs->setCurrentIndex(0);
     EXPECT_EQ(navigator->Root(), first);
-    window->CancelAddingComponent();
+    window->AddingMode().Cancel();
 
     // The quote frame maximized takes its sheet's tab; making that tab current keeps the root.
     tabs->setCurrentIndex(1);

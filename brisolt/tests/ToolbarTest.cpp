@@ -13,6 +13,7 @@
 #include "brisolt/toolbar/MainToolBarButtons.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/toolbar/ModuleToolBarHost.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
@@ -400,8 +401,8 @@ TEST_F(ToolbarTest, AddComponentMenuListsNamedAddableComponentsAndAddingModeLock
     EXPECT_FALSE(bar->StopAddingAction()->isVisible());
 
     emit bar->AddComponentButton()->triggered(menu->actions().at(1));
-    EXPECT_TRUE(window->IsAddingComponentMode());
-    EXPECT_EQ(window->GetAddingComponentKind(), kChart);
+    EXPECT_TRUE(window->AddingMode().IsOn());
+    EXPECT_EQ(window->AddingMode().Kind(), kChart);
     EXPECT_TRUE(bar->StopAddingAction()->isVisible());
     EXPECT_TRUE(bar->StopAddingAction()->isEnabled());
     EXPECT_EQ(bar->StopAddingButton()->text(), "Quit Add Component mode");
@@ -411,15 +412,15 @@ TEST_F(ToolbarTest, AddComponentMenuListsNamedAddableComponentsAndAddingModeLock
         EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
 
     QTest::mouseClick(bar->StopAddingButton(), Qt::LeftButton);
-    EXPECT_FALSE(window->IsAddingComponentMode());
+    EXPECT_FALSE(window->AddingMode().IsOn());
     EXPECT_FALSE(bar->StopAddingAction()->isVisible());
     EXPECT_TRUE(bar->DealButton()->isEnabled());
     EXPECT_TRUE(bar->ButtonsGroup()->isEnabled());
 
     // Escape ends the mode as the stop button does.
-    window->StartAddingComponent(kWindow);
+    window->AddingMode().Start(kWindow);
     EXPECT_TRUE(bar->StopAddingAction()->isVisible());
-    window->OnCancelAddComponent();
+    window->AddingMode().CancelIfOn();
     EXPECT_FALSE(bar->StopAddingAction()->isVisible());
 }
 
@@ -580,7 +581,7 @@ TEST_F(ToolbarTest, UserStepsReachTheDealingWindowOnlyAtTheirLevel)
         mark = bus.sent.size();
         addComponent();
         EXPECT_EQ(UserActionsSince(mark), c.added) << "add component at " << c.level;
-        window->CancelAddingComponent();
+        window->AddingMode().Cancel();
     }
     // Leaving level 5 builds the components page anew: the new chart's strip reports its own
     // current index (its first instrument), as a user's pick on it does later.

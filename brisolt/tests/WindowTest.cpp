@@ -3,8 +3,10 @@
 #include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
+#include "brisolt/window/TipsOpening.h"
 #include "common_data/GuiControls/TabWidget.h"
 
 #include <gtest/gtest.h>
@@ -447,16 +449,16 @@ TEST_F(WindowTest, EscapeEndsOnlyTheAddingComponentMode)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     std::vector<bool> signalled;
-    QObject::connect(window, &Gui::MainWindow::AddingComponentMode, [&signalled](bool on) { signalled.push_back(on); });
+    QObject::connect(&window->AddingMode(), &Gui::AddingComponentMode::Changed, [&signalled](bool on) { signalled.push_back(on); });
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(signalled.empty());
-    window->StartAddingComponent(0x4242);
-    EXPECT_TRUE(window->IsAddingComponentMode());
-    EXPECT_EQ(window->GetAddingComponentKind(), 0x4242);
+    window->AddingMode().Start(0x4242);
+    EXPECT_TRUE(window->AddingMode().IsOn());
+    EXPECT_EQ(window->AddingMode().Kind(), 0x4242);
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_FALSE(window->IsAddingComponentMode());
+    EXPECT_FALSE(window->AddingMode().IsOn());
     EXPECT_EQ(signalled, (std::vector<bool> {true, false}));
-    EXPECT_TRUE(window->GetShowHintsCache());
+    EXPECT_TRUE(window->GetTipsOpening().LastShowHints());
     // Nothing else ends: the window stays open and no close was started.
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ClosingsSent(), size_t(0));

@@ -5,6 +5,7 @@
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/module/WindowView.h"
+#include "brisolt/window/AddingComponentMode.h"
 
 namespace brisolt {
 
@@ -74,13 +75,13 @@ bool ModuleToolBarHost::OpenDealingDialog(int code)
 void ModuleToolBarHost::StartAddingComponent(intptr_t kind)
 {
     if (WindowView* window = m_module.Window())
-        window->StartAddingComponent(kind);
+        window->AddingMode().Start(kind);
 }
 
 void ModuleToolBarHost::CancelAddingComponent()
 {
     if (WindowView* window = m_module.Window())
-        window->CancelAddingComponent();
+        window->AddingMode().Cancel();
 }
 
 } // namespace brisolt

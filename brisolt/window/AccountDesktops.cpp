@@ -1,6 +1,7 @@
 #include "brisolt/window/AccountDesktops.h"
 
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/HomeDesktop.h"
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/window/DesktopFile.h"
 #include "common_data/Levels/Levels.h"
@@ -33,7 +34,7 @@ void AccountDesktops::SaveOf(const QString& accountName)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    WithDocument(folder, [](brisolt::ModuleWindow& window, CXMLWorkData& root) { window.SaveDesktop(root); });
+    WithDocument(folder, [](brisolt::ModuleWindow& window, CXMLWorkData& root) { window.Desktop().SaveDesktop(root); });
 }
 
 void AccountDesktops::RestoreCurrent()
@@ -57,7 +58,7 @@ void AccountDesktops::LoadDocument(const QString& accountName)
     const QString folder = levels::accountFolderPath(m_module, accountName);
     if (folder.isEmpty())
         return;
-    WithDocument(folder, [](brisolt::ModuleWindow& window, CXMLWorkData& root) { window.LoadDesktop(root); });
+    WithDocument(folder, [](brisolt::ModuleWindow& window, CXMLWorkData& root) { window.Desktop().LoadDesktop(root); });
 }
 
 void AccountDesktops::WithDocument(const QString& folder, const std::function<void(brisolt::ModuleWindow&, CXMLWorkData&)>& act)

@@ -9,13 +9,16 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
-#include "brisolt/toolbar/MainWindowActionHandler.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/HomePageDesktop.h"
 #include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/LevelChange.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "brisolt/window/StatusBar.h"
+#include "brisolt/window/TipsOpening.h"
 #include "brisolt/window/WindowGeometry.h"
+#include "brisolt/window/WindowStatus.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
@@ -84,11 +87,11 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     palette.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#DADADA")));
     setPalette(palette);
     setAutoFillBackground(true);
-    // The "show hints" setting as last seen.
-    if (auto properties = m_module.Bus().GetPropertyManager())
-        m_showHints = properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
+    const auto existingToolBar = [this] { return m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr; };
+    m_desktop = std::make_unique<HomePageDesktop>(m_module, [this] { return m_mainTabPage; });
+    m_addingMode = new AddingComponentMode(existingToolBar, this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &MainWindow::OnCancelAddComponent);
+    connect(escape, &QShortcut::activated, m_addingMode, &AddingComponentMode::CancelIfOn);
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
     if (auto levels = m_module.Bus().GetLevelsManager())
@@ -102,12 +105,11 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
             table->setTabKeyNavigation(false);
     });
     // The status bar waits, hidden, for the first login.
-    m_statusBar = new MainWindowStatusBar(this, m_module);
-    m_statusBar->hide();
-    m_levelChange = new LevelChange(
-        m_module, *this, [this] { return m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr; },
-        // The status bar's hints follow the new level.
-        [this] { UpdateHints(false); });
+    m_status = std::make_unique<WindowStatus>(m_module, *this);
+    m_tipsOpening = std::make_unique<TipsOpening>(m_module, *m_status, existingToolBar);
+    m_levelChange = new LevelChange(m_module, *this, existingToolBar,
+                                    // The status bar's hints follow the new level.
+                                    [this] { m_tipsOpening->Update(false); });
 }
 
 void MainWindow::ChangeLevel(int level, bool force)
@@ -136,7 +138,7 @@ void MainWindow::InitWidgets()
         m_infoTabs = new InfoTabs(m_module, *this, *m_tabWidget);
         connect(m_infoTabs, &InfoTabs::AnalyticsTabChanged, this, &MainWindow::AnalyticsTabChanged);
         // The level-5 sheets' overlay follows the adding-component mode while the "Home" tab shows.
-        connect(this, &MainWindow::AddingComponentMode, m_mainTabPage, &MainTabPage::OnSetAddingComponentMode);
+        connect(m_addingMode, &AddingComponentMode::Changed, m_mainTabPage, &MainTabPage::OnSetAddingComponentMode);
         connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::OnCurrentTabChanged);
         // The bar puts itself and the support button into the tab widget's corners.
         m_menuBar = new MainGui::MainWindowMenuBar(this, m_module);
@@ -268,11 +270,10 @@ void MainWindow::ShowDesktop()
     if (!m_mainTabPage)
         return;
     m_mainTabPage->RemoveLoginForm();
-    if (m_statusBar)
-        m_statusBar->show();
+    m_status->Bar()->show();
     m_mainTabPage->ShowDesktop();
     QCoreApplication::processEvents();
-    UpdateHints(true);
+    m_tipsOpening->Update(true);
 }
 
 void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool force, int level)
@@ -290,19 +291,23 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
             ShowLoginForm();
         if (m_infoTabs)
             m_infoTabs->Remove();
-        DropStatusBar();
+        // The tips close, the bar leaves the window with its models and a new hidden one waits
+        // for the next login; the account's hints document goes.
+        m_module.HideTipWindows();
+        m_status->Drop();
+        m_tipsOpening->Forget();
     }
     if (isLoggedIn) {
         if (m_infoTabs)
             m_infoTabs->Update();
         ChangeLevel(level == -1 ? (m_module.Bus().GetLevelsManager() ? m_module.Bus().GetLevelsManager()->GetLevel() : 1) : level, force);
-        InstallStatusBar();
+        m_status->Install();
     }
 }
 
 void MainWindow::OnCurrentTabChanged(int index)
 {
-    if (IsAddingComponentMode() && m_mainTabPage && m_tabWidget)
+    if (m_addingMode && m_addingMode->IsOn() && m_mainTabPage && m_tabWidget)
         m_mainTabPage->OnSetAddingComponentMode(m_tabWidget->widget(index) == m_mainTabPage);
 }
 
@@ -331,15 +336,6 @@ bool MainWindow::GetElementRect(int code, ElementGeometry& out)
     return m_infoTabs && m_infoTabs->AnalyticsTabRect(out);
 }
 
-void MainWindow::SetAddingComponentKind(intptr_t kind)
-{
-    m_addingKind = kind;
-    m_addingFlag = kind != 0;
-    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
-        toolBar->SetAddingComponentMode(m_addingFlag);
-    emit AddingComponentMode(kind != 0);
-}
-
 MainGui::MainToolBar* MainWindow::GetToolBar() const
 {
     return m_mainTabPage ? m_mainTabPage->GetToolBar() : nullptr;
@@ -351,66 +347,25 @@ void MainWindow::SetDealButtonsEnabled(bool enabled)
         toolBar->SetTradeButtonsEnabled(enabled);
 }
 
-bool MainWindow::HasNoDealSelection() const
+brisolt::HomeDesktop& MainWindow::Desktop()
 {
-    MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr;
-    auto handler = toolBar ? toolBar->GetActionHandler() : nullptr;
-    return !handler || handler->GetSelectedItem() == 0;
+    return *m_desktop;
 }
 
-void MainWindow::OnCancelAddComponent()
+brisolt::StatusBarMessages& MainWindow::Status()
 {
-    if (m_addingFlag)
-        CancelAddingComponent();
+    return *m_status;
 }
 
-void MainWindow::SelectInstrument(const QString& name)
+MainWindowStatusBar* MainWindow::GetStatusBar() const
 {
-    if (m_mainTabPage)
-        m_mainTabPage->SetCurrentInstrument(name);
-    m_module.EmitHighlightActiveInstrument(name);
+    return m_status->Bar();
 }
 
-bool MainWindow::ShowNewsOnGraph(bool show)
+AddingComponentMode& MainWindow::AddingMode()
 {
-    return m_mainTabPage && m_mainTabPage->ShowNewsOnGraph(show);
+    return *m_addingMode;
 }
-
-void MainWindow::AddInstrument(int index, const Common::CommonInstrument& instrument)
-{
-    if (m_mainTabPage)
-        m_mainTabPage->AddInstrument(index, instrument);
-}
-
-void MainWindow::RemoveInstrument(const Common::CommonInstrument& instrument)
-{
-    if (m_mainTabPage)
-        m_mainTabPage->RemoveInstrument(instrument);
-}
-
-bool MainWindow::GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record)
-{
-    if (!m_mainTabPage || record.kind != 1)
-        return false;
-    intptr_t window = 0;
-    if (!m_mainTabPage->GetBottomFrameCornerWinId(&window))
-        return false;
-    record.window = window;
-    return true;
-}
-
-void MainWindow::SaveDesktop(CXMLWorkData& node)
-{
-    if (m_mainTabPage)
-        m_mainTabPage->SaveDesktop(node);
-}
-
-void MainWindow::LoadDesktop(CXMLWorkData& node)
-{
-    if (m_mainTabPage)
-        m_mainTabPage->LoadDesktop(node);
-}
-
 
 } // namespace Gui
 

@@ -25,10 +25,6 @@
 namespace brisolt {
 class WindowHost;
 }
-class CXMLWorkData;
-namespace Common {
-class CSettingsIO;
-}
 struct LanguageRecord;
 
 namespace MainGui {
@@ -36,18 +32,18 @@ class MainToolBar;
 class MainWindowMenuBar;
 }
 
-namespace Common {
-class CommonInstrument;
-}
-
 namespace Gui {
 
+class AddingComponentMode;
 class ElementGeometry;
+class HomePageDesktop;
 class InfoTabs;
 class LevelChange;
 class MainTabPage;
 class MainWindowStatusBar;
 class TabWidget;
+class TipsOpening;
+class WindowStatus;
 
 class MainWindow : public QMainWindow, public brisolt::ModuleWindow {
     Q_OBJECT
@@ -79,29 +75,15 @@ public:
     bool Restart(const LanguageRecord* language) override;
     int GetCloseState() const { return m_closeState; }
 
-    // Forwarders to the main tab page (nothing when it is absent).
-    void SelectInstrument(const QString& name) override;
-    // True without a toolbar or action handler, or while the remembered deal item is 0.
-    bool HasNoDealSelection() const override;
-    bool ShowNewsOnGraph(bool show) override;
-    // The instrument's chart in the Home page's chart frame (added at the index, or removed).
-    void AddInstrument(int index, const Common::CommonInstrument& instrument) override;
-    void RemoveInstrument(const Common::CommonInstrument& instrument) override;
-    bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record) override;
-    void SaveDesktop(CXMLWorkData& node) override;
-    void LoadDesktop(CXMLWorkData& node) override;
-    bool SetConnectionState(intptr_t record) override;
-    void SetProgress(intptr_t record) override;
-
-    // The status bar: always there, part of the window only while a user is logged in.
-    MainWindowStatusBar* GetStatusBar() const override { return m_statusBar; }
-    void InstallStatusBar();
-    // Opens the tips by themselves once per account and trader level (and again at a login after
-    // "showHints" was switched on); "shownHints.xml" in the account's folder keeps the levels.
-    void UpdateHints(bool atLogin);
-    // Whether the items the tips point at are on screen (the tool bar once it is part of the
-    // desktop); by default: the desktop is shown.
-    void SetTipsAnchorsCheck(std::function<bool()> check) { m_tipsAnchorsShown = std::move(check); }
+    // The Home page's desktop (window/HomePageDesktop.h).
+    brisolt::HomeDesktop& Desktop() override;
+    // The status bar through the sessions (window/WindowStatus.h): always there, part of the
+    // window only while a user is logged in.
+    brisolt::StatusBarMessages& Status() override;
+    WindowStatus& GetStatus() const { return *m_status; }
+    MainWindowStatusBar* GetStatusBar() const override;
+    // The tips opening by themselves at a login and a level change (window/TipsOpening.h).
+    TipsOpening& GetTipsOpening() const { return *m_tipsOpening; }
 
     // The information tabs beside "Home" (window/InfoTabs.h); null before InitWidgets.
     InfoTabs* GetInfoTabs() const { return m_infoTabs; }
@@ -123,23 +105,16 @@ public:
     // The toolbar's limit, close and change-position buttons.
     void SetDealButtonsEnabled(bool enabled) override;
 
-    // Adding-component mode: the kind is the bus handle of the module whose component is being
-    // placed; 0 ends the mode.
-    void StartAddingComponent(intptr_t kind) override { SetAddingComponentKind(kind); }
-    void CancelAddingComponent() override { SetAddingComponentKind(0); }
-    bool IsAddingComponentMode() const { return m_addingKind != 0; }
-    intptr_t GetAddingComponentKind() const override { return m_addingKind; }
-    bool GetShowHintsCache() const { return m_showHints; }
+    // The adding-component mode (window/AddingComponentMode.h).
+    AddingComponentMode& AddingMode() override;
 
 signals:
-    void AddingComponentMode(bool on);
     // The Analytics tab came in at this index (-1: it went). Main-window highlights register the
     // tab ("AnalyticsGroup", tag the index) from here.
     void AnalyticsTabChanged(int index);
 
 public slots:
     void GlobalLevelChanged(int oldLevel, int newLevel);
-    void OnCancelAddComponent();
     // While a component is being added: the level-5 overlay shows only while "Home" is current.
     void OnCurrentTabChanged(int index);
     // The Academy tab follows the interface language.
@@ -150,10 +125,6 @@ protected:
 
 private:
     QString UserTempFolder();
-    // Logout: the tips close, the bar leaves the window with its models and a new hidden one
-    // waits for the next login; the hints document of the account is dropped.
-    void DropStatusBar();
-    void SetAddingComponentKind(intptr_t kind);
 
     brisolt::WindowHost& m_module;
     TabWidget* m_tabWidget = nullptr;
@@ -161,14 +132,12 @@ private:
     QPointer<MainGui::MainWindowMenuBar> m_menuBar;
     bool m_loginBusy = false;
     int m_closeState = OPEN;
-    bool m_showHints = true;
-    bool m_addingFlag = false;
-    intptr_t m_addingKind = 0;
     std::unique_ptr<WindowExit> m_exit;
+    std::unique_ptr<HomePageDesktop> m_desktop;
+    std::unique_ptr<WindowStatus> m_status;
+    std::unique_ptr<TipsOpening> m_tipsOpening;
+    QPointer<AddingComponentMode> m_addingMode;
     LevelChange* m_levelChange = nullptr;
-    MainWindowStatusBar* m_statusBar = nullptr;
-    std::unique_ptr<Common::CSettingsIO> m_hintsDocument;
-    std::function<bool()> m_tipsAnchorsShown;
     InfoTabs* m_infoTabs = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/WindowHost.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/CornerWidget.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
@@ -188,7 +189,7 @@ void MainWindowMenuBar::UpdateActions()
     const bool a = m_module.HasAccount();
     const bool b = accounts && accounts->AreAccountActionsLocked();
     const bool g = m_module.IsGameMode();
-    const bool m = m_window && m_window->IsAddingComponentMode();
+    const bool m = m_window && m_window->AddingMode().IsOn();
     const bool d = accounts && accounts->IsTypeZeroOrRestricted();
     const bool p = accounts && accounts->IsUnrestricted();
 
@@ -316,7 +317,7 @@ void MainWindowMenuBar::OnCloseSession()
         return;
     m_module.SaveAccountDesktop();
     m_module.HideTipWindows();
-    m_window->CancelAddingComponent();
+    m_window->AddingMode().Cancel();
     if (dealing::Accounts* accounts = m_module.GetAccounts())
         accounts->CloseSession();
 }

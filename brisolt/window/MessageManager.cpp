@@ -2,7 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/WindowHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/ModuleInterface.h"
 #include "common_data/msgstore/MessageStorageClient.h"

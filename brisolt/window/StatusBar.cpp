@@ -5,7 +5,7 @@
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/WindowHost.h"
-#include "brisolt/window/MainWindow.h"
+#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/platform/Links.h"
 #include "common_data/Levels/Levels.h"

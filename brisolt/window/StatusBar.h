@@ -3,7 +3,7 @@
 // link, the tips switch, the server time, the local time or a progress bar, the servers'
 // connection state and the message indicator.
 //
-// 3578 reaches SetConnectionState, 3593 SetProgress (through the main window). Level changes
+// 3578 reaches SetConnectionState, 3593 SetProgress (through window/WindowStatus.h). Level changes
 // re-apply which servers count and hide the tips switch at level 5. The bar exists from the
 // window's construction; the window installs it only while a user is logged in.
 #pragma once

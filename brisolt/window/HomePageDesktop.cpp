@@ -1,0 +1,73 @@
+#include "brisolt/window/HomePageDesktop.h"
+
+#include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/ModuleHost.h"
+#include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/toolbar/MainWindowActionHandler.h"
+#include "common_data/WrapperMessages.h"
+
+namespace Gui {
+
+HomePageDesktop::HomePageDesktop(brisolt::ModuleHost& module, std::function<MainTabPage*()> page)
+    : m_module(module), m_page(std::move(page))
+{
+}
+
+void HomePageDesktop::AddInstrument(int index, const Common::CommonInstrument& instrument)
+{
+    if (MainTabPage* page = m_page())
+        page->AddInstrument(index, instrument);
+}
+
+void HomePageDesktop::RemoveInstrument(const Common::CommonInstrument& instrument)
+{
+    if (MainTabPage* page = m_page())
+        page->RemoveInstrument(instrument);
+}
+
+void HomePageDesktop::SelectInstrument(const QString& name)
+{
+    if (MainTabPage* page = m_page())
+        page->SetCurrentInstrument(name);
+    m_module.EmitHighlightActiveInstrument(name);
+}
+
+bool HomePageDesktop::HasNoDealSelection() const
+{
+    MainTabPage* page = m_page();
+    MainGui::MainToolBar* toolBar = page ? page->ExistingToolBar() : nullptr;
+    auto handler = toolBar ? toolBar->GetActionHandler() : nullptr;
+    return !handler || handler->GetSelectedItem() == 0;
+}
+
+bool HomePageDesktop::GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record)
+{
+    MainTabPage* page = m_page();
+    if (!page || record.kind != 1)
+        return false;
+    intptr_t window = 0;
+    if (!page->GetBottomFrameCornerWinId(&window))
+        return false;
+    record.window = window;
+    return true;
+}
+
+bool HomePageDesktop::ShowNewsOnGraph(bool show)
+{
+    MainTabPage* page = m_page();
+    return page && page->ShowNewsOnGraph(show);
+}
+
+void HomePageDesktop::SaveDesktop(CXMLWorkData& root)
+{
+    if (MainTabPage* page = m_page())
+        page->SaveDesktop(root);
+}
+
+void HomePageDesktop::LoadDesktop(CXMLWorkData& root)
+{
+    if (MainTabPage* page = m_page())
+        page->LoadDesktop(root);
+}
+
+} // namespace Gui
