@@ -1,6 +1,7 @@
 // Parts of the main window built over a small host of the test's own, with no module object: what
 // they send goes through the host they were given, and their texts are the host's.
 #include "FakeBus.h"
+#include "FakeFrameHost.h"
 #include "FakeHost.h"
 
 #include "brisolt/forms/RenameDlg.h"
@@ -39,14 +40,16 @@ protected:
         ensureApplication();
         s_sent.clear();
         host.Attach(&record, 0x1000, 0x2000);
+        frames.Attach(&record, 0x1000, 0x2000);
     }
     FakeHost host;
+    FakeFrameHost frames;
 };
 
 TEST_F(PartsOverAHostTest, ComponentHostTalksToItsComponentThroughItsHost)
 {
     constexpr intptr_t kComponent = 0x77;
-    auto* widget = new Gui::SimpleModuleWidget(host, kComponent);
+    auto* widget = new Gui::SimpleModuleWidget(frames, kComponent);
     EXPECT_EQ(widget->WindowKey(), 41);
     widget->resize(200, 100);
     widget->show();
