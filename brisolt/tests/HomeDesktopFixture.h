@@ -13,7 +13,6 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
-#include "brisolt/module/ModuleFrameHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/Levels/Levels.h"
@@ -141,14 +140,9 @@ protected:
     std::shared_ptr<CoreDocumentServices> services;
     FakeBus bus;
     Brisolt module;
-    // The frames' host over the module, for the frames a test builds itself.
-    brisolt::ModuleFrameHost frames {module};
     wintest::ComponentsModule components;
     std::unique_ptr<standin::FrameResponder> responder;
     Gui::MainWindow* window = nullptr;
-
-    // A host of its own for each Home page a test builds.
-    std::unique_ptr<brisolt::HomePageHost> PageHost() { return std::make_unique<brisolt::ModuleFrameHost>(module); }
 
 private:
     Options m_options;
