@@ -2,10 +2,8 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/GraphFrameWidget.h"
-#include "brisolt/module/ModuleHost.h"
-#include "brisolt/module/WindowView.h"
-#include "brisolt/window/AddingComponentMode.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
@@ -26,7 +24,7 @@ QPixmap splitterImage(const char* name)
 
 } // namespace
 
-CamomileSplitter::CamomileSplitter(brisolt::ModuleHost& module, const QPixmap& background, const QPixmap& separator,
+CamomileSplitter::CamomileSplitter(brisolt::FrameHost& module, const QPixmap& background, const QPixmap& separator,
                                    Qt::Orientation orientation, QWidget* parent)
     : Gui::Splitter(background, separator, orientation, parent), m_host(module)
 {
@@ -37,7 +35,7 @@ CamomileSplitter::CamomileSplitter(brisolt::ModuleHost& module, const QPixmap& b
         layout()->setContentsMargins(0, 0, 0, 0);
 }
 
-CamomileSplitter* CamomileSplitter::Create(brisolt::ModuleHost& module, int orientation, QWidget* parent)
+CamomileSplitter* CamomileSplitter::Create(brisolt::FrameHost& module, int orientation, QWidget* parent)
 {
     if (orientation == Qt::Horizontal)
         return new CamomileSplitter(module, splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"),
@@ -324,7 +322,7 @@ void CamomileSplitter::LoadChildren(CXMLWorkData* node, RootCamomileSplitter* ro
     }
 }
 
-RootCamomileSplitter::RootCamomileSplitter(brisolt::ModuleHost& module, QWidget* parent)
+RootCamomileSplitter::RootCamomileSplitter(brisolt::FrameHost& module, QWidget* parent)
     : CamomileSplitter(module, splitterImage("HMainSplitterBackground"), splitterImage("HMainSplitterSeparator"), Qt::Horizontal,
                        parent)
 {
@@ -379,7 +377,7 @@ namespace {
 // The window component a stored "Component" element names by its identity ("FInterface",
 // "FProvider", "FName"): what the user placed from the add-component menu comes back even when
 // this module has no handle of its own for it. Only window components are hosted.
-intptr_t storedWindowComponent(brisolt::ModuleHost& module, const CXMLWorkData& component)
+intptr_t storedWindowComponent(brisolt::FrameHost& module, const CXMLWorkData& component)
 {
     ComponentId key {};
     component.GetAttributeChars("FInterface", "", key.interfaceName, int(sizeof key.interfaceName));
@@ -392,20 +390,20 @@ intptr_t storedWindowComponent(brisolt::ModuleHost& module, const CXMLWorkData& 
 
 } // namespace
 
-QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameElement, CXMLWorkData* componentElement,
+QWidget* CreateComponentWidget(brisolt::FrameHost& module, CXMLWorkData* frameElement, CXMLWorkData* componentElement,
                                const QString& name)
 {
     if (!componentElement)
         return nullptr;
     intptr_t handle = 0;
     if (name == QLatin1String("Graphics Modern"))
-        handle = module.Partners().chart;
+        handle = module.Components().chart;
     else if (name == QLatin1String("deDozeZazari"))
-        handle = module.Partners().news;
+        handle = module.Components().news;
     else if (name == QLatin1String("QuoteModernTable"))
-        handle = module.Partners().quoteTable;
+        handle = module.Components().quoteTable;
     else if (name == QLatin1String("DealingModern"))
-        handle = module.Partners().dealingWindow;
+        handle = module.Components().dealingWindow;
     else
         handle = storedWindowComponent(module, *componentElement);
     if (!handle)
@@ -437,20 +435,9 @@ QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameE
 
 // ---- adding a component -------------------------------------------------------------------------
 
-namespace {
-
-void endAddingComponent(brisolt::ModuleHost& module)
-{
-    if (brisolt::WindowView* window = module.Window())
-        window->AddingMode().Cancel();
-}
-
-} // namespace
-
 CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
 {
-    brisolt::WindowView* window = Host().Window();
-    const intptr_t handle = window ? window->AddingMode().Kind() : 0;
+    const intptr_t handle = Host().AddingComponentKind();
     if (!handle)
         return nullptr;
     auto* host = new Gui::SimpleModuleWidget(Host(), handle);
@@ -477,7 +464,7 @@ void RootCamomileSplitter::InsertAtEdge(int orientation, int index)
             UpdateEmptyHints(0);
         }
     }
-    endAddingComponent(Host());
+    Host().CancelAddingComponent();
 }
 
 void RootCamomileSplitter::InsertAtFrame(int orientation, int index, CamomileWidget* frame)
@@ -500,7 +487,7 @@ void RootCamomileSplitter::InsertAtFrame(int orientation, int index, CamomileWid
             UpdateEmptyHints(0);
         }
     }
-    endAddingComponent(Host());
+    Host().CancelAddingComponent();
 }
 
 } // namespace Camomile

@@ -22,11 +22,11 @@ class RootCamomileSplitter;
 class CamomileSplitter : public Gui::Splitter, public Gui::ISerializableComponent {
 public:
     // Orientation as Qt's value: 1 horizontal, anything else vertical.
-    static CamomileSplitter* Create(brisolt::ModuleHost& module, int orientation, QWidget* parent);
+    static CamomileSplitter* Create(brisolt::FrameHost& module, int orientation, QWidget* parent);
     // Two equal halves of the widget's width (orientation 1) or height.
     static QList<int> HalfSizes(const QWidget* widget, int orientation);
 
-    brisolt::ModuleHost& Host() const { return m_host; }
+    brisolt::FrameHost& Host() const { return m_host; }
     CamomileSplitter* GetParentSplitter() const;
     RootCamomileSplitter* GetRoot() const;
     int CountFrames() const;
@@ -55,20 +55,20 @@ public:
     void Load(CXMLWorkData* node) override;
 
 protected:
-    CamomileSplitter(brisolt::ModuleHost& module, const QPixmap& background, const QPixmap& separator,
+    CamomileSplitter(brisolt::FrameHost& module, const QPixmap& background, const QPixmap& separator,
                      Qt::Orientation orientation, QWidget* parent);
     void LoadTree(CXMLWorkData* node, RootCamomileSplitter* root, int depth);
     void LoadChildren(CXMLWorkData* node, RootCamomileSplitter* root, int depth);
 
 private:
-    brisolt::ModuleHost& m_host;
+    brisolt::FrameHost& m_host;
     QString m_tabName;
 };
 
 class RootCamomileSplitter : public CamomileSplitter {
     Q_OBJECT
 public:
-    RootCamomileSplitter(brisolt::ModuleHost& module, QWidget* parent);
+    RootCamomileSplitter(brisolt::FrameHost& module, QWidget* parent);
 
     static const char* NodeName() { return "RootCamomile"; }
     int GetFrameCount() const { return CountFrames(); }
@@ -97,7 +97,7 @@ void insertBeside(CamomileWidget* frame, QWidget* widget, int orientation, int i
 // instrument is a chart host told its instrument; the module's own components by their handles,
 // any other window component by its stored identity. Null when the component, the instruments
 // storage or the instrument is missing.
-QWidget* CreateComponentWidget(brisolt::ModuleHost& module, CXMLWorkData* frameElement, CXMLWorkData* componentElement,
+QWidget* CreateComponentWidget(brisolt::FrameHost& module, CXMLWorkData* frameElement, CXMLWorkData* componentElement,
                                const QString& name);
 
 } // namespace Camomile

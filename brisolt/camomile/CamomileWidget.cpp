@@ -3,10 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/MainTabPage.h"
-#include "brisolt/module/ModuleHost.h"
-#include "brisolt/module/WindowView.h"
-#include "brisolt/window/AddingComponentMode.h"
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/Levels/Levels.h"
@@ -26,20 +24,19 @@ namespace Camomile {
 namespace {
 
 // The page that shows a frame maximized: the one holding the sheet, else the main window's.
-Gui::MainTabPage* tabPageOf(brisolt::ModuleHost& module, const QWidget* widget)
+Gui::MainTabPage* tabPageOf(brisolt::FrameHost& module, const QWidget* widget)
 {
     for (const QWidget* up = widget; up; up = up->parentWidget())
         if (auto* page = qobject_cast<Gui::MainTabPage*>(const_cast<QWidget*>(up)))
             return page;
-    brisolt::WindowView* window = module.Window();
-    return window ? window->GetMainTabPage() : nullptr;
+    return module.HomePage();
 }
 
 } // namespace
 
 // ---- frame ---------------------------------------------------------------------------------------
 
-CamomileWidget::CamomileWidget(brisolt::ModuleHost& module, Gui::SimpleModuleWidget* host, RootCamomileSplitter* root,
+CamomileWidget::CamomileWidget(brisolt::FrameHost& module, Gui::SimpleModuleWidget* host, RootCamomileSplitter* root,
                                const QString& name)
     : m_host(module), m_content(host), m_root(root)
 {
@@ -50,7 +47,7 @@ CamomileWidget::CamomileWidget(brisolt::ModuleHost& module, Gui::SimpleModuleWid
     }
 }
 
-CamomileWidget::CamomileWidget(brisolt::ModuleHost& module, QWidget* content, RootCamomileSplitter* root,
+CamomileWidget::CamomileWidget(brisolt::FrameHost& module, QWidget* content, RootCamomileSplitter* root,
                                const QString& name, bool withToolBar)
     : m_host(module), m_content(content), m_root(root)
 {
@@ -102,7 +99,7 @@ void CamomileWidget::InstallChildFilters()
         child->installEventFilter(this);
 }
 
-bool CamomileWidget::HasDecoration(brisolt::ModuleHost& module)
+bool CamomileWidget::HasDecoration(brisolt::FrameHost& module)
 {
     auto levels = module.Bus().GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
@@ -298,7 +295,7 @@ bool CamomileSplitter::ConfirmClose(CamomileWidget* frame)
 
 // ---- title bar -------------------------------------------------------------------------------------
 
-CamomileToolBar::CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, QWidget* parent)
+CamomileToolBar::CamomileToolBar(brisolt::FrameHost& module, QWidget* header, QWidget* parent)
     : QToolBar(parent), m_host(module)
 {
     setObjectName(QStringLiteral("camomileToolBar"));
@@ -369,8 +366,7 @@ CamomileToolBar::CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, Q
         button->setFixedSize(18, 25);
     SetFocus(false);
     connect(m_maximizeButton, &QPushButton::toggled, this, &CamomileToolBar::OnMaximizeWindowButtonToggled);
-    if (brisolt::WindowView* window = m_host.Window())
-        connect(&window->AddingMode(), &Gui::AddingComponentMode::Changed, this, &CamomileToolBar::OnSetAddingComponentMode);
+    m_host.ConnectAddingComponentMode(this, [this](bool on) { OnSetAddingComponentMode(on); });
 }
 
 CamomileToolBar::~CamomileToolBar()
@@ -501,7 +497,7 @@ public:
 
 } // namespace
 
-EmptyCamomileWidget::EmptyCamomileWidget(brisolt::ModuleHost& module, RootCamomileSplitter* root)
+EmptyCamomileWidget::EmptyCamomileWidget(brisolt::FrameHost& module, RootCamomileSplitter* root)
     : CamomileWidget(module, new QWidget, root, QStringLiteral("emptyCamomileWidget"), false)
 {
     QWidget* content = Content();

@@ -32,10 +32,10 @@ class CamomileWidget : public QWidget, public Gui::ISerializableComponent {
     Q_OBJECT
 public:
     // Around a component host: the title bar shows the host's inner widget and its name.
-    CamomileWidget(brisolt::ModuleHost& module, Gui::SimpleModuleWidget* host, RootCamomileSplitter* root,
+    CamomileWidget(brisolt::FrameHost& module, Gui::SimpleModuleWidget* host, RootCamomileSplitter* root,
                    const QString& name);
     // Around a plain widget: no header widget, no title text.
-    CamomileWidget(brisolt::ModuleHost& module, QWidget* content, RootCamomileSplitter* root, const QString& name,
+    CamomileWidget(brisolt::FrameHost& module, QWidget* content, RootCamomileSplitter* root, const QString& name,
                    bool withToolBar);
     ~CamomileWidget() override;
 
@@ -54,9 +54,9 @@ public:
     CamomileToolBar* ToolBar() const { return m_toolBar; }
     void SetMaximizeChecked(bool checked);
 
-    brisolt::ModuleHost& Host() const { return m_host; }
+    brisolt::FrameHost& Host() const { return m_host; }
     // At trader level 5 (the main module's level property 6 of group 0).
-    static bool HasDecoration(brisolt::ModuleHost& module);
+    static bool HasDecoration(brisolt::FrameHost& module);
     bool HasDecoration() const { return HasDecoration(m_host); }
     static QMargins FrameMargins() { return QMargins(2, 2, 1, 1); }
 
@@ -83,7 +83,7 @@ private:
     void CreateToolBar(QWidget* header);
     void InstallChildFilters();
 
-    brisolt::ModuleHost& m_host;
+    brisolt::FrameHost& m_host;
     QVBoxLayout* m_layout = nullptr;
     CamomileToolBar* m_toolBar = nullptr;
     QPointer<QWidget> m_content;
@@ -97,7 +97,7 @@ private:
 class CamomileToolBar : public QToolBar {
     Q_OBJECT
 public:
-    CamomileToolBar(brisolt::ModuleHost& module, QWidget* header, QWidget* parent);
+    CamomileToolBar(brisolt::FrameHost& module, QWidget* header, QWidget* parent);
     ~CamomileToolBar() override;
 
     void SetTitle(const QString& text);
@@ -125,7 +125,7 @@ private:
     friend class CWidgetAction;
     static QStyle* CreateButtonStyle(const QStringList& images);
 
-    brisolt::ModuleHost& m_host;
+    brisolt::FrameHost& m_host;
     QPushButton* m_maximizeButton = nullptr;
     QPointer<QPushButton> m_closeButton;
     QWidgetAction* m_closeAction = nullptr;
@@ -167,7 +167,7 @@ private:
 class EmptyCamomileWidget : public CamomileWidget {
     Q_OBJECT
 public:
-    EmptyCamomileWidget(brisolt::ModuleHost& module, RootCamomileSplitter* root);
+    EmptyCamomileWidget(brisolt::FrameHost& module, RootCamomileSplitter* root);
 
     bool IsEmpty() const override { return true; }
     void SetShowHint(bool show);

@@ -1,7 +1,7 @@
 #include "brisolt/frames/GraphFrameWidget.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/frames/FrameHost.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
@@ -35,13 +35,13 @@ GraphFrameWidgetHeadPart::IndexSink& indexSink()
 
 // ---- one chart ------------------------------------------------------------------------------------
 
-GraphModuleWidget::GraphModuleWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, const DataDescriptor& descriptor,
+GraphModuleWidget::GraphModuleWidget(brisolt::FrameHost& host, intptr_t moduleHandle, const DataDescriptor& descriptor,
                                      const QString& title, const QString&, QWidget* parent, Qt::WindowFlags flags)
     : SimpleModuleWidget(host, moduleHandle, parent, flags), m_descriptor(descriptor)
 {
     auto item = std::make_unique<ChartItem>();
     std::memset(item.get(), 0, sizeof(ChartItem));
-    item->quotes = host.Partners().quotes;
+    item->quotes = host.Components().quotes;
     item->descriptor = m_descriptor;
     ChartItemList list {1, reinterpret_cast<intptr_t>(item.get())};
     host.Bus().SendBusMessage(moduleHandle, MSG_COMPONENT_SET_ITEM, WindowKey(), reinterpret_cast<intptr_t>(&list));
@@ -104,7 +104,7 @@ void GraphModuleWidget::Load(CXMLWorkData* node)
 
 // ---- the stack of charts --------------------------------------------------------------------------
 
-GraphFrameWidgetBodyPart::GraphFrameWidgetBodyPart(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent)
+GraphFrameWidgetBodyPart::GraphFrameWidgetBodyPart(brisolt::FrameHost& host, intptr_t moduleHandle, QWidget* parent)
     : QStackedWidget(parent), m_host(host), m_moduleHandle(moduleHandle)
 {
 }
@@ -295,7 +295,7 @@ void GraphFrameWidgetHeadPart::SetCurrentIndex(int index)
 
 // ---- the frame ------------------------------------------------------------------------------------
 
-QtGraphFrameWidget::QtGraphFrameWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent,
+QtGraphFrameWidget::QtGraphFrameWidget(brisolt::FrameHost& host, intptr_t moduleHandle, QWidget* parent,
                                        Qt::WindowFlags flags)
     : QWidget(parent, flags), IModuleWidget(host), m_moduleHandle(moduleHandle)
 {

@@ -35,7 +35,7 @@ public:
 class GraphModuleWidget : public SimpleModuleWidget {
     Q_OBJECT
 public:
-    GraphModuleWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, const DataDescriptor& descriptor,
+    GraphModuleWidget(brisolt::FrameHost& host, intptr_t moduleHandle, const DataDescriptor& descriptor,
                       const QString& title, const QString& text, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     const DataDescriptor& Descriptor() const { return m_descriptor; }
@@ -57,7 +57,7 @@ class GraphFrameWidgetBodyPart : public QStackedWidget, public ISerializableComp
     Q_OBJECT
     Q_PROPERTY(int instrumentsCount READ instrumentsCount WRITE setInstrumentsCount NOTIFY instrumentsCountChanged)
 public:
-    GraphFrameWidgetBodyPart(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent = nullptr);
+    GraphFrameWidgetBodyPart(brisolt::FrameHost& host, intptr_t moduleHandle, QWidget* parent = nullptr);
     ~GraphFrameWidgetBodyPart() override;
 
     void InsertInstrument(int index, const Common::CommonInstrument& instrument);
@@ -84,7 +84,7 @@ signals:
 private:
     int m_instrumentsCount = 0;
     std::map<QString, QWidget*> m_cache;
-    brisolt::ModuleHost& m_host;
+    brisolt::FrameHost& m_host;
     intptr_t m_moduleHandle;
 };
 
@@ -119,7 +119,7 @@ private:
 class QtGraphFrameWidget : public QWidget, public IModuleWidget, public IGraphWidget {
     Q_OBJECT
 public:
-    QtGraphFrameWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent = nullptr,
+    QtGraphFrameWidget(brisolt::FrameHost& host, intptr_t moduleHandle, QWidget* parent = nullptr,
                        Qt::WindowFlags flags = {});
 
     void SetCurrentInstrument(const QString& name) override;

@@ -1,7 +1,7 @@
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/frames/FrameHost.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
@@ -17,7 +17,7 @@ namespace {
 
 int g_automaticLayouts = 0;
 
-bool newsAllowed(brisolt::ModuleHost& host)
+bool newsAllowed(brisolt::FrameHost& host)
 {
     auto levels = host.Bus().GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
@@ -41,11 +41,11 @@ void GraphWithNewsFrameWidget::ResetAutomaticLayoutCount()
     g_automaticLayouts = 0;
 }
 
-GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(brisolt::ModuleHost& host, intptr_t chartHandle, QWidget* parent,
+GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(brisolt::FrameHost& host, intptr_t chartHandle, QWidget* parent,
                                                    Qt::WindowFlags flags)
     : QWidget(parent, flags), IModuleWidget(host), m_chartHandle(chartHandle)
 {
-    m_newsViewerHandle = host.Partners().newsViewer;
+    m_newsViewerHandle = host.Components().newsViewer;
     setWindowTitle(componentTitle(host, chartHandle));
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -165,11 +165,11 @@ void GraphWithNewsFrameWidget::OnCurrentChanged(int)
     DataDescriptor descriptor {};
     if (!m_chartFrame->GetCurrentDescriptor(descriptor))
         return;
-    brisolt::ModuleHost& host = Host();
+    brisolt::FrameHost& host = Host();
     if (m_newsPart) {
         auto record = std::make_unique<FrameInstrumentRecord>();
         std::memset(record.get(), 0, sizeof(FrameInstrumentRecord));
-        record->handle = host.Partners().quotes;
+        record->handle = host.Components().quotes;
         record->instrument = descriptor;
         // The news component's handle has no room in this record; the viewer does not read it.
         record->reserved = 0;

@@ -19,7 +19,7 @@ public:
 class GraphWithNewsFrameWidget : public QWidget, public IModuleWidget, public IGraphWithNewsWidget {
     Q_OBJECT
 public:
-    GraphWithNewsFrameWidget(brisolt::ModuleHost& host, intptr_t chartHandle, QWidget* parent = nullptr,
+    GraphWithNewsFrameWidget(brisolt::FrameHost& host, intptr_t chartHandle, QWidget* parent = nullptr,
                              Qt::WindowFlags flags = {});
     ~GraphWithNewsFrameWidget() override;
 

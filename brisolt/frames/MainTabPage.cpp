@@ -5,12 +5,12 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
+#include "brisolt/frames/HomePageHost.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
-#include "brisolt/toolbar/ModuleToolBarHost.h"
+#include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Instruments.h"
 #include "common_data/Levels/Levels.h"
@@ -22,15 +22,23 @@
 
 namespace Gui {
 
-MainTabPage::MainTabPage(brisolt::WindowHost& module, QWidget* parent)
-    : QWidget(parent), m_module(module)
+MainTabPage::MainTabPage(std::unique_ptr<brisolt::HomePageHost> host, QWidget* parent)
+    : QWidget(parent), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("MainTabPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (auto levels = m_module.Bus().GetLevelsManager())
+    if (auto levels = Host().Bus().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainTabPage::GlobalLevelChanged);
+}
+
+MainTabPage::~MainTabPage()
+{
+    // The frames still talk to their components through the host as they go (5004), so they go
+    // before the host does.
+    while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
 }
 
 void MainTabPage::SetLoginForm(QWidget* form)
@@ -136,7 +144,7 @@ MainGui::MainToolBar* MainTabPage::GetToolBar()
 {
     if (m_toolBar)
         return m_toolBar;
-    m_toolBar = new MainGui::MainToolBar(std::make_unique<brisolt::ModuleToolBarHost>(m_module), this);
+    m_toolBar = new MainGui::MainToolBar(Host().MakeToolBarHost(), this);
     m_toolBar->hide();
     // A toolbar made after the level was set shows that level at once.
     m_toolBar->OnLevelChanged(-1, -1);
@@ -152,18 +160,18 @@ void MainTabPage::BuildComponentsPage()
 {
     if (m_root)
         delete m_root.data();
-    m_root = new Camomile::RootCamomileSplitter(m_module, this);
+    m_root = new Camomile::RootCamomileSplitter(Host(), this);
     m_root->setObjectName(QStringLiteral("RootCamomile"));
 
-    auto* tablesController = new TablesController(m_module);
+    auto* tablesController = new TablesController(Host());
     tablesController->setMinimumWidth(200);
-    auto* tables = new Camomile::CamomileWidget(m_module, tablesController, m_root, QStringLiteral("QuoteModernTable"), true);
+    auto* tables = new Camomile::CamomileWidget(Host(), tablesController, m_root, QStringLiteral("QuoteModernTable"), true);
     tables->setMaximumWidth(440);
 
-    auto* native = new MainGui::NativeFrameWidget(m_module);
+    auto* native = new MainGui::NativeFrameWidget(Host());
     native->SetTabWidgetStyle(QPixmap(QStringLiteral(":/backgroundHeaderTabBar.png")), 9, 0);
     native->setMinimumHeight(200);
-    auto* bottom = new Camomile::CamomileWidget(m_module, native, m_root, QStringLiteral("bottomFrameElement"), true);
+    auto* bottom = new Camomile::CamomileWidget(Host(), native, m_root, QStringLiteral("bottomFrameElement"), true);
     native->GlobalLevelChanged(-1, -1);
 
     m_root->AddPair(tables, bottom, Qt::Vertical);
@@ -174,9 +182,9 @@ void MainTabPage::BuildComponentsPage()
         pair->SetSizes({top, qMax(0, whole - top)});
     }
 
-    auto* dealingHost = new SimpleModuleWidget(m_module, m_module.Partners().dealingWindow, this);
+    auto* dealingHost = new SimpleModuleWidget(Host(), Host().Components().dealingWindow, this);
     dealingHost->hide();
-    auto* dealing = new Camomile::CamomileWidget(m_module, dealingHost, m_root, QStringLiteral("DealingModern"));
+    auto* dealing = new Camomile::CamomileWidget(Host(), dealingHost, m_root, QStringLiteral("DealingModern"));
     Camomile::insertBeside(tables, dealing, Qt::Horizontal, 1);
     if (Camomile::CamomileSplitter* row = tables->GetParentSplitter())
         row->SetSizes({200, 10000});
@@ -202,7 +210,7 @@ void MainTabPage::ShowInstrumentsOnce()
 {
     if (m_instrumentsShown)
         return;
-    m_module.ShowInstrumentsInWindow();
+    Host().ShowInstrumentsInWindow();
     m_instrumentsShown = true;
 }
 
@@ -211,7 +219,7 @@ GraphWithNewsFrameWidget* MainTabPage::ChartFrame() const
     MainGui::NativeFrameWidget* native = BottomFrameWidget();
     if (!native)
         return nullptr;
-    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(m_module.Partners().chart));
+    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(Host().Components().chart));
 }
 
 void MainTabPage::SetCurrentInstrument(const QString& name)
@@ -257,7 +265,7 @@ void MainTabPage::SaveDesktop(CXMLWorkData& node)
 
 void MainTabPage::LoadDesktop(CXMLWorkData& node)
 {
-    auto levels = m_module.Bus().GetLevelsManager();
+    auto levels = Host().Bus().GetLevelsManager();
     if (levels && levels->GetLevel() == 5) {
         if (std::unique_ptr<CXMLWorkData> sheets(findChildNode(node, "Level5Desktop")); sheets) {
             LoadSheets(*sheets);
@@ -433,7 +441,7 @@ void loadMatchingComponent(
     if (!widget)
         return;
     // The chart restores its instruments on its own.
-    const intptr_t chart = widget->Host().Partners().chart;
+    const intptr_t chart = widget->Host().Components().chart;
     if (chart && widget->IsModule(chart))
         return;
     for (const auto& [element, parent] : elements) {

@@ -24,7 +24,7 @@ namespace Common {
 class CommonInstrument;
 }
 namespace brisolt {
-class WindowHost;
+class HomePageHost;
 }
 
 namespace MainGui {
@@ -42,7 +42,8 @@ class TablesController;
 class MainTabPage : public QWidget {
     Q_OBJECT
 public:
-    explicit MainTabPage(brisolt::WindowHost& module, QWidget* parent = nullptr);
+    explicit MainTabPage(std::unique_ptr<brisolt::HomePageHost> host, QWidget* parent = nullptr);
+    ~MainTabPage() override;
 
     // Takes the login form and fills the page with it (a form already shown is replaced).
     void SetLoginForm(QWidget* form);
@@ -130,7 +131,9 @@ private:
     void SetDesktopWidget(QWidget* widget);
     void Discard(QWidget* widget);
 
-    brisolt::WindowHost& m_module;
+    brisolt::HomePageHost& Host() const { return *m_host; }
+
+    std::unique_ptr<brisolt::HomePageHost> m_host;
     QString m_currentInstrument;
     QPointer<QWidget> m_loginForm;
     QPointer<QWidget> m_container;
@@ -144,6 +147,7 @@ private:
     QAction* m_newSheetAction = nullptr;
     int m_sheetCounter = 0;
     static constexpr int kMaxSheets = 20;
+    static constexpr int kMaxSheetNameLength = 20;
     bool m_sheetMode = false;
 };
 

@@ -7,11 +7,9 @@
 #include "brisolt/camomile/CamomileNavigator.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
-#include "brisolt/forms/RenameDlg.h"
+#include "brisolt/frames/HomePageHost.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
@@ -40,13 +38,13 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
     m_sheetTabs->hide();
 
     // The sheet operations: the tab bar's context menu and a new-sheet button beside the tabs.
-    m_newSheetAction = new QAction(m_module.Text("ma1400"), m_sheetTabs);
+    m_newSheetAction = new QAction(Host().Text("ma1400"), m_sheetTabs);
     connect(m_newSheetAction, &QAction::triggered, this, &MainTabPage::OnNewTabButtonClicked);
     auto* newButton = new QToolButton(m_sheetTabs);
     newButton->setObjectName(QStringLiteral("newSheetButton"));
     newButton->setDefaultAction(m_newSheetAction);
     newButton->setText(QStringLiteral("+"));
-    newButton->setAccessibleName(m_module.Text("ma1400"));
+    newButton->setAccessibleName(Host().Text("ma1400"));
     newButton->setAutoRaise(true);
     m_sheetTabs->setCornerWidget(newButton, Qt::BottomRightCorner);
     connect(m_sheetTabs.data(), &SheetTabWidget::NewTabButtonClicked, this, &MainTabPage::OnNewTabButtonClicked);
@@ -56,7 +54,7 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
     m_sheetMenu->setObjectName(QStringLiteral("sheetContextMenu"));
     const char* const items[] = {"ma1400", "ma1401", "ma1405"};
     for (int i = 0; i < 3; ++i) {
-        QAction* action = m_sheetMenu->addAction(m_module.Text(items[i]));
+        QAction* action = m_sheetMenu->addAction(Host().Text(items[i]));
         connect(action, &QAction::triggered, this, [this, i] { SheetContextMenuItemSelected(i); });
     }
     m_sheetTabs->GetTabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -65,8 +63,8 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
             ContextMenuRequested(m_sheetTabs->GetTabBar()->mapTo(m_sheetTabs, pos));
     });
 
-    QWidget* host = m_module.Window() ? m_module.Window()->Widget() : window();
-    m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host, [this](const char* key) { return m_module.Text(key); });
+    QWidget* host = Host().DialogParent() ? Host().DialogParent() : window();
+    m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host, [this](const char* key) { return Host().Text(key); });
     return m_sheetTabs;
 }
 
@@ -81,7 +79,7 @@ int MainTabPage::AddSheetTab(Camomile::RootCamomileSplitter* sheet, const QStrin
         sheet->hide();
         return -1;
     }
-    tabs->setTabToolTip(index, name.isEmpty() ? QString() : m_module.Text(name.toUtf8().constData()));
+    tabs->setTabToolTip(index, name.isEmpty() ? QString() : Host().Text(name.toUtf8().constData()));
     UpdateNewSheetAction();
     return index;
 }
@@ -97,9 +95,9 @@ void MainTabPage::EnterSheetMode()
     if (m_sheetMode || !m_root)
         return;
     m_sheetMode = true;
-    auto* quoteHost = new SimpleModuleWidget(m_module, m_module.Partners().quoteTable);
+    auto* quoteHost = new SimpleModuleWidget(Host(), Host().Components().quoteTable);
     quoteHost->setMinimumWidth(200);
-    Common::TableModuleWrapper(m_module.Bus(), quoteHost->WindowKey()).AttachTable();
+    Common::TableModuleWrapper(Host().Bus(), quoteHost->WindowKey()).AttachTable();
 
     if (m_container)
         m_container->layout()->removeWidget(m_root);
@@ -108,9 +106,9 @@ void MainTabPage::EnterSheetMode()
     Discard(m_maximizedFrame);
     m_maximizedFrame = nullptr;
 
-    m_root = new Camomile::RootCamomileSplitter(m_module, this);
-    auto* quotes = new Camomile::CamomileWidget(m_module, quoteHost, m_root, QStringLiteral("QuoteModernTable"));
-    auto* empty = new Camomile::EmptyCamomileWidget(m_module, m_root);
+    m_root = new Camomile::RootCamomileSplitter(Host(), this);
+    auto* quotes = new Camomile::CamomileWidget(Host(), quoteHost, m_root, QStringLiteral("QuoteModernTable"));
+    auto* empty = new Camomile::EmptyCamomileWidget(Host(), m_root);
     m_root->AddPair(quotes, empty, Qt::Horizontal);
     m_root->ClearFocus();
     quotes->SetFocused(true);
@@ -164,17 +162,17 @@ void MainTabPage::GlobalLevelChanged(int, int newLevel)
     if (newLevel == 5 && !m_sheetMode) {
         if (!m_root)
             return;
-        m_module.SaveAccountDesktop();
+        Host().SaveAccountDesktop();
         EnterSheetMode();
         // Sheets kept from an earlier visit to level 5 replace the default sheet.
-        if (!m_module.GetCurrentAccountName().isEmpty())
-            m_module.LoadAccountDesktopDocument(m_module.GetCurrentAccountName());
+        if (!Host().GetCurrentAccountName().isEmpty())
+            Host().LoadAccountDesktopDocument(Host().GetCurrentAccountName());
     } else if (newLevel < 5 && m_sheetMode) {
         // The sheets are kept before they go, so level 5 finds them again.
-        m_module.SaveAccountDesktop();
+        Host().SaveAccountDesktop();
         LeaveSheetMode();
-        if (!m_module.GetCurrentAccountName().isEmpty())
-            m_module.LoadAccountDesktopDocument(m_module.GetCurrentAccountName());
+        if (!Host().GetCurrentAccountName().isEmpty())
+            Host().LoadAccountDesktopDocument(Host().GetCurrentAccountName());
     }
 }
 
@@ -221,7 +219,7 @@ void MainTabPage::LoadSheets(CXMLWorkData& sheets)
         if (!child || childName != QLatin1String(Camomile::RootCamomileSplitter::NodeName()))
             continue;
         child->Load();
-        auto* sheet = new Camomile::RootCamomileSplitter(m_module, this);
+        auto* sheet = new Camomile::RootCamomileSplitter(Host(), this);
         sheet->Load(child.get());
         sheet->ClearFocus();
         Camomile::CamomileSplitter::FocusFirst(sheet);
@@ -246,13 +244,13 @@ void MainTabPage::OnCreateNewSheet()
     SheetTabWidget* tabs = GetSheetTabWidget();
     if (tabs->count() >= kMaxSheets)
         return;
-    auto* sheet = new Camomile::RootCamomileSplitter(m_module, this);
-    sheet->addWidget(new Camomile::EmptyCamomileWidget(m_module, sheet));
+    auto* sheet = new Camomile::RootCamomileSplitter(Host(), this);
+    sheet->addWidget(new Camomile::EmptyCamomileWidget(Host(), sheet));
     if (m_sheetCounter < tabs->count())
         m_sheetCounter = tabs->count();
     else
         ++m_sheetCounter;
-    const QString name = m_module.Text("ma1404") + QStringLiteral(" %1").arg(m_sheetCounter);
+    const QString name = Host().Text("ma1404") + QStringLiteral(" %1").arg(m_sheetCounter);
     const int index = AddSheetTab(sheet, name);
     if (index < 0) {
         delete sheet;
@@ -284,10 +282,10 @@ void MainTabPage::OnCloseTheSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0)
         return;
-    QWidget* parent = m_module.Window() ? m_module.Window()->Widget() : this;
-    QMessageBox box(QMessageBox::Warning, m_module.Text("ma1402"), m_module.Text("ma1403"), QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(m_module.Text("ma0010"), QMessageBox::YesRole);
-    box.addButton(m_module.Text("ma0011"), QMessageBox::NoRole);
+    QWidget* parent = Host().DialogParent() ? Host().DialogParent() : this;
+    QMessageBox box(QMessageBox::Warning, Host().Text("ma1402"), Host().Text("ma1403"), QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(Host().Text("ma0010"), QMessageBox::YesRole);
+    box.addButton(Host().Text("ma0011"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.exec();
     if (box.clickedButton() == yes)
@@ -299,18 +297,16 @@ void MainTabPage::OnRenameSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0 || !m_sheetTabs)
         return;
-    RenameDlg dialog(m_module, m_module.Text("ma1406"), m_sheetTabs->tabText(index), 20, m_sheetTabs);
-    dialog.setWindowTitle(m_module.Text("ma1407"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString name = dialog.GetName();
+    const QString prompt = Host().Text("ma1406");
+    const QString name = Host().AskName(Host().Text("ma1407"), prompt, m_sheetTabs->tabText(index), kMaxSheetNameLength,
+                                        m_sheetTabs);
     // A blank name is refused (the dialog does not offer it): the tab and the file keep the old one.
     if (name.trimmed().isEmpty() || index >= m_sheetTabs->count())
         return;
     // The sheet keeps the new name, so the saved desktop brings it back.
     if (auto* sheet = qobject_cast<Camomile::RootCamomileSplitter*>(m_sheetTabs->widget(index))) {
         sheet->SetTabName(name);
-        m_sheetTabs->setTabToolTip(index, m_module.Text(name.toUtf8().constData()));
+        m_sheetTabs->setTabToolTip(index, Host().Text(name.toUtf8().constData()));
     }
     m_sheetTabs->setTabText(index, name);
 }

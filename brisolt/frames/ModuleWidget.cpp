@@ -1,7 +1,7 @@
 #include "brisolt/frames/ModuleWidget.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/frames/FrameHost.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"
@@ -24,7 +24,7 @@ QByteArray field(const char* text, size_t size)
 
 } // namespace
 
-bool componentIdentity(brisolt::ModuleHost& host, intptr_t handle, ComponentId& id)
+bool componentIdentity(brisolt::FrameHost& host, intptr_t handle, ComponentId& id)
 {
     std::memset(&id, 0, sizeof(id));
     return handle && CCoreModuleWrapper(host.Bus()).GetComponentId(handle, id);
@@ -49,7 +49,7 @@ void saveComponent(ISerializableComponent* component, CXMLWorkData* node)
     node->Save();
 }
 
-QString componentTitle(brisolt::ModuleHost& host, intptr_t handle)
+QString componentTitle(brisolt::FrameHost& host, intptr_t handle)
 {
     if (!handle)
         return QString();
@@ -104,7 +104,7 @@ void IModuleWidget::Load(CXMLWorkData* node)
         SendToComponent(element.get(), CORE_LOAD_REQUEST);
 }
 
-SimpleModuleWidget::SimpleModuleWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent,
+SimpleModuleWidget::SimpleModuleWidget(brisolt::FrameHost& host, intptr_t moduleHandle, QWidget* parent,
                                        Qt::WindowFlags flags)
     : QWidget(parent, flags), IModuleWidget(host)
 {

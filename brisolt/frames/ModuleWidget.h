@@ -14,7 +14,7 @@ class CXMLWorkData;
 struct ComponentId;
 
 namespace brisolt {
-class ModuleHost;
+class FrameHost;
 }
 
 namespace Gui {
@@ -31,11 +31,11 @@ public:
 void saveComponent(ISerializableComponent* component, CXMLWorkData* node);
 
 // The name the component gives for itself (5022); empty for handle 0 or when it gives none.
-QString componentTitle(brisolt::ModuleHost& host, intptr_t handle);
+QString componentTitle(brisolt::FrameHost& host, intptr_t handle);
 
 // The component's identity as the "Component" attributes carry it; false (id zeroed) for handle 0
 // or when the core does not know the handle.
-bool componentIdentity(brisolt::ModuleHost& host, intptr_t handle, ComponentId& id);
+bool componentIdentity(brisolt::FrameHost& host, intptr_t handle, ComponentId& id);
 
 // Whether the node's "FInterface", "FProvider" and "FName" name that identity.
 bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id);
@@ -44,9 +44,9 @@ bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id);
 // "Component" child that carries the component's identity ("FInterface", "FProvider", "FName").
 class IModuleWidget : public ISerializableComponent {
 public:
-    explicit IModuleWidget(brisolt::ModuleHost& host) : m_host(host) {}
-    // The module the widget talks to its component through.
-    brisolt::ModuleHost& Host() const { return m_host; }
+    explicit IModuleWidget(brisolt::FrameHost& host) : m_host(host) {}
+    // The host the widget talks to its component through.
+    brisolt::FrameHost& Host() const { return m_host; }
     void Save(CXMLWorkData* node) override;
     void Load(CXMLWorkData* node) override;
     virtual intptr_t GetModuleHandle() const = 0;
@@ -59,13 +59,13 @@ private:
     // The first "Component" child naming this component; null when there is none.
     std::unique_ptr<CXMLWorkData> FindComponentNode(CXMLWorkData* node) const;
 
-    brisolt::ModuleHost& m_host;
+    brisolt::FrameHost& m_host;
 };
 
 class SimpleModuleWidget : public QWidget, public IModuleWidget {
     Q_OBJECT
 public:
-    SimpleModuleWidget(brisolt::ModuleHost& host, intptr_t moduleHandle, QWidget* parent = nullptr,
+    SimpleModuleWidget(brisolt::FrameHost& host, intptr_t moduleHandle, QWidget* parent = nullptr,
                        Qt::WindowFlags flags = {});
     ~SimpleModuleWidget() override;
 

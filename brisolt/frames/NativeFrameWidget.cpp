@@ -3,8 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
+#include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
-#include "brisolt/module/ModuleHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 
@@ -17,7 +17,7 @@ namespace MainGui {
 namespace {
 
 // The main module's level property of group 0 at the current level; false without one.
-bool levelAllows(brisolt::ModuleHost& module, int id)
+bool levelAllows(brisolt::FrameHost& module, int id)
 {
     auto levels = module.Bus().GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
@@ -29,7 +29,7 @@ constexpr int CHART_PROPERTY = 1;
 
 } // namespace
 
-NativeFrameWidget::NativeFrameWidget(brisolt::ModuleHost& module, QWidget* parent)
+NativeFrameWidget::NativeFrameWidget(brisolt::FrameHost& module, QWidget* parent)
     : Gui::TabWidget(parent), m_host(module)
 {
     Gui::CornerWidget* corner = GetCornerWidget();
@@ -83,9 +83,9 @@ void NativeFrameWidget::UpdatePage(QPointer<QWidget>& page, int propertyId, cons
         return;
     }
     if (chart) {
-        page = CreateChartPage(m_host.Partners().chart);
+        page = CreateChartPage(m_host.Components().chart);
     } else {
-        page = new Gui::SimpleModuleWidget(m_host, m_host.Partners().news, this);
+        page = new Gui::SimpleModuleWidget(m_host, m_host.Components().news, this);
     }
     page->setAttribute(Qt::WA_NoSystemBackground);
     page->setObjectName(QLatin1String(objectName));

@@ -19,7 +19,7 @@ namespace MainGui {
 class NativeFrameWidget : public Gui::TabWidget, public Gui::ISerializableComponent {
     Q_OBJECT
 public:
-    explicit NativeFrameWidget(brisolt::ModuleHost& module, QWidget* parent = nullptr);
+    explicit NativeFrameWidget(brisolt::FrameHost& module, QWidget* parent = nullptr);
     ~NativeFrameWidget() override;
 
     // Where the tab or corner element with that object name is; false (out untouched) when no
@@ -47,7 +47,7 @@ private:
     void UpdatePage(QPointer<QWidget>& page, int propertyId, const char* objectName, const char* textKey, bool chart);
     void UpdateCornerVisibility();
 
-    brisolt::ModuleHost& m_host;
+    brisolt::FrameHost& m_host;
     QPointer<QWidget> m_chartPage;
     QPointer<QWidget> m_newsPage;
     int m_chartPageIndex = -1;

@@ -1,9 +1,9 @@
 #include "brisolt/frames/TablesController.h"
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/frames/FrameHost.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
-#include "brisolt/module/ModuleHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -24,7 +24,7 @@ namespace {
 // Level property of group 0 that lets the trade table in.
 constexpr int TRADE_TABLE_PROPERTY = 4;
 
-bool tradeTableAllowed(brisolt::ModuleHost& module)
+bool tradeTableAllowed(brisolt::FrameHost& module)
 {
     auto levels = module.Bus().GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
@@ -82,7 +82,7 @@ QAccessibleInterface* tablesAccessibleFactory(const QString& className, QObject*
     return nullptr;
 }
 
-SimpleModuleWidget* newHost(brisolt::ModuleHost& module, intptr_t handle, QWidget* parent, const QString& name)
+SimpleModuleWidget* newHost(brisolt::FrameHost& module, intptr_t handle, QWidget* parent, const QString& name)
 {
     auto* host = new SimpleModuleWidget(module, handle, parent);
     host->setAttribute(Qt::WA_NoSystemBackground);
@@ -92,7 +92,7 @@ SimpleModuleWidget* newHost(brisolt::ModuleHost& module, intptr_t handle, QWidge
 
 } // namespace
 
-TablesController::TablesController(brisolt::ModuleHost& module, QWidget* parent)
+TablesController::TablesController(brisolt::FrameHost& module, QWidget* parent)
     : QQuickWidget(SharedQmlEngine(), parent)
     , m_host(module)
     , m_context(CreateViewContext(*this))
@@ -122,7 +122,7 @@ TablesController::TablesController(brisolt::ModuleHost& module, QWidget* parent)
         new MainGui::HighlightModel(m_host.GetHighlightManager().lock().get(), this));
 
     // The quote table's window is made once per view, and the table is told which one it is.
-    m_quoteHost = newHost(m_host, m_host.Partners().quoteTable, this, QStringLiteral("quoteTableHost"));
+    m_quoteHost = newHost(m_host, m_host.Components().quoteTable, this, QStringLiteral("quoteTableHost"));
     Common::TableModuleWrapper(m_host.Bus(), m_quoteHost->WindowKey()).AttachTable();
 
     connect(this, &TablesController::isTradeTableExistChanged, this, &TablesController::OnTradeTableExistChanged);
@@ -184,7 +184,7 @@ void TablesController::OnTradeTableExistChanged()
 {
     if (m_tradeTableExist) {
         if (!m_tradeHost) {
-            m_tradeHost = newHost(m_host, m_host.Partners().tradeTable, this, QStringLiteral("tradeTableHost"));
+            m_tradeHost = newHost(m_host, m_host.Components().tradeTable, this, QStringLiteral("tradeTableHost"));
             m_tradeHost->hide();
             // Assistive tools learn of the new child of the view.
             QAccessibleEvent created(m_tradeHost.data(), QAccessible::ObjectCreated);

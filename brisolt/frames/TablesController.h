@@ -30,7 +30,7 @@ class TablesController : public QQuickWidget, public ISerializableComponent {
     Q_OBJECT
     Q_PROPERTY(bool isTradeTableExist READ IsTradeTableExist WRITE setIsTradeTableExist NOTIFY isTradeTableExistChanged)
 public:
-    explicit TablesController(brisolt::ModuleHost& module, QWidget* parent = nullptr);
+    explicit TablesController(brisolt::FrameHost& module, QWidget* parent = nullptr);
     ~TablesController() override;
 
     static constexpr const char* SOURCE = "qrc:/TablesController.qml";
@@ -78,7 +78,7 @@ private:
     void WatchScene();
     void FollowRootVisibility();
 
-    brisolt::ModuleHost& m_host;
+    brisolt::FrameHost& m_host;
     QQmlContext* m_context = nullptr;
     bool m_tradeTableExist = false;
     QPointer<SimpleModuleWidget> m_quoteHost;

@@ -17,6 +17,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/MainWindowSplitter.h"
 #include "brisolt/frames/NativeFrameWidget.h"
+#include "brisolt/module/ModuleFrameHost.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreDataMessages.h"
@@ -106,6 +107,9 @@ protected:
 
     bool Missing(intptr_t handle) const override { return missing.count(handle) != 0; }
 
+    // A host of its own for each Home page a test builds.
+    std::unique_ptr<brisolt::HomePageHost> PageHost() { return std::make_unique<brisolt::ModuleFrameHost>(module); }
+
     void SetLevel(int level)
     {
         if (auto levels = module.GetLevelsManager())
@@ -143,11 +147,11 @@ protected:
     // A frame around a plain host of the component, for the root.
     CamomileWidget* Frame(intptr_t handle, RootCamomileSplitter* root, const QString& name = QString())
     {
-        return new CamomileWidget(module, new Gui::SimpleModuleWidget(module, handle), root, name);
+        return new CamomileWidget(frames, new Gui::SimpleModuleWidget(frames, handle), root, name);
     }
     std::unique_ptr<RootCamomileSplitter> ShownRoot(int width = 800, int height = 600)
     {
-        auto root = std::make_unique<RootCamomileSplitter>(module, nullptr);
+        auto root = std::make_unique<RootCamomileSplitter>(frames, nullptr);
         root->resize(width, height);
         root->show();
         return root;
@@ -164,6 +168,8 @@ protected:
     }
 
     std::set<intptr_t> missing;
+    // The frames' host over the module, for the frames a test builds itself.
+    brisolt::ModuleFrameHost frames {module};
 };
 
 } // namespace desktoptest

@@ -95,7 +95,7 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
     };
     SetLevel(5);
     for (const Case& c : cases) {
-        Gui::MainTabPage page(module);
+        Gui::MainTabPage page(PageHost());
         const QString file = QStringLiteral("sheets.xml");
         QFile::remove(tmp.filePath(file));
         const intptr_t document = WriteSheets(file, c.names, c.activePage);
@@ -120,7 +120,7 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
 TEST_F(SheetsTest, ASheetWithoutNameReadsWorkSheetWithNoToolTip)
 {
     SetLevel(5);
-    Gui::MainTabPage page(module);
+    Gui::MainTabPage page(PageHost());
     const intptr_t document = WriteSheets(QStringLiteral("noname.xml"), {"ma0415", nullptr}, 1);
     auto node = Root(document);
     page.LoadDesktop(*node);
@@ -287,7 +287,7 @@ TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysU
     EXPECT_TRUE(xml.contains("<Level5Desktop")) << xml.constData();
     EXPECT_EQ(xml.count("<RootCamomile"), 0) << xml.constData();
     {
-        Gui::MainTabPage again(module);
+        Gui::MainTabPage again(PageHost());
         const intptr_t document = Open(QStringLiteral("closed.xml"));
         again.LoadDesktop(*Root(document));
         // As at a login: the desktop is loaded, then shown. The sheet area stays empty and the

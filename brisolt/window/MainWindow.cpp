@@ -7,6 +7,7 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/ModuleFrameHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/AddingComponentMode.h"
@@ -133,7 +134,7 @@ void MainWindow::InitWidgets()
         m_tabWidget = new TabWidget(this);
         m_tabWidget->SetTabWidgetStyle(drawTabBarBackground(), 0, 0);
         setCentralWidget(m_tabWidget);
-        m_mainTabPage = new MainTabPage(m_module, this);
+        m_mainTabPage = new MainTabPage(std::make_unique<brisolt::ModuleFrameHost>(m_module), this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
         m_infoTabs = new InfoTabs(m_module, *this, *m_tabWidget);
         connect(m_infoTabs, &InfoTabs::AnalyticsTabChanged, this, &MainWindow::AnalyticsTabChanged);

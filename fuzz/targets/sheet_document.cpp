@@ -10,6 +10,7 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/ModuleFrameHost.h"
 #include "brisolt/window/DesktopFile.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
@@ -59,6 +60,7 @@ struct Environment {
     std::unique_ptr<CCore> core;
     std::shared_ptr<CoreDocumentServices> services;
     Brisolt module;
+    brisolt::ModuleFrameHost frames {module};
 };
 
 intptr_t openDocument(const QString& path)
@@ -94,7 +96,7 @@ QString shape(const QSplitter* splitter, int depth, int& deepest)
 }
 
 // Loads every stored sheet below the root element; their shapes in order.
-QStringList loadSheets(brisolt::ModuleHost& module, const QString& path,
+QStringList loadSheets(brisolt::FrameHost& module, const QString& path,
                        std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>>& sheets)
 {
     QStringList shapes;
@@ -149,7 +151,7 @@ FUZZ_TARGET(sheet_document)
         DesktopFile desktop(env.module);
         desktop.OpenUserDesktop(folder);
         if (CXMLWorkData* root = desktop.Root()) {
-            Gui::MainTabPage page(env.module);
+            Gui::MainTabPage page(std::make_unique<brisolt::ModuleFrameHost>(env.module));
             page.LoadDesktop(*root);
             page.SaveDesktop(*root);
         }
@@ -158,7 +160,7 @@ FUZZ_TARGET(sheet_document)
 
     // The sheets, loaded and saved to a second document that must load as the same trees.
     std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>> sheets;
-    const QStringList shapes = loadSheets(env.module, path, sheets);
+    const QStringList shapes = loadSheets(env.frames, path, sheets);
     if (sheets.empty())
         return;
     const QString copy = folder + QStringLiteral("/copy.xml");
@@ -183,6 +185,6 @@ FUZZ_TARGET(sheet_document)
     }
     closeDocument(document);
     std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>> again;
-    if (loadSheets(env.module, copy, again) != shapes)
+    if (loadSheets(env.frames, copy, again) != shapes)
         std::abort(); // a saved sheet loads as the tree it was
 }
