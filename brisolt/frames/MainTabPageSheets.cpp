@@ -10,6 +10,7 @@
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
+#include "brisolt/module/ModuleFormTexts.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -299,7 +300,7 @@ void MainTabPage::OnRenameSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0 || !m_sheetTabs)
         return;
-    RenameDlg dialog(m_module, m_module.Text("ma1406"), m_sheetTabs->tabText(index), 20, m_sheetTabs);
+    RenameDlg dialog(brisolt::ModuleFormTexts(m_module), m_module.Text("ma1406"), m_sheetTabs->tabText(index), 20, m_sheetTabs);
     dialog.setWindowTitle(m_module.Text("ma1407"));
     if (dialog.exec() != QDialog::Accepted)
         return;

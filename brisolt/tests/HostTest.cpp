@@ -5,6 +5,7 @@
 
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/module/ModuleFormTexts.h"
 #include "common_data/FrameMessages.h"
 
 #include <QDialogButtonBox>
@@ -67,7 +68,7 @@ TEST_F(PartsOverAHostTest, ComponentHostTalksToItsComponentThroughItsHost)
 
 TEST_F(PartsOverAHostTest, RenameDialogTakesItsButtonTextsFromItsHost)
 {
-    RenameDlg dialog(host, QStringLiteral("Prompt"), QStringLiteral("Old"), 5);
+    RenameDlg dialog(brisolt::ModuleFormTexts(host), QStringLiteral("Prompt"), QStringLiteral("Old"), 5);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("<ma1500>"));

@@ -3,6 +3,8 @@
 #include "DesktopFixture.h"
 #include "MainWindowOf.h"
 
+#include "brisolt/module/ModuleFormTexts.h"
+
 namespace {
 
 using namespace desktoptest;
@@ -388,7 +390,7 @@ TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)
 
 TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 {
-    RenameDlg dialog(module, QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
+    RenameDlg dialog(brisolt::ModuleFormTexts(module), QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
     QSignalSpy ok(&dialog, &RenameDlg::okButtonClicked);
     QSignalSpy cancel(&dialog, &RenameDlg::cancelButtonClicked);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();

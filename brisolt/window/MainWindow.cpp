@@ -7,6 +7,7 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/ModuleLoginFormHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
@@ -258,7 +259,7 @@ void MainWindow::ShowLoginForm()
 {
     if (!m_mainTabPage || m_mainTabPage->LoginForm())
         return;
-    auto* form = new MainGui::FormAuthorization(m_module);
+    auto* form = new MainGui::FormAuthorization(std::make_unique<brisolt::ModuleLoginFormHost>(m_module));
     m_mainTabPage->SetLoginForm(form);
     form->RestartSession();
 }
