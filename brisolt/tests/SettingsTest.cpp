@@ -430,6 +430,83 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
     EXPECT_TRUE(bus.WithId(MSG_SET_LANGUAGE).empty());
 }
 
+// The settings host with the module's bus and texts, and a main window that only records the
+// language it is asked to restart in (a real restart would start the program again).
+class RestartRecordingHost : public brisolt::SettingsHost {
+public:
+    RestartRecordingHost(brisolt::SettingsHost& module, bool withWindow) : m_module(module), m_withWindow(withWindow) {}
+
+    QString Text(const char* key) const override { return m_module.Text(key); }
+    CModule& Bus() override { return m_module.Bus(); }
+    CCoreModuleWrapper* GetCoreWrapper() override { return m_module.GetCoreWrapper(); }
+    intptr_t ChartComponent() const override { return 0; }
+    intptr_t DealingModule() const override { return 0; }
+    intptr_t NewsComponent() const override { return 0; }
+    main::MainModuleProperties* GetMainModuleProperties() const override { return nullptr; }
+    void SaveAllProperties() override {}
+    MainGui::LoginStore* GetLoginStore() const override { return nullptr; }
+    bool HasAccount() const override { return false; }
+    bool IsGameMode() const override { return false; }
+    int GetCustomizationFlag() const override { return 0; }
+    QWidget* MainWindowWidget() override { return nullptr; }
+    bool RestartInLanguage(const LanguageRecord* language) override
+    {
+        restarts << QString::fromLatin1(language->name);
+        return m_withWindow;
+    }
+
+    QStringList restarts;
+
+private:
+    brisolt::SettingsHost& m_module;
+    bool m_withWindow;
+};
+
+TEST_F(SettingsTest, ChosenLanguageRestartsThroughTheHostOnlyWhenItIsAnother)
+{
+    static LanguageRecord records[3];
+    for (LanguageRecord& record : records)
+        record = LanguageRecord {};
+    copyCString(records[0].name, sizeof(records[0].name), "English");
+    copyCString(records[1].name, sizeof(records[1].name), "Russian");
+    copyCString(records[2].name, sizeof(records[2].name), "Spanish");
+    records[1].current = 1;
+    bus.core[MSG_GET_LANGUAGE_COUNT] = [](intptr_t first, intptr_t) {
+        reinterpret_cast<LanguageCountRecord*>(first)->count = 3;
+        return 0;
+    };
+    bus.core[MSG_GET_LANGUAGES] = [](intptr_t first, intptr_t) {
+        auto* request = reinterpret_cast<LanguageListRequest*>(first);
+        for (int i = 0; i < request->count && i < 3; ++i)
+            request->records[i] = records[i];
+        return 0;
+    };
+
+    struct Case {
+        const char* what;
+        int chosen;
+        bool withWindow;
+        bool restarted;
+        QStringList asked; // the languages the window was asked to restart in
+    };
+    const Case cases[] = {
+        {"the language in use", 1, true, false, {}},
+        {"another language", 2, true, true, {"Spanish"}},
+        {"the first language", 0, true, true, {"English"}},
+        {"another language without a window", 2, false, false, {"Spanish"}},
+        {"past the list", 3, true, false, {}},
+        {"before the list", -1, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        RestartRecordingHost window(host, c.withWindow);
+        Model::LanguagesListModel languages(window);
+        ASSERT_EQ(languages.GetInitialLanguageId(), 1) << c.what;
+        languages.SetInitialLanguageId(c.chosen);
+        EXPECT_EQ(languages.ApplySelection(window), c.restarted) << c.what;
+        EXPECT_EQ(window.restarts, c.asked) << c.what;
+    }
+}
+
 TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
 {
     std::vector<QString> logged;
