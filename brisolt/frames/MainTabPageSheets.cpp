@@ -300,7 +300,8 @@ void MainTabPage::OnRenameSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0 || !m_sheetTabs)
         return;
-    RenameDlg dialog(brisolt::ModuleFormTexts(m_module), m_module.Text("ma1406"), m_sheetTabs->tabText(index), 20, m_sheetTabs);
+    RenameDlg dialog(brisolt::ModuleFormTexts(m_module), m_module.Text("ma1406"), m_sheetTabs->tabText(index), 20,
+                     m_sheetTabs);
     dialog.setWindowTitle(m_module.Text("ma1407"));
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -194,7 +194,8 @@ Msg::MessageStorageClient* Brisolt::GetMessageStorageClient() const
 
 void Brisolt::ShowSettingsWindow(QWidget* parent)
 {
-    QPointer<Gui::QmlFormDialog> dialog = Gui::SettingsWindow::CreateDialog(std::make_unique<brisolt::ModuleSettingsHost>(*this), parent);
+    QPointer<Gui::QmlFormDialog> dialog =
+        Gui::SettingsWindow::CreateDialog(std::make_unique<brisolt::ModuleSettingsHost>(*this), parent);
     dialog->setWindowModality(Qt::WindowModal);
     Gui::execFormDialog(*dialog);
     if (dialog)

@@ -1,8 +1,9 @@
 // brisolt::SettingsHost: what the settings window, its model, its lists and the proxy test form
-// need of the module: texts, the bus, the core (folders, modules, the log), the components whose settings the window shows, the main
-// module's properties and the property files, the saved logins, the login and game-mode state,
-// the broker's customisation, and the main window (the parent of the sound file dialog, the
-// restart in another language). brisolt::ModuleSettingsHost answers it from the module.
+// need of the module: texts, the bus, the core (folders, modules, the log), the components whose
+// settings the window shows, the main module's properties and the property files, the saved
+// logins, the login and game-mode state, the broker's customisation, and the main window (the
+// parent of the sound file dialog, the restart in another language). brisolt::ModuleSettingsHost
+// answers it from the module; a test can hand the window's parts a host of its own.
 #pragma once
 
 #include <QString>
