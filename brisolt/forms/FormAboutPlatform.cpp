@@ -1,7 +1,7 @@
 #include "brisolt/forms/FormAboutPlatform.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/forms/AboutFormHost.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/CountedFill.h"
@@ -95,14 +95,14 @@ void QmlAboutPlatform::RegisterQmlType()
         qmlRegisterType<QmlAboutPlatform>("FxComponent", 1, 0, "QmlAboutPlatform");
 }
 
-FormAboutPlatform::FormAboutPlatform(brisolt::ModuleHost& module) : BaseForm(nullptr), m_module(module)
+FormAboutPlatform::FormAboutPlatform(brisolt::AboutFormHost& host) : BaseForm(nullptr)
 {
     QmlAboutPlatform::RegisterQmlType();
     QQmlContext* context = RootContext();
     context->setContextProperty(QStringLiteral("titleAdoutPlatform"),
-                                m_module.Text("ma0171").arg(QStringLiteral("Velmora ") + productVersion()));
-    FillProductInformation();
-    FillListInformation();
+                                host.Text("ma0171").arg(QStringLiteral("Velmora ") + productVersion()));
+    FillProductInformation(host);
+    FillListInformation(host);
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formAboutPlatformModel"));
 }
 
@@ -118,11 +118,11 @@ void FormAboutPlatform::CloseForm()
     emit Reject();
 }
 
-void FormAboutPlatform::FillProductInformation()
+void FormAboutPlatform::FillProductInformation(brisolt::AboutFormHost& host)
 {
     auto contacts = std::make_unique<CustomizationContacts>();
     std::memset(contacts.get(), 0, sizeof(CustomizationContacts));
-    const bool answered = m_module.GetCoreWrapper()->CallCore(MSG_GET_CUSTOMIZATION_CONTACTS,
+    const bool answered = host.GetCoreWrapper()->CallCore(MSG_GET_CUSTOMIZATION_CONTACTS,
                                                               reinterpret_cast<intptr_t>(contacts.get()), 0) == 0;
     // A refused block leaves the texts empty, whatever the core may have written.
     QString productLine, title, contactText;
@@ -136,29 +136,29 @@ void FormAboutPlatform::FillProductInformation()
     context->setContextProperty(QStringLiteral("productVersionInformation"), productVersion());
     context->setContextProperty(QStringLiteral("productName"), title);
     context->setContextProperty(QStringLiteral("productContactInformation"), contactText);
-    context->setContextProperty(QStringLiteral("noWarrantyInformation"), m_module.Text("ma0172"));
+    context->setContextProperty(QStringLiteral("noWarrantyInformation"), host.Text("ma0172"));
 }
 
-void FormAboutPlatform::FillListInformation()
+void FormAboutPlatform::FillListInformation(brisolt::AboutFormHost& host)
 {
     // The core counts itself and every loaded module; anything far beyond that is not a count.
     int32_t asked = 0;
     const auto blocks = countedFill<ModuleInfo>(
         [&](int32_t& count) {
-            m_module.GetCoreWrapper()->CallCore(MSG_GET_MODULE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+            host.GetCoreWrapper()->CallCore(MSG_GET_MODULE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
             asked = count;
             return true;
         },
         [&](ModuleInfo* records, int32_t& filled) {
             ModuleInfoBuffer request {records, filled};
-            m_module.GetCoreWrapper()->CallCore(MSG_GET_MODULE_INFOS, reinterpret_cast<intptr_t>(&request), 0);
+            host.GetCoreWrapper()->CallCore(MSG_GET_MODULE_INFOS, reinterpret_cast<intptr_t>(&request), 0);
             return true;
         });
     if (!blocks || blocks->empty()) {
         // Within the bound, no list means the records could not be allocated.
         if (!blocks && asked > 0 && asked <= MAX_FILL_COUNT)
-            m_module.Bus().WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
-                              QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
+            host.Bus().WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
+                                QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
         return;
     }
     QList<QObject*> rows;

@@ -17,7 +17,7 @@
 #include <QUrl>
 
 namespace brisolt {
-class ModuleHost;
+class AboutFormHost;
 }
 
 namespace Gui {
@@ -74,7 +74,8 @@ protected:
 class FormAboutPlatform : public BaseForm {
     Q_OBJECT
 public:
-    explicit FormAboutPlatform(brisolt::ModuleHost& module);
+    // The host is asked only while the form is built.
+    explicit FormAboutPlatform(brisolt::AboutFormHost& host);
     ~FormAboutPlatform() override;
 
     static constexpr const char* SOURCE = "qrc:/FormAboutPlatform.qml";
@@ -85,10 +86,9 @@ public slots:
     void CloseForm();
 
 private:
-    void FillProductInformation();
-    void FillListInformation();
+    void FillProductInformation(brisolt::AboutFormHost& host);
+    void FillListInformation(brisolt::AboutFormHost& host);
 
-    brisolt::ModuleHost& m_module;
     QList<ItemModuleInformation*> m_modules;
 };
 

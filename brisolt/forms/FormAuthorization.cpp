@@ -2,8 +2,8 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/forms/LoginFormHost.h"
 #include "brisolt/forms/LoginInputModel.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/QmlRegistration.h"
@@ -39,11 +39,11 @@ void FormAuthorization::Preload()
     Gui::PreloadQml(QString::fromLatin1(kFormQml));
 }
 
-void AuthorizationClient::CreateSession(brisolt::WindowHost& module, QWidget* widget)
+void AuthorizationClient::CreateSession(brisolt::LoginFormHost& host, QWidget* widget)
 {
     Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(this)),
                                  reinterpret_cast<intptr_t>(widget), 0};
-    IdsModuleWrapper dealing(module.Bus());
+    IdsModuleWrapper dealing(host.Bus());
     if (!dealing.SendToTarget(bus::MSG_DEALING_CREATE_EMBEDDED_COMPONENT, reinterpret_cast<intptr_t>(&request), 0))
         return;
     const intptr_t session = request.session; // a packed field: read by value
@@ -58,21 +58,22 @@ void AuthorizationClient::ReleaseSession()
         session->Release();
 }
 
-FormAuthorization::FormAuthorization(brisolt::WindowHost& module, QWidget* parent)
-    : Gui::BaseForm(parent), m_module(module)
+FormAuthorization::FormAuthorization(std::unique_ptr<brisolt::LoginFormHost> host, QWidget* parent)
+    : Gui::BaseForm(parent), m_host(std::move(host))
 {
+    brisolt::LoginFormHost* const module = m_host.get();
     setObjectName(QStringLiteral("FormAuthorization"));
     LoginInputModel::Hooks hooks;
-    hooks.readRememberLogin = [&module] {
-        main::MainModuleProperties* properties = module.GetMainModuleProperties();
+    hooks.readRememberLogin = [module] {
+        main::MainModuleProperties* properties = module->GetMainModuleProperties();
         return properties ? properties->Container().GetBool(0, 2, true) : true;
     };
-    hooks.writeRememberLogin = [&module](bool remember) {
-        if (main::MainModuleProperties* properties = module.GetMainModuleProperties())
+    hooks.writeRememberLogin = [module](bool remember) {
+        if (main::MainModuleProperties* properties = module->GetMainModuleProperties())
             properties->Container().SetBool(0, 2, remember);
-        CMainWindowModuleWrapper(module.Bus()).RequestSaveProperties();
+        CMainWindowModuleWrapper(module->Bus()).RequestSaveProperties();
     };
-    m_loginModel = new LoginInputModel(module.GetLoginStore(), std::move(hooks), this);
+    m_loginModel = new LoginInputModel(module->GetLoginStore(), std::move(hooks), this);
     m_loginMenu = new Model::ComboBoxModel(this);
     for (uint i = 0; i < m_loginModel->GetLoginsCount(); ++i)
         m_loginMenu->AddItem(m_loginModel->GetLogin(i), QString(), true, {}, QStringLiteral("NoName"));
@@ -84,13 +85,13 @@ FormAuthorization::FormAuthorization(brisolt::WindowHost& module, QWidget* paren
 
     QQmlContext* context = RootContext();
     context->setContextProperty(QStringLiteral("programmVersion"), QStringLiteral("%1.%2.%3").arg(2).arg(5).arg(5));
-    context->setContextProperty(QStringLiteral("isProgramFirstRun"), module.GetCoreWrapper()->IsTransportConfigMissing());
+    context->setContextProperty(QStringLiteral("isProgramFirstRun"), module->GetCoreWrapper()->IsTransportConfigMissing());
     context->setContextProperty(QStringLiteral("loginInputModel"), m_loginModel);
     context->setContextProperty(QStringLiteral("loginComboBoxMenuModel"), m_loginMenu);
-    const bool russian = module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian");
+    const bool russian = module->GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian");
     context->setContextProperty(QStringLiteral("needShowMt4Banner"), russian && m_loginModel->GetShowMt4Message());
     context->setContextProperty(QStringLiteral("mt4BannerLink"), QString::fromLatin1(brisolt::MT4_REDIRECT_LINK));
-    if (CTranslateManager* translator = module.GetTranslateManager())
+    if (CTranslateManager* translator = module->GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &FormAuthorization::updatLocalizationLanguage);
     SetSource(QString::fromLatin1(kFormQml), QStringLiteral("AuthorizationModel"));
     setFocus();
@@ -114,19 +115,19 @@ void FormAuthorization::showEvent(QShowEvent* event)
 void FormAuthorization::RestartSession()
 {
     ReleaseSession();
-    CreateSession(m_module, this);
+    CreateSession(*m_host, this);
 }
 
 void FormAuthorization::LoginAccepted()
 {
     m_loginModel->SetLastSelectedLogin(m_operationLogin);
-    m_module.OnLoginAccepted(m_operationLogin, m_operationPassword);
+    m_host->OnLoginAccepted(m_operationLogin, m_operationPassword);
     m_operationPassword.clear();
 }
 
 void FormAuthorization::LoginCompleted()
 {
-    m_module.OnAccountLoggedIn();
+    m_host->OnAccountLoggedIn();
 }
 
 void FormAuthorization::RegistrationCompleted(const QString& login, const QString& password)
@@ -139,7 +140,7 @@ void FormAuthorization::RegistrationCompleted(const QString& login, const QStrin
 void FormAuthorization::StatusChanged(int status)
 {
     setStatus(Status(status));
-    m_module.SetLoginBusy(status == Processed || status == GeneratingAccount);
+    m_host->SetLoginBusy(status == Processed || status == GeneratingAccount);
 }
 
 void FormAuthorization::LoginClicked(const QString& login, const QString& password)
@@ -199,7 +200,7 @@ void FormAuthorization::OpenLink(const QString& link)
 void FormAuthorization::TellNoDealingComponent()
 {
     // Every entry of the form is served by the dealing component: without it nothing would happen.
-    Gui::showMessageForm(this, m_module.Text("ma0004"), m_module.Text("ma0591"));
+    Gui::showMessageForm(this, m_host->Text("ma0004"), m_host->Text("ma0591"));
 }
 
 void FormAuthorization::LoginWithoutRegistration(int skillLevel)

@@ -9,8 +9,10 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace brisolt {
-class WindowHost;
+class LoginFormHost;
 }
 namespace Model {
 class ComboBoxModel;
@@ -27,7 +29,7 @@ public:
     void SessionReleased() override { m_session = nullptr; }
 
     // 16062 to the dealing component; the session is kept only when the call succeeded.
-    void CreateSession(brisolt::WindowHost& module, QWidget* widget);
+    void CreateSession(brisolt::LoginFormHost& host, QWidget* widget);
     void ReleaseSession();
     Ids::AuthorizationSession* Session() const { return m_session; }
 
@@ -51,7 +53,7 @@ public:
     enum Status { Wait = 0, Processed = 1, Logined = 2, GeneratingAccount = 3, Unknown = 4 };
     Q_ENUM(Status)
 
-    FormAuthorization(brisolt::WindowHost& module, QWidget* parent = nullptr);
+    explicit FormAuthorization(std::unique_ptr<brisolt::LoginFormHost> host, QWidget* parent = nullptr);
     ~FormAuthorization() override;
 
     // Registers the QML types the form uses and has its QML compiled in the background: the main
@@ -105,7 +107,7 @@ private:
     // A message form saying that no dealing component answers the form's entries.
     void TellNoDealingComponent();
 
-    brisolt::WindowHost& m_module;
+    std::unique_ptr<brisolt::LoginFormHost> m_host;
     LoginInputModel* m_loginModel = nullptr;
     Model::ComboBoxModel* m_loginMenu = nullptr;
     QString m_operationLogin;

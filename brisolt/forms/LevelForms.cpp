@@ -1,7 +1,7 @@
 #include "brisolt/forms/LevelForms.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/forms/FormTexts.h"
 #include "brisolt/window/LevelCheckers.h"
 #include "common_data/QmlControls/QmlTypes.h"
 
@@ -37,14 +37,14 @@ FormLevelLazyErrorDialog::FormLevelLazyErrorDialog(std::shared_ptr<Levels::Proce
     Load(m_checker ? m_checker->Refusals() : QStringList());
 }
 
-FormConfirmToLevelDown::FormConfirmToLevelDown(brisolt::ModuleHost& module, int level)
+FormConfirmToLevelDown::FormConfirmToLevelDown(const brisolt::FormTexts& texts, int level)
 {
     const QString number = QString::number(level);
     QQmlContext* context = RootContext();
-    context->setContextProperty(QStringLiteral("cancelText"), module.Text("ma0002"));
-    context->setContextProperty(QStringLiteral("approveText"), module.Text("ma0701").replace(QStringLiteral("%1"), number));
-    context->setContextProperty(QStringLiteral("message"), module.Text("ma0702").replace(QStringLiteral("%1"), number));
-    context->setContextProperty(QStringLiteral("warning"), module.Text("ma0004"));
+    context->setContextProperty(QStringLiteral("cancelText"), texts.Text("ma0002"));
+    context->setContextProperty(QStringLiteral("approveText"), texts.Text("ma0701").replace(QStringLiteral("%1"), number));
+    context->setContextProperty(QStringLiteral("message"), texts.Text("ma0702").replace(QStringLiteral("%1"), number));
+    context->setContextProperty(QStringLiteral("warning"), texts.Text("ma0004"));
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formConfirmToLevelDownModel"));
 }
 
@@ -58,13 +58,13 @@ void FormConfirmToLevelDown::Close()
     emit Reject();
 }
 
-FormConfirmLevel5Alpha::FormConfirmLevel5Alpha(brisolt::ModuleHost& module)
+FormConfirmLevel5Alpha::FormConfirmLevel5Alpha(const brisolt::FormTexts& texts)
 {
     QQmlContext* context = RootContext();
-    context->setContextProperty(QStringLiteral("cancelText"), module.Text("ma0002"));
-    context->setContextProperty(QStringLiteral("approveText"), module.Text("ma0704"));
-    context->setContextProperty(QStringLiteral("message"), module.Text("ma0703"));
-    context->setContextProperty(QStringLiteral("warning"), module.Text("ma0004"));
+    context->setContextProperty(QStringLiteral("cancelText"), texts.Text("ma0002"));
+    context->setContextProperty(QStringLiteral("approveText"), texts.Text("ma0704"));
+    context->setContextProperty(QStringLiteral("message"), texts.Text("ma0703"));
+    context->setContextProperty(QStringLiteral("warning"), texts.Text("ma0004"));
     // The message is a QmlTextEdit.
     RegisterQmlTypes();
     // QML reads a capitalised name as a type: the QML file reaches the form by this one.

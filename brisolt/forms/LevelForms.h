@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace brisolt {
-class ModuleHost;
+class FormTexts;
 }
 namespace Levels {
 class Checker;
@@ -56,7 +56,7 @@ private:
 class FormConfirmToLevelDown : public BaseForm {
     Q_OBJECT
 public:
-    FormConfirmToLevelDown(brisolt::ModuleHost& module, int level);
+    FormConfirmToLevelDown(const brisolt::FormTexts& texts, int level);
     static constexpr const char* SOURCE = "qrc:/FormConfirmToLevelDown.qml";
 
 public slots:
@@ -67,7 +67,7 @@ public slots:
 class FormConfirmLevel5Alpha : public BaseForm {
     Q_OBJECT
 public:
-    explicit FormConfirmLevel5Alpha(brisolt::ModuleHost& module);
+    explicit FormConfirmLevel5Alpha(const brisolt::FormTexts& texts);
     static constexpr const char* SOURCE = "qrc:/FormConfirmLevel5Alpha.qml";
 
 public slots:

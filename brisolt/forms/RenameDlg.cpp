@@ -1,7 +1,7 @@
 #include "brisolt/forms/RenameDlg.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/forms/FormTexts.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RenameDlg::RenameDlg(brisolt::ModuleHost& module, const QString& prompt, const QString& currentName, int maxLength,
+RenameDlg::RenameDlg(const brisolt::FormTexts& texts, const QString& prompt, const QString& currentName, int maxLength,
                      QWidget* parent)
     : QDialog(parent)
 {
@@ -31,8 +31,8 @@ RenameDlg::RenameDlg(brisolt::ModuleHost& module, const QString& prompt, const Q
 
     auto* buttonsRow = new QHBoxLayout;
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(module.Text("ma1500"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(module.Text("ma1501"));
+    buttons->button(QDialogButtonBox::Ok)->setText(texts.Text("ma1500"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(texts.Text("ma1501"));
     buttonsRow->addWidget(buttons);
     mainLayout->addLayout(buttonsRow);
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);

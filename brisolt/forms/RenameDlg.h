@@ -8,13 +8,13 @@
 class QLineEdit;
 
 namespace brisolt {
-class ModuleHost;
+class FormTexts;
 }
 
 class RenameDlg : public QDialog {
     Q_OBJECT
 public:
-    RenameDlg(brisolt::ModuleHost& module, const QString& prompt, const QString& currentName, int maxLength,
+    RenameDlg(const brisolt::FormTexts& texts, const QString& prompt, const QString& currentName, int maxLength,
               QWidget* parent = nullptr);
 
     // The name taken when the dialog was accepted; empty before.

@@ -5,6 +5,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/HomeDesktop.h"
+#include "brisolt/module/ModuleSettingsHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "common_data/GuiControls/Splitter.h"
@@ -101,7 +102,8 @@ void Brisolt::Impl::ShowDesktop()
 void Brisolt::Impl::ValidateAndApplyProperties()
 {
     // The same pass as the settings window's "Save and Close", over the current properties.
-    settings::SettingsModel model(self);
+    brisolt::ModuleSettingsHost host(self);
+    settings::SettingsModel model(host);
     model.ValidateAndApply();
 }
 

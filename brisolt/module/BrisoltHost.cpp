@@ -5,6 +5,7 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/HomeDesktop.h"
+#include "brisolt/module/ModuleSettingsHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "common_data/Levels/Levels.h"
@@ -194,7 +195,8 @@ Msg::MessageStorageClient* Brisolt::GetMessageStorageClient() const
 
 void Brisolt::ShowSettingsWindow(QWidget* parent)
 {
-    QPointer<Gui::QmlFormDialog> dialog = Gui::SettingsWindow::CreateDialog(*this, parent);
+    QPointer<Gui::QmlFormDialog> dialog =
+        Gui::SettingsWindow::CreateDialog(std::make_unique<brisolt::ModuleSettingsHost>(*this), parent);
     dialog->setWindowModality(Qt::WindowModal);
     Gui::execFormDialog(*dialog);
     if (dialog)

@@ -1,6 +1,7 @@
 #include "brisolt/module/ModuleFrameHost.h"
 
 #include "brisolt/forms/RenameDlg.h"
+#include "brisolt/module/ModuleFormTexts.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/module/WindowView.h"
 #include "brisolt/toolbar/ModuleToolBarHost.h"
@@ -110,7 +111,7 @@ void ModuleFrameHost::LoadAccountDesktopDocument(const QString& accountName)
 QString ModuleFrameHost::AskName(const QString& title, const QString& prompt, const QString& current, int maxLength,
                                  QWidget* parent)
 {
-    RenameDlg dialog(m_module, prompt, current, maxLength, parent);
+    RenameDlg dialog(ModuleFormTexts(m_module), prompt, current, maxLength, parent);
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)
         return QString();

@@ -1,8 +1,9 @@
 #include "brisolt/settings/FormTestProxy.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/settings/SettingsHost.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/communication3/SocketProxyTester.h"
@@ -142,8 +143,8 @@ bool allocateHandles(std::vector<intptr_t>& handles, size_t count)
 
 } // namespace
 
-FormTestProxy::FormTestProxy(brisolt::ModuleHost& module, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds)
-    : BaseForm(nullptr), m_module(module), m_timeout(timeoutSeconds)
+FormTestProxy::FormTestProxy(brisolt::SettingsHost& host, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds)
+    : BaseForm(nullptr), m_host(host), m_timeout(timeoutSeconds)
 {
     RegisterQmlTypes();
     std::memcpy(&m_proxy, &proxy, sizeof(m_proxy));
@@ -250,7 +251,7 @@ void FormTestProxy::Test()
 
 void FormTestProxy::RunTest()
 {
-    CCoreModuleWrapper* core = m_module.GetCoreWrapper();
+    CCoreModuleWrapper* core = m_host.GetCoreWrapper();
 
     // Every registered component: empty identifier fields match them all.
     m_components.clear();
@@ -259,7 +260,7 @@ void FormTestProxy::RunTest()
     const size_t count = size_t(std::max(int32_t(query.count), int32_t(0)));
     if (!allocateHandles(m_components, count)) {
         core->WriteCoreLog("proxy test", "no memory for the component list");
-        Finish(m_module.Text("ma0561"), 100);
+        Finish(m_host.Text("ma0561"), 100);
         return;
     }
     if (count > 0) {
@@ -296,37 +297,37 @@ void FormTestProxy::RunTest()
         using Outcome = Communication::SocketProxyTester::Outcome;
         switch (outcome) {
         case Outcome::ProxyNotFound:
-            SetProblem(m_module.Text("ma0584").arg(proxyName));
+            SetProblem(m_host.Text("ma0584").arg(proxyName));
             break;
         case Outcome::ProxyUnreachable:
-            SetProblem(m_module.Text("ma0585").arg(proxyName));
+            SetProblem(m_host.Text("ma0585").arg(proxyName));
             break;
         case Outcome::CredentialsRefused:
-            SetProblem(m_module.Text("ma0586"));
+            SetProblem(m_host.Text("ma0586"));
             break;
         case Outcome::ServerUnreachable:
-            SetProblem(m_module.Text("ma0587").arg(serverName));
+            SetProblem(m_host.Text("ma0587").arg(serverName));
             break;
         case Outcome::NoAnswer:
-            SetProblem(m_module.Text("ma0588").arg(proxyName).arg(m_timeout));
+            SetProblem(m_host.Text("ma0588").arg(proxyName).arg(m_timeout));
             break;
         case Outcome::NotTried:
         case Outcome::Reached:
-            SetProblem(m_module.Text("ma0589"));
+            SetProblem(m_host.Text("ma0589"));
             break;
         }
-        Finish(m_module.Text("ma0561"), 100);
+        Finish(m_host.Text("ma0561"), 100);
         return;
     }
 
-    SetState(m_module.Text("ma0560"));
+    SetState(m_host.Text("ma0560"));
     const size_t total = m_components.size();
     for (size_t i = 0; i < total; ++i) {
         auto request = std::make_unique<brisolt::ProxyTestRequest>();
         std::memset(request.get(), 0, sizeof(*request));
         std::memcpy(&request->proxy, &m_proxy, sizeof(m_proxy));
         request->timeoutSeconds = m_timeout;
-        m_module.Bus().SendBusMessage(m_components[i], brisolt::MSG_TEST_PROXY, reinterpret_cast<intptr_t>(request.get()), 0);
+        m_host.Bus().SendBusMessage(m_components[i], brisolt::MSG_TEST_PROXY, reinterpret_cast<intptr_t>(request.get()), 0);
         const int filled = std::clamp<int32_t>(request->answerCount, 0, brisolt::PROXY_ANSWER_CAPACITY);
         for (int entry = 0; entry < filled; ++entry) {
             const brisolt::ProxyAnswerEntry& answer = request->answers[entry];
@@ -335,7 +336,7 @@ void FormTestProxy::RunTest()
                         sizeof(result));
             m_answers->AddItem(fieldText(answer.serverName, sizeof(answer.serverName)),
                                fieldText(answer.serverAddress, sizeof(answer.serverAddress)),
-                               result == 0 ? m_module.Text("ma0560") : m_module.Text("ma0561"));
+                               result == 0 ? m_host.Text("ma0560") : m_host.Text("ma0561"));
         }
         // The credentials do not outlive the request.
         wipe(request->proxy.password, sizeof(request->proxy.password));

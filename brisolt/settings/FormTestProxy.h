@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace brisolt {
-class ModuleHost;
+class SettingsHost;
 }
 
 namespace ProxyConnectModel {
@@ -104,7 +104,7 @@ public:
     static constexpr const char* kDefaultDealingAddress = "127.0.0.1";
     static constexpr int kDefaultDealingPort = 1048;
 
-    FormTestProxy(brisolt::ModuleHost& module, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds);
+    FormTestProxy(brisolt::SettingsHost& host, const brisolt::ProxySettingsRecord& proxy, int timeoutSeconds);
     ~FormTestProxy() override;
 
     bool CanClose() override { return m_busy == 0; }
@@ -143,7 +143,7 @@ private:
     // The test has ended: the form may close and the list says when nobody answered.
     void Done();
 
-    brisolt::ModuleHost& m_module;
+    brisolt::SettingsHost& m_host;
     std::vector<intptr_t> m_components;
     int m_timeout;
     int m_busy = 1;

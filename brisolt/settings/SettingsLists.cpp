@@ -1,10 +1,10 @@
 #include "brisolt/settings/SettingsLists.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/settings/SettingsHost.h"
 #include "brisolt/settings/SettingsModel.h"
-#include "brisolt/module/WindowView.h"
 #include "common_data/Levels/Property.h"
+#include "common_data/Module.h"
 #include "common_data/sound/SoundEffectLoader.h"
 
 #include <QDir>
@@ -60,15 +60,15 @@ constexpr int kMaxLanguages = 256;
 
 } // namespace
 
-LanguagesListModel::LanguagesListModel(brisolt::ModuleHost& module, QObject* parent) : FXComboBoxModel(parent)
+LanguagesListModel::LanguagesListModel(brisolt::SettingsHost& host, QObject* parent) : FXComboBoxModel(parent)
 {
     LanguageCountRecord count {0};
-    module.Bus().SendBusMessage(module.Bus().GetOwnHandle(), MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+    host.Bus().SendBusMessage(host.Bus().GetOwnHandle(), MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
     if (count.count <= 0 || count.count > kMaxLanguages)
         return;
     m_records.assign(size_t(count.count), LanguageRecord {});
     LanguageListRequest request {count.count, m_records.data()};
-    module.Bus().SendBusMessage(module.Bus().GetOwnHandle(), MSG_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request), 0);
+    host.Bus().SendBusMessage(host.Bus().GetOwnHandle(), MSG_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request), 0);
     for (int i = 0; i < int(m_records.size()); ++i) {
         const LanguageRecord& record = m_records[size_t(i)];
         const QByteArray name(record.name, int(qstrnlen(record.name, sizeof(record.name))));
@@ -104,12 +104,11 @@ QString LanguagesListModel::FlagOf(const QByteArray& name)
     return QString();
 }
 
-bool LanguagesListModel::ApplySelection(brisolt::WindowView* window)
+bool LanguagesListModel::ApplySelection(brisolt::SettingsHost& host)
 {
-    if (m_selected == m_inUse || !window || m_selected < 0 || m_selected >= int(m_records.size()))
+    if (m_selected == m_inUse || m_selected < 0 || m_selected >= int(m_records.size()))
         return false;
-    window->Restart(&m_records[size_t(m_selected)]);
-    return true;
+    return host.RestartInLanguage(&m_records[size_t(m_selected)]);
 }
 
 // ---- news languages ----------------------------------------------------------------------------

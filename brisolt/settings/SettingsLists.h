@@ -20,15 +20,12 @@
 #include <vector>
 
 namespace brisolt {
-class ModuleHost;
+class SettingsHost;
 }
 class QWidget;
 
 namespace levels {
 class PropertyContainer;
-}
-namespace brisolt {
-class WindowView;
 }
 namespace settings {
 class SettingsModel;
@@ -65,7 +62,7 @@ class LanguagesListModel : public FXComboBoxModel {
     Q_OBJECT
 public:
     // Asks the core for its languages (3116, 3117).
-    LanguagesListModel(brisolt::ModuleHost& module, QObject* parent = nullptr);
+    LanguagesListModel(brisolt::SettingsHost& host, QObject* parent = nullptr);
 
     const std::vector<LanguageRecord>& Records() const { return m_records; }
     int SelectedIndex() const { return m_selected; }
@@ -74,7 +71,7 @@ public:
 
     // Restarts the terminal in the selected language when it is not the one in use (and the
     // window and the record exist). True when a restart was asked for.
-    bool ApplySelection(brisolt::WindowView* window);
+    bool ApplySelection(brisolt::SettingsHost& host);
 
 public slots:
     int GetInitialLanguageId() const { return m_inUse; }

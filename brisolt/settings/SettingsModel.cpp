@@ -1,7 +1,7 @@
 #include "brisolt/settings/SettingsModel.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
+#include "brisolt/settings/SettingsHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleInterface.h"
@@ -18,13 +18,13 @@ constexpr int kObjectionSize = 1024;
 
 } // namespace
 
-SettingsModel::SettingsModel(brisolt::WindowHost& module, QObject* parent) : QObject(parent), m_module(module)
+SettingsModel::SettingsModel(brisolt::SettingsHost& host, QObject* parent) : QObject(parent), m_host(host)
 {
     m_list = {
-        {module.Bus().GetIdentity(), {}},
-        {module.Partners().chart, {}},
-        {module.Partners().dealingModule, {}},
-        {module.Partners().news, {}},
+        {host.Bus().GetIdentity(), {}},
+        {host.ChartComponent(), {}},
+        {host.DealingModule(), {}},
+        {host.NewsComponent(), {}},
     };
     FetchContainers();
 }
@@ -36,12 +36,12 @@ void SettingsModel::FetchContainers()
         if (!handle)
             continue;
         intptr_t container = 0;
-        m_module.Bus().SendBusMessage(handle, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
+        m_host.Bus().SendBusMessage(handle, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
         if (container)
             copy = *reinterpret_cast<const levels::PropertyContainer*>(container);
     }
     m_main = levels::PropertyContainer();
-    if (main::MainModuleProperties* properties = m_module.GetMainModuleProperties()) {
+    if (main::MainModuleProperties* properties = m_host.GetMainModuleProperties()) {
         // Credentials that still sit in the container (an older file) move out first.
         properties->TakeCredentialsFromContainer();
         m_main = properties->Container();
@@ -58,11 +58,11 @@ bool SettingsModel::Validate(QString& objection)
     bool objected = false;
     for (auto& [handle, copy] : m_list) {
         if (handle
-            && m_module.Bus().SendBusMessage(handle, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy),
+            && m_host.Bus().SendBusMessage(handle, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy),
                                        reinterpret_cast<intptr_t>(text)) == 1)
             objected = true;
     }
-    if (m_module.Bus().SendBusMessage(m_module.Bus().GetIdentity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&m_main),
+    if (m_host.Bus().SendBusMessage(m_host.Bus().GetIdentity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&m_main),
                                 reinterpret_cast<intptr_t>(text)) == 1)
         objected = true;
     if (!objected)
@@ -74,7 +74,7 @@ bool SettingsModel::Validate(QString& objection)
 
 void SettingsModel::Apply()
 {
-    if (main::MainModuleProperties* properties = m_module.GetMainModuleProperties()) {
+    if (main::MainModuleProperties* properties = m_host.GetMainModuleProperties()) {
         properties->Container() = m_main;
         // Credentials go by the provider (never into the container), and only when changed, so
         // the keyring is written only for a real change (an emptied field clears them).
@@ -87,7 +87,7 @@ void SettingsModel::Apply()
     }
     for (auto& [handle, copy] : m_list)
         if (handle)
-            m_module.Bus().SendBusMessage(handle, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0);
+            m_host.Bus().SendBusMessage(handle, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0);
 }
 
 bool SettingsModel::ValidateAndApply(QString* objection)

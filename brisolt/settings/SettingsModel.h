@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace brisolt {
-class WindowHost;
+class SettingsHost;
 }
 
 namespace settings {
@@ -53,7 +53,7 @@ public:
     // Which copy holds a value.
     enum Holder { OWN = 0, CHART = 1, DEALING = 2, NEWS = 3, MAIN = 4 };
 
-    explicit SettingsModel(brisolt::WindowHost& module, QObject* parent = nullptr);
+    explicit SettingsModel(brisolt::SettingsHost& host, QObject* parent = nullptr);
 
     // 3223 to each module of the list; the main-module container copied from the module.
     void FetchContainers();
@@ -127,7 +127,7 @@ private:
     bool WriteBoolOnChange(Holder holder, int group, int id, bool defaultValue, bool value);
     void WriteBool(Holder holder, int group, int id, bool value);
 
-    brisolt::WindowHost& m_module;
+    brisolt::SettingsHost& m_host;
     // (bus handle, copy): own registration, chart, dealing, news; 0 for a component not found.
     std::vector<std::pair<intptr_t, levels::PropertyContainer>> m_list;
     levels::PropertyContainer m_main;

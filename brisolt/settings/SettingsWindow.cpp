@@ -3,12 +3,10 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
-#include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/settings/FormTestProxy.h"
+#include "brisolt/settings/SettingsHost.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
-#include "brisolt/module/WindowView.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
@@ -30,37 +28,39 @@ constexpr int kSoundFolder = 4;
 
 } // namespace
 
-SettingsWindow::SettingsWindow(brisolt::WindowHost& module, QWidget* parent) : BaseQmlForm(parent), m_module(module)
+SettingsWindow::SettingsWindow(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent)
+    : BaseQmlForm(parent), m_host(std::move(host))
 {
+    brisolt::SettingsHost* const module = m_host.get();
     RegisterQmlTypes();
-    auto text = [&module](const char* key) { return module.Text(key); };
-    m_settings = new settings::SettingsModel(module, this);
-    m_languages = new Model::LanguagesListModel(module, this);
+    auto text = [module](const char* key) { return module->Text(key); };
+    m_settings = new settings::SettingsModel(*module, this);
+    m_languages = new Model::LanguagesListModel(*module, this);
     m_newsLanguages = new Model::NewsLangModel(
-        m_settings, text, [&module](const QString& message) {
-            module.GetCoreWrapper()->WriteCoreLog("settings", message.toLocal8Bit().constData());
+        m_settings, text, [module](const QString& message) {
+            module->GetCoreWrapper()->WriteCoreLog("settings", message.toLocal8Bit().constData());
         },
         this);
     m_sounds = new settings::SoundModel(&m_settings->Container(settings::SettingsModel::DEALING),
-                                        module.GetCoreWrapper()->GetFolderPath(kSoundFolder), text, this);
-    if (brisolt::WindowView* window = module.Window())
-        m_sounds->SetDialogParent(window->Widget(), window->Widget()->windowTitle());
+                                        module->GetCoreWrapper()->GetFolderPath(kSoundFolder), text, this);
+    if (QWidget* window = module->MainWindowWidget())
+        m_sounds->SetDialogParent(window, window->windowTitle());
 
-    const bool loggedIn = module.HasAccount();
-    auto levelsManager = module.Bus().GetLevelsManager();
+    const bool loggedIn = module->HasAccount();
+    auto levelsManager = module->Bus().GetLevelsManager();
     // Without a levels service the news page is shown.
     m_pages = Model::buildSettingsPages(this, loggedIn, levelsManager ? levelsManager->GetLevel() : 0);
 
     QQmlContext* context = RootContext();
-    context->setContextProperty(QStringLiteral("isShowBanerSetting"), module.Links().GetCustomizationFlag() == 0);
+    context->setContextProperty(QStringLiteral("isShowBanerSetting"), module->GetCustomizationFlag() == 0);
     context->setContextProperty(QStringLiteral("settingsModel"), m_settings);
     context->setContextProperty(QStringLiteral("languagesModel"), m_languages);
     context->setContextProperty(QStringLiteral("newsLanguagesModel"), m_newsLanguages);
     context->setContextProperty(QStringLiteral("soundModel"), m_sounds);
-    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&module.Bus()).get());
-    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&module.Bus()).get());
+    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&module->Bus()).get());
+    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&module->Bus()).get());
     context->setContextProperty(QStringLiteral("isTerminalLogined"), loggedIn);
-    context->setContextProperty(QStringLiteral("isInGameMode"), module.IsGameMode());
+    context->setContextProperty(QStringLiteral("isInGameMode"), module->IsGameMode());
     context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
     context->setContextProperty(QStringLiteral("modelSettings"), QVariant::fromValue(m_pages));
     // Inside "SettingsWindow.qml" its own type name hides the context name: the QML calls the
@@ -77,11 +77,12 @@ SettingsWindow::~SettingsWindow()
     m_settings = nullptr;
 }
 
-QmlFormDialog* SettingsWindow::CreateDialog(brisolt::WindowHost& module, QWidget* parent)
+QmlFormDialog* SettingsWindow::CreateDialog(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent)
 {
-    auto* dialog = new QmlFormDialog(parent, new SettingsWindow(module, parent));
+    const QString name = host->Text("ma0501");
+    auto* dialog = new QmlFormDialog(parent, new SettingsWindow(std::move(host), parent));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAccessibleName(module.Text("ma0501"));
+    dialog->setAccessibleName(name);
     return dialog;
 }
 
@@ -92,8 +93,8 @@ void SettingsWindow::ApplyChanges()
         ShowObjection(objection);
         return;
     }
-    m_module.SaveAllProperties(true);
-    m_languages->ApplySelection(m_module.Window());
+    m_host->SaveAllProperties();
+    m_languages->ApplySelection(*m_host);
     emit Accept();
 }
 
@@ -104,20 +105,20 @@ void SettingsWindow::CloseWindow()
 
 void SettingsWindow::ShowObjection(const QString& text)
 {
-    const QString message = text.trimmed().isEmpty() ? m_module.Text("ma0553") : text;
-    QmlFormDialog dialog(this, new FormMessage(message, m_module.Text("ma0004"), QString(), QString()));
+    const QString message = text.trimmed().isEmpty() ? m_host->Text("ma0553") : text;
+    QmlFormDialog dialog(this, new FormMessage(message, m_host->Text("ma0004"), QString(), QString()));
     execFormDialog(dialog);
 }
 
 void SettingsWindow::RemoveSavedLogins()
 {
-    QmlFormDialog dialog(this, new FormDialog(m_module.Text("ma0004"), QString(), m_module.Text("ma0871"),
-                                              m_module.Text("ma0010"), m_module.Text("ma0011")));
+    QmlFormDialog dialog(this, new FormDialog(m_host->Text("ma0004"), QString(), m_host->Text("ma0871"),
+                                              m_host->Text("ma0010"), m_host->Text("ma0011")));
     if (execFormDialog(dialog) != 1)
         return;
-    IdsModuleWrapper(m_module.Bus()).RemoveSavedLogins();
+    IdsModuleWrapper(m_host->Bus()).RemoveSavedLogins();
     // The main window's own saved logins go as well.
-    if (MainGui::LoginStore* store = m_module.GetLoginStore())
+    if (MainGui::LoginStore* store = m_host->GetLoginStore())
         store->ForgetAll();
 }
 
@@ -159,7 +160,7 @@ void SettingsWindow::TestProxy(const QString& address, const QString& port, cons
 {
     ProxySettingsRecord record = TestProxyRecord(address, port, user, password);
     {
-        QmlFormDialog dialog(this, new FormTestProxy(m_module, record, NumberOrZero(testTime)));
+        QmlFormDialog dialog(this, new FormTestProxy(*m_host, record, NumberOrZero(testTime)));
         execFormDialog(dialog);
     }
     // Volatile stores: the record dies here, and a plain memset of it could be dropped.

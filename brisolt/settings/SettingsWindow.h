@@ -13,8 +13,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace brisolt {
-class WindowHost;
+class SettingsHost;
 }
 
 namespace Model {
@@ -35,11 +37,11 @@ class SettingsWindow : public BaseQmlForm {
 public:
     static constexpr const char* SOURCE = "qrc:/SettingsWindow.qml";
 
-    SettingsWindow(brisolt::WindowHost& module, QWidget* parent);
+    SettingsWindow(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent);
     ~SettingsWindow() override;
 
     // A resizable dialog around a new window whose parent is the given widget; deleted on close.
-    static QmlFormDialog* CreateDialog(brisolt::WindowHost& module, QWidget* parent);
+    static QmlFormDialog* CreateDialog(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent);
 
     settings::SettingsModel* Settings() const { return m_settings; }
     Model::LanguagesListModel* Languages() const { return m_languages; }
@@ -66,7 +68,7 @@ public:
 private:
     void ShowObjection(const QString& text);
 
-    brisolt::WindowHost& m_module;
+    std::unique_ptr<brisolt::SettingsHost> m_host;
     settings::SettingsModel* m_settings = nullptr;
     Model::LanguagesListModel* m_languages = nullptr;
     Model::NewsLangModel* m_newsLanguages = nullptr;

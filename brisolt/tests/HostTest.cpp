@@ -9,6 +9,7 @@
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/module/ModuleFormTexts.h"
 #include "brisolt/window/HomePageDesktop.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/WrapperMessages.h"
@@ -93,7 +94,7 @@ TEST_F(PartsOverAHostTest, ComponentHostTalksToItsComponentThroughItsHost)
 
 TEST_F(PartsOverAHostTest, RenameDialogTakesItsButtonTextsFromItsHost)
 {
-    RenameDlg dialog(host, QStringLiteral("Prompt"), QStringLiteral("Old"), 5);
+    RenameDlg dialog(brisolt::ModuleFormTexts(host), QStringLiteral("Prompt"), QStringLiteral("Old"), 5);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("<ma1500>"));

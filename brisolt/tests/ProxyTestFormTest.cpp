@@ -6,6 +6,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/module/ModuleSettingsHost.h"
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
@@ -186,7 +187,7 @@ protected:
     Run RunForm(const ProxySettingsRecord& record, int timeout, std::function<void(FormTestProxy&)> whileRunning = {})
     {
         Run run;
-        auto* form = new FormTestProxy(module, record, timeout);
+        auto* form = new FormTestProxy(host, record, timeout);
         QObject::connect(form->Answers(), &ProxyConnectModel::ListProxyAnswer::percentFromModuleChanged, form,
                          [&run, form] { run.percents.push_back(form->Answers()->percentFromModule()); });
         Gui::QmlFormDialog dialog(nullptr, form);
@@ -229,6 +230,8 @@ protected:
     QTemporaryDir serverFolder;
     QByteArray savedHome;
     Brisolt module;
+    // The forms' host, as the settings window hands it.
+    brisolt::ModuleSettingsHost host {module};
     FakeBus bus;
     QList<QByteArray> logLines;
     std::vector<intptr_t> components;
@@ -482,7 +485,7 @@ TEST_F(ProxyTestFormTest, SettingsWindowTestsTheTypedTextsAndStoresNothing)
 
     // Through the window, with the proxy box unchecked: the form runs with a zero time-out (no
     // tunnel, "Wrong") and the window's model keeps what it had.
-    auto* window = new Gui::SettingsWindow(module, nullptr);
+    auto* window = new Gui::SettingsWindow(std::make_unique<brisolt::ModuleSettingsHost>(module), nullptr);
     settings::SettingsModel* model = window->Settings();
     model->setProperty("useProxy", false);
     const QString before = model->property("proxyAddress").toString() + "|" + model->property("proxyPort").toString()
@@ -518,7 +521,7 @@ TEST_F(ProxyTestFormTest, RendersOffscreenAtItsSize)
     int port = 0;
     const int silent = loopback::listenLoopback(&port);
     ASSERT_NE(silent, -1);
-    auto form = std::make_unique<FormTestProxy>(module, proxyRecord("127.0.0.1", port, "", ""), 0);
+    auto form = std::make_unique<FormTestProxy>(host, proxyRecord("127.0.0.1", port, "", ""), 0);
     QCoreApplication::processEvents(); // the start event: a zero time-out ends at once
     ::close(silent);
     ASSERT_NE(form->rootObject(), nullptr) << "FormTestProxy.qml did not load";

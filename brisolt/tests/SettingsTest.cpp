@@ -6,6 +6,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
+#include "brisolt/module/ModuleSettingsHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
@@ -168,6 +169,8 @@ protected:
     QTemporaryDir folder;
     FakeBus bus;
     Brisolt module;
+    // The host the settings window hands its model and lists.
+    brisolt::ModuleSettingsHost host {module};
     Holder chart, dealing, news;
 };
 
@@ -204,7 +207,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
         {"showCurrentPriceLine", H::CHART, 6, 2, false, true, true},
     };
     {
-        settings::SettingsModel model(module);
+        settings::SettingsModel model(host);
         for (const Row& row : rows)
             EXPECT_EQ(model.property(row.property), row.byDefault) << row.property;
         EXPECT_EQ(model.property("proxyUser"), QString());
@@ -214,7 +217,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
     chart.container.AddValue<int>(6, 2, 1);
     news.container.AddValue<bool>(1, 1, true);
     {
-        settings::SettingsModel model(module);
+        settings::SettingsModel model(host);
         EXPECT_EQ(model.property("showCurrentPriceLine"), false);
         EXPECT_EQ(model.property("newsLanguage"), QStringLiteral("default"));
     }
@@ -235,7 +238,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
             target->SetValue<QString>(row.group, row.id, row.stored.toString());
     }
     Main()->SetLoadedCredentials(QStringLiteral("u"), QStringLiteral("p"));
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     for (const Row& row : rows)
         EXPECT_EQ(model.property(row.property), row.reads) << row.property;
     EXPECT_EQ(model.property("proxyUser"), QStringLiteral("u"));
@@ -247,7 +250,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
 
 TEST_F(SettingsTest, NumberTextsBecomeTheirValueOrZero)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     const std::pair<const char*, const char*> cases[] = {
         {"8080", "8080"}, {"", "0"}, {"12a", "0"}, {"-5", "-5"}, {"99999999999", "0"}};
     for (const char* property : {"proxyPort", "proxyTestTime"}) {
@@ -260,7 +263,7 @@ TEST_F(SettingsTest, NumberTextsBecomeTheirValueOrZero)
 
 TEST_F(SettingsTest, SaveLoginAnnouncesARealChangeOnly)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     QSignalSpy spy(&model, &settings::SettingsModel::saveLoginChanged);
     model.setProperty("saveLogin", true);
     EXPECT_EQ(spy.count(), 0);
@@ -274,7 +277,7 @@ TEST_F(SettingsTest, SaveLoginAnnouncesARealChangeOnly)
 TEST_F(SettingsTest, UnchangedSaveAsksEveryModuleThenHandsEachItsCopy)
 {
     dealing.container.AddValue<bool>(0, 0, false);
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     // Fetched from each of the four, in order.
     EXPECT_EQ(PropertyTraffic(), (std::vector<std::pair<intptr_t, int>> {
                                      {FakeBus::kIdentity, MSG_GET_PROPERTY_CONTAINER}, {kChart, MSG_GET_PROPERTY_CONTAINER},
@@ -303,7 +306,7 @@ TEST_F(SettingsTest, UnchangedSaveAsksEveryModuleThenHandsEachItsCopy)
 
 TEST_F(SettingsTest, ChangesReachTheirModulesAndTheCredentialsTheProvider)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     model.setProperty("showLevelsLimits", false);
     model.setProperty("showDepositSize", false);
     model.setProperty("newsLanguage", QStringLiteral("eng"));
@@ -347,7 +350,7 @@ TEST_F(SettingsTest, NewsObjectionStopsEveryApplyAndKeepsTheMainSettings)
     news.validateAnswer = 1;
     news.objection = "Not this feed";
     Main()->SetLoadedCredentials(QStringLiteral("old"), QStringLiteral("secret"));
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     model.setProperty("useProxy", true);
     model.setProperty("proxyUser", QStringLiteral("new"));
     model.setProperty("proxyPassword", QString());
@@ -375,7 +378,7 @@ protected:
 
 TEST_F(SettingsWithoutDealingTest, DealingSettingsShowTrueAndNothingGoesToIt)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     for (const char* property : {"showDepositSize", "showLogin", "savePassword", "showBanners", "playSounds"})
         EXPECT_TRUE(model.property(property).toBool()) << property;
     model.setProperty("showBanners", false);
@@ -413,7 +416,7 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
         return 0;
     };
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-    Model::LanguagesListModel languages(module);
+    Model::LanguagesListModel languages(host);
     ASSERT_EQ(languages.rowCount(), 3);
     EXPECT_EQ(languages.GetItem(0), QStringLiteral("Русский"));
     EXPECT_EQ(languages.GetItem(2), QString(255, QLatin1Char('k')));
@@ -421,10 +424,87 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
     EXPECT_EQ(languages.data(languages.index(0), Model::FXComboBoxModel::ImageRole).toString(), QStringLiteral(":/rusFlag.png"));
     EXPECT_EQ(languages.data(languages.index(2), Model::FXComboBoxModel::ImageRole).toString(), QString());
     bus.sent.clear();
-    EXPECT_FALSE(languages.ApplySelection(mainWindowOf(module)));
+    EXPECT_FALSE(languages.ApplySelection(host));
     languages.SetInitialLanguageId(7);
-    EXPECT_FALSE(languages.ApplySelection(mainWindowOf(module)));
+    EXPECT_FALSE(languages.ApplySelection(host));
     EXPECT_TRUE(bus.WithId(MSG_SET_LANGUAGE).empty());
+}
+
+// The settings host with the module's bus and texts, and a main window that only records the
+// language it is asked to restart in (a real restart would start the program again).
+class RestartRecordingHost : public brisolt::SettingsHost {
+public:
+    RestartRecordingHost(brisolt::SettingsHost& module, bool withWindow) : m_module(module), m_withWindow(withWindow) {}
+
+    QString Text(const char* key) const override { return m_module.Text(key); }
+    CModule& Bus() override { return m_module.Bus(); }
+    CCoreModuleWrapper* GetCoreWrapper() override { return m_module.GetCoreWrapper(); }
+    intptr_t ChartComponent() const override { return 0; }
+    intptr_t DealingModule() const override { return 0; }
+    intptr_t NewsComponent() const override { return 0; }
+    main::MainModuleProperties* GetMainModuleProperties() const override { return nullptr; }
+    void SaveAllProperties() override {}
+    MainGui::LoginStore* GetLoginStore() const override { return nullptr; }
+    bool HasAccount() const override { return false; }
+    bool IsGameMode() const override { return false; }
+    int GetCustomizationFlag() const override { return 0; }
+    QWidget* MainWindowWidget() override { return nullptr; }
+    bool RestartInLanguage(const LanguageRecord* language) override
+    {
+        restarts << QString::fromLatin1(language->name);
+        return m_withWindow;
+    }
+
+    QStringList restarts;
+
+private:
+    brisolt::SettingsHost& m_module;
+    bool m_withWindow;
+};
+
+TEST_F(SettingsTest, ChosenLanguageRestartsThroughTheHostOnlyWhenItIsAnother)
+{
+    static LanguageRecord records[3];
+    for (LanguageRecord& record : records)
+        record = LanguageRecord {};
+    copyCString(records[0].name, sizeof(records[0].name), "English");
+    copyCString(records[1].name, sizeof(records[1].name), "Russian");
+    copyCString(records[2].name, sizeof(records[2].name), "Spanish");
+    records[1].current = 1;
+    bus.core[MSG_GET_LANGUAGE_COUNT] = [](intptr_t first, intptr_t) {
+        reinterpret_cast<LanguageCountRecord*>(first)->count = 3;
+        return 0;
+    };
+    bus.core[MSG_GET_LANGUAGES] = [](intptr_t first, intptr_t) {
+        auto* request = reinterpret_cast<LanguageListRequest*>(first);
+        for (int i = 0; i < request->count && i < 3; ++i)
+            request->records[i] = records[i];
+        return 0;
+    };
+
+    struct Case {
+        const char* what;
+        int chosen;
+        bool withWindow;
+        bool restarted;
+        QStringList asked; // the languages the window was asked to restart in
+    };
+    const Case cases[] = {
+        {"the language in use", 1, true, false, {}},
+        {"another language", 2, true, true, {"Spanish"}},
+        {"the first language", 0, true, true, {"English"}},
+        {"another language without a window", 2, false, false, {"Spanish"}},
+        {"past the list", 3, true, false, {}},
+        {"before the list", -1, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        RestartRecordingHost window(host, c.withWindow);
+        Model::LanguagesListModel languages(window);
+        ASSERT_EQ(languages.GetInitialLanguageId(), 1) << c.what;
+        languages.SetInitialLanguageId(c.chosen);
+        EXPECT_EQ(languages.ApplySelection(window), c.restarted) << c.what;
+        EXPECT_EQ(window.restarts, c.asked) << c.what;
+    }
 }
 
 TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
@@ -438,7 +518,7 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
     for (const auto& [code, index] : cases) {
         logged.clear();
         news.container.SetValue<QString>(1, 1, QString::fromLatin1(code));
-        settings::SettingsModel model(module);
+        settings::SettingsModel model(host);
         Model::NewsLangModel languages(&model, [this](const char* key) { return module.Text(key); },
                                        [this](const QString& text) { module.GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
         EXPECT_EQ(languages.GetDefaultCurrentItem(), index) << code;
@@ -457,7 +537,7 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
 
 TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     copy.SetValue<QString>(7, 6, QStringLiteral("/mine/mail.wav"));
     settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return module.Text(key); });
@@ -506,7 +586,7 @@ TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
 // that is not there is said beside "Play".
 TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
     ASSERT_EQ(shipped.DefaultFiles().size(), 9);
@@ -537,7 +617,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
 TEST_F(SettingsTest, PlayWithoutAnAudioOutputIsSaid)
 {
     qputenv("PULSE_SERVER", "unix:/nonexistent/quill-test/pulse/native");
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     settings::SoundModel::SetPlayer({});
     settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
@@ -617,7 +697,7 @@ protected:
 
     Gui::SettingsWindow& Open()
     {
-        window = std::make_unique<Gui::SettingsWindow>(module, nullptr);
+        window = std::make_unique<Gui::SettingsWindow>(std::make_unique<brisolt::ModuleSettingsHost>(module), nullptr);
         window->show();
         QCoreApplication::processEvents();
         EXPECT_NE(window->rootObject(), nullptr);

@@ -4,6 +4,8 @@
 #include "MainWindowOf.h"
 #include "brisolt/window/AddingComponentMode.h"
 
+#include "brisolt/module/ModuleFormTexts.h"
+
 namespace {
 
 using namespace desktoptest;
@@ -389,7 +391,7 @@ TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)
 
 TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 {
-    RenameDlg dialog(module, QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
+    RenameDlg dialog(brisolt::ModuleFormTexts(module), QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
     QSignalSpy ok(&dialog, &RenameDlg::okButtonClicked);
     QSignalSpy cancel(&dialog, &RenameDlg::cancelButtonClicked);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();

@@ -3,6 +3,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/ModuleFormTexts.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/module/WindowView.h"
 #include "brisolt/window/AddingComponentMode.h"
@@ -53,7 +54,7 @@ void ModuleToolBarHost::ChangeLevel(int level)
 
 bool ModuleToolBarHost::ConfirmLevelFive()
 {
-    Gui::QmlFormDialog dialog(DialogParent(), new Gui::FormConfirmLevel5Alpha(m_module));
+    Gui::QmlFormDialog dialog(DialogParent(), new Gui::FormConfirmLevel5Alpha(ModuleFormTexts(m_module)));
     return Gui::execFormDialog(dialog) == 1;
 }
 

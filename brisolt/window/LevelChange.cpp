@@ -4,6 +4,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
+#include "brisolt/module/ModuleFormTexts.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "common_data/Levels/Levels.h"
@@ -70,7 +71,7 @@ Levels::CheckVerdict LevelChange::Check(int oldLevel, int newLevel)
 void LevelChange::StartDelayed(int oldLevel, int newLevel, bool confirm)
 {
     if (confirm) {
-        QmlFormDialog dialog(&m_window, new FormConfirmToLevelDown(m_module, newLevel));
+        QmlFormDialog dialog(&m_window, new FormConfirmToLevelDown(brisolt::ModuleFormTexts(m_module), newLevel));
         if (execFormDialog(dialog) != 1)
             return;
     }

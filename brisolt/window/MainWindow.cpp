@@ -8,6 +8,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/ModuleFrameHost.h"
+#include "brisolt/module/ModuleLoginFormHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/AddingComponentMode.h"
@@ -261,7 +262,7 @@ void MainWindow::ShowLoginForm()
 {
     if (!m_mainTabPage || m_mainTabPage->LoginForm())
         return;
-    auto* form = new MainGui::FormAuthorization(m_module);
+    auto* form = new MainGui::FormAuthorization(std::make_unique<brisolt::ModuleLoginFormHost>(m_module));
     m_mainTabPage->SetLoginForm(form);
     form->RestartSession();
 }

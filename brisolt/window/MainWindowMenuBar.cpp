@@ -5,6 +5,7 @@
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/ModuleAboutFormHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/CornerWidget.h"
@@ -292,7 +293,8 @@ void MainWindowMenuBar::OnShowHelp()
 
 void MainWindowMenuBar::OnAboutPlatform()
 {
-    auto* form = new Gui::FormAboutPlatform(m_module);
+    brisolt::ModuleAboutFormHost host(m_module);
+    auto* form = new Gui::FormAboutPlatform(host);
     Gui::QmlFormDialog dialog(m_window, form);
     dialog.setObjectName(QStringLiteral("aboutDialog"));
     Gui::execFormDialog(dialog);

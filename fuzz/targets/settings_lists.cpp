@@ -9,6 +9,7 @@
 #include "support.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/ModuleSettingsHost.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/Levels/Property.h"
@@ -74,7 +75,8 @@ FUZZ_TARGET(settings_lists)
     const QList<QObject*> pages = Model::buildSettingsPages(&owner, data[0] & 1, int(int8_t(data[0])) >> 1);
     check(!pages.isEmpty());
 
-    Model::LanguagesListModel languages(*module);
+    brisolt::ModuleSettingsHost host(*module);
+    Model::LanguagesListModel languages(host);
     check(languages.rowCount() == int(languages.Records().size()) && languages.rowCount() <= 256);
     check(g_count > 0 && g_count <= 256 ? languages.rowCount() == g_count : languages.rowCount() == 0);
     for (int i = 0; i < languages.rowCount(); ++i)
@@ -82,7 +84,7 @@ FUZZ_TARGET(settings_lists)
     if (languages.rowCount() > 0)
         check(languages.SelectedIndex() >= 0 && languages.SelectedIndex() < languages.rowCount());
     languages.SetInitialLanguageId(int(int8_t(data[0])));
-    check(!languages.ApplySelection(nullptr));
+    check(!languages.ApplySelection(host));
 
     // The stored sound files (ids 0 to 8 of group 7), then the file the user chooses.
     const QList<QByteArray> parts = rest.split('\0');

@@ -1,0 +1,28 @@
+// brisolt::ModuleLoginFormHost: the login form's host over the module.
+#pragma once
+
+#include "brisolt/forms/LoginFormHost.h"
+
+namespace brisolt {
+
+class WindowHost;
+
+class ModuleLoginFormHost final : public LoginFormHost {
+public:
+    explicit ModuleLoginFormHost(WindowHost& module) : m_module(module) {}
+
+    QString Text(const char* key) const override;
+    CModule& Bus() override;
+    CCoreModuleWrapper* GetCoreWrapper() override;
+    main::MainModuleProperties* GetMainModuleProperties() const override;
+    CTranslateManager* GetTranslateManager() const override;
+    MainGui::LoginStore* GetLoginStore() const override;
+    void OnLoginAccepted(const QString& login, const QString& password) override;
+    void OnAccountLoggedIn() override;
+    void SetLoginBusy(bool busy) override;
+
+private:
+    WindowHost& m_module;
+};
+
+} // namespace brisolt
