@@ -121,7 +121,7 @@ TEST_F(AboutFormTest, TableListsTheCoreFirstThenEveryModule)
 {
     blocks = {{"DiZo.Core", "The core", 2, 5, 5, 2, 12}, {"DiZo.Main GUI module", "Main window", 2, 5, 5, 2, 97},
               {"Stand-in.Dealing", "Dealing", 3, 1, 4, 2, 7}, {"Lindbrae", "News", 1, 0, 12, 3, 1}};
-    Gui::FormAboutPlatform form(module);
+    Gui::FormAboutPlatform form(module.Host());
     EXPECT_EQ(requestedCount, 4);
     EXPECT_EQ(form.GetFormSize(), QSize(490, 420));
     const auto& rows = form.Modules();
@@ -165,7 +165,7 @@ TEST_F(AboutFormTest, EveryColumnIsReadableAtTheFormsSizeAndByAScreenReader)
               {"Stand-in.Game mode server", "Stand-in of the game-mode server component (tests and trial runs)", 2, 5, 5, 2, 1},
               {"Stand-in.Transport", "Stand-in of the transport module (server states and progress; tests and trial runs)", 12, 15, 105, 12, 100234},
               {"Lindbrae", "News viewer", 1, 0, 12, 3, 1}};
-    Gui::FormAboutPlatform form(module);
+    Gui::FormAboutPlatform form(module.Host());
     form.resize(form.GetFormSize());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -253,7 +253,7 @@ TEST_F(AboutFormTest, NoBlocksLeaveTheTableWithoutRows)
             return 0;
         };
         requestedCount = -1;
-        Gui::FormAboutPlatform form(module);
+        Gui::FormAboutPlatform form(module.Host());
         EXPECT_TRUE(form.Modules().isEmpty()) << count;
         EXPECT_EQ(requestedCount, -1) << count;
         EXPECT_FALSE(form.RootContext()->contextProperty(QStringLiteral("listModelInformation")).isValid()) << count;
@@ -269,7 +269,7 @@ TEST_F(AboutFormTest, ProductTextsComeFromTheContactBlock)
     for (size_t unit = 0; unit < 255; ++unit)
         putUtf16(contacts.data(), 5128 + unit * 2, 2, QStringLiteral("V"));
     putUtf16(contacts.data(), 5638, 10, QStringLiteral("spill"));
-    Gui::FormAboutPlatform form(module);
+    Gui::FormAboutPlatform form(module.Host());
     EXPECT_EQ(Context(form, "productNameInformation"), QString(255, QLatin1Char('V')));
     EXPECT_EQ(Context(form, "productVersionInformation"), QStringLiteral("2.5.5"));
     EXPECT_EQ(Context(form, "productName"), QStringLiteral("Velmora Trader"));
@@ -289,7 +289,7 @@ TEST_F(AboutFormTest, ProductTextsComeFromTheContactBlock)
 TEST_F(AboutFormTest, ThePointerIsAHandOverALinkOfTheContactText)
 {
     putUtf16(contacts.data(), 12, 1024, QStringLiteral("<a href=\"https://broker.example\">site</a>"));
-    Gui::FormAboutPlatform form(module);
+    Gui::FormAboutPlatform form(module.Host());
     QQuickItem* contact = findItem(form.rootObject(), QStringLiteral("productContactInformation"));
     ASSERT_NE(contact, nullptr);
     const std::pair<bool, Qt::CursorShape> steps[] = {{true, Qt::PointingHandCursor}, {false, Qt::ArrowCursor},
@@ -306,7 +306,7 @@ TEST_F(AboutFormTest, ARefusedContactBlockLeavesTheTextsEmpty)
     putUtf16(contacts.data(), 2060, 1024, QStringLiteral("written anyway"));
     putUtf16(contacts.data(), 5128, 255, QStringLiteral("written anyway"));
     contactsAnswer = 1;
-    Gui::FormAboutPlatform form(module);
+    Gui::FormAboutPlatform form(module.Host());
     for (const char* name : {"productNameInformation", "productName", "productContactInformation"})
         EXPECT_TRUE(Context(form, name).isEmpty()) << name;
     EXPECT_EQ(Context(form, "productVersionInformation"), QStringLiteral("2.5.5"));

@@ -206,7 +206,7 @@ protected:
 
 TEST_F(AcademyTest, NoAccountOffersTheDemoAccountAndHidesTheNextGroup)
 {
-    Gui::AcademyTabPage page(module, nullptr);
+    Gui::AcademyTabPage page(module.Host(), nullptr);
     page.UpdateServiceLevels(accountRecord("demo", 1, 0));
     Gui::DuoGroupComponent* current = page.CurrentGroup();
     EXPECT_FALSE(current->isHidden());
@@ -229,7 +229,7 @@ TEST_F(AcademyTest, NoAccountOffersTheDemoAccountAndHidesTheNextGroup)
 
 TEST_F(AcademyTest, ButtonLinksByTheirText)
 {
-    Gui::AcademyTabPage page(module, nullptr);
+    Gui::AcademyTabPage page(module.Host(), nullptr);
     struct Case {
         QString link;
         int dialogs;
@@ -256,7 +256,7 @@ TEST_F(AcademyTest, ButtonLinksByTheirText)
 
 TEST_F(AcademyTest, DemoThenRealGivesTheOpenAccountButtonAndNoDemoButton)
 {
-    Gui::AcademyTabPage page(module, nullptr);
+    Gui::AcademyTabPage page(module.Host(), nullptr);
     page.UpdateServiceLevels(accountRecord("demo", 2, 3));
     EXPECT_EQ(page.CurrentGroup()->TitleLabel()->text(), QStringLiteral("Демо-счет"));
     EXPECT_TRUE(page.CurrentGroup()->Button()->isHidden());
@@ -282,7 +282,7 @@ TEST_F(AcademyTest, DemoThenRealGivesTheOpenAccountButtonAndNoDemoButton)
 
 TEST_F(AcademyTest, InfoPanelIs22HighAndItsTextPlus14Wide)
 {
-    Gui::AcademyTabPage page(module, nullptr);
+    Gui::AcademyTabPage page(module.Host(), nullptr);
     page.UpdateServiceLevels(accountRecord("demo", 5, 6));
     Gui::InfoPanelServiceLevelGroup* panel = page.CurrentPanel();
     EXPECT_FALSE(panel->isHidden());
@@ -302,7 +302,7 @@ TEST_F(AcademyTest, InfoPanelIs22HighAndItsTextPlus14Wide)
 
     // The panel paints its text centred in its palette's Text colour, with or without pictures.
     Gui::InfoPanelServiceLevelGroup bare(QStringLiteral("MMMM"), Qt::red, 22,
-                                         Gui::tabPageFont(module, Model::FontModel::FontMainServiceLevelGroupPanelLabel),
+                                         Gui::tabPageFont(module.Host(), Model::FontModel::FontMainServiceLevelGroupPanelLabel),
                                          nullptr);
     bare.resize(bare.maximumWidth(), 22);
     QImage image(bare.size(), QImage::Format_ARGB32);
@@ -331,7 +331,7 @@ TEST_F(AcademyTest, InfoPanelIs22HighAndItsTextPlus14Wide)
 
 TEST_F(AcademyTest, GroupButtonHidesWithAnEmptyCaptionAndFitsItsText)
 {
-    Gui::AcademyTabPage page(module, nullptr);
+    Gui::AcademyTabPage page(module.Host(), nullptr);
     QPushButton* button = page.CurrentGroup()->Button();
     // Visible with an empty caption until a caption is first set.
     EXPECT_FALSE(button->isHidden());
@@ -366,7 +366,7 @@ TEST_F(AcademyTest, TabPagePaintsItsGradientAndCornerPicture)
         page.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
-    Gui::TabPage page(module, QStringLiteral("Title"), path, nullptr);
+    Gui::TabPage page(module.Host(), QStringLiteral("Title"), path, nullptr);
     const QImage large = paint(page, QSize(700, 400));
     EXPECT_TRUE(near(large.pixel(0, 0), QColor(QStringLiteral("#fcfcfd"))));
     EXPECT_TRUE(near(large.pixel(0, 399), QColor(QStringLiteral("#e5e6e7"))));
@@ -383,7 +383,7 @@ TEST_F(AcademyTest, TabPagePaintsItsGradientAndCornerPicture)
     EXPECT_TRUE(near(small.pixel(299, 99), Qt::red));
 
     // A missing picture still paints the gradient.
-    Gui::TabPage bare(module, QStringLiteral("Title"), folder.filePath(QStringLiteral("missing.png")), nullptr);
+    Gui::TabPage bare(module.Host(), QStringLiteral("Title"), folder.filePath(QStringLiteral("missing.png")), nullptr);
     const QImage plain = paint(bare, QSize(100, 100));
     EXPECT_TRUE(near(plain.pixel(99, 99), QColor(QStringLiteral("#e5e6e7"))));
     // The header strip: as high as its picture, with the title in white.
@@ -423,7 +423,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
 {
     bus.language = QStringLiteral("Russian");
     // At the login form a language change adds nothing.
-    emit module.GetTranslateManager()->LocalizationLanguageUpdated();
+    emit module.Host().GetTranslateManager()->LocalizationLanguageUpdated();
     EXPECT_EQ(Tabs(), QStringList {QStringLiteral("Home")});
 
     LogIn(2, 3);
@@ -446,7 +446,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
 
     // Away from Russian the tab goes at once, back to Russian it comes back.
     bus.language = QStringLiteral("English");
-    emit module.GetTranslateManager()->LocalizationLanguageUpdated();
+    emit module.Host().GetTranslateManager()->LocalizationLanguageUpdated();
     EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr);
     EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), terminals}));
     bus.language = QStringLiteral("Russian");

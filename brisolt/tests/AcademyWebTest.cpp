@@ -138,7 +138,7 @@ TEST(AcademyWebTest, ShownPageHasBothGroupsWithPicturesAndPages)
     module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
     module.ReceiveMessage(0, MSG_START, 0, 0);
     {
-        Gui::AcademyTabPage page(module, nullptr);
+        Gui::AcademyTabPage page(module.Host(), nullptr);
         QByteArray record(312, '\0');
         const int32_t current = 2, next = 3;
         std::memcpy(record.data() + 304, &current, 4);

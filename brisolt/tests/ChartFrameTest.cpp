@@ -303,7 +303,7 @@ TEST_F(ChartFrameTest, NewsBesideTheChartFollowsTheCurrentInstrument)
 
     // Panes of a 900-pixel frame: the chart at least 600, the news at most 300.
     {
-        Gui::GraphWithNewsFrameWidget loose(module, kChart);
+        Gui::GraphWithNewsFrameWidget loose(module.Host(), kChart);
         ASSERT_TRUE(loose.ShowNews(true));
         loose.resize(900, 400);
         loose.show();
@@ -336,7 +336,7 @@ TEST_F(ChartFrameTest, NarrowFramesGetNoSplitterSizes)
     };
     for (const Case& c : {Case {640, false}, Case {641, true}, Case {900, true}}) {
         Gui::GraphWithNewsFrameWidget::ResetAutomaticLayoutCount();
-        Gui::GraphWithNewsFrameWidget frame(module, kChart);
+        Gui::GraphWithNewsFrameWidget frame(module.Host(), kChart);
         frame.resize(c.width, 300);
         frame.Splitter()->SetSizes({});
         frame.ShowNews(true);

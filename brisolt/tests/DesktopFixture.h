@@ -143,11 +143,11 @@ protected:
     // A frame around a plain host of the component, for the root.
     CamomileWidget* Frame(intptr_t handle, RootCamomileSplitter* root, const QString& name = QString())
     {
-        return new CamomileWidget(module, new Gui::SimpleModuleWidget(module, handle), root, name);
+        return new CamomileWidget(module.Host(), new Gui::SimpleModuleWidget(module.Host(), handle), root, name);
     }
     std::unique_ptr<RootCamomileSplitter> ShownRoot(int width = 800, int height = 600)
     {
-        auto root = std::make_unique<RootCamomileSplitter>(module, nullptr);
+        auto root = std::make_unique<RootCamomileSplitter>(module.Host(), nullptr);
         root->resize(width, height);
         root->show();
         return root;

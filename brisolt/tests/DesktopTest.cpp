@@ -15,7 +15,7 @@ using namespace desktoptest;
 
 TEST_F(DesktopTest, HostAsksForItsWindowNamesItAndGivesItBackBeforeItsChildrenGo)
 {
-    auto* host = new Gui::SimpleModuleWidget(module, kQuoteTable);
+    auto* host = new Gui::SimpleModuleWidget(module.Host(), kQuoteTable);
     const intptr_t key = host->WindowKey();
     ASSERT_NE(key, 0);
     EXPECT_EQ(host->windowTitle(), QStringLiteral("QuoteModernTable"));
@@ -46,14 +46,14 @@ TEST_F(DesktopTest, TheHostsHeaderShowsInItsFramesTitleBar)
 {
     // Frames have their title bar at level 5.
     SetLevel(5);
-    RootCamomileSplitter window(module, nullptr);
+    RootCamomileSplitter window(module.Host(), nullptr);
     window.resize(400, 300);
-    auto* host = new Gui::SimpleModuleWidget(module, kQuoteTable);
+    auto* host = new Gui::SimpleModuleWidget(module.Host(), kQuoteTable);
     QWidget* header = host->InnerWidget();
     ASSERT_NE(header, nullptr);
     // Controls a component puts into its header appear in the title bar.
     auto* control = new QPushButton(QStringLiteral("Mine"), header);
-    auto* frame = new CamomileWidget(module, host, &window, QStringLiteral("QuoteModernTable"));
+    auto* frame = new CamomileWidget(module.Host(), host, &window, QStringLiteral("QuoteModernTable"));
     window.addWidget(frame);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -71,7 +71,7 @@ TEST_F(DesktopTest, HostOfAnAbsentComponentStaysEmptyAndAsksNoName)
 {
     bus.sent.clear();
     {
-        Gui::SimpleModuleWidget host(module, 0);
+        Gui::SimpleModuleWidget host(module.Host(), 0);
         EXPECT_EQ(host.WindowKey(), 0);
         EXPECT_TRUE(host.windowTitle().isEmpty());
         host.resize(100, 100);
@@ -91,7 +91,7 @@ TEST_F(DesktopTest, SavingTwiceReusesTheComponentElementAndLeavesOthersAlone)
     other->SetModuleIdentity(kTradeTable);
     other->SetAttribute("Kept", "yes");
     other->Save();
-    Gui::SimpleModuleWidget host(module, kQuoteTable);
+    Gui::SimpleModuleWidget host(module.Host(), kQuoteTable);
     host.Save(root.get());
     host.Save(root.get());
     root->Load();
@@ -195,7 +195,7 @@ TEST_F(DesktopTest, ClosingAFrameCollapsesItsSplitterOrLeavesAnEmptyFrame)
     // A frame alone in a splitter below the root (a stored document can hold one): the splitter
     // collapses with it and the sheet keeps an empty frame.
     auto other = ShownRoot();
-    CamomileSplitter* lone = CamomileSplitter::Create(module, Qt::Vertical, nullptr);
+    CamomileSplitter* lone = CamomileSplitter::Create(module.Host(), Qt::Vertical, nullptr);
     CamomileWidget* only = Frame(kQuoteTable, other.get(), QStringLiteral("only"));
     lone->addWidget(only);
     other->addWidget(lone);
@@ -213,7 +213,7 @@ TEST_F(DesktopTest, SheetSavedLoadedAndSavedAgainGivesTheSameDocument)
     CamomileWidget* tables = Frame(kQuoteTable, first.get(), QStringLiteral("QuoteModernTable"));
     CamomileWidget* dealing = Frame(kDealingWindow, first.get(), QStringLiteral("DealingModern"));
     first->AddPair(tables, dealing, Qt::Horizontal);
-    Camomile::insertBeside(dealing, new EmptyCamomileWidget(module, first.get()), Qt::Vertical, 1);
+    Camomile::insertBeside(dealing, new EmptyCamomileWidget(module.Host(), first.get()), Qt::Vertical, 1);
     Settle(first.get());
 
     // The sheet on screen is saved and loaded back, as at the next login, once into a sheet never
@@ -237,7 +237,7 @@ TEST_F(DesktopTest, SheetSavedLoadedAndSavedAgainGivesTheSameDocument)
         if (shownAfter[round]) {
             current = ShownRoot();
         } else {
-            current = std::make_unique<RootCamomileSplitter>(module, nullptr);
+            current = std::make_unique<RootCamomileSplitter>(module.Host(), nullptr);
             current->resize(800, 600);
         }
         current->Load(sheet.get());
@@ -378,7 +378,7 @@ TEST_F(DesktopTest, AComponentPlacedFromTheMenuComesBackByItsIdentityAtEveryLogi
 
 TEST_F(DesktopTest, MaximizingAndRestoringKeepsTheSizesAndTheIndex)
 {
-    Gui::MainTabPage page(module);
+    Gui::MainTabPage page(module.Host());
     page.resize(900, 600);
     page.show();
     page.ShowDesktop();
@@ -422,7 +422,7 @@ TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRe
     file.write(xml);
     file.close();
     SetLevel(5);
-    Gui::MainTabPage page(module);
+    Gui::MainTabPage page(module.Host());
     page.resize(900, 600);
     page.show();
     page.ShowDesktop();
@@ -432,7 +432,7 @@ TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRe
     std::unique_ptr<CXMLWorkData> sheet(Gui::findChildNode(*node, "RootCamomile"));
     ASSERT_TRUE(sheet);
     // A sheet loaded but never shown: its stored sizes are the ones to restore.
-    auto* root = new RootCamomileSplitter(module, &page);
+    auto* root = new RootCamomileSplitter(module.Host(), &page);
     root->hide();
     root->Load(sheet.get());
     CamomileWidget* dealing = root->FindWidget(QStringLiteral("DealingModern"));
@@ -468,7 +468,7 @@ TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
     const Case cases[] = {{0, true, true}, {2, true, true}, {3, true, false}, {0, false, false}};
     for (const Case& test : cases) {
         auto root = ShownRoot(test.large ? 1200 : 150, test.large ? 900 : 120);
-        auto* empty = new EmptyCamomileWidget(module, root.get());
+        auto* empty = new EmptyCamomileWidget(module.Host(), root.get());
         root->addWidget(empty);
         // The hint rule for an empty frame that many splitter levels below the root.
         Settle(root.get());
@@ -576,7 +576,7 @@ TEST_F(DesktopTest, HomePageHoldsTheTablesAndDealingAboveTheBottomFrame)
     EXPECT_EQ(xml.count("<RootCamomile"), 1);
     EXPECT_EQ(xml.count("FName=\"DealingModern\""), 1);
     ClearLog();
-    Gui::MainTabPage second(module);
+    Gui::MainTabPage second(module.Host());
     const intptr_t again = Open(QStringLiteral("level5.xml"));
     auto read = Root(again);
     second.LoadDesktop(*read);
@@ -646,7 +646,7 @@ intptr_t addressOf(const QWidget* widget)
 TEST_F(DesktopTest, ChartAndNewsTabsFollowTheTraderLevel)
 {
     SetLevel(1);
-    MainGui::NativeFrameWidget tabs(module);
+    MainGui::NativeFrameWidget tabs(module.Host());
     tabs.GlobalLevelChanged(-1, -1);
     QPointer<QWidget> chart = tabs.ChartPage();
     ASSERT_TRUE(chart);
@@ -739,7 +739,7 @@ TEST_F(DesktopTest, CornerButtonShowsOnlyOnTheChartTabAndExpandsTheBottomFrame)
     EXPECT_EQ(column->sizes(), sizes);
 
     // Outside a Camomile frame the button does nothing.
-    MainGui::NativeFrameWidget loose(module);
+    MainGui::NativeFrameWidget loose(module.Host());
     loose.GlobalLevelChanged(-1, -1);
     loose.show();
     QCoreApplication::processEvents();
@@ -759,7 +759,7 @@ TEST_F(DesktopTest, CornerWidgetIsAnnouncedToTheChartAndGivenOutOnRequest)
     ClearLog();
     intptr_t corner = 0;
     {
-        MainGui::NativeFrameWidget tabs(module);
+        MainGui::NativeFrameWidget tabs(module.Host());
         corner = addressOf(tabs.cornerWidget(Qt::TopRightCorner));
         ASSERT_NE(corner, 0);
         const QStringList log = Log();
@@ -876,7 +876,7 @@ TEST_F(DesktopTest, BottomFrameSavesTheNewsComponentOnceInItsFrame)
     EXPECT_EQ(xml.count("FName=\"deDozeZazari\""), 1) << xml.constData();
     // The news component restores its state from that element.
     ClearLog();
-    Gui::MainTabPage second(module);
+    Gui::MainTabPage second(module.Host());
     const intptr_t again = Open(QStringLiteral("bottom.xml"));
     auto read = Root(again);
     second.LoadDesktop(*read);

@@ -105,7 +105,7 @@ protected:
         HomeDesktopFixture::SetUp();
         if (HasFatalFailure())
             return;
-        manager = module.GetHighlightManager().lock().get();
+        manager = module.Host().GetHighlightManager().lock().get();
         ASSERT_NE(manager, nullptr);
     }
 
@@ -141,7 +141,7 @@ protected:
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, record.constData(), record.size(), module.AccountsListenerObject());
         Fire(16002, record.constData(), record.size(), Self());
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
 
@@ -291,7 +291,7 @@ TEST_F(HighlightsTest, ChangesBeforeTheLoopRunsApplyOnceTheLatestLevel)
 TEST_F(HighlightsTest, AManagerGoneBeforeItsTimerAppliesNothing)
 {
     LogIn("demo", 1);
-    brisolt::WindowHints hints(module);
+    brisolt::WindowHints hints(module.Host());
     auto other = std::make_unique<MainGui::HighlightManager>(&hints);
     other->SetLevel(2);
     EXPECT_TRUE(other->IsApplyPending());

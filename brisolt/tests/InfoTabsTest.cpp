@@ -159,7 +159,7 @@ TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
     };
     for (const Case& c : cases) {
         bus.language = QString::fromLatin1(c.language);
-        Gui::AnalyticsTabPage page(module, nullptr);
+        Gui::AnalyticsTabPage page(module.Host(), nullptr);
         const auto [left, right] = columns(page);
         EXPECT_EQ(left, c.left) << c.language;
         EXPECT_EQ(right, c.right) << c.language;
@@ -167,20 +167,20 @@ TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
     }
     // The Russian page's first block on the left is Autochartist by its title.
     bus.language = QStringLiteral("Russian");
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(module.Host(), nullptr);
     auto* first = page.findChild<Gui::AnalyticsGroup*>(QStringLiteral("autochartistGroup"));
     ASSERT_NE(first, nullptr);
     QStringList titles;
     for (const QLabel* label : first->findChildren<QLabel*>())
         titles << label->text();
-    EXPECT_TRUE(titles.contains(module.Text("ma1002"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(titles.contains(module.Host().Text("ma1002"))) << titles.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
 {
     Start();
     bus.language = QStringLiteral("Russian");
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(module.Host(), nullptr);
     const struct {
         const char* name;
         const char* tooltip;
@@ -196,10 +196,10 @@ TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
         ASSERT_NE(group, nullptr) << row.name;
         EXPECT_EQ(group->size(), QSize(437, 168)) << row.name;
         EXPECT_EQ(group->minimumSize(), group->maximumSize()) << row.name;
-        EXPECT_EQ(group->toolTip(), row.tooltip ? module.Text(row.tooltip) : QString()) << row.name;
+        EXPECT_EQ(group->toolTip(), row.tooltip ? module.Host().Text(row.tooltip) : QString()) << row.name;
         auto* button = qobject_cast<QAbstractButton*>(group->Button());
         ASSERT_NE(button, nullptr) << row.name;
-        EXPECT_EQ(button->text(), module.Text(row.button)) << row.name;
+        EXPECT_EQ(button->text(), module.Host().Text(row.button)) << row.name;
         EXPECT_TRUE(button->isEnabled()) << row.name;
         accessibleNames.insert(group->accessibleName());
         EXPECT_FALSE(group->accessibleName().contains(QLatin1Char('<'))) << row.name; // plain text, not the title's markup
@@ -229,7 +229,7 @@ TEST_F(InfoTabsTest, ApplicationButtonsAskTheDealingComponentAndWaitOnlyWhenItTo
     for (const Case& c : cases) {
         bus.sent.clear();
         dealingAnswer = c.answer;
-        Gui::AnalyticsTabPage page(module, nullptr);
+        Gui::AnalyticsTabPage page(module.Host(), nullptr);
         auto* button = qobject_cast<QAbstractButton*>(page.findChild<Gui::AnalyticsGroup*>(QString::fromLatin1(c.group))->Button());
         button->click();
         EXPECT_EQ(AnalyticsRequests(), std::vector<intptr_t> {c.code}) << c.group;
@@ -244,7 +244,7 @@ TEST_F(InfoTabsTest, BusyStateDisablesEveryButtonAndOnlyIdleRestoresTheArrow)
 {
     Start();
     bus.language = QStringLiteral("Russian");
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(module.Host(), nullptr);
     const auto buttons = [&page] {
         std::vector<bool> enabled;
         for (const Gui::AnalyticsGroup* group : page.findChildren<Gui::AnalyticsGroup*>())
@@ -301,7 +301,7 @@ protected:
     // The highlight item of the Analytics tab (group "AnalyticsGroup" of level 3) of the account.
     const fx_common::HighlightItem* AnalyticsHighlight() const
     {
-        auto manager = module.GetHighlightManager().lock();
+        auto manager = module.Host().GetHighlightManager().lock();
         if (!manager)
             return nullptr;
         const auto& accounts = manager->GetProperties()->Accounts();
@@ -363,7 +363,7 @@ TEST_F(InfoTabsWindowTest, TabsFollowLevelLanguageAndAccountKind)
             EXPECT_EQ(item->Target(), window->GetTabWidget()->tabBar()) << step.what;
             EXPECT_EQ(item->Tag(), window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage())) << step.what;
             // Its group belongs to level 3: only there does it light up.
-            EXPECT_EQ(module.GetHighlightManager().lock()->IsGroupHighlighted(QStringLiteral("AnalyticsGroup")),
+            EXPECT_EQ(module.Host().GetHighlightManager().lock()->IsGroupHighlighted(QStringLiteral("AnalyticsGroup")),
                       level == 3)
                 << step.what;
         }
@@ -456,7 +456,7 @@ protected:
 
 TEST_P(InfoLinksTest, AnalyticsLinkButtonsOpenTheCustomisationLinksAndNothingWhenEmpty)
 {
-    Gui::AnalyticsTabPage page(module, nullptr);
+    Gui::AnalyticsTabPage page(module.Host(), nullptr);
     for (const char* name : {"worldMarketGroup", "economicCalendarGroup", "marketPulseGroup"})
         qobject_cast<QAbstractButton*>(page.findChild<Gui::AnalyticsGroup*>(QString::fromLatin1(name))->Button())->click();
     const std::vector<QString> expected = GetParam()
@@ -473,7 +473,7 @@ TEST_P(InfoLinksTest, TerminalsGroupFitsTheWindowAndOpensTheCustomisationLink)
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
     Gui::MainWindow* window = mainWindowOf(module);
     ASSERT_EQ(window->minimumWidth(), 1008);
-    Gui::TerminalsTabPage page(module, window);
+    Gui::TerminalsTabPage page(module.Host(), window);
     Gui::DuoGroupComponent* group = page.AccountGroup();
     ASSERT_NE(group, nullptr);
     // The background is the window's minimum width less the right text margin.
@@ -485,7 +485,7 @@ TEST_P(InfoLinksTest, TerminalsGroupFitsTheWindowAndOpensTheCustomisationLink)
     EXPECT_EQ(group->size(), QSize(981, 307));
     EXPECT_EQ(group->TextArea()->width(), 856);
     EXPECT_EQ(group->TitleLabel()->text(), QStringLiteral("MT4"));
-    EXPECT_EQ(group->Html(), module.Text("ma1309") + module.Text("ma1310"));
+    EXPECT_EQ(group->Html(), module.Host().Text("ma1309") + module.Host().Text("ma1310"));
     // Whatever the group's own link says, the button leads to the customisation's page, through
     // the desktop's URL handlers.
     const LinkOpener desktop = setLinkOpener(previousOpener);

@@ -575,7 +575,7 @@ TEST_F(LevelChangeTest, RequestMessageAndLoginEnterTheProcedure)
 TEST_F(LevelChangeTest, LevelDownFormNamesTheLevelAndAnswersToKeys)
 {
     Gui::setModalHook({});
-    Gui::FormConfirmToLevelDown probe(module, 2);
+    Gui::FormConfirmToLevelDown probe(module.Host(), 2);
     QQmlContext* context = probe.RootContext();
     EXPECT_EQ(context->contextProperty("approveText").toString(), "Delete formations and switch to level 2");
     const QString message = context->contextProperty("message").toString();
@@ -590,11 +590,11 @@ TEST_F(LevelChangeTest, LevelDownFormNamesTheLevelAndAnswersToKeys)
         int result;
     };
     const Case cases[] = {
-        {[this] { return new Gui::FormConfirmToLevelDown(module, 2); }, Qt::Key_Return, 1},
-        {[this] { return new Gui::FormConfirmToLevelDown(module, 2); }, Qt::Key_Enter, 1},
-        {[this] { return new Gui::FormConfirmToLevelDown(module, 2); }, Qt::Key_Escape, 0},
-        {[this] { return new Gui::FormConfirmLevel5Alpha(module); }, Qt::Key_Return, 1},
-        {[this] { return new Gui::FormConfirmLevel5Alpha(module); }, Qt::Key_Escape, 0},
+        {[this] { return new Gui::FormConfirmToLevelDown(module.Host(), 2); }, Qt::Key_Return, 1},
+        {[this] { return new Gui::FormConfirmToLevelDown(module.Host(), 2); }, Qt::Key_Enter, 1},
+        {[this] { return new Gui::FormConfirmToLevelDown(module.Host(), 2); }, Qt::Key_Escape, 0},
+        {[this] { return new Gui::FormConfirmLevel5Alpha(module.Host()); }, Qt::Key_Return, 1},
+        {[this] { return new Gui::FormConfirmLevel5Alpha(module.Host()); }, Qt::Key_Escape, 0},
         {[] { return new Gui::FormLevelErrorDialog(nullptr); }, Qt::Key_Return, 0},
         {[] { return new Gui::FormLevelErrorDialog(nullptr); }, Qt::Key_Escape, 0},
     };

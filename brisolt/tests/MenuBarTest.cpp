@@ -212,7 +212,7 @@ TEST_F(MenuBarTest, EntriesFollowLoginAccountGameModeAndAddingMode)
             AccountEvent(16002, c.typeZero ? 1 : 0);
         else
             AccountEvent(16003);
-        ASSERT_EQ(module.HasAccount(), c.account) << c.what;
+        ASSERT_EQ(module.Host().HasAccount(), c.account) << c.what;
         busyDealing = c.b;
         restricted = c.restricted;
         module.OnGameModeEvent(c.game ? 1001 : 1002);
@@ -220,7 +220,7 @@ TEST_F(MenuBarTest, EntriesFollowLoginAccountGameModeAndAddingMode)
             window->StartAddingComponent(0x4242);
         else
             window->CancelAddingComponent();
-        module.SetLoginBusy(c.busy);
+        module.Host().SetLoginBusy(c.busy);
         OpenMenu();
         // A hidden entry is never enabled (Qt disables what it hides).
         for (Bar::Entry entry : checked)

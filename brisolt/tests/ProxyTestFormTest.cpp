@@ -186,7 +186,7 @@ protected:
     Run RunForm(const ProxySettingsRecord& record, int timeout, std::function<void(FormTestProxy&)> whileRunning = {})
     {
         Run run;
-        auto* form = new FormTestProxy(module, record, timeout);
+        auto* form = new FormTestProxy(module.Host(), record, timeout);
         QObject::connect(form->Answers(), &ProxyConnectModel::ListProxyAnswer::percentFromModuleChanged, form,
                          [&run, form] { run.percents.push_back(form->Answers()->percentFromModule()); });
         Gui::QmlFormDialog dialog(nullptr, form);
@@ -482,7 +482,7 @@ TEST_F(ProxyTestFormTest, SettingsWindowTestsTheTypedTextsAndStoresNothing)
 
     // Through the window, with the proxy box unchecked: the form runs with a zero time-out (no
     // tunnel, "Wrong") and the window's model keeps what it had.
-    auto* window = new Gui::SettingsWindow(module, nullptr);
+    auto* window = new Gui::SettingsWindow(module.Host(), nullptr);
     settings::SettingsModel* model = window->Settings();
     model->setProperty("useProxy", false);
     const QString before = model->property("proxyAddress").toString() + "|" + model->property("proxyPort").toString()
@@ -518,7 +518,7 @@ TEST_F(ProxyTestFormTest, RendersOffscreenAtItsSize)
     int port = 0;
     const int silent = loopback::listenLoopback(&port);
     ASSERT_NE(silent, -1);
-    auto form = std::make_unique<FormTestProxy>(module, proxyRecord("127.0.0.1", port, "", ""), 0);
+    auto form = std::make_unique<FormTestProxy>(module.Host(), proxyRecord("127.0.0.1", port, "", ""), 0);
     QCoreApplication::processEvents(); // the start event: a zero time-out ends at once
     ::close(silent);
     ASSERT_NE(form->rootObject(), nullptr) << "FormTestProxy.qml did not load";

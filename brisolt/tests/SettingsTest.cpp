@@ -131,7 +131,7 @@ protected:
         module.ReceiveMessage(0, MSG_STOP, 0, 0);
     }
 
-    main::MainModuleProperties* Main() { return module.GetMainModuleProperties(); }
+    main::MainModuleProperties* Main() { return module.Host().GetMainModuleProperties(); }
     levels::PropertyContainer* Own() { return module.GetPropertyManager()->GetModuleProperties(); }
 
     // (target, id) of the property messages sent since the last call.
@@ -204,7 +204,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
         {"showCurrentPriceLine", H::CHART, 6, 2, false, true, true},
     };
     {
-        settings::SettingsModel model(module);
+        settings::SettingsModel model(module.Host());
         for (const Row& row : rows)
             EXPECT_EQ(model.property(row.property), row.byDefault) << row.property;
         EXPECT_EQ(model.property("proxyUser"), QString());
@@ -214,7 +214,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
     chart.container.AddValue<int>(6, 2, 1);
     news.container.AddValue<bool>(1, 1, true);
     {
-        settings::SettingsModel model(module);
+        settings::SettingsModel model(module.Host());
         EXPECT_EQ(model.property("showCurrentPriceLine"), false);
         EXPECT_EQ(model.property("newsLanguage"), QStringLiteral("default"));
     }
@@ -235,7 +235,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
             target->SetValue<QString>(row.group, row.id, row.stored.toString());
     }
     Main()->SetLoadedCredentials(QStringLiteral("u"), QStringLiteral("p"));
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     for (const Row& row : rows)
         EXPECT_EQ(model.property(row.property), row.reads) << row.property;
     EXPECT_EQ(model.property("proxyUser"), QStringLiteral("u"));
@@ -247,7 +247,7 @@ TEST_F(SettingsTest, NineteenPropertiesReadTheirDefaultsThenTheirContainers)
 
 TEST_F(SettingsTest, NumberTextsBecomeTheirValueOrZero)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     const std::pair<const char*, const char*> cases[] = {
         {"8080", "8080"}, {"", "0"}, {"12a", "0"}, {"-5", "-5"}, {"99999999999", "0"}};
     for (const char* property : {"proxyPort", "proxyTestTime"}) {
@@ -260,7 +260,7 @@ TEST_F(SettingsTest, NumberTextsBecomeTheirValueOrZero)
 
 TEST_F(SettingsTest, SaveLoginAnnouncesARealChangeOnly)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     QSignalSpy spy(&model, &settings::SettingsModel::saveLoginChanged);
     model.setProperty("saveLogin", true);
     EXPECT_EQ(spy.count(), 0);
@@ -274,7 +274,7 @@ TEST_F(SettingsTest, SaveLoginAnnouncesARealChangeOnly)
 TEST_F(SettingsTest, UnchangedSaveAsksEveryModuleThenHandsEachItsCopy)
 {
     dealing.container.AddValue<bool>(0, 0, false);
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     // Fetched from each of the four, in order.
     EXPECT_EQ(PropertyTraffic(), (std::vector<std::pair<intptr_t, int>> {
                                      {FakeBus::kIdentity, MSG_GET_PROPERTY_CONTAINER}, {kChart, MSG_GET_PROPERTY_CONTAINER},
@@ -303,7 +303,7 @@ TEST_F(SettingsTest, UnchangedSaveAsksEveryModuleThenHandsEachItsCopy)
 
 TEST_F(SettingsTest, ChangesReachTheirModulesAndTheCredentialsTheProvider)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     model.setProperty("showLevelsLimits", false);
     model.setProperty("showDepositSize", false);
     model.setProperty("newsLanguage", QStringLiteral("eng"));
@@ -347,7 +347,7 @@ TEST_F(SettingsTest, NewsObjectionStopsEveryApplyAndKeepsTheMainSettings)
     news.validateAnswer = 1;
     news.objection = "Not this feed";
     Main()->SetLoadedCredentials(QStringLiteral("old"), QStringLiteral("secret"));
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     model.setProperty("useProxy", true);
     model.setProperty("proxyUser", QStringLiteral("new"));
     model.setProperty("proxyPassword", QString());
@@ -375,7 +375,7 @@ protected:
 
 TEST_F(SettingsWithoutDealingTest, DealingSettingsShowTrueAndNothingGoesToIt)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     for (const char* property : {"showDepositSize", "showLogin", "savePassword", "showBanners", "playSounds"})
         EXPECT_TRUE(model.property(property).toBool()) << property;
     model.setProperty("showBanners", false);
@@ -413,7 +413,7 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
         return 0;
     };
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-    Model::LanguagesListModel languages(module);
+    Model::LanguagesListModel languages(module.Host());
     ASSERT_EQ(languages.rowCount(), 3);
     EXPECT_EQ(languages.GetItem(0), QStringLiteral("Русский"));
     EXPECT_EQ(languages.GetItem(2), QString(255, QLatin1Char('k')));
@@ -438,9 +438,9 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
     for (const auto& [code, index] : cases) {
         logged.clear();
         news.container.SetValue<QString>(1, 1, QString::fromLatin1(code));
-        settings::SettingsModel model(module);
-        Model::NewsLangModel languages(&model, [this](const char* key) { return module.Text(key); },
-                                       [this](const QString& text) { module.GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
+        settings::SettingsModel model(module.Host());
+        Model::NewsLangModel languages(&model, [this](const char* key) { return module.Host().Text(key); },
+                                       [this](const QString& text) { module.Host().GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
         EXPECT_EQ(languages.GetDefaultCurrentItem(), index) << code;
         const bool known = index != 0;
         EXPECT_EQ(logged, known ? std::vector<QString> {} : std::vector<QString> {QStringLiteral("Incorrect code of news language.")})
@@ -457,10 +457,10 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
 
 TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     copy.SetValue<QString>(7, 6, QStringLiteral("/mine/mail.wav"));
-    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return module.Text(key); });
+    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return module.Host().Text(key); });
     const std::pair<const char*, const char*> events[] = {
         {"Beginning session", "/sounds/startModern.wav"}, {"Closing session", "/sounds/logout.wav"},
         {"Get price", "/sounds/GetPrice.wav"},           {"Profit fixed", "/sounds/ConfPlus.wav"},
@@ -506,9 +506,9 @@ TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
 // that is not there is said beside "Play".
 TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
 {
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
-    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
+    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
     ASSERT_EQ(shipped.DefaultFiles().size(), 9);
     for (const QString& file : shipped.DefaultFiles()) {
         QFile wav(file);
@@ -523,7 +523,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
     }
 
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return module.Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return module.Host().Text(key); });
     QSignalSpy problem(&sounds, &settings::SoundModel::playProblemChanged);
     EXPECT_TRUE(sounds.property("playProblem").toString().isEmpty());
     sounds.OnPlay();
@@ -537,10 +537,10 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
 TEST_F(SettingsTest, PlayWithoutAnAudioOutputIsSaid)
 {
     qputenv("PULSE_SERVER", "unix:/nonexistent/quill-test/pulse/native");
-    settings::SettingsModel model(module);
+    settings::SettingsModel model(module.Host());
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
     ASSERT_TRUE(QFile::exists(sounds.property("soundFileName").toString()));
     sounds.OnPlay();
     EXPECT_EQ(sounds.property("playProblem").toString(),
@@ -617,7 +617,7 @@ protected:
 
     Gui::SettingsWindow& Open()
     {
-        window = std::make_unique<Gui::SettingsWindow>(module, nullptr);
+        window = std::make_unique<Gui::SettingsWindow>(module.Host(), nullptr);
         window->show();
         QCoreApplication::processEvents();
         EXPECT_NE(window->rootObject(), nullptr);
@@ -933,7 +933,7 @@ TEST_F(SettingsWindowTest, ObjectionKeepsTheWindowOpenShowsItsTextAndWritesNothi
 
 TEST_F(SettingsWindowTest, RememberedLoginsGoOnlyAfterYes)
 {
-    MainGui::LoginStore* store = module.GetLoginStore();
+    MainGui::LoginStore* store = module.Host().GetLoginStore();
     ASSERT_TRUE(store->Remember(QStringLiteral("alpha"), QStringLiteral("pw1")));
     ASSERT_TRUE(store->Remember(QStringLiteral("beta"), QStringLiteral("pw2")));
     ASSERT_EQ(keyring->passwords.size(), 2u);

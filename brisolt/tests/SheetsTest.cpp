@@ -94,7 +94,7 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
     };
     SetLevel(5);
     for (const Case& c : cases) {
-        Gui::MainTabPage page(module);
+        Gui::MainTabPage page(module.Host());
         const QString file = QStringLiteral("sheets.xml");
         QFile::remove(tmp.filePath(file));
         const intptr_t document = WriteSheets(file, c.names, c.activePage);
@@ -119,7 +119,7 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
 TEST_F(SheetsTest, ASheetWithoutNameReadsWorkSheetWithNoToolTip)
 {
     SetLevel(5);
-    Gui::MainTabPage page(module);
+    Gui::MainTabPage page(module.Host());
     const intptr_t document = WriteSheets(QStringLiteral("noname.xml"), {"ma0415", nullptr}, 1);
     auto node = Root(document);
     page.LoadDesktop(*node);
@@ -286,7 +286,7 @@ TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysU
     EXPECT_TRUE(xml.contains("<Level5Desktop")) << xml.constData();
     EXPECT_EQ(xml.count("<RootCamomile"), 0) << xml.constData();
     {
-        Gui::MainTabPage again(module);
+        Gui::MainTabPage again(module.Host());
         const intptr_t document = Open(QStringLiteral("closed.xml"));
         again.LoadDesktop(*Root(document));
         // As at a login: the desktop is loaded, then shown. The sheet area stays empty and the
@@ -388,7 +388,7 @@ TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)
 
 TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 {
-    RenameDlg dialog(module, QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
+    RenameDlg dialog(module.Host(), QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
     QSignalSpy ok(&dialog, &RenameDlg::okButtonClicked);
     QSignalSpy cancel(&dialog, &RenameDlg::cancelButtonClicked);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
@@ -412,7 +412,7 @@ TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 
 TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
 {
-    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return module.Text(key); });
+    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return module.Host().Text(key); });
     EXPECT_EQ(group.size(), QSize(107, 107));
     struct Case {
         int side;

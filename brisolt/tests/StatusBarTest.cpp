@@ -218,7 +218,7 @@ protected:
         std::strncpy(record.data() + 8, name, 254);
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, &record);
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
     void LogOut()
@@ -501,7 +501,7 @@ TEST_F(StatusBarTest, NoTipsInGameModeOrWithTheSettingOff)
         Fire(16002, &record);
         ASSERT_TRUE(module.GetPropertyManager() && module.GetPropertyManager()->GetProvider()) << c.what;
         module.GetPropertyManager()->GetProvider()->Container().SetValue<bool>(2, 2, c.showHints);
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
         EXPECT_EQ(TipsShown(), 0) << c.what;
         // The tips are closed instead.

@@ -151,7 +151,7 @@ protected:
     }
     std::unique_ptr<Gui::TablesController> Shown(int width = 320, int height = 240)
     {
-        auto view = std::make_unique<Gui::TablesController>(module);
+        auto view = std::make_unique<Gui::TablesController>(module.Host());
         view->resize(width, height);
         view->show();
         QCoreApplication::processEvents();
@@ -171,7 +171,7 @@ protected:
 
 TEST_F(TablesTest, LevelOneToThreeToOneMakesAndDropsOneTradeWindow)
 {
-    Gui::TablesController view(module);
+    Gui::TablesController view(module.Host());
     EXPECT_FALSE(view.IsTradeTableExist());
     EXPECT_EQ(view.TradeHost(), nullptr);
     SetLevel(3);
@@ -197,7 +197,7 @@ TEST_F(TablesTest, TradeTableFollowsLevelPropertyFourAndAnnouncesOnlyChanges)
     };
     const Step steps[] = {{2, false, false}, {3, true, true},  {4, true, false}, {5, true, false}, {3, true, false},
                           {2, false, true},  {1, false, false}, {4, true, true},  {1, false, true}};
-    Gui::TablesController view(module);
+    Gui::TablesController view(module.Host());
     QQuickItem* buttons = Item(view, "tableButtons");
     ASSERT_TRUE(buttons);
     int made = 0;
@@ -222,7 +222,7 @@ TEST_F(TablesTest, QuoteTableIsAttachedOnceWithTheKeyItWrote)
     bus.sent.clear();
     QString firstKey;
     {
-        Gui::TablesController view(module);
+        Gui::TablesController view(module.Host());
         SetLevel(1);
         SetLevel(4);
         const QStringList keys = Keys(QStringLiteral("QuoteModernTable"), MSG_COMPONENT_CREATE_WINDOW);
@@ -237,7 +237,7 @@ TEST_F(TablesTest, QuoteTableIsAttachedOnceWithTheKeyItWrote)
     }
     EXPECT_EQ(Keys(QStringLiteral("QuoteModernTable"), MSG_COMPONENT_DESTROY_WINDOW), QStringList {firstKey});
     // A new view makes and announces a window of its own.
-    Gui::TablesController second(module);
+    Gui::TablesController second(module.Host());
     const auto attached = bus.WithId(bus::MSG_ATTACH_TABLE);
     ASSERT_EQ(attached.size(), 2u);
     EXPECT_EQ(attached[1]->first, second.QuoteHost()->WindowKey());
@@ -247,7 +247,7 @@ TEST_F(TablesTest, QuoteTableIsAttachedOnceWithTheKeyItWrote)
 TEST_F(TablesTest, FindTradeButtonGivesTheToggleButtons)
 {
     SetLevel(3);
-    Gui::TablesController view(module);
+    Gui::TablesController view(module.Host());
     struct Case {
         int index;
         const char* name;
@@ -269,7 +269,7 @@ TEST_F(TablesTest, FindTradeButtonGivesTheToggleButtons)
 
 TEST_F(TablesTest, HeaderReadsQuotesAndTheToggleTipsNameTheSides)
 {
-    Gui::TablesController view(module);
+    Gui::TablesController view(module.Host());
     QQuickItem* title = Item(view, "tablesTitle");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Quotes"));
@@ -434,7 +434,7 @@ TEST_F(TablesTest, AssistiveToolsFindTheHeaderTheTogglesAndTheShownWindowByName)
     struct Inactive {
         ~Inactive() { QAccessible::setActive(false); }
     } inactive;
-    Gui::TablesController levelOne(module);
+    Gui::TablesController levelOne(module.Host());
     QStringList names = accessibleNames(QAccessible::queryAccessibleInterface(&levelOne));
     EXPECT_TRUE(names.contains(QStringLiteral("QuoteModernTable"))) << names.join('|').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("TradeTable")));

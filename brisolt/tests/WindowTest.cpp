@@ -121,8 +121,8 @@ TEST_F(WindowTest, DealingModuleDecidesTheCloseOfALoggedInAccount)
         {"confirmed", 0, 1, true},
     };
     LogIn();
-    ASSERT_TRUE(module.HasAccount());
-    EXPECT_EQ(module.GetCurrentAccountName(), QStringLiteral("demo"));
+    ASSERT_TRUE(module.Host().HasAccount());
+    EXPECT_EQ(module.Host().GetCurrentAccountName(), QStringLiteral("demo"));
     for (const Case& c : cases) {
         bus.dealing[16064] = [c](intptr_t, intptr_t answer) {
             if (answer)
@@ -375,7 +375,7 @@ TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
         {"a component keeps the program open", 1, 0},
     };
     LogIn();
-    ASSERT_TRUE(module.HasAccount());
+    ASSERT_TRUE(module.Host().HasAccount());
     for (const Case& c : cases) {
         auto confirmation = std::make_unique<CountingExit>();
         CountingExit* seen = confirmation.get();

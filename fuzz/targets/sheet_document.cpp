@@ -10,6 +10,7 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/DesktopFile.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
@@ -149,7 +150,7 @@ FUZZ_TARGET(sheet_document)
         DesktopFile desktop(env.module);
         desktop.OpenUserDesktop(folder);
         if (CXMLWorkData* root = desktop.Root()) {
-            Gui::MainTabPage page(env.module);
+            Gui::MainTabPage page(env.module.Host());
             page.LoadDesktop(*root);
             page.SaveDesktop(*root);
         }
@@ -158,7 +159,7 @@ FUZZ_TARGET(sheet_document)
 
     // The sheets, loaded and saved to a second document that must load as the same trees.
     std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>> sheets;
-    const QStringList shapes = loadSheets(env.module, path, sheets);
+    const QStringList shapes = loadSheets(env.module.Host(), path, sheets);
     if (sheets.empty())
         return;
     const QString copy = folder + QStringLiteral("/copy.xml");
@@ -183,6 +184,6 @@ FUZZ_TARGET(sheet_document)
     }
     closeDocument(document);
     std::vector<std::unique_ptr<Camomile::RootCamomileSplitter>> again;
-    if (loadSheets(env.module, copy, again) != shapes)
+    if (loadSheets(env.module.Host(), copy, again) != shapes)
         std::abort(); // a saved sheet loads as the tree it was
 }
