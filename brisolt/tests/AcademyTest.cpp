@@ -7,6 +7,7 @@
 #include "common_data/tests/support/Contrast.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TariffsInformation.h"

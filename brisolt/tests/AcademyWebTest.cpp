@@ -6,6 +6,7 @@
 #include "FakeHost.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"

@@ -6,6 +6,7 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/WindowGeometry.h"
 

@@ -18,6 +18,7 @@
 #include "brisolt/frames/MainWindowSplitter.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"

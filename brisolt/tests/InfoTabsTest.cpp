@@ -6,6 +6,7 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TerminalsTabPage.h"

@@ -9,6 +9,7 @@
 #include "brisolt/forms/LoginInputModel.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"

@@ -4,6 +4,7 @@
 #include "MainWindowOf.h"
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/BrokerLinks.h"
+#include "brisolt/module/WindowHost.h"
 
 #include "common_data/CoreDataMessages.h"
 

@@ -6,6 +6,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/ExitForms.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/Levels/Levels.h"

@@ -3,6 +3,7 @@
 #include "MainWindowOf.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/GuiControls/TabWidget.h"
