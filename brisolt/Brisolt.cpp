@@ -27,13 +27,13 @@ Brisolt* s_instance = nullptr;
 // ---- the module's state and parts (module/BrisoltState.h) ---------------------------------------
 
 Brisolt::Impl::Impl(Brisolt& module)
-    : self(module), hints(module), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)), core(module),
-      accountsHost(module), accounts(std::make_unique<dealing::Accounts>(accountsHost)),
+    : self(module), host(*this), hints(host), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)),
+      core(module), accountsHost(host), accounts(std::make_unique<dealing::Accounts>(accountsHost)),
       links(std::make_unique<BrokerLinks>()),
       proxy(std::make_unique<main::ProxyCredentials>(module, core, [this] { return gameMode; })),
       desktops(std::make_unique<AccountDesktops>(
           module, *accounts, [this] { return mainWindow.get(); }, [this] { ValidateAndApplyProperties(); })),
-      actionsHost(module), componentActions(std::make_unique<ComponentActions>(actionsHost)),
+      actionsHost(host), componentActions(std::make_unique<ComponentActions>(actionsHost)),
       eventHandler(std::make_unique<BrisoltEventHandler>())
 {
 }
@@ -113,7 +113,7 @@ void Brisolt::CreateServices(bool first)
 int Brisolt::OnRegisterComponents()
 {
     RegisterComponent(MAIN_WINDOW_INTERFACE, QUILLMAR_PROVIDER, MAIN_WINDOW_NAME);
-    if (CTranslateManager* translator = GetTranslateManager())
+    if (CTranslateManager* translator = d->host.GetTranslateManager())
         for (const auto& [key, text] : DefaultTexts())
             translator->AddDefaultText(key, text);
     // The main window opens on the login form: its QML compiles while the other modules register
@@ -175,7 +175,7 @@ int Brisolt::OnCreateMainWindow()
             user.isEmpty() ? QString() : user + QStringLiteral("/Temp/logins.rdd"),
             std::make_shared<MainGui::KeyringPasswordStore>());
     }
-    d->mainWindow = brisolt::openMainWindow(*this);
+    d->mainWindow = brisolt::openMainWindow(d->host);
     // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
     // for the window's first picture; the proxy settings follow it before anyone can log in.
     Gui::afterFirstPaint(d->mainWindow->Widget(), [impl = d.get()] { impl->proxy->Load(); });
@@ -258,6 +258,21 @@ int Brisolt::OnEvent(const FXEvent* event)
 }
 
 // ---- wiring ------------------------------------------------------------------------------------
+
+brisolt::WindowHost& Brisolt::Host()
+{
+    return d->host;
+}
+
+const brisolt::WindowHost& Brisolt::Host() const
+{
+    return d->host;
+}
+
+brisolt::ModuleWindow* Brisolt::MainWindow() const
+{
+    return d->mainWindow.get();
+}
 
 const QString& Brisolt::GetProgramName() const
 {

@@ -7,12 +7,14 @@
 // "properties.rdd" and opens the main window; 3005 removes the listeners and destroys the window.
 // Every other message goes through ProcessMessage to the message table
 // (module/MessageTable.cpp), which hands it to the one part that owns it.
-// The parts reach the module through the host interfaces (module/ModuleHost.h, WindowHost.h,
-// where each call is described); the state and the parts it owns live in Brisolt.cpp.
+// The parts reach the module through its host (Host(): module/BrisoltHost.h answers the host
+// interfaces module/ModuleHost.h and WindowHost.h, where each call is described); the state and
+// the parts it owns live in Brisolt.cpp.
 #pragma once
 
-#include "brisolt/module/WindowHost.h"
 #include "common_data/Module.h"
+
+#include <QString>
 
 #include <memory>
 #include <utility>
@@ -20,15 +22,21 @@
 
 class AccountDesktops;
 namespace brisolt {
+class BrisoltHost;
 class ModuleWindow;
+class WindowHost;
 }
 class BrisoltEventHandler;
 namespace main {
 class CredentialStore;
 class ProxyCredentials;
 }
+namespace MainGui {
+class ComponentActions;
+class LoginStore;
+}
 
-class Brisolt : public CModule, public brisolt::WindowHost {
+class Brisolt : public CModule {
 public:
     // The dealing window component's view of user steps (actions/ComponentActions.h).
     using ComponentActions = MainGui::ComponentActions;
@@ -53,6 +61,11 @@ public:
     static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
 
     // ---- wiring: what the message table and the tests reach besides the host interfaces ----
+    // The module as the host of its parts: what the module hands every part it makes.
+    brisolt::WindowHost& Host();
+    const brisolt::WindowHost& Host() const;
+    // The same window as the module and its message table drive it.
+    brisolt::ModuleWindow* MainWindow() const;
     const QString& GetProgramName() const;
     void InitProgramName();
     void OnGameModeEvent(int code);
@@ -72,48 +85,8 @@ public:
     // Fixes the handle the core gave the component (tests drive the module without a core).
     void SetPartnerHandlesForTest(intptr_t dealing);
 
-    // ---- host implementation (ModuleHost) ----
-    CModule& Bus() override;
-    QString Text(const char* key) override;
-    CCoreModuleWrapper* GetCoreWrapper() override;
-    const BrokerLinks& Links() const override;
-    brisolt::WindowView* Window() const override;
-    // The same window as the module and its message table drive it.
-    brisolt::ModuleWindow* MainWindow() const;
-    const brisolt::PartnerHandles& Partners() const override;
-    Common::InstrumentPtr FindInstrument(const QString& name) const override;
-    void ShowInstrumentsInWindow() override;
-    void EmitHighlightActiveInstrument(const QString& name) override;
-    std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override;
-    ComponentActions* GetComponentActions() const override;
-    QString GetCurrentAccountName() const override;
-    int SaveAccountDesktop() override;
-    void LoadAccountDesktopDocument(const QString& accountName) override;
-    void SetDealButtonsEnabled(bool enabled) override;
-    bool OpenDealingDialog(int code) override;
-    // (WindowHost)
-    CTranslateManager* GetTranslateManager() const override;
-    bool IsGameMode() const override;
-    main::MainModuleProperties* GetMainModuleProperties() const override;
-    QString GetMainWindowConfigPath() override;
-    dealing::Accounts* GetAccounts() const override;
-    bool HasAccount() const override;
-    bool IsAccountTypeOne() const override;
-    bool GetRestriction() override;
-    bool ConfirmClose() override;
-    void OnAccountLoggedIn() override;
-    void OnLoginAccepted(const QString& login, const QString& password) override;
-    void SetLoginBusy(bool busy) override;
-    MainGui::LoginStore* GetLoginStore() const override;
-    void HideTipWindows() override;
-    std::weak_ptr<Msg::TipsWindowClient> GetTipsWindowClient() const override;
-    std::weak_ptr<Msg::MessageWindowClient> GetMessageWindowClient() const override;
-    std::weak_ptr<MsgGui::BaseTipsManager> GetTipsManager() const override;
-    Msg::MessageStorageClient* GetMessageStorageClient() const override;
-    void ShowSettingsWindow(QWidget* parent) override;
-    void SaveAllProperties(bool accountFileFirst = false) override;
-
 private:
+    friend class brisolt::BrisoltHost;
     // The state and the parts; destroyed after the steps of ~Brisolt, in the reverse order of
     // its members (Brisolt.cpp).
     struct Impl;

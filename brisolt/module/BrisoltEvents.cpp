@@ -68,7 +68,7 @@ int Brisolt::Impl::OnAccountEvent(const FXEvent* event)
     }
     if (mainWindow && accounts->HasAccount())
         mainWindow->UpdateAcademyServiceLevels();
-    self.SetDealButtonsEnabled(accounts->DealButtonsEnabled());
+    host.SetDealButtonsEnabled(accounts->DealButtonsEnabled());
     return result;
 }
 
@@ -102,8 +102,8 @@ void Brisolt::Impl::ShowDesktop()
 void Brisolt::Impl::ValidateAndApplyProperties()
 {
     // The same pass as the settings window's "Save and Close", over the current properties.
-    brisolt::ModuleSettingsHost host(self);
-    settings::SettingsModel model(host);
+    brisolt::ModuleSettingsHost settingsHost(host);
+    settings::SettingsModel model(settingsHost);
     model.ValidateAndApply();
 }
 
@@ -156,41 +156,41 @@ void Brisolt::OnGameModeEvent(int code)
 }
 
 
-void Brisolt::OnAccountLoggedIn()
+void brisolt::BrisoltHost::OnAccountLoggedIn()
 {
-    const int level = d->accounts->TraderLevel();
+    const int level = d.accounts->TraderLevel();
     // The account set (16002) of this login has usually rebuilt them already: once per login.
-    if (!d->accountServicesBuilt)
-        d->RecreateAccountServices();
-    d->SetLoginState(false, true, false, level);
-    d->SetLoginState(d->accounts->HasAccount() || d->instrumentsShown, true, false, d->accounts->TraderLevel());
-    if (d->mainWindow) {
-        d->desktops->RestoreCurrent();
-        d->ApplyPendingSplitterSizes();
-        d->ShowDesktop();
+    if (!d.accountServicesBuilt)
+        d.RecreateAccountServices();
+    d.SetLoginState(false, true, false, level);
+    d.SetLoginState(d.accounts->HasAccount() || d.instrumentsShown, true, false, d.accounts->TraderLevel());
+    if (d.mainWindow) {
+        d.desktops->RestoreCurrent();
+        d.ApplyPendingSplitterSizes();
+        d.ShowDesktop();
     }
 }
 
 
-void Brisolt::OnLoginAccepted(const QString& login, const QString& password)
+void brisolt::BrisoltHost::OnLoginAccepted(const QString& login, const QString& password)
 {
-    if (!d->loginStore)
+    if (!d.loginStore)
         return;
-    IdsModuleWrapper dealing(*this);
+    IdsModuleWrapper dealing(d.self);
     // The dealing component's "savePassword" (module property 0, 3).
     const bool savePassword = dealing.GetBoolProperty(0, 3, false, 0);
     main::MainModuleProperties* properties = GetMainModuleProperties();
     if (!properties || properties->Container().GetBool(0, 2, true))
-        d->loginStore->Remember(login, savePassword ? password : QString());
+        d.loginStore->Remember(login, savePassword ? password : QString());
     else if (!savePassword)
         // Logins are not remembered, but a password kept from earlier is forgotten all the same.
-        d->loginStore->ForgetPassword(login);
+        d.loginStore->ForgetPassword(login);
 }
 
 
-void Brisolt::SetLoginBusy(bool busy)
+void brisolt::BrisoltHost::SetLoginBusy(bool busy)
 {
-    d->loginBusy = busy;
-    if (d->mainWindow)
-        d->mainWindow->SetLoginBusy(busy);
+    d.loginBusy = busy;
+    if (d.mainWindow)
+        d.mainWindow->SetLoginBusy(busy);
 }

@@ -1,5 +1,6 @@
-// Brisolt as the host of its parts (module/ModuleHost.h, module/WindowHost.h): mostly the state
-// the module keeps, handed out; the few calls that do more than that say so.
+// The module as the host of its parts (module/BrisoltHost.h).
+#include "brisolt/module/BrisoltHost.h"
+
 #include "brisolt/module/BrisoltState.h"
 
 #include "brisolt/BrisoltMessages.h"
@@ -13,187 +14,194 @@
 
 #include <QPointer>
 
-using brisolt::WaitCursorGuard;
+namespace brisolt {
 
 // ---- host implementation (ModuleHost) ----------------------------------------------------------
 
-CModule& Brisolt::Bus()
+CModule& BrisoltHost::Bus()
 {
-    return *this;
+    return d.self;
 }
 
-CCoreModuleWrapper* Brisolt::GetCoreWrapper()
+QString BrisoltHost::Text(const char* key)
 {
-    return &d->core;
+    const QString translated = d.self.Translate(key);
+    if (translated != QLatin1String(key))
+        return translated;
+    for (const auto& [id, text] : Brisolt::DefaultTexts()) {
+        if (qstrcmp(id, key) == 0)
+            return QString::fromLatin1(text);
+    }
+    return translated;
 }
 
-const BrokerLinks& Brisolt::Links() const
+CCoreModuleWrapper* BrisoltHost::GetCoreWrapper()
 {
-    return *d->links;
+    return &d.core;
 }
 
-brisolt::WindowView* Brisolt::Window() const
+const BrokerLinks& BrisoltHost::Links() const
 {
-    return d->mainWindow.get();
+    return *d.links;
 }
 
-brisolt::ModuleWindow* Brisolt::MainWindow() const
+WindowView* BrisoltHost::Window() const
 {
-    return d->mainWindow.get();
+    return d.mainWindow.get();
 }
 
-const brisolt::PartnerHandles& Brisolt::Partners() const
+const PartnerHandles& BrisoltHost::Partners() const
 {
-    return d->partners;
+    return d.partners;
 }
 
-Common::InstrumentPtr Brisolt::FindInstrument(const QString& name) const
+Common::InstrumentPtr BrisoltHost::FindInstrument(const QString& name) const
 {
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
     return storage ? storage->FindByName(name) : nullptr;
 }
 
-void Brisolt::ShowInstrumentsInWindow()
+void BrisoltHost::ShowInstrumentsInWindow()
 {
     WaitCursorGuard wait;
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
-    if (storage && d->mainWindow)
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
+    if (storage && d.mainWindow)
         for (const auto& instrument : storage->Instruments())
             if (instrument)
-                d->mainWindow->Desktop().AddInstrument(instrument->GetId(), *instrument);
-    d->instrumentsShown = true;
+                d.mainWindow->Desktop().AddInstrument(instrument->GetId(), *instrument);
+    d.instrumentsShown = true;
 }
 
-void Brisolt::EmitHighlightActiveInstrument(const QString& name)
+void BrisoltHost::EmitHighlightActiveInstrument(const QString& name)
 {
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(FindService(SERVICE_INSTRUMENTS));
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
     const auto instrument = storage ? storage->FindByName(name) : nullptr;
     if (!instrument)
         return;
-    d->core.FireHighlightActiveInstrument(d->highlightEvent, instrument->GetName());
+    d.core.FireHighlightActiveInstrument(d.highlightEvent, instrument->GetName());
 }
 
-std::weak_ptr<MainGui::HighlightManager> Brisolt::GetHighlightManager() const
+std::weak_ptr<MainGui::HighlightManager> BrisoltHost::GetHighlightManager() const
 {
-    return d->highlightManager;
+    return d.highlightManager;
 }
 
-Brisolt::ComponentActions* Brisolt::GetComponentActions() const
+MainGui::ComponentActions* BrisoltHost::GetComponentActions() const
 {
-    return d->componentActions.get();
+    return d.componentActions.get();
 }
 
-QString Brisolt::GetCurrentAccountName() const
+QString BrisoltHost::GetCurrentAccountName() const
 {
-    return d->accounts->AccountName();
+    return d.accounts->AccountName();
 }
 
-int Brisolt::SaveAccountDesktop()
+int BrisoltHost::SaveAccountDesktop()
 {
-    return d->desktops->SaveCurrent();
+    return d.desktops->SaveCurrent();
 }
 
-void Brisolt::LoadAccountDesktopDocument(const QString& accountName)
+void BrisoltHost::LoadAccountDesktopDocument(const QString& accountName)
 {
-    d->desktops->LoadDocument(accountName);
+    d.desktops->LoadDocument(accountName);
 }
 
-void Brisolt::SetDealButtonsEnabled(bool enabled)
+void BrisoltHost::SetDealButtonsEnabled(bool enabled)
 {
-    if (d->mainWindow)
-        d->mainWindow->SetDealButtonsEnabled(enabled);
+    if (d.mainWindow)
+        d.mainWindow->SetDealButtonsEnabled(enabled);
 }
 
-bool Brisolt::OpenDealingDialog(int code)
+bool BrisoltHost::OpenDealingDialog(int code)
 {
-    if (d->accounts->OpenDialog(code))
+    if (d.accounts->OpenDialog(code))
         return true;
     // Nobody took the request: the user learns why nothing opens.
-    Gui::showMessageForm(d->mainWindow ? d->mainWindow->Widget() : nullptr, Text("ma0004"), Text("ma0591"));
+    Gui::showMessageForm(d.mainWindow ? d.mainWindow->Widget() : nullptr, Text("ma0004"), Text("ma0591"));
     return false;
 }
 
 // ---- host implementation (WindowHost) ----------------------------------------------------------
 
-CTranslateManager* Brisolt::GetTranslateManager() const
+CTranslateManager* BrisoltHost::GetTranslateManager() const
 {
-    return dynamic_cast<CTranslateManager*>(FindService(SERVICE_TRANSLATE).get());
+    return dynamic_cast<CTranslateManager*>(d.self.FindService(SERVICE_TRANSLATE).get());
 }
 
-bool Brisolt::IsGameMode() const
+bool BrisoltHost::IsGameMode() const
 {
-    return d->gameMode;
+    return d.gameMode;
 }
 
-main::MainModuleProperties* Brisolt::GetMainModuleProperties() const
+main::MainModuleProperties* BrisoltHost::GetMainModuleProperties() const
 {
-    return main::mainModuleProperties(*this);
+    return main::mainModuleProperties(d.self);
 }
 
-QString Brisolt::GetMainWindowConfigPath()
+QString BrisoltHost::GetMainWindowConfigPath()
 {
-    return d->core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
+    return d.core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
 }
 
-dealing::Accounts* Brisolt::GetAccounts() const
+dealing::Accounts* BrisoltHost::GetAccounts() const
 {
-    return d->accounts.get();
+    return d.accounts.get();
 }
 
-bool Brisolt::HasAccount() const
+bool BrisoltHost::HasAccount() const
 {
-    return d->accounts->HasAccount();
+    return d.accounts->HasAccount();
 }
 
-bool Brisolt::IsAccountTypeOne() const
+bool BrisoltHost::IsAccountTypeOne() const
 {
-    return d->accounts->IsAccountTypeOne();
+    return d.accounts->IsAccountTypeOne();
 }
 
-bool Brisolt::GetRestriction()
+bool BrisoltHost::GetRestriction()
 {
-    return d->accounts->GetRestriction();
+    return d.accounts->GetRestriction();
 }
 
-bool Brisolt::ConfirmClose()
+bool BrisoltHost::ConfirmClose()
 {
     uint8_t answer = 0;
-    IdsModuleWrapper dealing(*this);
-    return dealing.ConfirmClose(GetCurrentAccountId(), &answer) && answer != 0;
+    IdsModuleWrapper dealing(d.self);
+    return dealing.ConfirmClose(d.self.GetCurrentAccountId(), &answer) && answer != 0;
 }
 
-MainGui::LoginStore* Brisolt::GetLoginStore() const
+MainGui::LoginStore* BrisoltHost::GetLoginStore() const
 {
-    return d->loginStore.get();
+    return d.loginStore.get();
 }
 
-void Brisolt::HideTipWindows()
+void BrisoltHost::HideTipWindows()
 {
-    if (d->tipsManager)
-        d->tipsManager->HideTips();
+    if (d.tipsManager)
+        d.tipsManager->HideTips();
 }
 
-std::weak_ptr<Msg::TipsWindowClient> Brisolt::GetTipsWindowClient() const
+std::weak_ptr<Msg::TipsWindowClient> BrisoltHost::GetTipsWindowClient() const
 {
-    return d->tipsClient;
+    return d.tipsClient;
 }
 
-std::weak_ptr<Msg::MessageWindowClient> Brisolt::GetMessageWindowClient() const
+std::weak_ptr<Msg::MessageWindowClient> BrisoltHost::GetMessageWindowClient() const
 {
-    return d->messageWindowClient;
+    return d.messageWindowClient;
 }
 
-std::weak_ptr<MsgGui::BaseTipsManager> Brisolt::GetTipsManager() const
+std::weak_ptr<MsgGui::BaseTipsManager> BrisoltHost::GetTipsManager() const
 {
-    return d->tipsManager;
+    return d.tipsManager;
 }
 
-Msg::MessageStorageClient* Brisolt::GetMessageStorageClient() const
+Msg::MessageStorageClient* BrisoltHost::GetMessageStorageClient() const
 {
-    return d->messageStorage.get();
+    return d.messageStorage.get();
 }
 
-void Brisolt::ShowSettingsWindow(QWidget* parent)
+void BrisoltHost::ShowSettingsWindow(QWidget* parent)
 {
     QPointer<Gui::QmlFormDialog> dialog =
         Gui::SettingsWindow::CreateDialog(std::make_unique<brisolt::ModuleSettingsHost>(*this), parent);
@@ -203,15 +211,17 @@ void Brisolt::ShowSettingsWindow(QWidget* parent)
         dialog->deleteLater();
 }
 
-void Brisolt::SaveAllProperties(bool accountFileFirst)
+void BrisoltHost::SaveAllProperties(bool accountFileFirst)
 {
-    d->proxy->Store();
+    d.proxy->Store();
     // The per-account file is the logged-in account's; with nobody logged in the module
     // properties hold only defaults and no account's file is touched.
-    const bool account = d->accounts->HasAccount();
+    const bool account = d.accounts->HasAccount();
     if (account && accountFileFirst)
-        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
-    levels::saveModuleProperties(*this, true);
+        levels::saveModuleProperties(d.self, false, GetCurrentAccountName());
+    levels::saveModuleProperties(d.self, true);
     if (account && !accountFileFirst)
-        levels::saveModuleProperties(*this, false, GetCurrentAccountName());
+        levels::saveModuleProperties(d.self, false, GetCurrentAccountName());
 }
+
+} // namespace brisolt

@@ -1,6 +1,6 @@
 // The module object's state and the parts it owns (Brisolt::Impl), shared by the files of the
 // module object: Brisolt.cpp (life cycle and wiring), module/BrisoltEvents.cpp (events, login and
-// account changes) and module/BrisoltHost.cpp (the host interfaces). Nothing else includes it.
+// account changes) and module/BrisoltHost.cpp (the host). Nothing else includes it.
 #pragma once
 
 #include "brisolt/Brisolt.h"
@@ -10,6 +10,7 @@
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/WindowHints.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/ModuleAccountsHost.h"
 #include "brisolt/module/ModuleActionsHost.h"
@@ -49,6 +50,8 @@ struct Brisolt::Impl {
     explicit Impl(Brisolt& module);
 
     Brisolt& self;
+    // The module as its parts' host; made before the parts that take it.
+    brisolt::BrisoltHost host;
     // What the tips and highlight managers see of the window.
     brisolt::WindowHints hints;
     std::shared_ptr<brisolt::ModuleWindow> mainWindow;

@@ -458,15 +458,3 @@ const std::vector<std::pair<const char*, const char*>>& Brisolt::DefaultTexts()
 {
     return kDefaultTexts;
 }
-
-QString Brisolt::Text(const char* key)
-{
-    const QString translated = Translate(key);
-    if (translated != QLatin1String(key))
-        return translated;
-    for (const auto& [id, text] : kDefaultTexts) {
-        if (qstrcmp(id, key) == 0)
-            return QString::fromLatin1(text);
-    }
-    return translated;
-}

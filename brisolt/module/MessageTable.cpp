@@ -5,6 +5,7 @@
 #include "brisolt/module/HomeDesktop.h"
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/module/StatusBarMessages.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
 #include "common_data/StatusBarRecords.h"
@@ -103,9 +104,9 @@ int getGameModeInfo(Brisolt& module, FX_WPARAM first, FX_LPARAM)
     auto* info = reinterpret_cast<bus::GameModeInfoRecord*>(first);
     if (!info)
         return 1;
-    info->on = module.IsGameMode() ? 1 : 0;
-    if (module.IsGameMode()) {
-        const QString title = module.Text("ma0012");
+    info->on = module.Host().IsGameMode() ? 1 : 0;
+    if (module.Host().IsGameMode()) {
+        const QString title = module.Host().Text("ma0012");
         for (int i = 0; i < 1024; ++i) {
             const char16_t unit = i < title.size() ? char16_t(title.at(i).unicode()) : u'\0';
             std::memcpy(reinterpret_cast<char*>(info) + offsetof(bus::GameModeInfoRecord, title) + size_t(i) * 2, &unit, 2);
@@ -158,7 +159,7 @@ const std::unordered_map<int, MessageHandler>& handlers()
          [](Brisolt& module, FX_WPARAM first, FX_LPARAM second) {
              return module.ForwardToService(SERVICE_MAIN_PROPERTIES, MSG_GET_PROPERTY_CONTAINER, first, second);
          }},
-        {MSG_SAVE_ALL_PROPERTIES, [](Brisolt& module, FX_WPARAM, FX_LPARAM) { return module.SaveAllProperties(), 0; }},
+        {MSG_SAVE_ALL_PROPERTIES, [](Brisolt& module, FX_WPARAM, FX_LPARAM) { return module.Host().SaveAllProperties(), 0; }},
         {MSG_SAVE_ACCOUNT_DESKTOPS, [](Brisolt& module, FX_WPARAM, FX_LPARAM) { return module.Desktops().SaveCurrent(); }},
     };
     return table;

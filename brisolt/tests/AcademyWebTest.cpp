@@ -7,6 +7,7 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/ModuleTabHost.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
@@ -140,7 +141,7 @@ TEST(AcademyWebTest, ShownPageHasBothGroupsWithPicturesAndPages)
     module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
     module.ReceiveMessage(0, MSG_START, 0, 0);
     {
-        brisolt::ModuleTabHost tabHost(module);
+        brisolt::ModuleTabHost tabHost(module.Host());
         Gui::AcademyTabPage page(tabHost, nullptr);
         QByteArray record(312, '\0');
         const int32_t current = 2, next = 3;

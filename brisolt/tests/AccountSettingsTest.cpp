@@ -6,6 +6,7 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/WindowGeometry.h"
 
@@ -126,7 +127,7 @@ protected:
         static QByteArray record;
         record = accountRecord(9, name, 2);
         Fire(16002, &record);
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
     }
     // The documents opened through the core since the last call.
     QStringList Opened()
@@ -209,12 +210,12 @@ TEST_F(AccountSettingsTest, LogoutWithoutTheRecordEndsTheAccountEverywhere)
         return 0;
     };
     LogIn("beta");
-    ASSERT_TRUE(module.HasAccount());
+    ASSERT_TRUE(module.Host().HasAccount());
     bus.sent.clear();
     Fire(16003, nullptr);
 
-    EXPECT_FALSE(module.HasAccount());
-    EXPECT_EQ(module.GetCurrentAccountName(), QString());
+    EXPECT_FALSE(module.Host().HasAccount());
+    EXPECT_EQ(module.Host().GetCurrentAccountName(), QString());
     EXPECT_EQ(module.GetCurrentAccountId(), 0);
     // Both subscriptions ended at the quotes module.
     int unsubscribed = 0;
@@ -298,7 +299,7 @@ TEST(LegacyProxyCredentialsTest, MoveToTheKeyringWhenTheFileIsRead)
     const QString file = folder.path() + QStringLiteral("/properties.rdd");
     EXPECT_EQ(std::count(bus.openedDocuments.begin(), bus.openedDocuments.end(), file), 2) // read, then saved
         << bus.openedDocuments.size();
-    EXPECT_FALSE(module.GetMainModuleProperties()->CredentialsPending());
+    EXPECT_FALSE(module.Host().GetMainModuleProperties()->CredentialsPending());
     // The proxy record carries the moved credentials.
     brisolt::ProxySettingsRecord record;
     std::memset(&record, 0, sizeof(record));

@@ -19,6 +19,7 @@
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/module/ModuleFrameHost.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
@@ -108,7 +109,7 @@ protected:
     bool Missing(intptr_t handle) const override { return missing.count(handle) != 0; }
 
     // A host of its own for each Home page a test builds.
-    std::unique_ptr<brisolt::HomePageHost> PageHost() { return std::make_unique<brisolt::ModuleFrameHost>(module); }
+    std::unique_ptr<brisolt::HomePageHost> PageHost() { return std::make_unique<brisolt::ModuleFrameHost>(module.Host()); }
 
     void SetLevel(int level)
     {

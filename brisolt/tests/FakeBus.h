@@ -4,7 +4,6 @@
 #pragma once
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
 #include "common_data/ModuleWrappers.h"
 
 #include <QApplication>

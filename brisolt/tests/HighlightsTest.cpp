@@ -10,6 +10,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
@@ -105,7 +106,7 @@ protected:
         HomeDesktopFixture::SetUp();
         if (HasFatalFailure())
             return;
-        manager = module.GetHighlightManager().lock().get();
+        manager = module.Host().GetHighlightManager().lock().get();
         ASSERT_NE(manager, nullptr);
     }
 
@@ -141,7 +142,7 @@ protected:
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, record.constData(), record.size(), module.AccountsListenerObject());
         Fire(16002, record.constData(), record.size(), Self());
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
 
@@ -291,7 +292,7 @@ TEST_F(HighlightsTest, ChangesBeforeTheLoopRunsApplyOnceTheLatestLevel)
 TEST_F(HighlightsTest, AManagerGoneBeforeItsTimerAppliesNothing)
 {
     LogIn("demo", 1);
-    brisolt::WindowHints hints(module);
+    brisolt::WindowHints hints(module.Host());
     auto other = std::make_unique<MainGui::HighlightManager>(&hints);
     other->SetLevel(2);
     EXPECT_TRUE(other->IsApplyPending());

@@ -8,6 +8,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/window/AddingComponentMode.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/GuiControls/TabWidget.h"
@@ -213,7 +214,7 @@ TEST_F(MenuBarTest, EntriesFollowLoginAccountGameModeAndAddingMode)
             AccountEvent(16002, c.typeZero ? 1 : 0);
         else
             AccountEvent(16003);
-        ASSERT_EQ(module.HasAccount(), c.account) << c.what;
+        ASSERT_EQ(module.Host().HasAccount(), c.account) << c.what;
         busyDealing = c.b;
         restricted = c.restricted;
         module.OnGameModeEvent(c.game ? 1001 : 1002);

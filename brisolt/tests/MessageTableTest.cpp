@@ -6,6 +6,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
@@ -219,7 +220,7 @@ TEST_F(MessageTableTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
 
 TEST_F(MessageTableTest, ProxySettingsAreOffInGameMode)
 {
-    auto* properties = module.GetMainModuleProperties();
+    auto* properties = module.Host().GetMainModuleProperties();
     ASSERT_NE(properties, nullptr);
     properties->SetBool(main::PROXY_GROUP, main::PROXY_USE, true);
     properties->SetString(main::PROXY_GROUP, main::PROXY_ADDRESS, QStringLiteral("proxy.example"));
@@ -289,7 +290,7 @@ TEST_F(MessageTableTest, MainPropertyMessagesReachTheMainPropertyService)
 {
     intptr_t container = 0;
     EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 0);
-    EXPECT_EQ(container, word(&module.GetMainModuleProperties()->Container()));
+    EXPECT_EQ(container, word(&module.Host().GetMainModuleProperties()->Container()));
     module.UnregisterService(SERVICE_MAIN_PROPERTIES);
     EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 1);
     EXPECT_EQ(Send(brisolt::MSG_SERIALIZE_MAIN_PROPERTIES, word(&container)), 1);
@@ -388,7 +389,7 @@ TEST_F(MessageTableTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
         return 0;
     };
     module.SetPartnerHandlesForTest(FakeBus::kDealing);
-    EXPECT_TRUE(module.OpenDealingDialog(4));
+    EXPECT_TRUE(module.Host().OpenDealingDialog(4));
     EXPECT_EQ(seen, 4);
     // Nobody answers: a message form says so rather than nothing happening.
     module.SetPartnerHandlesForTest(0);
@@ -398,7 +399,7 @@ TEST_F(MessageTableTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
         told << (form ? form->RootContext()->contextProperty(QStringLiteral("message")).toString() : QStringLiteral("?"));
         dialog.reject();
     });
-    EXPECT_FALSE(module.OpenDealingDialog(4));
+    EXPECT_FALSE(module.Host().OpenDealingDialog(4));
     Gui::setModalHook({});
     EXPECT_EQ(told, QStringList {QStringLiteral("The dealing component did not answer: this function is not available now.")});
 }

@@ -7,6 +7,7 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/ModuleSettingsHost.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
@@ -485,7 +486,7 @@ TEST_F(ProxyTestFormTest, SettingsWindowTestsTheTypedTextsAndStoresNothing)
 
     // Through the window, with the proxy box unchecked: the form runs with a zero time-out (no
     // tunnel, "Wrong") and the window's model keeps what it had.
-    auto* window = new Gui::SettingsWindow(std::make_unique<brisolt::ModuleSettingsHost>(module), nullptr);
+    auto* window = new Gui::SettingsWindow(std::make_unique<brisolt::ModuleSettingsHost>(module.Host()), nullptr);
     settings::SettingsModel* model = window->Settings();
     model->setProperty("useProxy", false);
     const QString before = model->property("proxyAddress").toString() + "|" + model->property("proxyPort").toString()

@@ -7,6 +7,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/module/ModuleSettingsHost.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
@@ -132,7 +133,7 @@ protected:
         module.ReceiveMessage(0, MSG_STOP, 0, 0);
     }
 
-    main::MainModuleProperties* Main() { return module.GetMainModuleProperties(); }
+    main::MainModuleProperties* Main() { return module.Host().GetMainModuleProperties(); }
     levels::PropertyContainer* Own() { return module.GetPropertyManager()->GetModuleProperties(); }
 
     // (target, id) of the property messages sent since the last call.
@@ -540,7 +541,7 @@ TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     copy.SetValue<QString>(7, 6, QStringLiteral("/mine/mail.wav"));
-    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return module.Text(key); });
+    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return module.Host().Text(key); });
     const std::pair<const char*, const char*> events[] = {
         {"Beginning session", "/sounds/startModern.wav"}, {"Closing session", "/sounds/logout.wav"},
         {"Get price", "/sounds/GetPrice.wav"},           {"Profit fixed", "/sounds/ConfPlus.wav"},
@@ -588,7 +589,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
 {
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
-    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
+    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
     ASSERT_EQ(shipped.DefaultFiles().size(), 9);
     for (const QString& file : shipped.DefaultFiles()) {
         QFile wav(file);
@@ -603,7 +604,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
     }
 
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return module.Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return module.Host().Text(key); });
     QSignalSpy problem(&sounds, &settings::SoundModel::playProblemChanged);
     EXPECT_TRUE(sounds.property("playProblem").toString().isEmpty());
     sounds.OnPlay();
@@ -620,7 +621,7 @@ TEST_F(SettingsTest, PlayWithoutAnAudioOutputIsSaid)
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
     ASSERT_TRUE(QFile::exists(sounds.property("soundFileName").toString()));
     sounds.OnPlay();
     EXPECT_EQ(sounds.property("playProblem").toString(),
@@ -697,7 +698,7 @@ protected:
 
     Gui::SettingsWindow& Open()
     {
-        window = std::make_unique<Gui::SettingsWindow>(std::make_unique<brisolt::ModuleSettingsHost>(module), nullptr);
+        window = std::make_unique<Gui::SettingsWindow>(std::make_unique<brisolt::ModuleSettingsHost>(module.Host()), nullptr);
         window->show();
         QCoreApplication::processEvents();
         EXPECT_NE(window->rootObject(), nullptr);
@@ -1013,7 +1014,7 @@ TEST_F(SettingsWindowTest, ObjectionKeepsTheWindowOpenShowsItsTextAndWritesNothi
 
 TEST_F(SettingsWindowTest, RememberedLoginsGoOnlyAfterYes)
 {
-    MainGui::LoginStore* store = module.GetLoginStore();
+    MainGui::LoginStore* store = module.Host().GetLoginStore();
     ASSERT_TRUE(store->Remember(QStringLiteral("alpha"), QStringLiteral("pw1")));
     ASSERT_TRUE(store->Remember(QStringLiteral("beta"), QStringLiteral("pw2")));
     ASSERT_EQ(keyring->passwords.size(), 2u);

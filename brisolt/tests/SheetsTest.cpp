@@ -391,7 +391,7 @@ TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)
 
 TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 {
-    RenameDlg dialog(brisolt::ModuleFormTexts(module), QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
+    RenameDlg dialog(brisolt::ModuleFormTexts(module.Host()), QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
     QSignalSpy ok(&dialog, &RenameDlg::okButtonClicked);
     QSignalSpy cancel(&dialog, &RenameDlg::cancelButtonClicked);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
@@ -415,7 +415,7 @@ TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 
 TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
 {
-    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return module.Text(key); });
+    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return module.Host().Text(key); });
     EXPECT_EQ(group.size(), QSize(107, 107));
     struct Case {
         int side;

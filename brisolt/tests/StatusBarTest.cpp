@@ -6,6 +6,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/ExitForms.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/Levels/Levels.h"
@@ -218,7 +219,7 @@ protected:
         std::strncpy(record.data() + 8, name, 254);
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, &record);
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
     void LogOut()
@@ -501,7 +502,7 @@ TEST_F(StatusBarTest, NoTipsInGameModeOrWithTheSettingOff)
         Fire(16002, &record);
         ASSERT_TRUE(module.GetPropertyManager() && module.GetPropertyManager()->GetProvider()) << c.what;
         module.GetPropertyManager()->GetProvider()->Container().SetValue<bool>(2, 2, c.showHints);
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
         EXPECT_EQ(TipsShown(), 0) << c.what;
         // The tips are closed instead.

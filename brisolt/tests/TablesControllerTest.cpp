@@ -12,6 +12,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
 #include "brisolt/module/ModuleFrameHost.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/FrameMessages.h"

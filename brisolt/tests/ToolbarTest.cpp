@@ -9,6 +9,7 @@
 #include "brisolt/actions/EventHandler.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainToolBarButtons.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
@@ -124,7 +125,7 @@ protected:
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
         window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
-        module.GetAccounts()->SetNotice([this](const QString& title, const QString&) { notices << title; });
+        module.Host().GetAccounts()->SetNotice([this](const QString& title, const QString&) { notices << title; });
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 
@@ -174,7 +175,7 @@ protected:
         event.data = reinterpret_cast<intptr_t>(account);
         event.module = module.AccountsListenerObject();
         module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0);
-        module.OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
     }
     void Logout()
     {
@@ -366,7 +367,7 @@ TEST_F(ToolbarTest, DealButtonsFollowTheAccountsInstruments)
     EXPECT_FALSE(bar->LimitButton()->isEnabled());
     EXPECT_FALSE(withId(bar->DealMenu(), 2)->isEnabled());
     instrumentCount = 2;
-    module.SetDealButtonsEnabled(true);
+    module.Host().SetDealButtonsEnabled(true);
     EXPECT_TRUE(bar->LimitButton()->isEnabled());
     EXPECT_TRUE(bar->CloseButton()->isEnabled());
     // A level change asks the dealing module again.
@@ -507,7 +508,7 @@ TEST_F(ToolbarTest, StoredDealItemDecidesTheTradeButton)
     Login(1);
     for (const Case& c : cases) {
         WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"" + c.stored + "\"/></File>");
-        brisolt::ModuleToolBarHost host(module);
+        brisolt::ModuleToolBarHost host(module.Host());
         Gui::MainWindowActionHandler handler(host, nullptr);
         EXPECT_EQ(handler.GetSelectedItem(), c.item) << c.stored.constData();
         const size_t mark = Mark();
@@ -518,7 +519,7 @@ TEST_F(ToolbarTest, StoredDealItemDecidesTheTradeButton)
     }
     // The toolbar reads the same.
     WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"2\"/></File>");
-    MainGui::MainToolBar bar(std::make_unique<brisolt::ModuleToolBarHost>(module), nullptr);
+    MainGui::MainToolBar bar(std::make_unique<brisolt::ModuleToolBarHost>(module.Host()), nullptr);
     bar.OnLevelChanged(0, 1);
     EXPECT_EQ(bar.DealButton()->text(), "Change Position");
     EXPECT_EQ(bar.DealButton()->toolTip(), "Change Position");
@@ -551,8 +552,8 @@ TEST_F(ToolbarTest, UserStepsReachTheDealingWindowOnlyAtTheirLevel)
     candle->setCheckable(true);
     Login(1);
     MainGui::MainToolBar* bar = Bar();
-    module.GetComponentActions()->SetCurrentIndex(4);
-    EXPECT_EQ(module.GetComponentActions()->GetCurrentIndex(), 4);
+    module.Host().GetComponentActions()->SetCurrentIndex(4);
+    EXPECT_EQ(module.Host().GetComponentActions()->GetCurrentIndex(), 4);
 
     QMenu* menu = bar->AddComponentMenu();
     auto addComponent = [&] { emit menu->triggered(menu->actions().value(0)); };
@@ -586,8 +587,8 @@ TEST_F(ToolbarTest, UserStepsReachTheDealingWindowOnlyAtTheirLevel)
     // Leaving level 5 builds the components page anew: the new chart's strip reports its own
     // current index (its first instrument), as a user's pick on it does later.
     SetLevel(2);
-    EXPECT_EQ(module.GetComponentActions()->GetCurrentIndex(), 0);
-    module.GetComponentActions()->SetCurrentIndex(4);
+    EXPECT_EQ(module.Host().GetComponentActions()->GetCurrentIndex(), 0);
+    module.Host().GetComponentActions()->SetCurrentIndex(4);
     // The released news button sends nothing, and neither does anything after the logout.
     size_t mark = bus.sent.size();
     news->setChecked(true);
@@ -608,7 +609,7 @@ TEST_F(ToolbarTest, DealingWindowIsLookedUpAgainWhileItIsMissing)
 {
     windowRegistered = false;
     Login(3);
-    Brisolt::ComponentActions* actions = module.GetComponentActions();
+    Brisolt::ComponentActions* actions = module.Host().GetComponentActions();
     actions->OnDrawCandleGraphics();
     ASSERT_EQ(bus.WithId(3581).size(), 1u);
     EXPECT_EQ(bus.WithId(3581).back()->target, 0);
