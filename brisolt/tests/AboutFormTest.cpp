@@ -114,7 +114,7 @@ protected:
     FakeBus bus;
     Brisolt module;
     // The forms' host, as the "File" menu hands it.
-    brisolt::ModuleAboutFormHost host {module};
+    brisolt::ModuleAboutFormHost host {module.Host()};
     std::vector<BlockSpec> blocks;
     std::vector<char> contacts;
     int contactsAnswer = 0;

@@ -201,7 +201,7 @@ protected:
 
     FakeBus bus;
     Brisolt module;
-    brisolt::ModuleTabHost tabHost {module};
+    brisolt::ModuleTabHost tabHost {module.Host()};
     std::vector<int32_t> dialogs;
     std::vector<QString> opened;
     LinkOpener previousOpener;

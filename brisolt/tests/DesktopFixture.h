@@ -170,7 +170,7 @@ protected:
 
     std::set<intptr_t> missing;
     // The frames' host over the module, for the frames a test builds itself.
-    brisolt::ModuleFrameHost frames {module};
+    brisolt::ModuleFrameHost frames {module.Host()};
 };
 
 } // namespace desktoptest

@@ -116,7 +116,7 @@ protected:
 
     FakeBus bus;
     Brisolt module;
-    brisolt::ModuleTabHost tabHost {module};
+    brisolt::ModuleTabHost tabHost {module.Host()};
     int dealingAnswer = 0;
     QByteArray trelvoxLink;
     bool withInfoLinks = false;

@@ -222,7 +222,7 @@ TEST_F(MenuBarTest, EntriesFollowLoginAccountGameModeAndAddingMode)
             window->AddingMode().Start(0x4242);
         else
             window->AddingMode().Cancel();
-        module.SetLoginBusy(c.busy);
+        module.Host().SetLoginBusy(c.busy);
         OpenMenu();
         // A hidden entry is never enabled (Qt disables what it hides).
         for (Bar::Entry entry : checked)

@@ -232,7 +232,7 @@ protected:
     QByteArray savedHome;
     Brisolt module;
     // The forms' host, as the settings window hands it.
-    brisolt::ModuleSettingsHost host {module};
+    brisolt::ModuleSettingsHost host {module.Host()};
     FakeBus bus;
     QList<QByteArray> logLines;
     std::vector<intptr_t> components;

@@ -171,7 +171,7 @@ protected:
     FakeBus bus;
     Brisolt module;
     // The host the settings window hands its model and lists.
-    brisolt::ModuleSettingsHost host {module};
+    brisolt::ModuleSettingsHost host {module.Host()};
     Holder chart, dealing, news;
 };
 
@@ -520,8 +520,8 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
         logged.clear();
         news.container.SetValue<QString>(1, 1, QString::fromLatin1(code));
         settings::SettingsModel model(host);
-        Model::NewsLangModel languages(&model, [this](const char* key) { return module.Text(key); },
-                                       [this](const QString& text) { module.GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
+        Model::NewsLangModel languages(&model, [this](const char* key) { return module.Host().Text(key); },
+                                       [this](const QString& text) { module.Host().GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
         EXPECT_EQ(languages.GetDefaultCurrentItem(), index) << code;
         const bool known = index != 0;
         EXPECT_EQ(logged, known ? std::vector<QString> {} : std::vector<QString> {QStringLiteral("Incorrect code of news language.")})

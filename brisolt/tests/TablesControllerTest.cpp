@@ -165,7 +165,7 @@ protected:
     QTemporaryDir tmp;
     FakeBus bus;
     Brisolt module;
-    brisolt::ModuleFrameHost frames {module};
+    brisolt::ModuleFrameHost frames {module.Host()};
     ComponentsModule components;
     std::unique_ptr<standin::FrameResponder> responder;
     DefaultTexts texts;

@@ -76,7 +76,7 @@ FUZZ_TARGET(settings_lists)
     const QList<QObject*> pages = Model::buildSettingsPages(&owner, data[0] & 1, int(int8_t(data[0])) >> 1);
     check(!pages.isEmpty());
 
-    brisolt::ModuleSettingsHost host(*module);
+    brisolt::ModuleSettingsHost host(module->Host());
     Model::LanguagesListModel languages(host);
     check(languages.rowCount() == int(languages.Records().size()) && languages.rowCount() <= 256);
     check(g_count > 0 && g_count <= 256 ? languages.rowCount() == g_count : languages.rowCount() == 0);

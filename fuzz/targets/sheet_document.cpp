@@ -61,7 +61,7 @@ struct Environment {
     std::unique_ptr<CCore> core;
     std::shared_ptr<CoreDocumentServices> services;
     Brisolt module;
-    brisolt::ModuleFrameHost frames {module};
+    brisolt::ModuleFrameHost frames {module.Host()};
 };
 
 intptr_t openDocument(const QString& path)
@@ -152,7 +152,7 @@ FUZZ_TARGET(sheet_document)
         DesktopFile desktop(env.module);
         desktop.OpenUserDesktop(folder);
         if (CXMLWorkData* root = desktop.Root()) {
-            Gui::MainTabPage page(std::make_unique<brisolt::ModuleFrameHost>(env.module));
+            Gui::MainTabPage page(std::make_unique<brisolt::ModuleFrameHost>(env.module.Host()));
             page.LoadDesktop(*root);
             page.SaveDesktop(*root);
         }
