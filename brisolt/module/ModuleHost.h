@@ -1,9 +1,10 @@
-// brisolt::ModuleHost: what the main window's parts (frames, Camomile, tab pages, forms,
-// actions, the accounts client) need of the module: the bus, texts, the partner modules' handles,
-// the main window's view, the instruments, the logged-in account's name and desktop, and the
-// dealing module's dialogs. Brisolt is the one implementation; a part is handed the host by
-// whoever creates it and never includes the module class, so a part can be built over a small
-// host of its own in a test (tests/FakeHost.h).
+// brisolt::ModuleHost: the module as the main window and the adapters of the parts' own hosts
+// see it: the bus, texts, the partner modules' handles, the main window's view, the instruments,
+// the logged-in account's name and desktop, and the dealing module's dialogs. The parts never take
+// it: each takes the small interface declared beside it (frames/FrameHost.h, tabs/TabHost.h,
+// settings/SettingsHost.h, ...), which an adapter of module/ answers from this one.
+// brisolt::BrisoltHost (module/BrisoltHost.h) is the one implementation; tests/FakeHost.h is a
+// small one of the tests' own.
 #pragma once
 
 #include "common_data/Instruments.h"

@@ -1,6 +1,6 @@
-// brisolt::WindowHost: what the main window, its menus, status bar, settings window and
-// login form need of the module beyond ModuleHost: the accounts and the login session, the tips
-// and message clients, the settings and the property files.
+// brisolt::WindowHost: what the main window, its menus and status bar, and the adapters of the
+// login form's and the settings window's hosts need of the module beyond ModuleHost: the accounts
+// and the login session, the tips and message clients, the settings and the property files.
 #pragma once
 
 #include "brisolt/module/ModuleHost.h"
