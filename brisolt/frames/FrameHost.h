@@ -5,6 +5,7 @@
 // test can hand the frames a host of its own.
 #pragma once
 
+#include "brisolt/PartnerHandles.h"
 #include "common_data/Instruments.h"
 
 #include <QString>
@@ -26,17 +27,6 @@ class HighlightManager;
 
 namespace brisolt {
 
-// The bus handles of the window components the frames host (0 while one is absent).
-struct FrameComponents {
-    intptr_t dealingWindow = 0; // ("Windowcomponent", "QUILLMAR", "DealingModern")
-    intptr_t quoteTable = 0;    // ("Windowcomponent", "QUILLMAR", "QuoteModernTable")
-    intptr_t tradeTable = 0;    // ("Windowcomponent", "QUILLMAR", "TradeTable")
-    intptr_t chart = 0;         // ("Windowcomponent", "QUILLMAR", "Graphics Modern")
-    intptr_t news = 0;          // ("Windowcomponent", "QUILLMAR", "deDozeZazari")
-    intptr_t quotes = 0;        // ("CANDLE", "QUILLMAR", "CANDLE_QUILLMAR"): the charts' quotes
-    intptr_t newsViewer = 0;    // ("Windowcomponent", "QUILLMAR", "Lindbrae")
-};
-
 class FrameHost {
 public:
     virtual ~FrameHost() = default;
@@ -46,7 +36,8 @@ public:
     virtual QString Text(const char* key) = 0;
     // The core, which finds a stored component by its identity.
     virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
-    virtual FrameComponents Components() const = 0;
+    // The partner components' handles: the frames host the window components among them.
+    virtual const PartnerHandles& Components() const = 0;
 
     // Instruments of the storage by descriptor name; empty without a storage or such instrument.
     virtual Common::InstrumentPtr FindInstrument(const QString& name) const = 0;

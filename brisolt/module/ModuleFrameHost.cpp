@@ -29,18 +29,9 @@ CCoreModuleWrapper* ModuleFrameHost::GetCoreWrapper()
     return m_module.GetCoreWrapper();
 }
 
-FrameComponents ModuleFrameHost::Components() const
+const PartnerHandles& ModuleFrameHost::Components() const
 {
-    const PartnerHandles& partners = m_module.Partners();
-    FrameComponents components;
-    components.dealingWindow = partners.dealingWindow;
-    components.quoteTable = partners.quoteTable;
-    components.tradeTable = partners.tradeTable;
-    components.chart = partners.chart;
-    components.news = partners.news;
-    components.quotes = partners.quotes;
-    components.newsViewer = partners.newsViewer;
-    return components;
+    return m_module.Partners();
 }
 
 Common::InstrumentPtr ModuleFrameHost::FindInstrument(const QString& name) const

@@ -15,7 +15,7 @@ public:
     CModule& Bus() override;
     QString Text(const char* key) override;
     CCoreModuleWrapper* GetCoreWrapper() override;
-    FrameComponents Components() const override;
+    const PartnerHandles& Components() const override;
     Common::InstrumentPtr FindInstrument(const QString& name) const override;
     void EmitHighlightActiveInstrument(const QString& name) override;
     std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override;

@@ -21,7 +21,7 @@ public:
             onGone();
     }
 
-    brisolt::FrameComponents components;
+    brisolt::PartnerHandles components;
     intptr_t addingKind = 0;
     int addingEnded = 0;
     Gui::MainTabPage* homePage = nullptr;
@@ -37,7 +37,7 @@ public:
     CModule& Bus() override { return *this; }
     QString Text(const char* key) override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
     CCoreModuleWrapper* GetCoreWrapper() override { return &m_core; }
-    brisolt::FrameComponents Components() const override { return components; }
+    const brisolt::PartnerHandles& Components() const override { return components; }
     Common::InstrumentPtr FindInstrument(const QString&) const override { return nullptr; }
     void EmitHighlightActiveInstrument(const QString&) override {}
     std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override { return {}; }

@@ -393,6 +393,21 @@ TEST_F(SettingsWithoutDealingTest, DealingSettingsShowTrueAndNothingGoesToIt)
 
 // ---- the lists -----------------------------------------------------------------------------
 
+// The core's answers to 3116/3117 over the test's language records.
+void serveLanguages(FakeBus& bus, const LanguageRecord* records, int count)
+{
+    bus.core[MSG_GET_LANGUAGE_COUNT] = [count](intptr_t first, intptr_t) {
+        reinterpret_cast<LanguageCountRecord*>(first)->count = count;
+        return 0;
+    };
+    bus.core[MSG_GET_LANGUAGES] = [records, count](intptr_t first, intptr_t) {
+        auto* request = reinterpret_cast<LanguageListRequest*>(first);
+        for (int i = 0; i < request->count && i < count; ++i)
+            request->records[i] = records[i];
+        return 0;
+    };
+}
+
 TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing)
 {
     static LanguageRecord records[3];
@@ -406,16 +421,7 @@ TEST_F(SettingsTest, LanguagesWithoutACurrentOneStartAtTheFirstAndRestartNothing
     std::memcpy(reinterpret_cast<char*>(&records[0]) + 255, russian.data(), russian.size() * 2);
     const std::u16string full(255, u'k');
     std::memcpy(reinterpret_cast<char*>(&records[2]) + 255, full.data(), full.size() * 2);
-    bus.core[MSG_GET_LANGUAGE_COUNT] = [](intptr_t first, intptr_t) {
-        reinterpret_cast<LanguageCountRecord*>(first)->count = 3;
-        return 0;
-    };
-    bus.core[MSG_GET_LANGUAGES] = [](intptr_t first, intptr_t) {
-        auto* request = reinterpret_cast<LanguageListRequest*>(first);
-        for (int i = 0; i < request->count && i < 3; ++i)
-            request->records[i] = records[i];
-        return 0;
-    };
+    serveLanguages(bus, records, 3);
     ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
     Model::LanguagesListModel languages(host);
     ASSERT_EQ(languages.rowCount(), 3);
@@ -472,16 +478,7 @@ TEST_F(SettingsTest, ChosenLanguageRestartsThroughTheHostOnlyWhenItIsAnother)
     copyCString(records[1].name, sizeof(records[1].name), "Russian");
     copyCString(records[2].name, sizeof(records[2].name), "Spanish");
     records[1].current = 1;
-    bus.core[MSG_GET_LANGUAGE_COUNT] = [](intptr_t first, intptr_t) {
-        reinterpret_cast<LanguageCountRecord*>(first)->count = 3;
-        return 0;
-    };
-    bus.core[MSG_GET_LANGUAGES] = [](intptr_t first, intptr_t) {
-        auto* request = reinterpret_cast<LanguageListRequest*>(first);
-        for (int i = 0; i < request->count && i < 3; ++i)
-            request->records[i] = records[i];
-        return 0;
-    };
+    serveLanguages(bus, records, 3);
 
     struct Case {
         const char* what;
