@@ -112,7 +112,8 @@ TEST_F(PartsOverAHostTest, HomeDesktopBeforeTheHomePageDoesNothingAndAnswersNo)
     for (const int32_t kind : {1, 0, 2}) {
         bus::ComponentFrameRecord frame {kind, 0x77};
         EXPECT_FALSE(desktop.GetBottomFrameCornerWinId(frame)) << kind;
-        EXPECT_EQ(frame.window, 0x77) << kind;
+        const intptr_t window = frame.window; // packed record: read the field by value
+        EXPECT_EQ(window, 0x77) << kind;
     }
     CXMLWorkData root;
     desktop.SaveDesktop(root);
