@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HomeDesktopFixture.h"
+#include "ModuleFrames.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileSplitter.h"
@@ -17,9 +18,7 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/MainWindowSplitter.h"
 #include "brisolt/frames/NativeFrameWidget.h"
-#include "brisolt/module/ModuleFrameHost.h"
 #include "brisolt/frames/ModuleWidget.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
@@ -108,8 +107,8 @@ protected:
 
     bool Missing(intptr_t handle) const override { return missing.count(handle) != 0; }
 
-    // A host of its own for each Home page a test builds.
-    std::unique_ptr<brisolt::HomePageHost> PageHost() { return std::make_unique<brisolt::ModuleFrameHost>(module.Host()); }
+    // A Home page over a host of its own, as the window makes it.
+    std::unique_ptr<Gui::MainTabPage> NewHomePage() const { return moduleFrames.NewHomePage(); }
 
     void SetLevel(int level)
     {
@@ -170,7 +169,8 @@ protected:
 
     std::set<intptr_t> missing;
     // The frames' host over the module, for the frames a test builds itself.
-    brisolt::ModuleFrameHost frames {module.Host()};
+    ModuleFrames moduleFrames {module};
+    brisolt::FrameHost& frames = moduleFrames.Host();
 };
 
 } // namespace desktoptest

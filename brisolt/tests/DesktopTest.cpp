@@ -379,7 +379,8 @@ TEST_F(DesktopTest, AComponentPlacedFromTheMenuComesBackByItsIdentityAtEveryLogi
 
 TEST_F(DesktopTest, MaximizingAndRestoringKeepsTheSizesAndTheIndex)
 {
-    Gui::MainTabPage page(PageHost());
+    const std::unique_ptr<Gui::MainTabPage> ownedPage = NewHomePage();
+    Gui::MainTabPage& page = *ownedPage;
     page.resize(900, 600);
     page.show();
     page.ShowDesktop();
@@ -423,7 +424,8 @@ TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRe
     file.write(xml);
     file.close();
     SetLevel(5);
-    Gui::MainTabPage page(PageHost());
+    const std::unique_ptr<Gui::MainTabPage> ownedPage = NewHomePage();
+    Gui::MainTabPage& page = *ownedPage;
     page.resize(900, 600);
     page.show();
     page.ShowDesktop();
@@ -577,7 +579,8 @@ TEST_F(DesktopTest, HomePageHoldsTheTablesAndDealingAboveTheBottomFrame)
     EXPECT_EQ(xml.count("<RootCamomile"), 1);
     EXPECT_EQ(xml.count("FName=\"DealingModern\""), 1);
     ClearLog();
-    Gui::MainTabPage second(PageHost());
+    const std::unique_ptr<Gui::MainTabPage> ownedSecond = NewHomePage();
+    Gui::MainTabPage& second = *ownedSecond;
     const intptr_t again = Open(QStringLiteral("level5.xml"));
     auto read = Root(again);
     second.LoadDesktop(*read);
@@ -877,7 +880,8 @@ TEST_F(DesktopTest, BottomFrameSavesTheNewsComponentOnceInItsFrame)
     EXPECT_EQ(xml.count("FName=\"deDozeZazari\""), 1) << xml.constData();
     // The news component restores its state from that element.
     ClearLog();
-    Gui::MainTabPage second(PageHost());
+    const std::unique_ptr<Gui::MainTabPage> ownedSecond = NewHomePage();
+    Gui::MainTabPage& second = *ownedSecond;
     const intptr_t again = Open(QStringLiteral("bottom.xml"));
     auto read = Root(again);
     second.LoadDesktop(*read);

@@ -5,6 +5,7 @@
 #include "brisolt/window/AddingComponentMode.h"
 
 #include "brisolt/module/ModuleFormTexts.h"
+#include "brisolt/module/WindowHost.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
     };
     SetLevel(5);
     for (const Case& c : cases) {
-        Gui::MainTabPage page(PageHost());
+        const std::unique_ptr<Gui::MainTabPage> ownedPage = NewHomePage();
+        Gui::MainTabPage& page = *ownedPage;
         const QString file = QStringLiteral("sheets.xml");
         QFile::remove(tmp.filePath(file));
         const intptr_t document = WriteSheets(file, c.names, c.activePage);
@@ -122,7 +124,8 @@ TEST_F(SheetsTest, StoredSheetsBecomeTabsWithTheStoredCurrentPage)
 TEST_F(SheetsTest, ASheetWithoutNameReadsWorkSheetWithNoToolTip)
 {
     SetLevel(5);
-    Gui::MainTabPage page(PageHost());
+    const std::unique_ptr<Gui::MainTabPage> ownedPage = NewHomePage();
+    Gui::MainTabPage& page = *ownedPage;
     const intptr_t document = WriteSheets(QStringLiteral("noname.xml"), {"ma0415", nullptr}, 1);
     auto node = Root(document);
     page.LoadDesktop(*node);
@@ -289,7 +292,8 @@ TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysU
     EXPECT_TRUE(xml.contains("<Level5Desktop")) << xml.constData();
     EXPECT_EQ(xml.count("<RootCamomile"), 0) << xml.constData();
     {
-        Gui::MainTabPage again(PageHost());
+        const std::unique_ptr<Gui::MainTabPage> ownedAgain = NewHomePage();
+        Gui::MainTabPage& again = *ownedAgain;
         const intptr_t document = Open(QStringLiteral("closed.xml"));
         again.LoadDesktop(*Root(document));
         // As at a login: the desktop is loaded, then shown. The sheet area stays empty and the

@@ -4,6 +4,7 @@
 // placeholders.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleFrames.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
@@ -11,7 +12,6 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
-#include "brisolt/module/ModuleFrameHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
@@ -165,7 +165,8 @@ protected:
     QTemporaryDir tmp;
     FakeBus bus;
     Brisolt module;
-    brisolt::ModuleFrameHost frames {module.Host()};
+    desktoptest::ModuleFrames moduleFrames {module};
+    brisolt::FrameHost& frames = moduleFrames.Host();
     ComponentsModule components;
     std::unique_ptr<standin::FrameResponder> responder;
     DefaultTexts texts;
