@@ -259,12 +259,17 @@ int Brisolt::OnEvent(const FXEvent* event)
 
 // ---- wiring ------------------------------------------------------------------------------------
 
-brisolt::WindowHost& Brisolt::Host()
+brisolt::ModuleHost& Brisolt::Host()
 {
     return d->host;
 }
 
-const brisolt::WindowHost& Brisolt::Host() const
+const brisolt::ModuleHost& Brisolt::Host() const
+{
+    return d->host;
+}
+
+brisolt::WindowHost& Brisolt::HostOfWindow()
 {
     return d->host;
 }

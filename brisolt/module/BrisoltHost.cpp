@@ -5,8 +5,14 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/HomeDesktop.h"
+#include "brisolt/module/ModuleAboutFormHost.h"
+#include "brisolt/module/ModuleFormTexts.h"
+#include "brisolt/module/ModuleFrameHost.h"
+#include "brisolt/module/ModuleLoginFormHost.h"
 #include "brisolt/module/ModuleSettingsHost.h"
+#include "brisolt/module/ModuleTabHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "common_data/Levels/Levels.h"
@@ -222,6 +228,31 @@ void BrisoltHost::SaveAllProperties(bool accountFileFirst)
     levels::saveModuleProperties(d.self, true);
     if (account && !accountFileFirst)
         levels::saveModuleProperties(d.self, false, GetCurrentAccountName());
+}
+
+Gui::MainTabPage* BrisoltHost::MakeHomePage(QWidget* parent)
+{
+    return new Gui::MainTabPage(std::make_unique<ModuleFrameHost>(*this), parent);
+}
+
+std::unique_ptr<LoginFormHost> BrisoltHost::MakeLoginFormHost()
+{
+    return std::make_unique<ModuleLoginFormHost>(*this);
+}
+
+std::unique_ptr<AboutFormHost> BrisoltHost::MakeAboutFormHost()
+{
+    return std::make_unique<ModuleAboutFormHost>(*this);
+}
+
+std::unique_ptr<TabHost> BrisoltHost::MakeTabHost()
+{
+    return std::make_unique<ModuleTabHost>(*this);
+}
+
+std::unique_ptr<FormTexts> BrisoltHost::MakeFormTexts()
+{
+    return std::make_unique<ModuleFormTexts>(*this);
 }
 
 } // namespace brisolt

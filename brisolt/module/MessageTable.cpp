@@ -5,7 +5,7 @@
 #include "brisolt/module/HomeDesktop.h"
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/module/StatusBarMessages.h"
-#include "brisolt/module/WindowHost.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
 #include "common_data/StatusBarRecords.h"

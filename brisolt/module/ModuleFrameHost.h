@@ -6,11 +6,11 @@
 
 namespace brisolt {
 
-class WindowHost;
+class ModuleHost;
 
 class ModuleFrameHost final : public HomePageHost {
 public:
-    explicit ModuleFrameHost(WindowHost& module) : m_module(module) {}
+    explicit ModuleFrameHost(ModuleHost& module) : m_module(module) {}
 
     CModule& Bus() override;
     QString Text(const char* key) override;
@@ -34,7 +34,7 @@ public:
     std::unique_ptr<ToolBarHost> MakeToolBarHost() override;
 
 private:
-    WindowHost& m_module;
+    ModuleHost& m_module;
 };
 
 } // namespace brisolt

@@ -1,10 +1,10 @@
-// brisolt::ModuleHost: the module as the main window and the adapters of the parts' own hosts
-// see it: the bus, texts, the partner modules' handles, the main window's view, the instruments,
-// the logged-in account's name and desktop, and the dealing module's dialogs. The parts never take
-// it: each takes the small interface declared beside it (frames/FrameHost.h, tabs/TabHost.h,
-// settings/SettingsHost.h, ...), which an adapter of module/ answers from this one.
-// brisolt::BrisoltHost (module/BrisoltHost.h) is the one implementation; tests/FakeHost.h is a
-// small one of the tests' own.
+// brisolt::ModuleHost: the module as the adapters of the parts' own hosts see it: the bus, texts,
+// the partner modules' handles, the main window's view, the instruments, the logged-in account and
+// its desktop, the login session, the settings and the dealing module's dialogs. The parts never
+// take it: each takes the small interface declared beside it (frames/FrameHost.h, tabs/TabHost.h,
+// settings/SettingsHost.h, ...), which an adapter of module/PartHosts.cpp answers from this one;
+// the main window takes module/WindowHost.h. brisolt::BrisoltHost (module/BrisoltHost.h) answers
+// both; tests/FakeHost.h is a small one of the tests' own.
 #pragma once
 
 #include "brisolt/PartnerHandles.h"
@@ -17,13 +17,21 @@
 class BrokerLinks;
 class CCoreModuleWrapper;
 class CModule;
+class CTranslateManager;
 
 namespace brisolt {
 class WindowView;
 }
+namespace dealing {
+class Accounts;
+}
+namespace main {
+class MainModuleProperties;
+}
 namespace MainGui {
 class ComponentActions;
 class HighlightManager;
+class LoginStore;
 }
 
 namespace brisolt {
@@ -70,6 +78,27 @@ public:
     // password, 3 quotation mode, 4 change deposit, 5 trading report, 6 versions information,
     // 7 support by levels, 8 account information, 9 deposit funds, 10 instrument manager).
     virtual bool OpenDealingDialog(int code) = 0;
+
+    virtual CTranslateManager* GetTranslateManager() const = 0;
+    virtual bool IsGameMode() const = 0;
+    virtual main::MainModuleProperties* GetMainModuleProperties() const = 0;
+    // "<folder 151>/Temp/mainWindow.cfg": the toolbar's chosen deal item.
+    virtual QString GetMainWindowConfigPath() = 0;
+    // Accounts as the dealing component reports them ("DealingEvent" 16002 / 16003).
+    virtual dealing::Accounts* GetAccounts() const = 0;
+    virtual bool HasAccount() const = 0;
+
+    // The login form's session reported a completed login.
+    virtual void OnAccountLoggedIn() = 0;
+    // The login form's session accepted the login (trimmed): remembered in the saved logins.
+    virtual void OnLoginAccepted(const QString& login, const QString& password) = 0;
+    virtual void SetLoginBusy(bool busy) = 0;
+    // The saved logins file and the login passwords in the keyring.
+    virtual MainGui::LoginStore* GetLoginStore() const = 0;
+    // Every property file the module writes (3585, the settings window's "Save and Close"): the
+    // credentials go to their store, then "properties.rdd" and the logged-in account's
+    // "properties.xml" are written (the settings window writes the account's file first).
+    virtual void SaveAllProperties(bool accountFileFirst = false) = 0;
 };
 
 } // namespace brisolt

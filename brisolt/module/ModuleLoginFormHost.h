@@ -5,11 +5,11 @@
 
 namespace brisolt {
 
-class WindowHost;
+class ModuleHost;
 
 class ModuleLoginFormHost final : public LoginFormHost {
 public:
-    explicit ModuleLoginFormHost(WindowHost& module) : m_module(module) {}
+    explicit ModuleLoginFormHost(ModuleHost& module) : m_module(module) {}
 
     QString Text(const char* key) const override;
     CModule& Bus() override;
@@ -22,7 +22,7 @@ public:
     void SetLoginBusy(bool busy) override;
 
 private:
-    WindowHost& m_module;
+    ModuleHost& m_module;
 };
 
 } // namespace brisolt

@@ -5,11 +5,11 @@
 
 namespace brisolt {
 
-class WindowHost;
+class ModuleHost;
 
 class ModuleSettingsHost final : public SettingsHost {
 public:
-    explicit ModuleSettingsHost(WindowHost& module) : m_module(module) {}
+    explicit ModuleSettingsHost(ModuleHost& module) : m_module(module) {}
 
     QString Text(const char* key) const override;
     CModule& Bus() override;
@@ -27,7 +27,7 @@ public:
     bool RestartInLanguage(const LanguageRecord* language) override;
 
 private:
-    WindowHost& m_module;
+    ModuleHost& m_module;
 };
 
 } // namespace brisolt

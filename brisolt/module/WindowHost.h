@@ -1,21 +1,32 @@
-// brisolt::WindowHost: what the main window, its menus and status bar, and the adapters of the
-// login form's and the settings window's hosts need of the module beyond ModuleHost: the accounts
-// and the login session, the tips and message clients, the settings and the property files.
+// brisolt::WindowHost: what the main window, its menus, status bar and level change need of the
+// module: the bus and texts, the account and its restrictions, the tips and message clients, the
+// settings window, the Home page, and the hosts of the other parts the window builds (the login
+// and About forms, the information tabs, the small forms' texts). The calls it shares with ModuleHost mean
+// the same (described there); brisolt::BrisoltHost answers both.
 #pragma once
 
-#include "brisolt/module/ModuleHost.h"
+#include <QString>
 
+#include <memory>
+
+class BrokerLinks;
+class CCoreModuleWrapper;
+class CModule;
 class CTranslateManager;
 class QWidget;
 
+namespace brisolt {
+class AboutFormHost;
+class FormTexts;
+class LoginFormHost;
+class TabHost;
+class WindowView;
+}
 namespace dealing {
 class Accounts;
 }
-namespace main {
-class MainModuleProperties;
-}
-namespace MainGui {
-class LoginStore;
+namespace Gui {
+class MainTabPage;
 }
 namespace Msg {
 class MessageStorageClient;
@@ -28,30 +39,30 @@ class BaseTipsManager;
 
 namespace brisolt {
 
-class WindowHost : public ModuleHost {
+class WindowHost {
 public:
+    virtual ~WindowHost() = default;
+
+    // (as in ModuleHost)
+    virtual CModule& Bus() = 0;
+    virtual QString Text(const char* key) = 0;
+    virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
+    virtual const BrokerLinks& Links() const = 0;
+    virtual WindowView* Window() const = 0;
     virtual CTranslateManager* GetTranslateManager() const = 0;
     virtual bool IsGameMode() const = 0;
-    virtual main::MainModuleProperties* GetMainModuleProperties() const = 0;
-    // "<folder 151>/Temp/mainWindow.cfg": the toolbar's chosen deal item.
-    virtual QString GetMainWindowConfigPath() = 0;
-
-    // Accounts as the dealing component reports them ("DealingEvent" 16002 / 16003).
     virtual dealing::Accounts* GetAccounts() const = 0;
     virtual bool HasAccount() const = 0;
+    virtual QString GetCurrentAccountName() const = 0;
+    virtual int SaveAccountDesktop() = 0;
+    virtual void EmitHighlightActiveInstrument(const QString& name) = 0;
+    virtual bool OpenDealingDialog(int code) = 0;
+
     virtual bool IsAccountTypeOne() const = 0;
     // 16049: the restriction flag of the current account.
     virtual bool GetRestriction() = 0;
     // 16064: true only when the dealing module answers 0 and writes a non-zero byte.
     virtual bool ConfirmClose() = 0;
-
-    // The login form's session reported a completed login.
-    virtual void OnAccountLoggedIn() = 0;
-    // The login form's session accepted the login (trimmed): remembered in the saved logins.
-    virtual void OnLoginAccepted(const QString& login, const QString& password) = 0;
-    virtual void SetLoginBusy(bool busy) = 0;
-    // The saved logins file and the login passwords in the keyring.
-    virtual MainGui::LoginStore* GetLoginStore() const = 0;
 
     // Hides the tip windows through the tips manager (nothing before 3004).
     virtual void HideTipWindows() = 0;
@@ -62,10 +73,14 @@ public:
 
     // The settings window over the parent, window-modal, run until it closes.
     virtual void ShowSettingsWindow(QWidget* parent) = 0;
-    // Every property file the module writes (3585, the settings window's "Save and Close"): the
-    // credentials go to their store, then "properties.rdd" and the logged-in account's
-    // "properties.xml" are written (the settings window writes the account's file first).
-    virtual void SaveAllProperties(bool accountFileFirst = false) = 0;
+
+    // The Home page over its own host, and the hosts of the other parts the window builds, each
+    // answered from the module.
+    virtual Gui::MainTabPage* MakeHomePage(QWidget* parent) = 0;
+    virtual std::unique_ptr<LoginFormHost> MakeLoginFormHost() = 0;
+    virtual std::unique_ptr<AboutFormHost> MakeAboutFormHost() = 0;
+    virtual std::unique_ptr<TabHost> MakeTabHost() = 0;
+    virtual std::unique_ptr<FormTexts> MakeFormTexts() = 0;
 };
 
 } // namespace brisolt

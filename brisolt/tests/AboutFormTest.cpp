@@ -8,7 +8,6 @@
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/ModuleAboutFormHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/CoreDataMessages.h"

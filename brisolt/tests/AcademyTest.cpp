@@ -4,11 +4,11 @@
 // changes and logout.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleCalls.h"
 #include "common_data/tests/support/Contrast.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/ModuleTabHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TariffsInformation.h"
@@ -426,7 +426,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
 {
     bus.language = QStringLiteral("Russian");
     // At the login form a language change adds nothing.
-    emit module.Host().GetTranslateManager()->LocalizationLanguageUpdated();
+    emit testsupport::HostOf(module).GetTranslateManager()->LocalizationLanguageUpdated();
     EXPECT_EQ(Tabs(), QStringList {QStringLiteral("Home")});
 
     LogIn(2, 3);
@@ -449,7 +449,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
 
     // Away from Russian the tab goes at once, back to Russian it comes back.
     bus.language = QStringLiteral("English");
-    emit module.Host().GetTranslateManager()->LocalizationLanguageUpdated();
+    emit testsupport::HostOf(module).GetTranslateManager()->LocalizationLanguageUpdated();
     EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr);
     EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), terminals}));
     bus.language = QStringLiteral("Russian");

@@ -7,7 +7,6 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/ModuleTabHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"

@@ -44,6 +44,17 @@ public:
         ++dialogsOpened;
         return true;
     }
+    CTranslateManager* GetTranslateManager() const override { return nullptr; }
+    bool IsGameMode() const override { return false; }
+    main::MainModuleProperties* GetMainModuleProperties() const override { return nullptr; }
+    QString GetMainWindowConfigPath() override { return {}; }
+    dealing::Accounts* GetAccounts() const override { return nullptr; }
+    bool HasAccount() const override { return false; }
+    void OnAccountLoggedIn() override {}
+    void OnLoginAccepted(const QString&, const QString&) override {}
+    void SetLoginBusy(bool) override {}
+    MainGui::LoginStore* GetLoginStore() const override { return nullptr; }
+    void SaveAllProperties(bool) override {}
 
 private:
     CCoreModuleWrapper m_core;

@@ -2,6 +2,7 @@
 // each trader level registers, the model's properties, the deferred apply, first presses and the
 // offers the message store receives (read back as raw bytes), game mode and logout.
 #include "HomeDesktopFixture.h"
+#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
@@ -10,7 +11,6 @@
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
@@ -106,7 +106,7 @@ protected:
         HomeDesktopFixture::SetUp();
         if (HasFatalFailure())
             return;
-        manager = module.Host().GetHighlightManager().lock().get();
+        manager = testsupport::HostOf(module).GetHighlightManager().lock().get();
         ASSERT_NE(manager, nullptr);
     }
 
@@ -142,7 +142,7 @@ protected:
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, record.constData(), record.size(), module.AccountsListenerObject());
         Fire(16002, record.constData(), record.size(), Self());
-        module.Host().OnAccountLoggedIn();
+        testsupport::HostOf(module).OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
 

@@ -105,7 +105,8 @@ TEST_F(PartsOverAHostTest, HomeDesktopBeforeTheHomePageDoesNothingAndAnswersNo)
 {
     // The window exists, its widgets not yet: what other modules ask of the desktop gets a "no"
     // and touches nothing, and a chosen instrument still reaches the highlights.
-    Gui::HomePageDesktop desktop(host, [] { return nullptr; });
+    Gui::HomePageDesktop desktop([this](const QString& name) { host.EmitHighlightActiveInstrument(name); },
+                                 [] { return nullptr; });
     EXPECT_TRUE(desktop.HasNoDealSelection());
     EXPECT_FALSE(desktop.ShowNewsOnGraph(true));
     EXPECT_FALSE(desktop.ShowNewsOnGraph(false));

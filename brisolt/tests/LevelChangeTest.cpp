@@ -8,7 +8,6 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/module/ModuleFormTexts.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/LevelChange.h"

@@ -3,7 +3,6 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/ModuleFrameHost.h"
-#include "brisolt/module/WindowHost.h"
 
 namespace desktoptest {
 

@@ -7,7 +7,6 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/ModuleSettingsHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"

@@ -2,12 +2,12 @@
 // property containers (3223 to 3225), the lists of the window, and the window's QML offscreen.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/module/ModuleSettingsHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
@@ -133,7 +133,7 @@ protected:
         module.ReceiveMessage(0, MSG_STOP, 0, 0);
     }
 
-    main::MainModuleProperties* Main() { return module.Host().GetMainModuleProperties(); }
+    main::MainModuleProperties* Main() { return testsupport::HostOf(module).GetMainModuleProperties(); }
     levels::PropertyContainer* Own() { return module.GetPropertyManager()->GetModuleProperties(); }
 
     // (target, id) of the property messages sent since the last call.
@@ -517,8 +517,8 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
         logged.clear();
         news.container.SetValue<QString>(1, 1, QString::fromLatin1(code));
         settings::SettingsModel model(host);
-        Model::NewsLangModel languages(&model, [this](const char* key) { return module.Host().Text(key); },
-                                       [this](const QString& text) { module.Host().GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
+        Model::NewsLangModel languages(&model, [this](const char* key) { return testsupport::HostOf(module).Text(key); },
+                                       [this](const QString& text) { testsupport::HostOf(module).GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
         EXPECT_EQ(languages.GetDefaultCurrentItem(), index) << code;
         const bool known = index != 0;
         EXPECT_EQ(logged, known ? std::vector<QString> {} : std::vector<QString> {QStringLiteral("Incorrect code of news language.")})
@@ -538,7 +538,7 @@ TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     copy.SetValue<QString>(7, 6, QStringLiteral("/mine/mail.wav"));
-    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return module.Host().Text(key); });
+    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return testsupport::HostOf(module).Text(key); });
     const std::pair<const char*, const char*> events[] = {
         {"Beginning session", "/sounds/startModern.wav"}, {"Closing session", "/sounds/logout.wav"},
         {"Get price", "/sounds/GetPrice.wav"},           {"Profit fixed", "/sounds/ConfPlus.wav"},
@@ -586,7 +586,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
 {
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
-    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
+    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return testsupport::HostOf(module).Text(key); });
     ASSERT_EQ(shipped.DefaultFiles().size(), 9);
     for (const QString& file : shipped.DefaultFiles()) {
         QFile wav(file);
@@ -601,7 +601,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
     }
 
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return module.Host().Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return testsupport::HostOf(module).Text(key); });
     QSignalSpy problem(&sounds, &settings::SoundModel::playProblemChanged);
     EXPECT_TRUE(sounds.property("playProblem").toString().isEmpty());
     sounds.OnPlay();
@@ -618,7 +618,7 @@ TEST_F(SettingsTest, PlayWithoutAnAudioOutputIsSaid)
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return testsupport::HostOf(module).Text(key); });
     ASSERT_TRUE(QFile::exists(sounds.property("soundFileName").toString()));
     sounds.OnPlay();
     EXPECT_EQ(sounds.property("playProblem").toString(),
@@ -1011,7 +1011,7 @@ TEST_F(SettingsWindowTest, ObjectionKeepsTheWindowOpenShowsItsTextAndWritesNothi
 
 TEST_F(SettingsWindowTest, RememberedLoginsGoOnlyAfterYes)
 {
-    MainGui::LoginStore* store = module.Host().GetLoginStore();
+    MainGui::LoginStore* store = testsupport::HostOf(module).GetLoginStore();
     ASSERT_TRUE(store->Remember(QStringLiteral("alpha"), QStringLiteral("pw1")));
     ASSERT_TRUE(store->Remember(QStringLiteral("beta"), QStringLiteral("pw2")));
     ASSERT_EQ(keyring->passwords.size(), 2u);

@@ -2,10 +2,10 @@
 // and the navigator that places a component into a frame.
 #include "DesktopFixture.h"
 #include "MainWindowOf.h"
+#include "ModuleCalls.h"
 #include "brisolt/window/AddingComponentMode.h"
 
 #include "brisolt/module/ModuleFormTexts.h"
-#include "brisolt/module/WindowHost.h"
 
 namespace {
 
@@ -419,7 +419,7 @@ TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 
 TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
 {
-    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return module.Host().Text(key); });
+    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return testsupport::HostOf(module).Text(key); });
     EXPECT_EQ(group.size(), QSize(107, 107));
     struct Case {
         int side;

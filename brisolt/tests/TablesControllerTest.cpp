@@ -12,7 +12,6 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/FrameMessages.h"

@@ -4,7 +4,7 @@
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/module/ModuleFormTexts.h"
-#include "brisolt/module/WindowHost.h"
+#include "brisolt/module/ModuleHost.h"
 #include "brisolt/module/WindowView.h"
 #include "brisolt/window/AddingComponentMode.h"
 

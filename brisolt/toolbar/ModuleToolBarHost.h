@@ -5,11 +5,11 @@
 
 namespace brisolt {
 
-class WindowHost;
+class ModuleHost;
 
 class ModuleToolBarHost final : public ToolBarHost {
 public:
-    explicit ModuleToolBarHost(WindowHost& module) : m_module(module) {}
+    explicit ModuleToolBarHost(ModuleHost& module) : m_module(module) {}
 
     CModule& Bus() override;
     QString Text(const char* key) override;
@@ -27,7 +27,7 @@ public:
     void CancelAddingComponent() override;
 
 private:
-    WindowHost& m_module;
+    ModuleHost& m_module;
 };
 
 } // namespace brisolt

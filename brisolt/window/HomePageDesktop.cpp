@@ -1,15 +1,14 @@
 #include "brisolt/window/HomePageDesktop.h"
 
 #include "brisolt/frames/MainTabPage.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "common_data/WrapperMessages.h"
 
 namespace Gui {
 
-HomePageDesktop::HomePageDesktop(brisolt::ModuleHost& module, std::function<MainTabPage*()> page)
-    : m_module(module), m_page(std::move(page))
+HomePageDesktop::HomePageDesktop(std::function<void(const QString&)> highlight, std::function<MainTabPage*()> page)
+    : m_highlight(std::move(highlight)), m_page(std::move(page))
 {
 }
 
@@ -29,7 +28,7 @@ void HomePageDesktop::SelectInstrument(const QString& name)
 {
     if (MainTabPage* page = m_page())
         page->SetCurrentInstrument(name);
-    m_module.EmitHighlightActiveInstrument(name);
+    m_highlight(name);
 }
 
 bool HomePageDesktop::HasNoDealSelection() const

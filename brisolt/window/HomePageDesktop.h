@@ -5,11 +5,9 @@
 
 #include "brisolt/module/HomeDesktop.h"
 
-#include <functional>
+#include <QString>
 
-namespace brisolt {
-class ModuleHost;
-}
+#include <functional>
 
 namespace Gui {
 
@@ -17,7 +15,8 @@ class MainTabPage;
 
 class HomePageDesktop final : public brisolt::HomeDesktop {
 public:
-    HomePageDesktop(brisolt::ModuleHost& module, std::function<MainTabPage*()> page);
+    // highlight: fires "HighlightActiveInstrumentEvent" for the instrument a selection names.
+    HomePageDesktop(std::function<void(const QString&)> highlight, std::function<MainTabPage*()> page);
 
     void AddInstrument(int index, const Common::CommonInstrument& instrument) override;
     void RemoveInstrument(const Common::CommonInstrument& instrument) override;
@@ -29,7 +28,7 @@ public:
     void LoadDesktop(CXMLWorkData& root) override;
 
 private:
-    brisolt::ModuleHost& m_module;
+    std::function<void(const QString&)> m_highlight;
     std::function<MainTabPage*()> m_page;
 };
 

@@ -1,7 +1,7 @@
 #include "brisolt/window/InfoTabs.h"
 
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/module/ModuleTabHost.h"
+#include "brisolt/tabs/TabHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
@@ -31,7 +31,7 @@ bool analyticsAllowed(brisolt::WindowHost& module)
 } // namespace
 
 InfoTabs::InfoTabs(brisolt::WindowHost& module, QWidget& window, TabWidget& tabs)
-    : QObject(&window), m_module(module), m_pageHost(std::make_unique<brisolt::ModuleTabHost>(module)), m_window(window),
+    : QObject(&window), m_module(module), m_pageHost(module.MakeTabHost()), m_window(window),
       m_tabs(tabs)
 {
     setObjectName(QStringLiteral("Gui::InfoTabs"));

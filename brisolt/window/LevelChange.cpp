@@ -4,7 +4,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
-#include "brisolt/module/ModuleFormTexts.h"
+#include "brisolt/forms/FormTexts.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "common_data/Levels/Levels.h"
@@ -48,7 +48,7 @@ void LevelChange::Change(int level, bool force)
 
 Levels::CheckVerdict LevelChange::Check(int oldLevel, int newLevel)
 {
-    auto checker = std::make_shared<Levels::Checker>(m_module);
+    auto checker = std::make_shared<Levels::Checker>(m_module.Bus());
     checker->Collect(oldLevel, newLevel);
     if (checker->HasRefusals()) {
         try {
@@ -71,13 +71,13 @@ Levels::CheckVerdict LevelChange::Check(int oldLevel, int newLevel)
 void LevelChange::StartDelayed(int oldLevel, int newLevel, bool confirm)
 {
     if (confirm) {
-        QmlFormDialog dialog(&m_window, new FormConfirmToLevelDown(brisolt::ModuleFormTexts(m_module), newLevel));
+        QmlFormDialog dialog(&m_window, new FormConfirmToLevelDown(*m_module.MakeFormTexts(), newLevel));
         if (execFormDialog(dialog) != 1)
             return;
     }
     // A poller may still be delivering its own signal when it is let go: it goes from the event
     // loop.
-    std::shared_ptr<Levels::ProcessChecker> poller(new Levels::ProcessChecker(m_module, oldLevel, newLevel),
+    std::shared_ptr<Levels::ProcessChecker> poller(new Levels::ProcessChecker(*m_module.GetCoreWrapper(), oldLevel, newLevel),
                                                    [](Levels::ProcessChecker* checker) { checker->deleteLater(); });
     Drop();
     m_poller = poller;

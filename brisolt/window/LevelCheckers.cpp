@@ -1,7 +1,7 @@
 #include "brisolt/window/LevelCheckers.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleHost.h"
+#include "common_data/Module.h"
 #include "common_data/ModuleWrappers.h"
 
 #include <QPointer>
@@ -17,11 +17,11 @@ void Checker::Collect(int oldLevel, int newLevel)
     levels::CheckAnswer answer = [this](const QString& text, levels::CallbackStatus status) { Answer(text, status); };
     levels::LevelChangeRecord record {reinterpret_cast<intptr_t>(&answer), int32_t(oldLevel), int32_t(newLevel)};
     RelayRecord request {};
-    request.skipRef = m_module.Bus().GetIdentity();
+    request.skipRef = m_bus.GetIdentity();
     request.id = levels::MSG_LEVEL_CHANGE_CHECK;
     request.first = reinterpret_cast<intptr_t>(&record);
     request.second = 0;
-    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
+    m_bus.SendBusMessage(m_bus.GetOwnHandle(), MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
 }
 
 void Checker::Answer(const QString& text, levels::CallbackStatus status)
@@ -46,8 +46,8 @@ CheckVerdict Checker::Verdict(bool restrictedAccount) const
     return CheckVerdict::Apply;
 }
 
-ProcessChecker::ProcessChecker(brisolt::ModuleHost& module, int oldLevel, int newLevel)
-    : m_module(module), m_oldLevel(oldLevel), m_newLevel(newLevel)
+ProcessChecker::ProcessChecker(CCoreModuleWrapper& core, int oldLevel, int newLevel)
+    : m_core(core), m_oldLevel(oldLevel), m_newLevel(newLevel)
 {
     setObjectName(QStringLiteral("Levels::ProcessChecker"));
     // A listener may keep a copy: it reaches the poller only while the poller lives.
@@ -60,7 +60,7 @@ ProcessChecker::ProcessChecker(brisolt::ModuleHost& module, int oldLevel, int ne
 
 void ProcessChecker::Start()
 {
-    CCoreModuleWrapper* core = m_module.GetCoreWrapper();
+    CCoreModuleWrapper* core = &m_core;
     const int count = core->GetEventReceiverCount(levels::DELAY_CHANGE_LEVEL_EVENT);
     if (count > 0 && count <= 4096) {
         std::vector<EventListenerPair> listeners(size_t(count), EventListenerPair {0, 0});

@@ -19,9 +19,8 @@
 #include <cstdint>
 #include <map>
 
-namespace brisolt {
-class ModuleHost;
-}
+class CCoreModuleWrapper;
+class CModule;
 
 namespace Levels {
 
@@ -35,7 +34,7 @@ enum class CheckVerdict : int {
 
 class Checker {
 public:
-    explicit Checker(brisolt::ModuleHost& module) : m_module(module) {}
+    explicit Checker(CModule& bus) : m_bus(bus) {}
 
     void Collect(int oldLevel, int newLevel);
     // One answer of the check poll.
@@ -49,7 +48,7 @@ public:
     const QStringList& Refusals() const { return m_refusals; }
 
 private:
-    brisolt::ModuleHost& m_module;
+    CModule& m_bus;
     QStringList m_refusals;
     QStringList m_confirmations;
     QStringList m_delays;
@@ -59,7 +58,8 @@ private:
 class ProcessChecker : public QObject {
     Q_OBJECT
 public:
-    ProcessChecker(brisolt::ModuleHost& module, int oldLevel, int newLevel);
+    // The core's wrapper lists the listeners of "DelayChangeLevelEvent".
+    ProcessChecker(CCoreModuleWrapper& core, int oldLevel, int newLevel);
 
     void Start();
     // One answer of the delay poll; a key not listed is added.
@@ -82,7 +82,7 @@ private:
     };
     void FinishWhenComplete();
 
-    brisolt::ModuleHost& m_module;
+    CCoreModuleWrapper& m_core;
     int m_oldLevel;
     int m_newLevel;
     std::map<intptr_t, Entry> m_entries;

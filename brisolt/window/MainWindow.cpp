@@ -7,8 +7,7 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
-#include "brisolt/module/ModuleFrameHost.h"
-#include "brisolt/module/ModuleLoginFormHost.h"
+#include "brisolt/forms/LoginFormHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/AddingComponentMode.h"
@@ -90,7 +89,8 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     setPalette(palette);
     setAutoFillBackground(true);
     const auto existingToolBar = [this] { return m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr; };
-    m_desktop = std::make_unique<HomePageDesktop>(m_module, [this] { return m_mainTabPage; });
+    m_desktop = std::make_unique<HomePageDesktop>(
+        [this](const QString& name) { m_module.EmitHighlightActiveInstrument(name); }, [this] { return m_mainTabPage; });
     m_addingMode = new AddingComponentMode(existingToolBar, this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_addingMode, &AddingComponentMode::CancelIfOn);
@@ -135,7 +135,7 @@ void MainWindow::InitWidgets()
         m_tabWidget = new TabWidget(this);
         m_tabWidget->SetTabWidgetStyle(drawTabBarBackground(), 0, 0);
         setCentralWidget(m_tabWidget);
-        m_mainTabPage = new MainTabPage(std::make_unique<brisolt::ModuleFrameHost>(m_module), this);
+        m_mainTabPage = m_module.MakeHomePage(this);
         m_tabWidget->insertTab(0, m_mainTabPage, m_module.Text("ma0413"));
         m_infoTabs = new InfoTabs(m_module, *this, *m_tabWidget);
         connect(m_infoTabs, &InfoTabs::AnalyticsTabChanged, this, &MainWindow::AnalyticsTabChanged);
@@ -262,7 +262,7 @@ void MainWindow::ShowLoginForm()
 {
     if (!m_mainTabPage || m_mainTabPage->LoginForm())
         return;
-    auto* form = new MainGui::FormAuthorization(std::make_unique<brisolt::ModuleLoginFormHost>(m_module));
+    auto* form = new MainGui::FormAuthorization(m_module.MakeLoginFormHost());
     m_mainTabPage->SetLoginForm(form);
     form->RestartSession();
 }

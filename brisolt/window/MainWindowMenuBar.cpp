@@ -5,7 +5,7 @@
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/ModuleAboutFormHost.h"
+#include "brisolt/forms/AboutFormHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/CornerWidget.h"
@@ -293,8 +293,8 @@ void MainWindowMenuBar::OnShowHelp()
 
 void MainWindowMenuBar::OnAboutPlatform()
 {
-    brisolt::ModuleAboutFormHost host(m_module);
-    auto* form = new Gui::FormAboutPlatform(host);
+    const std::unique_ptr<brisolt::AboutFormHost> host = m_module.MakeAboutFormHost();
+    auto* form = new Gui::FormAboutPlatform(*host);
     Gui::QmlFormDialog dialog(m_window, form);
     dialog.setObjectName(QStringLiteral("aboutDialog"));
     Gui::execFormDialog(dialog);

@@ -5,6 +5,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/WindowHost.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/Module.h"
 #include "common_data/ModuleInterface.h"
 
 #include <QCoreApplication>

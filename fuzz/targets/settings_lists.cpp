@@ -10,7 +10,6 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/ModuleSettingsHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/Levels/Property.h"

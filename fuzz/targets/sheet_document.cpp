@@ -11,7 +11,6 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/ModuleFrameHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/DesktopFile.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
