@@ -1,10 +1,10 @@
 #include "brisolt/window/InfoTabs.h"
 
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/tabs/TabHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
+#include "brisolt/tabs/TabHost.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"

@@ -3,8 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
-#include "brisolt/forms/LevelForms.h"
 #include "brisolt/forms/FormTexts.h"
+#include "brisolt/forms/LevelForms.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "common_data/Levels/Levels.h"
@@ -77,8 +77,9 @@ void LevelChange::StartDelayed(int oldLevel, int newLevel, bool confirm)
     }
     // A poller may still be delivering its own signal when it is let go: it goes from the event
     // loop.
-    std::shared_ptr<Levels::ProcessChecker> poller(new Levels::ProcessChecker(*m_module.GetCoreWrapper(), oldLevel, newLevel),
-                                                   [](Levels::ProcessChecker* checker) { checker->deleteLater(); });
+    std::shared_ptr<Levels::ProcessChecker> poller(
+        new Levels::ProcessChecker(*m_module.GetCoreWrapper(), oldLevel, newLevel),
+        [](Levels::ProcessChecker* checker) { checker->deleteLater(); });
     Drop();
     m_poller = poller;
     connect(poller.get(), &Levels::ProcessChecker::StartChangeLevel, this, &LevelChange::OnDelayPollFinished);

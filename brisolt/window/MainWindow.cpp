@@ -6,8 +6,8 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/frames/MainTabPage.h"
 #include "brisolt/forms/LoginFormHost.h"
+#include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/AddingComponentMode.h"

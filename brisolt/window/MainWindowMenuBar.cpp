@@ -2,10 +2,10 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/forms/AboutFormHost.h"
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/module/BrokerLinks.h"
-#include "brisolt/forms/AboutFormHost.h"
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/CornerWidget.h"
