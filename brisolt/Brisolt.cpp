@@ -4,6 +4,7 @@
 #include "brisolt/forms/FormAuthorization.h"
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/hints/TipsManager.h"
+#include "brisolt/module/HomeDesktop.h"
 #include "brisolt/module/BrisoltState.h"
 #include "brisolt/module/MessageTable.h"
 #include "brisolt/properties/MainProperties.h"
@@ -27,13 +28,13 @@ Brisolt* s_instance = nullptr;
 // ---- the module's state and parts (module/BrisoltState.h) ---------------------------------------
 
 Brisolt::Impl::Impl(Brisolt& module)
-    : self(module), host(*this), hints(host), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)),
-      core(module), accountsHost(host), accounts(std::make_unique<dealing::Accounts>(accountsHost)),
+    : self(module), host(*this), messageStorage(std::make_unique<Msg::MessageStorageClient>(&module)), core(module),
+      accounts(std::make_unique<dealing::Accounts>(host)),
       links(std::make_unique<BrokerLinks>()),
       proxy(std::make_unique<main::ProxyCredentials>(module, core, [this] { return gameMode; })),
       desktops(std::make_unique<AccountDesktops>(
           module, *accounts, [this] { return mainWindow.get(); }, [this] { ValidateAndApplyProperties(); })),
-      actionsHost(host), componentActions(std::make_unique<ComponentActions>(actionsHost)),
+      componentActions(std::make_unique<ComponentActions>(host)),
       eventHandler(std::make_unique<BrisoltEventHandler>())
 {
 }
@@ -45,10 +46,8 @@ Brisolt::Brisolt() : d(std::make_unique<Impl>(*this))
     s_instance = this;
     // Price moves of the account's instruments show on the first strip of instrument buttons.
     d->accounts->SetDirectionSink([impl = d.get()](const QString& name, int direction) {
-        if (!impl->mainWindow)
-            return;
-        if (auto* strip = impl->mainWindow->Widget()->findChild<Gui::GraphFrameWidgetHeadPart*>())
-            strip->SetInstrumentDirection(name, direction);
+        if (impl->mainWindow)
+            impl->mainWindow->Desktop().SetInstrumentDirection(name, direction);
     });
     // The current chart's index is what the dealing window is told the user acted on.
     Gui::GraphFrameWidgetHeadPart::SetIndexSink([impl = d.get()](int index) { impl->componentActions->SetCurrentIndex(index); });
@@ -159,8 +158,8 @@ int Brisolt::OnStart(FX_WPARAM first, FX_LPARAM second)
     d->tipsClient->RegisterEvents();
     d->messageWindowClient->RegisterEvents();
     d->messageStorage->RegisterEvents();
-    d->tipsManager = std::make_shared<MainGui::CTipsManager>(&d->hints, d->tipsClient);
-    d->highlightManager = std::make_shared<MainGui::HighlightManager>(&d->hints);
+    d->tipsManager = std::make_shared<MainGui::CTipsManager>(this, &d->host, d->tipsClient);
+    d->highlightManager = std::make_shared<MainGui::HighlightManager>(this, &d->host);
     d->highlightManager->Init();
     return 0;
 }
@@ -178,7 +177,7 @@ int Brisolt::OnCreateMainWindow()
     d->mainWindow = brisolt::openMainWindow(d->host);
     // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
     // for the window's first picture; the proxy settings follow it before anyone can log in.
-    Gui::afterFirstPaint(d->mainWindow->Widget(), [impl = d.get()] { impl->proxy->Load(); });
+    Gui::afterFirstPaint(d->mainWindow->MainWindowWidget(), [impl = d.get()] { impl->proxy->Load(); });
     return 0;
 }
 
@@ -230,7 +229,7 @@ int Brisolt::OnEvent(const FXEvent* event)
             break;
         case EVT_SHOW_TIPS: // the tips of the current level, next to the window
             if (d->tipsManager && d->mainWindow)
-                d->tipsManager->ShowTips(d->mainWindow->Widget());
+                d->tipsManager->ShowTips(d->mainWindow->MainWindowWidget());
             break;
         case EVT_MESSAGE_STATE_CHANGED:
         case EVT_MESSAGE_STORED:
@@ -259,17 +258,7 @@ int Brisolt::OnEvent(const FXEvent* event)
 
 // ---- wiring ------------------------------------------------------------------------------------
 
-brisolt::ModuleHost& Brisolt::Host()
-{
-    return d->host;
-}
-
-const brisolt::ModuleHost& Brisolt::Host() const
-{
-    return d->host;
-}
-
-brisolt::WindowHost& Brisolt::HostOfWindow()
+brisolt::BrisoltHost& Brisolt::Host()
 {
     return d->host;
 }

@@ -7,10 +7,10 @@
 // "properties.rdd" and opens the main window; 3005 removes the listeners and destroys the window.
 // Every other message goes through ProcessMessage to the message table
 // (module/MessageTable.cpp), which hands it to the one part that owns it.
-// The parts reach the module through their own hosts, which adapters answer from the module's host
-// (Host(), module/ModuleHost.h); the main window takes the module's window host (HostOfWindow(),
-// module/WindowHost.h). One object answers both (module/BrisoltHost.h); the state and the parts it
-// owns live in Brisolt.cpp.
+// Each part takes the interface declared beside it and the main window its own
+// (module/WindowHost.h); the module's host (Host(), module/BrisoltHost.h) answers all of them over
+// the module's state. The state and the parts it owns live in Brisolt::Impl
+// (module/BrisoltState.h).
 #pragma once
 
 #include "common_data/Module.h"
@@ -24,9 +24,7 @@
 class AccountDesktops;
 namespace brisolt {
 class BrisoltHost;
-class ModuleHost;
 class ModuleWindow;
-class WindowHost;
 }
 class BrisoltEventHandler;
 namespace main {
@@ -62,13 +60,10 @@ public:
     int OnEvent(const FXEvent* event) override;
     static const std::vector<std::pair<const char*, const char*>>& DefaultTexts();
 
-    // ---- wiring: what the message table and the tests reach besides the host interfaces ----
-    // The module as the adapters of its parts' hosts see it (module/ModuleHost.h).
-    brisolt::ModuleHost& Host();
-    const brisolt::ModuleHost& Host() const;
-    // The module as its main window sees it (module/WindowHost.h).
-    brisolt::WindowHost& HostOfWindow();
-    // The same window as the module and its message table drive it.
+    // ---- wiring: what the message table and the tests reach ----
+    // The host of the module's parts and of its main window (module/BrisoltHost.h).
+    brisolt::BrisoltHost& Host();
+    // The main window as the module and its message table drive it.
     brisolt::ModuleWindow* MainWindow() const;
     const QString& GetProgramName() const;
     void InitProgramName();

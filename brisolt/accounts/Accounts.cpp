@@ -34,11 +34,10 @@ QByteArray subscriptionName(const char* name, std::size_t room)
 }
 
 Accounts::Accounts(brisolt::AccountsHost& host)
-    : m_host(host), m_record(qsizetype(ACCOUNT_RECORD_SIZE), '\0'), m_wrapper(std::make_unique<IdsModuleWrapper>(host.Bus())),
-      m_clientNumber(++s_nextClientNumber)
+    : m_host(host), m_record(qsizetype(ACCOUNT_RECORD_SIZE), '\0'), m_clientNumber(++s_nextClientNumber)
 {
     m_notice = [this](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_host.DialogParent());
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_host.MainWindowWidget());
         box.button(QMessageBox::Ok)->setText(m_host.Text("ma0802"));
         box.exec();
     };
@@ -52,7 +51,7 @@ void Accounts::Init(intptr_t dealingHandle)
     if (!m_dealing)
         return;
     bus::AccountListRequest request {1, reinterpret_cast<intptr_t>(m_record.data())};
-    m_host.Bus().SendBusMessage(m_dealing, bus::MSG_DEALING_GET_ACCOUNTS, reinterpret_cast<intptr_t>(&request), 0);
+    m_host.SendToComponent(m_dealing, bus::MSG_DEALING_GET_ACCOUNTS, reinterpret_cast<intptr_t>(&request), 0);
 }
 
 bool Accounts::IsAccountEventCode(int code)
@@ -154,7 +153,7 @@ void Accounts::UpdateDealButtons()
 int Accounts::InstrumentCount()
 {
     int32_t count = 0;
-    m_host.Bus().SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_COUNT, AccountId(), reinterpret_cast<intptr_t>(&count));
+    m_host.SendToComponent(m_dealing, MSG_GET_INSTRUMENT_COUNT, AccountId(), reinterpret_cast<intptr_t>(&count));
     return count;
 }
 
@@ -171,7 +170,7 @@ void Accounts::SubscribeAccountInstruments()
         },
         [this](Item* records, int32_t& filled) {
             InstrumentItemsRequest request {filled, reinterpret_cast<intptr_t>(records)};
-            m_host.Bus().SendBusMessage(m_dealing, MSG_GET_INSTRUMENT_ITEMS, AccountId(), reinterpret_cast<intptr_t>(&request));
+            m_host.SendToComponent(m_dealing, MSG_GET_INSTRUMENT_ITEMS, AccountId(), reinterpret_cast<intptr_t>(&request));
             return true;
         });
     if (!items)
@@ -188,7 +187,7 @@ SubscriptionEntry Accounts::MakeEntry(const char* item) const
     std::memcpy(&handle, item + ITEM_HANDLE_OFFSET, sizeof(handle));
     entry.itemHandle = handle;
     entry.itemWord = readInt(item, ITEM_WORD_OFFSET);
-    entry.identity = m_host.Bus().GetIdentity();
+    entry.identity = m_host.Identity();
     entry.client = m_clientNumber;
     const QByteArray name = subscriptionName(item + ITEM_NAME_OFFSET, ITEM_PRICE_OFFSET - ITEM_NAME_OFFSET);
     std::memcpy(entry.name, name.constData(), std::size_t(name.size()));
@@ -224,7 +223,7 @@ void Accounts::Subscribe(const char* item)
     SubscriptionKey key {};
     std::memcpy(key.data(), &entry, SUBSCRIPTION_KEY_SIZE);
     SubscriptionRequest request {key, [this](const std::any& value) { return OnSubscriptionUpdate(value); }};
-    m_host.Bus().SendBusMessage(entry.itemHandle, MSG_SUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
+    m_host.SendToComponent(entry.itemHandle, MSG_SUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
     m_subscriptions.push_back(entry);
 }
 
@@ -239,7 +238,7 @@ void Accounts::Unsubscribe(const char* item)
     std::memcpy(key.data(), &held, SUBSCRIPTION_KEY_SIZE);
     SubscriptionRequest request {key, {}};
     m_subscriptions.erase(found);
-    m_host.Bus().SendBusMessage(held.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
+    m_host.SendToComponent(held.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
     if (m_directionSink)
         m_directionSink(QString::fromLocal8Bit(subscriptionName(held.name, sizeof(held.name))), 0);
 }
@@ -252,7 +251,7 @@ void Accounts::UnsubscribeAll()
         SubscriptionKey key {};
         std::memcpy(key.data(), &entry, SUBSCRIPTION_KEY_SIZE);
         SubscriptionRequest request {key, {}};
-        m_host.Bus().SendBusMessage(entry.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
+        m_host.SendToComponent(entry.itemHandle, MSG_UNSUBSCRIBE, reinterpret_cast<intptr_t>(&request), 0);
     }
 }
 
@@ -273,7 +272,7 @@ int Accounts::OnSubscriptionUpdate(const std::any& value)
 bool Accounts::QueryByte(int id)
 {
     uint8_t answer = 0;
-    m_host.Bus().SendBusMessage(m_dealing, id, AccountId(), reinterpret_cast<intptr_t>(&answer));
+    m_host.SendToComponent(m_dealing, id, AccountId(), reinterpret_cast<intptr_t>(&answer));
     return answer != 0;
 }
 
@@ -290,7 +289,7 @@ bool Accounts::AreAccountActionsLocked()
 bool Accounts::IsLevelAllowed(int level)
 {
     LevelQuery query {level, 0};
-    m_host.Bus().SendBusMessage(m_dealing, MSG_IS_LEVEL_ALLOWED, AccountId(), reinterpret_cast<intptr_t>(&query));
+    m_host.SendToComponent(m_dealing, MSG_IS_LEVEL_ALLOWED, AccountId(), reinterpret_cast<intptr_t>(&query));
     return query.answer != 0;
 }
 
@@ -305,12 +304,6 @@ bool Accounts::IsUnrestricted()
 {
     const bool restricted = GetRestriction();
     return HasAccount() && !restricted;
-}
-
-bool Accounts::ConfirmClose()
-{
-    uint8_t answer = 0;
-    return m_wrapper->ConfirmClose(AccountId(), &answer) && answer != 0;
 }
 
 bool Accounts::CheckConnected()
@@ -333,7 +326,7 @@ bool Accounts::SendTrading(int id, int closeFlag, int openFlag)
     request.closeFlag = closeFlag;
     request.openFlag = openFlag;
     request.value = 0.0;
-    return m_host.Bus().SendBusMessage(m_dealing, id, reinterpret_cast<intptr_t>(&request), 0) == 0;
+    return m_host.SendToComponent(m_dealing, id, reinterpret_cast<intptr_t>(&request), 0) == 0;
 }
 
 bool Accounts::Trade()
@@ -360,13 +353,13 @@ bool Accounts::CloseSession()
 {
     if (!CheckConnected())
         return false;
-    return m_host.Bus().SendBusMessage(m_dealing, MSG_CLOSE_SESSION, AccountId(), 0) == 0;
+    return m_host.SendToComponent(m_dealing, MSG_CLOSE_SESSION, AccountId(), 0) == 0;
 }
 
 bool Accounts::OpenDialog(int code)
 {
     int32_t value = code;
-    return m_host.Bus().SendBusMessage(m_dealing, bus::MSG_DEALING_COMMAND, AccountId(), reinterpret_cast<intptr_t>(&value)) == 0;
+    return m_host.SendToComponent(m_dealing, bus::MSG_DEALING_COMMAND, AccountId(), reinterpret_cast<intptr_t>(&value)) == 0;
 }
 
 } // namespace dealing

@@ -25,7 +25,6 @@
 namespace brisolt {
 class AccountsHost;
 }
-class IdsModuleWrapper;
 
 namespace dealing {
 
@@ -87,7 +86,6 @@ public:
     bool IsLevelAllowed(int level);
     bool IsTypeZeroOrRestricted();
     bool IsUnrestricted();
-    bool ConfirmClose();
 
     // Requests: each asks the user to log in first when no account is connected.
     bool Trade();
@@ -135,7 +133,6 @@ private:
     bool m_noAccount = true;
     int m_accountType = 4;
     bool m_dealButtons = false;
-    std::unique_ptr<IdsModuleWrapper> m_wrapper;
     Notice m_notice;
     DirectionSink m_directionSink;
     intptr_t m_clientNumber = 0;

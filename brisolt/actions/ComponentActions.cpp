@@ -1,10 +1,7 @@
 #include "brisolt/actions/ComponentActions.h"
 
-#include "brisolt/BrisoltMessages.h"
 #include "brisolt/actions/ActionsHost.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
-#include "common_data/WrapperMessages.h"
 
 namespace MainGui {
 
@@ -25,7 +22,7 @@ void ComponentActions::OnAddComponent()
 
 void ComponentActions::SendAtLevel(int level, int code)
 {
-    auto levels = m_host.Bus().GetLevelsManager();
+    auto levels = m_host.Levels();
     if (levels && levels->GetLevel() == level)
         Send(code);
 }
@@ -33,8 +30,8 @@ void ComponentActions::SendAtLevel(int level, int code)
 void ComponentActions::Send(int code)
 {
     if (!m_handle)
-        m_handle = m_host.GetCoreWrapper()->FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
-    m_host.Bus().SendBusMessage(m_handle, bus::MSG_DEALING_WINDOW_USER_ACTION, code, 0);
+        m_handle = m_host.FindDealingWindow();
+    m_host.SendUserAction(m_handle, code);
 }
 
 } // namespace MainGui

@@ -12,24 +12,11 @@ namespace {
 constexpr int kNewsElement = 2;
 constexpr int kCandleElement = 5;
 
-QString elementName(int code)
-{
-    switch (code) {
-    case kNewsElement: return QStringLiteral("showNewsElement");
-    case kCandleElement: return QStringLiteral("showCandleGraphElement");
-    default: return QString();
-    }
-}
-
 } // namespace
 
 QWidget* BrisoltEventHandler::FindElement(brisolt::ActionsHost& host, int code) const
 {
-    if (m_finder)
-        return m_finder(code);
-    QWidget* window = host.WindowWidget();
-    const QString name = elementName(code);
-    return window && !name.isEmpty() ? window->findChild<QWidget*>(name) : nullptr;
+    return m_finder ? m_finder(code) : host.ElementWidget(code);
 }
 
 void BrisoltEventHandler::Connect(brisolt::ActionsHost& host)

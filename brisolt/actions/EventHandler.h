@@ -22,8 +22,8 @@ class BrisoltEventHandler : public QObject {
 public:
     BrisoltEventHandler() = default;
 
-    // The main window's element of a code (the widget the tips point at); by default the main
-    // window's descendant named after the element.
+    // The main window's element of a code (the widget the tips point at); by default the one its
+    // host hands out.
     using ElementFinder = std::function<QWidget*(int code)>;
     void SetElementFinder(ElementFinder finder) { m_finder = std::move(finder); }
     QWidget* FindElement(brisolt::ActionsHost& host, int code) const;

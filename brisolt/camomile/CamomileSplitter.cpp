@@ -397,13 +397,13 @@ QWidget* CreateComponentWidget(brisolt::FrameHost& module, CXMLWorkData* frameEl
         return nullptr;
     intptr_t handle = 0;
     if (name == QLatin1String("Graphics Modern"))
-        handle = module.Components().chart;
+        handle = module.Partners().chart;
     else if (name == QLatin1String("deDozeZazari"))
-        handle = module.Components().news;
+        handle = module.Partners().news;
     else if (name == QLatin1String("QuoteModernTable"))
-        handle = module.Components().quoteTable;
+        handle = module.Partners().quoteTable;
     else if (name == QLatin1String("DealingModern"))
-        handle = module.Components().dealingWindow;
+        handle = module.Partners().dealingWindow;
     else
         handle = storedWindowComponent(module, *componentElement);
     if (!handle)
@@ -415,8 +415,7 @@ QWidget* CreateComponentWidget(brisolt::FrameHost& module, CXMLWorkData* frameEl
         // the component's own window, as it was added.
         const QString instrumentName = componentElement->GetAttribute("Instrument");
         if (!instrumentName.isEmpty()) {
-            std::shared_ptr<Common::InstrumentsStorage> storage = Common::getInstrumentsStorageProvider(module.Bus());
-            const auto instrument = storage ? storage->FindByName(instrumentName) : nullptr;
+            const auto instrument = module.FindInstrument(instrumentName);
             if (!instrument)
                 return nullptr;
             DataDescriptor descriptor {};
@@ -442,7 +441,7 @@ CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
         return nullptr;
     auto* host = new Gui::SimpleModuleWidget(Host(), handle);
     auto* frame = new CamomileWidget(Host(), host, this, QString());
-    frame->SetTitle(Common::ComponentModuleWrapper(Host().Bus(), handle).GetComponentName());
+    frame->SetTitle(Host().ComponentName(handle));
     return frame;
 }
 

@@ -42,8 +42,7 @@ CamomileWidget::CamomileWidget(brisolt::FrameHost& module, Gui::SimpleModuleWidg
 {
     Init(name, host ? host->InnerWidget() : nullptr, true);
     if (host) {
-        Common::ComponentModuleWrapper component(m_host.Bus(), host->GetModuleHandle());
-        SetTitle(component.GetComponentName());
+        SetTitle(m_host.ComponentName(host->GetModuleHandle()));
     }
 }
 
@@ -77,7 +76,7 @@ void CamomileWidget::Init(const QString& name, QWidget* header, bool withToolBar
     SetFocused(true);
     installEventFilter(this);
     InstallChildFilters();
-    if (auto levels = m_host.Bus().GetLevelsManager())
+    if (auto levels = m_host.Levels())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &CamomileWidget::OnLevelChanged);
 }
 
@@ -101,7 +100,7 @@ void CamomileWidget::InstallChildFilters()
 
 bool CamomileWidget::HasDecoration(brisolt::FrameHost& module)
 {
-    auto levels = module.Bus().GetLevelsManager();
+    auto levels = module.Levels();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 6, false);
 }

@@ -157,8 +157,8 @@ void FormAboutPlatform::FillListInformation(brisolt::AboutFormHost& host)
     if (!blocks || blocks->empty()) {
         // Within the bound, no list means the records could not be allocated.
         if (!blocks && asked > 0 && asked <= MAX_FILL_COUNT)
-            host.Bus().WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
-                                QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
+            host.Log(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
+                     QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
         return;
     }
     QList<QObject*> rows;

@@ -43,8 +43,7 @@ void AuthorizationClient::CreateSession(brisolt::LoginFormHost& host, QWidget* w
 {
     Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(this)),
                                  reinterpret_cast<intptr_t>(widget), 0};
-    IdsModuleWrapper dealing(host.Bus());
-    if (!dealing.SendToTarget(bus::MSG_DEALING_CREATE_EMBEDDED_COMPONENT, reinterpret_cast<intptr_t>(&request), 0))
+    if (!host.CreateLoginSession(request))
         return;
     const intptr_t session = request.session; // a packed field: read by value
     m_session = reinterpret_cast<Ids::AuthorizationSession*>(session);
@@ -58,10 +57,9 @@ void AuthorizationClient::ReleaseSession()
         session->Release();
 }
 
-FormAuthorization::FormAuthorization(std::unique_ptr<brisolt::LoginFormHost> host, QWidget* parent)
-    : Gui::BaseForm(parent), m_host(std::move(host))
+FormAuthorization::FormAuthorization(brisolt::LoginFormHost& host, QWidget* parent) : Gui::BaseForm(parent), m_host(&host)
 {
-    brisolt::LoginFormHost* const module = m_host.get();
+    brisolt::LoginFormHost* const module = m_host;
     setObjectName(QStringLiteral("FormAuthorization"));
     LoginInputModel::Hooks hooks;
     hooks.readRememberLogin = [module] {
@@ -71,7 +69,7 @@ FormAuthorization::FormAuthorization(std::unique_ptr<brisolt::LoginFormHost> hos
     hooks.writeRememberLogin = [module](bool remember) {
         if (main::MainModuleProperties* properties = module->GetMainModuleProperties())
             properties->Container().SetBool(0, 2, remember);
-        CMainWindowModuleWrapper(module->Bus()).RequestSaveProperties();
+        module->RequestSaveProperties();
     };
     m_loginModel = new LoginInputModel(module->GetLoginStore(), std::move(hooks), this);
     m_loginMenu = new Model::ComboBoxModel(this);

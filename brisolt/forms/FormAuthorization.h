@@ -53,7 +53,7 @@ public:
     enum Status { Wait = 0, Processed = 1, Logined = 2, GeneratingAccount = 3, Unknown = 4 };
     Q_ENUM(Status)
 
-    explicit FormAuthorization(std::unique_ptr<brisolt::LoginFormHost> host, QWidget* parent = nullptr);
+    explicit FormAuthorization(brisolt::LoginFormHost& host, QWidget* parent = nullptr);
     ~FormAuthorization() override;
 
     // Registers the QML types the form uses and has its QML compiled in the background: the main
@@ -107,7 +107,7 @@ private:
     // A message form saying that no dealing component answers the form's entries.
     void TellNoDealingComponent();
 
-    std::unique_ptr<brisolt::LoginFormHost> m_host;
+    brisolt::LoginFormHost* m_host;
     LoginInputModel* m_loginModel = nullptr;
     Model::ComboBoxModel* m_loginMenu = nullptr;
     QString m_operationLogin;

@@ -1,5 +1,6 @@
 #include "brisolt/forms/FormDialogs.h"
 
+#include "brisolt/forms/FormTexts.h"
 #include "common_data/platform/Links.h"
 
 #include <QPointer>
@@ -73,6 +74,11 @@ void showMessageForm(QWidget* parent, const QString& title, const QString& messa
     QmlFormDialog dialog(parent ? parent->window() : nullptr, new FormMessage(message, title, QString(), QString()));
     dialog.setObjectName(QStringLiteral("messageFormDialog"));
     execFormDialog(dialog);
+}
+
+void showNoDealingAnswerForm(QWidget* parent, const brisolt::FormTexts& texts)
+{
+    showMessageForm(parent, texts.Text("ma0004"), texts.Text("ma0591"));
 }
 
 void FormMessage::CloseForm()

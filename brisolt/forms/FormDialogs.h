@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace brisolt {
+class FormTexts;
+}
+
 namespace Gui {
 
 class QmlFormDialog : public ResizableQmlFormDialog {
@@ -48,5 +52,8 @@ public slots:
 // A FormMessage with a title and a message, without a support link, run modally over the parent's
 // window until the user closes it.
 void showMessageForm(QWidget* parent, const QString& title, const QString& message);
+// The message form that says no dealing component took a request (a dealing dialog, an entry of
+// the login form), over the parent's window.
+void showNoDealingAnswerForm(QWidget* parent, const brisolt::FormTexts& texts);
 
 } // namespace Gui

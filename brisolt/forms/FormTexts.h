@@ -1,6 +1,6 @@
 // brisolt::FormTexts: the texts of the small forms that need nothing else of the module (the level
-// confirmations, the sheet's rename dialog). brisolt::ModuleFormTexts answers it from the module;
-// a test can hand a form texts of its own.
+// confirmations, the sheet's rename box, the message that no dealing component answered). The
+// module's host (module/BrisoltHost.h) answers it; the tests' own is tests/FakeFormTexts.h.
 #pragma once
 
 #include <QString>

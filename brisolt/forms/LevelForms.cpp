@@ -1,6 +1,7 @@
 #include "brisolt/forms/LevelForms.h"
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/FormTexts.h"
 #include "brisolt/window/LevelCheckers.h"
 #include "common_data/QmlControls/QmlTypes.h"
@@ -56,6 +57,12 @@ void FormConfirmToLevelDown::ContinueSwitch()
 void FormConfirmToLevelDown::Close()
 {
     emit Reject();
+}
+
+bool askLevelFive(const brisolt::FormTexts& texts, QWidget* parent)
+{
+    QmlFormDialog dialog(parent, new FormConfirmLevel5Alpha(texts));
+    return execFormDialog(dialog) == 1;
 }
 
 FormConfirmLevel5Alpha::FormConfirmLevel5Alpha(const brisolt::FormTexts& texts)

@@ -64,6 +64,9 @@ public slots:
     void Close();
 };
 
+// Asks before level 5 (FormConfirmLevel5Alpha) over the parent: true when the user agreed.
+bool askLevelFive(const brisolt::FormTexts& texts, QWidget* parent);
+
 class FormConfirmLevel5Alpha : public BaseForm {
     Q_OBJECT
 public:

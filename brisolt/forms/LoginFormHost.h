@@ -1,16 +1,18 @@
-// brisolt::LoginFormHost: what the login form needs of the module: texts, the bus (the dealing
-// component's login session, the properties' save request), the core (first run, the language),
-// the main module's properties (the "remember login" flag), the saved logins and their
-// keyring, the translator (the form follows a language change), and the three things the form
-// reports of its session. brisolt::ModuleLoginFormHost answers it from the module.
+// brisolt::LoginFormHost: what the login form needs of the module: texts, the core (first run,
+// the language), the main module's properties (the "remember login" flag) and the request to
+// save them, the dealing component's login session, the saved logins and their keyring, the
+// translator (the form follows a language change), and the three things the form reports of its
+// session. The module's host (module/BrisoltHost.h) answers it.
 #pragma once
 
 #include <QString>
 
 class CCoreModuleWrapper;
-class CModule;
 class CTranslateManager;
 
+namespace bus {
+struct SessionRequest;
+}
 namespace main {
 class MainModuleProperties;
 }
@@ -26,11 +28,15 @@ public:
 
     // The text of a key in the current language.
     virtual QString Text(const char* key) const = 0;
-    virtual CModule& Bus() = 0;
     virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
     // Null while the properties or the translator are not there.
     virtual main::MainModuleProperties* GetMainModuleProperties() const = 0;
     virtual CTranslateManager* GetTranslateManager() const = 0;
+    // 3590 to the main window component: every property file is written.
+    virtual void RequestSaveProperties() = 0;
+    // 16062 to the dealing module: it makes the login session of the request's customer and
+    // writes it into the request; false when the dealing module did not take it.
+    virtual bool CreateLoginSession(bus::SessionRequest& request) = 0;
     // The saved logins file and the login passwords in the keyring.
     virtual MainGui::LoginStore* GetLoginStore() const = 0;
 

@@ -47,6 +47,16 @@ RenameDlg::RenameDlg(const brisolt::FormTexts& texts, const QString& prompt, con
     connect(buttons, &QDialogButtonBox::rejected, this, &RenameDlg::Cancel);
 }
 
+QString RenameDlg::AskName(const brisolt::FormTexts& texts, const QString& title, const QString& prompt,
+                           const QString& currentName, int maxLength, QWidget* parent)
+{
+    RenameDlg dialog(texts, prompt, currentName, maxLength, parent);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.GetName();
+}
+
 void RenameDlg::Ok()
 {
     if (m_edit->text().trimmed().isEmpty())

@@ -17,6 +17,10 @@ public:
     RenameDlg(const brisolt::FormTexts& texts, const QString& prompt, const QString& currentName, int maxLength,
               QWidget* parent = nullptr);
 
+    // Runs the dialog with the title over the parent: the name taken, empty when it was cancelled.
+    static QString AskName(const brisolt::FormTexts& texts, const QString& title, const QString& prompt,
+                           const QString& currentName, int maxLength, QWidget* parent);
+
     // The name taken when the dialog was accepted; empty before.
     const QString& GetName() const { return m_name; }
     QLineEdit* LineEdit() const { return m_edit; }

@@ -1,8 +1,9 @@
-// brisolt::FrameHost: what the Home page's frames and the Camomile layout need of the module: the
-// bus (messages to the hosted components, the levels manager, the instruments storage), texts, the
-// handles of the components they host, the instruments, the highlights and the window's
-// adding-component mode. brisolt::ModuleFrameHost answers it from the module and its window; a
-// test can hand the frames a host of its own.
+// brisolt::FrameHost: what the Home page's frames and the Camomile layout need of the module:
+// texts and the QML models, the frame protocol's messages to the hosted components and their
+// names, the handles of the partner components among them, the levels service, the quote table's
+// and the chart's holders, the instruments, the highlights and the window's adding-component
+// mode. The module's host (module/BrisoltHost.h) answers it, asking the main window where the
+// answer is the window's; the tests' own is tests/FakeFrameHost.h.
 #pragma once
 
 #include "brisolt/PartnerHandles.h"
@@ -15,11 +16,15 @@
 #include <memory>
 
 class CCoreModuleWrapper;
-class CModule;
 class QObject;
+class QQmlContext;
+class QWidget;
 
 namespace Gui {
 class MainTabPage;
+}
+namespace levels {
+class LevelsManager;
 }
 namespace MainGui {
 class HighlightManager;
@@ -31,13 +36,28 @@ class FrameHost {
 public:
     virtual ~FrameHost() = default;
 
-    virtual CModule& Bus() = 0;
     // The text of a key in the current language.
-    virtual QString Text(const char* key) = 0;
-    // The core, which finds a stored component by its identity.
+    virtual QString Text(const char* key) const = 0;
+    // The module's translation and font models as the QML context's "translate" and "fontModel".
+    virtual void SetQmlModels(QQmlContext& context) = 0;
+    // The core, which finds a stored component by its identity and names a component's identity.
     virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
+    // The levels service (the trader level and the module's level properties); null while the
+    // module has none.
+    virtual std::shared_ptr<levels::LevelsManager> Levels() const = 0;
+
     // The partner components' handles: the frames host the window components among them.
-    virtual const PartnerHandles& Components() const = 0;
+    virtual const PartnerHandles& Partners() const = 0;
+    // Sends a message of the frame protocol to a component and answers what it answered (-1 for
+    // an unknown one).
+    virtual int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) = 0;
+    // 5022 to a window component: its name; empty when it names none.
+    virtual QString ComponentName(intptr_t component) = 0;
+    // 3599 to the quote table: the window of the key is its table.
+    virtual void AttachQuoteTable(intptr_t windowKey) = 0;
+    // 3597 and 3598 to the chart: the bottom frame's corner holder is, or is no longer, its own.
+    virtual void AttachChartCorner(QWidget* corner) = 0;
+    virtual void DetachChartCorner(QWidget* corner) = 0;
 
     // Instruments of the storage by descriptor name; empty without a storage or such instrument.
     virtual Common::InstrumentPtr FindInstrument(const QString& name) const = 0;

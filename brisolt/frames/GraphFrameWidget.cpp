@@ -41,11 +41,11 @@ GraphModuleWidget::GraphModuleWidget(brisolt::FrameHost& host, intptr_t moduleHa
 {
     auto item = std::make_unique<ChartItem>();
     std::memset(item.get(), 0, sizeof(ChartItem));
-    item->quotes = host.Components().quotes;
+    item->quotes = host.Partners().quotes;
     item->descriptor = m_descriptor;
     ChartItemList list {1, reinterpret_cast<intptr_t>(item.get())};
-    host.Bus().SendBusMessage(moduleHandle, MSG_COMPONENT_SET_ITEM, WindowKey(), reinterpret_cast<intptr_t>(&list));
-    host.Bus().SendBusMessage(moduleHandle, MSG_COMPONENT_SET_FLAG, WindowKey(), 1);
+    host.SendToComponent(moduleHandle, MSG_COMPONENT_SET_ITEM, WindowKey(), reinterpret_cast<intptr_t>(&list));
+    host.SendToComponent(moduleHandle, MSG_COMPONENT_SET_FLAG, WindowKey(), 1);
     setWindowTitle(title);
 }
 
@@ -199,7 +199,7 @@ void GraphFrameWidgetBodyPart::FocusInstrument(const DataDescriptor& descriptor)
     if (!instrument)
         return;
     if (GraphModuleWidget* chart = FindInstrumentWidget(*instrument))
-        m_host.Bus().SendBusMessage(m_moduleHandle, MSG_COMPONENT_FOCUS, chart->WindowKey(), 0);
+        m_host.SendToComponent(m_moduleHandle, MSG_COMPONENT_FOCUS, chart->WindowKey(), 0);
 }
 
 void GraphFrameWidgetBodyPart::Save(CXMLWorkData* node)
@@ -306,7 +306,7 @@ QtGraphFrameWidget::QtGraphFrameWidget(brisolt::FrameHost& host, intptr_t module
     box->setSpacing(0);
     box->addWidget(m_head, 0);
     box->addWidget(m_body, 0);
-    auto levels = host.Bus().GetLevelsManager();
+    auto levels = host.Levels();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &QtGraphFrameWidget::GlobalLevelChanged);

@@ -19,7 +19,7 @@ int g_automaticLayouts = 0;
 
 bool newsAllowed(brisolt::FrameHost& host)
 {
-    auto levels = host.Bus().GetLevelsManager();
+    auto levels = host.Levels();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 0, false);
 }
@@ -45,7 +45,7 @@ GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(brisolt::FrameHost& host, int
                                                    Qt::WindowFlags flags)
     : QWidget(parent, flags), IModuleWidget(host), m_chartHandle(chartHandle)
 {
-    m_newsViewerHandle = host.Components().newsViewer;
+    m_newsViewerHandle = host.Partners().newsViewer;
     setWindowTitle(componentTitle(host, chartHandle));
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +56,7 @@ GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(brisolt::FrameHost& host, int
     box->addWidget(m_splitter, 1);
     m_chartFrame = new QtGraphFrameWidget(host, chartHandle, this);
     m_splitter->addWidget(m_chartFrame);
-    auto levels = host.Bus().GetLevelsManager();
+    auto levels = host.Levels();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &GraphWithNewsFrameWidget::GlobalLevelChanged);
@@ -169,12 +169,12 @@ void GraphWithNewsFrameWidget::OnCurrentChanged(int)
     if (m_newsPart) {
         auto record = std::make_unique<FrameInstrumentRecord>();
         std::memset(record.get(), 0, sizeof(FrameInstrumentRecord));
-        record->handle = host.Components().quotes;
+        record->handle = host.Partners().quotes;
         record->instrument = descriptor;
         // The news component's handle has no room in this record; the viewer does not read it.
         record->reserved = 0;
         copyQStringToUtf16Bounded(record->feed.name, 255, QStringLiteral("Dow Jones (English)"));
-        host.Bus().SendBusMessage(m_newsViewerHandle, MSG_COMPONENT_SET_INSTRUMENT, m_newsPart->WindowKey(),
+        host.SendToComponent(m_newsViewerHandle, MSG_COMPONENT_SET_INSTRUMENT, m_newsPart->WindowKey(),
                             reinterpret_cast<intptr_t>(record.get()));
     }
     m_chartFrame->FocusInstrument(descriptor);

@@ -22,21 +22,19 @@
 
 namespace Gui {
 
-MainTabPage::MainTabPage(std::unique_ptr<brisolt::HomePageHost> host, QWidget* parent)
-    : QWidget(parent), m_host(std::move(host))
+MainTabPage::MainTabPage(brisolt::HomePageHost& host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("MainTabPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (auto levels = Host().Bus().GetLevelsManager())
+    if (auto levels = Host().Levels())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainTabPage::GlobalLevelChanged);
 }
 
 MainTabPage::~MainTabPage()
 {
-    // The frames still talk to their components through the host as they go (5004), so they go
-    // before the host does.
+    // The frames end their components' windows (5004) as they go, while the page is still whole.
     while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
 }
@@ -144,7 +142,10 @@ MainGui::MainToolBar* MainTabPage::GetToolBar()
 {
     if (m_toolBar)
         return m_toolBar;
-    m_toolBar = new MainGui::MainToolBar(Host().MakeToolBarHost(), this);
+    brisolt::ToolBarHost* host = Host().HostOfToolBar();
+    if (!host)
+        return nullptr;
+    m_toolBar = new MainGui::MainToolBar(*host, this);
     m_toolBar->hide();
     // A toolbar made after the level was set shows that level at once.
     m_toolBar->OnLevelChanged(-1, -1);
@@ -182,7 +183,7 @@ void MainTabPage::BuildComponentsPage()
         pair->SetSizes({top, qMax(0, whole - top)});
     }
 
-    auto* dealingHost = new SimpleModuleWidget(Host(), Host().Components().dealingWindow, this);
+    auto* dealingHost = new SimpleModuleWidget(Host(), Host().Partners().dealingWindow, this);
     dealingHost->hide();
     auto* dealing = new Camomile::CamomileWidget(Host(), dealingHost, m_root, QStringLiteral("DealingModern"));
     Camomile::insertBeside(tables, dealing, Qt::Horizontal, 1);
@@ -219,7 +220,7 @@ GraphWithNewsFrameWidget* MainTabPage::ChartFrame() const
     MainGui::NativeFrameWidget* native = BottomFrameWidget();
     if (!native)
         return nullptr;
-    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(Host().Components().chart));
+    return dynamic_cast<GraphWithNewsFrameWidget*>(native->FindModuleWidget(Host().Partners().chart));
 }
 
 void MainTabPage::SetCurrentInstrument(const QString& name)
@@ -265,7 +266,7 @@ void MainTabPage::SaveDesktop(CXMLWorkData& node)
 
 void MainTabPage::LoadDesktop(CXMLWorkData& node)
 {
-    auto levels = Host().Bus().GetLevelsManager();
+    auto levels = Host().Levels();
     if (levels && levels->GetLevel() == 5) {
         if (std::unique_ptr<CXMLWorkData> sheets(findChildNode(node, "Level5Desktop")); sheets) {
             LoadSheets(*sheets);
@@ -361,7 +362,7 @@ bool MainTabPage::GetBottomFrameCornerWinId(intptr_t* out)
     return native && native->GetCornerWidgetWinId(out) == 0;
 }
 
-bool MainTabPage::GetElementRect(int code, ElementGeometry& out)
+QString MainTabPage::ElementName(int code)
 {
     // Codes of the elements tips and highlights point at.
     static const char* const names[] = {
@@ -370,6 +371,11 @@ bool MainTabPage::GetElementRect(int code, ElementGeometry& out)
         "zoomInElement",       "zoomOutElement",        "newsTabButton",       "analyticsTabButton",
         "supportButton",       "autoScaleElement",
     };
+    return code >= 0 && code < int(std::size(names)) ? QLatin1String(names[code]) : QString();
+}
+
+bool MainTabPage::GetElementRect(int code, ElementGeometry& out)
+{
     MainGui::NativeFrameWidget* native = nullptr;
     if (m_maximizedFrame) {
         native = qobject_cast<MainGui::NativeFrameWidget*>(m_maximizedFrame->Content());
@@ -378,8 +384,7 @@ bool MainTabPage::GetElementRect(int code, ElementGeometry& out)
     }
     if (!native)
         return false;
-    const QString name = code >= 0 && code < int(std::size(names)) ? QLatin1String(names[code]) : QString();
-    return native->GetTabRect(name, out);
+    return native->GetTabRect(ElementName(code), out);
 }
 
 CXMLWorkData* getOrCreateChildNodeRaw(CXMLWorkData& node, const char* name)
@@ -441,7 +446,7 @@ void loadMatchingComponent(
     if (!widget)
         return;
     // The chart restores its instruments on its own.
-    const intptr_t chart = widget->Host().Components().chart;
+    const intptr_t chart = widget->Host().Partners().chart;
     if (chart && widget->IsModule(chart))
         return;
     for (const auto& [element, parent] : elements) {

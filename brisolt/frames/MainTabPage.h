@@ -42,7 +42,7 @@ class TablesController;
 class MainTabPage : public QWidget {
     Q_OBJECT
 public:
-    explicit MainTabPage(std::unique_ptr<brisolt::HomePageHost> host, QWidget* parent = nullptr);
+    explicit MainTabPage(brisolt::HomePageHost& host, QWidget* parent = nullptr);
     ~MainTabPage() override;
 
     // Takes the login form and fills the page with it (a form already shown is replaced).
@@ -71,6 +71,9 @@ public:
     void ShowInstrumentsOnce();
     // The bottom frame's corner widget (as its QWidget*) into out; false without a bottom frame.
     bool GetBottomFrameCornerWinId(intptr_t* out);
+    // The object name of the element with that code (0 "addIndicatorElement" to 13
+    // "autoScaleElement"); empty for any other code.
+    static QString ElementName(int code);
     // Where the element with that code (0 to 13) is, for tips and highlights; false when the
     // code names nothing or the element cannot be found.
     bool GetElementRect(int code, Gui::ElementGeometry& out);
@@ -131,9 +134,9 @@ private:
     void SetDesktopWidget(QWidget* widget);
     void Discard(QWidget* widget);
 
-    brisolt::HomePageHost& Host() const { return *m_host; }
+    brisolt::HomePageHost& Host() const { return m_host; }
 
-    std::unique_ptr<brisolt::HomePageHost> m_host;
+    brisolt::HomePageHost& m_host;
     QString m_currentInstrument;
     QPointer<QWidget> m_loginForm;
     QPointer<QWidget> m_container;

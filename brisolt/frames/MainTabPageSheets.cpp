@@ -63,7 +63,7 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
             ContextMenuRequested(m_sheetTabs->GetTabBar()->mapTo(m_sheetTabs, pos));
     });
 
-    QWidget* host = Host().DialogParent() ? Host().DialogParent() : window();
+    QWidget* host = Host().MainWindowWidget() ? Host().MainWindowWidget() : window();
     m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host, [this](const char* key) { return Host().Text(key); });
     return m_sheetTabs;
 }
@@ -95,9 +95,9 @@ void MainTabPage::EnterSheetMode()
     if (m_sheetMode || !m_root)
         return;
     m_sheetMode = true;
-    auto* quoteHost = new SimpleModuleWidget(Host(), Host().Components().quoteTable);
+    auto* quoteHost = new SimpleModuleWidget(Host(), Host().Partners().quoteTable);
     quoteHost->setMinimumWidth(200);
-    Common::TableModuleWrapper(Host().Bus(), quoteHost->WindowKey()).AttachTable();
+    Host().AttachQuoteTable(quoteHost->WindowKey());
 
     if (m_container)
         m_container->layout()->removeWidget(m_root);
@@ -282,7 +282,7 @@ void MainTabPage::OnCloseTheSheet()
     const int index = SheetIndexAtContextMenu();
     if (index < 0)
         return;
-    QWidget* parent = Host().DialogParent() ? Host().DialogParent() : this;
+    QWidget* parent = Host().MainWindowWidget() ? Host().MainWindowWidget() : this;
     QMessageBox box(QMessageBox::Warning, Host().Text("ma1402"), Host().Text("ma1403"), QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(Host().Text("ma0010"), QMessageBox::YesRole);
     box.addButton(Host().Text("ma0011"), QMessageBox::NoRole);

@@ -27,7 +27,7 @@ QByteArray field(const char* text, size_t size)
 bool componentIdentity(brisolt::FrameHost& host, intptr_t handle, ComponentId& id)
 {
     std::memset(&id, 0, sizeof(id));
-    return handle && CCoreModuleWrapper(host.Bus()).GetComponentId(handle, id);
+    return handle && host.GetCoreWrapper()->GetComponentId(handle, id);
 }
 
 bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id)
@@ -54,7 +54,7 @@ QString componentTitle(brisolt::FrameHost& host, intptr_t handle)
     if (!handle)
         return QString();
     ComponentInfoRecord record {};
-    host.Bus().SendBusMessage(handle, MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&record), 0);
+    host.SendToComponent(handle, MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&record), 0);
     if (record.name[0] == 0)
         return QString();
     return boundedUtf16(record.name, COMPONENT_NAME_UNITS);
@@ -119,7 +119,7 @@ SimpleModuleWidget::SimpleModuleWidget(brisolt::FrameHost& host, intptr_t module
     FrameWindowRecord record {};
     record.frame = reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
     record.inner = reinterpret_cast<intptr_t>(m_inner);
-    Host().Bus().SendBusMessage(m_moduleHandle, MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&record), 0);
+    Host().SendToComponent(m_moduleHandle, MSG_COMPONENT_CREATE_WINDOW, reinterpret_cast<intptr_t>(&record), 0);
     m_windowKey = record.key;
     setWindowTitle(componentTitle(host, m_moduleHandle));
 }
@@ -127,7 +127,7 @@ SimpleModuleWidget::SimpleModuleWidget(brisolt::FrameHost& host, intptr_t module
 SimpleModuleWidget::~SimpleModuleWidget()
 {
     // The component's window goes before any of this widget's children.
-    Host().Bus().SendBusMessage(m_moduleHandle, MSG_COMPONENT_DESTROY_WINDOW, m_windowKey, 0);
+    Host().SendToComponent(m_moduleHandle, MSG_COMPONENT_DESTROY_WINDOW, m_windowKey, 0);
 }
 
 void SimpleModuleWidget::SendToComponent(CXMLWorkData* node, int message)
@@ -137,13 +137,13 @@ void SimpleModuleWidget::SendToComponent(CXMLWorkData* node, int message)
     DataNodeRef ref {};
     ref.node.document = node->Document();
     ref.node.node = node->Node();
-    Host().Bus().SendBusMessage(m_moduleHandle, message, m_windowKey, reinterpret_cast<intptr_t>(&ref));
+    Host().SendToComponent(m_moduleHandle, message, m_windowKey, reinterpret_cast<intptr_t>(&ref));
 }
 
 void SimpleModuleWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Host().Bus().SendBusMessage(m_moduleHandle, MSG_COMPONENT_RESIZE, m_windowKey, 0);
+    Host().SendToComponent(m_moduleHandle, MSG_COMPONENT_RESIZE, m_windowKey, 0);
 }
 
 } // namespace Gui

@@ -19,7 +19,7 @@ namespace {
 // The main module's level property of group 0 at the current level; false without one.
 bool levelAllows(brisolt::FrameHost& module, int id)
 {
-    auto levels = module.Bus().GetLevelsManager();
+    auto levels = module.Levels();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, id, false);
 }
@@ -34,13 +34,13 @@ NativeFrameWidget::NativeFrameWidget(brisolt::FrameHost& module, QWidget* parent
 {
     Gui::CornerWidget* corner = GetCornerWidget();
     m_corner = corner;
-    GraphModuleWrapper(m_host.Bus()).AttachFrameWindow(corner);
+    m_host.AttachChartCorner(corner);
     SetTabWidgetStyleValue(9);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     connect(this, &QTabWidget::currentChanged, this, &NativeFrameWidget::OnCurrentChanged);
-    if (auto levels = m_host.Bus().GetLevelsManager())
+    if (auto levels = m_host.Levels())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &NativeFrameWidget::GlobalLevelChanged);
     if (corner) {
         connect(corner, &Gui::CornerWidget::MaximizeButtonPressed, this, &NativeFrameWidget::OnMaximizePressed);
@@ -57,7 +57,7 @@ NativeFrameWidget::NativeFrameWidget(brisolt::FrameHost& module, QWidget* parent
 
 NativeFrameWidget::~NativeFrameWidget()
 {
-    GraphModuleWrapper(m_host.Bus()).DetachFrameWindow(m_corner);
+    m_host.DetachChartCorner(m_corner);
 }
 
 QWidget* NativeFrameWidget::CreateChartPage(intptr_t handle)
@@ -83,9 +83,9 @@ void NativeFrameWidget::UpdatePage(QPointer<QWidget>& page, int propertyId, cons
         return;
     }
     if (chart) {
-        page = CreateChartPage(m_host.Components().chart);
+        page = CreateChartPage(m_host.Partners().chart);
     } else {
-        page = new Gui::SimpleModuleWidget(m_host, m_host.Components().news, this);
+        page = new Gui::SimpleModuleWidget(m_host, m_host.Partners().news, this);
     }
     page->setAttribute(Qt::WA_NoSystemBackground);
     page->setObjectName(QLatin1String(objectName));

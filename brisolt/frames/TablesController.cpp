@@ -26,7 +26,7 @@ constexpr int TRADE_TABLE_PROPERTY = 4;
 
 bool tradeTableAllowed(brisolt::FrameHost& module)
 {
-    auto levels = module.Bus().GetLevelsManager();
+    auto levels = module.Levels();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, TRADE_TABLE_PROPERTY, false);
 }
@@ -114,23 +114,22 @@ TablesController::TablesController(brisolt::FrameHost& module, QWidget* parent)
 
     m_context->setContextProperty(QStringLiteral("tableModel"), this);
     m_context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
-    m_context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&m_host.Bus()).get());
-    m_context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&m_host.Bus()).get());
+    m_host.SetQmlModels(*m_context);
     // The groups of the main window's highlights, for the view's marks.
     m_context->setContextProperty(
         QStringLiteral("highlightModel"),
         new MainGui::HighlightModel(m_host.GetHighlightManager().lock().get(), this));
 
     // The quote table's window is made once per view, and the table is told which one it is.
-    m_quoteHost = newHost(m_host, m_host.Components().quoteTable, this, QStringLiteral("quoteTableHost"));
-    Common::TableModuleWrapper(m_host.Bus(), m_quoteHost->WindowKey()).AttachTable();
+    m_quoteHost = newHost(m_host, m_host.Partners().quoteTable, this, QStringLiteral("quoteTableHost"));
+    m_host.AttachQuoteTable(m_quoteHost->WindowKey());
 
     connect(this, &TablesController::isTradeTableExistChanged, this, &TablesController::OnTradeTableExistChanged);
     LoadIntoView(*this, m_context, QString::fromLatin1(SOURCE));
     WatchScene();
     UpdateHosts();
 
-    auto levels = m_host.Bus().GetLevelsManager();
+    auto levels = m_host.Levels();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &TablesController::GlobalLevelChanged);
@@ -184,7 +183,7 @@ void TablesController::OnTradeTableExistChanged()
 {
     if (m_tradeTableExist) {
         if (!m_tradeHost) {
-            m_tradeHost = newHost(m_host, m_host.Components().tradeTable, this, QStringLiteral("tradeTableHost"));
+            m_tradeHost = newHost(m_host, m_host.Partners().tradeTable, this, QStringLiteral("tradeTableHost"));
             m_tradeHost->hide();
             // Assistive tools learn of the new child of the view.
             QAccessibleEvent created(m_tradeHost.data(), QAccessible::ObjectCreated);

@@ -5,6 +5,7 @@
 #include "brisolt/hints/HintsHost.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Module.h"
 
 #include <QQuickItem>
 #include <QTimerEvent>
@@ -19,7 +20,7 @@ namespace {
 constexpr int MESSAGE_KIND = 1;
 
 enum class Target {
-    SupportButton, // the main window's child "supportButton"
+    SupportButton, // the support button in the corner of the window's tab bar
     TableWidget,   // the tables view's item "tableWidget"
     TradeButton,   // the tables view's toggle button of the row's index (0 "buttonTrade", 1 "buttonSimpleTrade")
     Element,       // the main window's element of the row's code
@@ -64,12 +65,12 @@ constexpr int LAST_GUIDED_LEVEL = 4;
 // button not built yet).
 fx_common::HighlightTarget findTarget(brisolt::HintsHost* host, const Row& row)
 {
-    QWidget* window = host ? host->HintsWindow() : nullptr;
+    QWidget* window = host ? host->MainWindowWidget() : nullptr;
     if (!window)
         return {};
     switch (row.target) {
     case Target::SupportButton:
-        return {window->findChild<QObject*>(QStringLiteral("supportButton")), -1};
+        return {host->SupportButton(), -1};
     case Target::TableWidget: {
         Gui::TablesController* view = host->TablesView();
         QQuickItem* root = view ? view->rootObject() : nullptr;
@@ -96,11 +97,12 @@ fx_common::HighlightTarget findTarget(brisolt::HintsHost* host, const Row& row)
 
 } // namespace
 
-HighlightManager::HighlightManager(brisolt::HintsHost* host) : fx_common::BaseHighlightManager(host ? &host->Bus() : nullptr), m_host(host)
+HighlightManager::HighlightManager(CModule* module, brisolt::HintsHost* host)
+    : fx_common::BaseHighlightManager(module), m_host(host)
 {
     connect(m_properties.get(), &fx_common::HighlightProperties::ItemPressed, this, &HighlightManager::OnItemPressed);
-    if (host)
-        if (auto levels = host->Bus().GetLevelsManager())
+    if (module)
+        if (auto levels = module->GetLevelsManager())
             connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &HighlightManager::OnLevelChanged);
 }
 
@@ -138,7 +140,7 @@ void HighlightManager::timerEvent(QTimerEvent* event)
 void HighlightManager::ApplyLevel(int level)
 {
     // The Analytics tab moves as the tabs before it come and go.
-    if (QWidget* window = m_host ? m_host->HintsWindow() : nullptr)
+    if (QWidget* window = m_host ? m_host->MainWindowWidget() : nullptr)
         connect(window, SIGNAL(AnalyticsTabChanged(int)), this, SLOT(OnAnalyticsTabChanged(int)),
                 Qt::UniqueConnection);
     auto add = [this](const Row& row) {

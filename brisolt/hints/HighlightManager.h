@@ -18,7 +18,8 @@ namespace MainGui {
 class HighlightManager : public QObject, public fx_common::BaseHighlightManager {
     Q_OBJECT
 public:
-    explicit HighlightManager(brisolt::HintsHost* host);
+    // The module is the shared highlight service's; the host says where the window's elements are.
+    HighlightManager(CModule* module, brisolt::HintsHost* host);
     ~HighlightManager() override;
 
     // Keeps the level and applies it from the event loop: one zero-interval timer, so several

@@ -1,11 +1,10 @@
-// brisolt::HintsHost: what the tips and highlight managers need: the bus, and where the window's
-// elements they point at are (the window itself, element N, the Home page's tables view and
-// toolbar buttons, the status bar's tips switch). brisolt::WindowHints answers it from the main
-// window; a test can hand the managers a host of its own.
+// brisolt::HintsHost: where the window's elements the tips and highlight managers point at are:
+// the main window itself, its support button, element N, the Home page's tables view and toolbar
+// buttons, the status bar's tips switch. The module's host (module/BrisoltHost.h) answers it by
+// asking the main window; a test can hand the managers a host of its own. The managers are built
+// on the module's shared tips and highlight services, which take the module itself.
 #pragma once
 
-class CModule;
-class QObject;
 class QWidget;
 
 namespace Gui {
@@ -18,13 +17,12 @@ namespace brisolt {
 
 class HintsHost {
 public:
-    // The bus the managers register, send and find the levels manager through.
-    virtual CModule& Bus() = 0;
-
-    // The main window: the frame the tips are placed in, the parent of "supportButton" and the
-    // sender of AnalyticsTabChanged(int). Null while there is no window (before 3006, after 3005);
-    // the calls below answer nothing then.
-    virtual QWidget* HintsWindow() = 0;
+    // The main window: the frame the tips are placed in and the sender of
+    // AnalyticsTabChanged(int). Null while there is no window (before 3006, after 3005); the
+    // calls below answer nothing then.
+    virtual QWidget* MainWindowWidget() = 0;
+    // The support button in the corner of the window's tab bar.
+    virtual QWidget* SupportButton() = 0;
     // Where interface element N of the window is (11 the Analytics tab of the tab bar).
     virtual bool GetElementRect(int code, Gui::ElementGeometry& out) = 0;
     // Where element N of the Home page's focused frame is.

@@ -24,7 +24,7 @@ namespace {
 enum class Anchor {
     ToolBarButton,  // the tool bar's button of that kind
     StatusElement,  // the status bar's element of that code, with its view
-    SupportButton,  // the main window's "supportButton"
+    SupportButton,  // the support button in the corner of the window's tab bar
     TablesRoot,     // the root item of the tables view
     TablesButton,   // the tables view's toggle button of that index
     WindowElement,  // a main-window element by code, pointer on its centre
@@ -61,8 +61,8 @@ int centredOffset(const QRect& element, int widgetWidth)
     return element.x() + element.width() / 2 - widgetWidth / 2;
 }
 
-CTipsManager::CTipsManager(brisolt::HintsHost* host, std::shared_ptr<Msg::TipsWindowClient> client)
-    : MsgGui::BaseTipsManager(host ? &host->Bus() : nullptr, std::move(client)), m_host(host)
+CTipsManager::CTipsManager(CModule* module, brisolt::HintsHost* host, std::shared_ptr<Msg::TipsWindowClient> client)
+    : MsgGui::BaseTipsManager(module, std::move(client)), m_host(host)
 {
     if (m_client)
         connect(m_client.get(), &Msg::TipsWindowClient::OnHideTipsWindowSignal, this, &CTipsManager::OnHideTipsWindow);
@@ -70,7 +70,7 @@ CTipsManager::CTipsManager(brisolt::HintsHost* host, std::shared_ptr<Msg::TipsWi
 
 std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
 {
-    QWidget* window = m_host ? m_host->HintsWindow() : nullptr;
+    QWidget* window = m_host ? m_host->MainWindowWidget() : nullptr;
     Gui::MainWindowStatusBar* statusBar = window ? m_host->StatusBar() : nullptr;
     if (statusBar)
         statusBar->SetHintStatus(Gui::QmlStatusBar::Hide);
@@ -99,7 +99,7 @@ std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
             }
             break;
         case Anchor::SupportButton:
-            anchor = window->findChild<QWidget*>(QStringLiteral("supportButton"));
+            anchor = m_host->SupportButton();
             break;
         case Anchor::TablesRoot:
             if (Gui::TablesController* tables = m_host->TablesView()) {

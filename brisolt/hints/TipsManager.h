@@ -13,6 +13,7 @@
 namespace brisolt {
 class HintsHost;
 }
+class CModule;
 struct FXEvent;
 class QWidget;
 
@@ -21,7 +22,8 @@ namespace MainGui {
 class CTipsManager : public MsgGui::BaseTipsManager {
     Q_OBJECT
 public:
-    CTipsManager(brisolt::HintsHost* host, std::shared_ptr<Msg::TipsWindowClient> client);
+    // The module is the shared tips service's; the host says where the window's elements are.
+    CTipsManager(CModule* module, brisolt::HintsHost* host, std::shared_ptr<Msg::TipsWindowClient> client);
 
     // The tips of a trader level (1 to 5) in the order their windows open; listing them puts the
     // status bar's tips switch to Hide. Level 5 and levels outside 1 to 5 have none. A tip that

@@ -5,10 +5,8 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/HomeDesktop.h"
-#include "brisolt/module/ModuleSettingsHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsModel.h"
-#include "common_data/GuiControls/Splitter.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
 
@@ -85,7 +83,7 @@ void Brisolt::Impl::SetLoginState(bool wasLoggedIn, bool isLoggedIn, bool force,
     if (wasLoggedIn == isLoggedIn)
         return;
     if (isLoggedIn)
-        eventHandler->Connect(actionsHost);
+        eventHandler->Connect(host);
     else
         eventHandler->Disconnect();
 }
@@ -96,23 +94,14 @@ void Brisolt::Impl::ShowDesktop()
         mainWindow->ShowDesktop();
     // The desktop's buttons exist only now: a logged-in session takes them as its sources.
     if (eventHandler->IsConnected() || accounts->HasAccount())
-        eventHandler->Connect(actionsHost);
+        eventHandler->Connect(host);
 }
 
 void Brisolt::Impl::ValidateAndApplyProperties()
 {
     // The same pass as the settings window's "Save and Close", over the current properties.
-    brisolt::ModuleSettingsHost settingsHost(host);
-    settings::SettingsModel model(settingsHost);
+    settings::SettingsModel model(host);
     model.ValidateAndApply();
-}
-
-void Brisolt::Impl::ApplyPendingSplitterSizes()
-{
-    if (!mainWindow)
-        return;
-    for (Gui::Splitter* splitter : mainWindow->Widget()->findChildren<Gui::Splitter*>())
-        splitter->UpdateSizes();
 }
 
 void Brisolt::Impl::OnActiveInstrumentEvent(const FXEvent* event)
@@ -166,7 +155,7 @@ void brisolt::BrisoltHost::OnAccountLoggedIn()
     d.SetLoginState(d.accounts->HasAccount() || d.instrumentsShown, true, false, d.accounts->TraderLevel());
     if (d.mainWindow) {
         d.desktops->RestoreCurrent();
-        d.ApplyPendingSplitterSizes();
+        d.mainWindow->ApplyPendingSplitterSizes();
         d.ShowDesktop();
     }
 }

@@ -1,35 +1,31 @@
-// The module as the host of its parts (module/BrisoltHost.h).
+// The module as the host of its parts and of its main window (module/BrisoltHost.h).
 #include "brisolt/module/BrisoltHost.h"
 
 #include "brisolt/module/BrisoltState.h"
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/forms/LevelForms.h"
+#include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/HomeDesktop.h"
-#include "brisolt/module/ModuleAboutFormHost.h"
-#include "brisolt/module/ModuleFormTexts.h"
-#include "brisolt/module/ModuleFrameHost.h"
-#include "brisolt/module/ModuleLoginFormHost.h"
-#include "brisolt/module/ModuleSettingsHost.h"
-#include "brisolt/module/ModuleTabHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsWindow.h"
+#include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/window/AddingComponentMode.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/QmlControls/ContextObjects.h"
+#include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 
 #include <QPointer>
+#include <QQmlContext>
 
 namespace brisolt {
 
-// ---- host implementation (ModuleHost) ----------------------------------------------------------
+// ---- texts, the bus and the core ---------------------------------------------------------------
 
-CModule& BrisoltHost::Bus()
-{
-    return d.self;
-}
-
-QString BrisoltHost::Text(const char* key)
+QString BrisoltHost::Text(const char* key) const
 {
     const QString translated = d.self.Translate(key);
     if (translated != QLatin1String(key))
@@ -41,9 +37,52 @@ QString BrisoltHost::Text(const char* key)
     return translated;
 }
 
+QFont BrisoltHost::Font(int elementCode) const
+{
+    if (!Model::GetFontModel(&d.self))
+        return QFont();
+    return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(elementCode), true);
+}
+
+void BrisoltHost::SetQmlModels(QQmlContext& context)
+{
+    context.setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&d.self).get());
+    context.setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&d.self).get());
+}
+
+CModule& BrisoltHost::Bus()
+{
+    return d.self;
+}
+
 CCoreModuleWrapper* BrisoltHost::GetCoreWrapper()
 {
     return &d.core;
+}
+
+std::shared_ptr<levels::LevelsManager> BrisoltHost::Levels() const
+{
+    return d.self.GetLevelsManager();
+}
+
+intptr_t BrisoltHost::Identity() const
+{
+    return d.self.GetIdentity();
+}
+
+void BrisoltHost::Log(int level, const QString& text)
+{
+    d.self.WriteLog(level, d.self.GetModuleName(), text);
+}
+
+void BrisoltHost::Log(int level, const QString& source, const QString& text)
+{
+    d.self.WriteLog(level, source, text);
+}
+
+CTranslateManager* BrisoltHost::GetTranslateManager() const
+{
+    return dynamic_cast<CTranslateManager*>(d.self.FindService(SERVICE_TRANSLATE).get());
 }
 
 const BrokerLinks& BrisoltHost::Links() const
@@ -51,87 +90,9 @@ const BrokerLinks& BrisoltHost::Links() const
     return *d.links;
 }
 
-WindowView* BrisoltHost::Window() const
+QString BrisoltHost::CurrentLanguage()
 {
-    return d.mainWindow.get();
-}
-
-const PartnerHandles& BrisoltHost::Partners() const
-{
-    return d.partners;
-}
-
-Common::InstrumentPtr BrisoltHost::FindInstrument(const QString& name) const
-{
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
-    return storage ? storage->FindByName(name) : nullptr;
-}
-
-void BrisoltHost::ShowInstrumentsInWindow()
-{
-    WaitCursorGuard wait;
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
-    if (storage && d.mainWindow)
-        for (const auto& instrument : storage->Instruments())
-            if (instrument)
-                d.mainWindow->Desktop().AddInstrument(instrument->GetId(), *instrument);
-    d.instrumentsShown = true;
-}
-
-void BrisoltHost::EmitHighlightActiveInstrument(const QString& name)
-{
-    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
-    const auto instrument = storage ? storage->FindByName(name) : nullptr;
-    if (!instrument)
-        return;
-    d.core.FireHighlightActiveInstrument(d.highlightEvent, instrument->GetName());
-}
-
-std::weak_ptr<MainGui::HighlightManager> BrisoltHost::GetHighlightManager() const
-{
-    return d.highlightManager;
-}
-
-MainGui::ComponentActions* BrisoltHost::GetComponentActions() const
-{
-    return d.componentActions.get();
-}
-
-QString BrisoltHost::GetCurrentAccountName() const
-{
-    return d.accounts->AccountName();
-}
-
-int BrisoltHost::SaveAccountDesktop()
-{
-    return d.desktops->SaveCurrent();
-}
-
-void BrisoltHost::LoadAccountDesktopDocument(const QString& accountName)
-{
-    d.desktops->LoadDocument(accountName);
-}
-
-void BrisoltHost::SetDealButtonsEnabled(bool enabled)
-{
-    if (d.mainWindow)
-        d.mainWindow->SetDealButtonsEnabled(enabled);
-}
-
-bool BrisoltHost::OpenDealingDialog(int code)
-{
-    if (d.accounts->OpenDialog(code))
-        return true;
-    // Nobody took the request: the user learns why nothing opens.
-    Gui::showMessageForm(d.mainWindow ? d.mainWindow->Widget() : nullptr, Text("ma0004"), Text("ma0591"));
-    return false;
-}
-
-// ---- host implementation (WindowHost) ----------------------------------------------------------
-
-CTranslateManager* BrisoltHost::GetTranslateManager() const
-{
-    return dynamic_cast<CTranslateManager*>(d.self.FindService(SERVICE_TRANSLATE).get());
+    return d.core.GetCurrentLanguage();
 }
 
 bool BrisoltHost::IsGameMode() const
@@ -139,15 +100,85 @@ bool BrisoltHost::IsGameMode() const
     return d.gameMode;
 }
 
-main::MainModuleProperties* BrisoltHost::GetMainModuleProperties() const
+// ---- the partner components --------------------------------------------------------------------
+
+const PartnerHandles& BrisoltHost::Partners() const
 {
-    return main::mainModuleProperties(d.self);
+    return d.partners;
 }
 
-QString BrisoltHost::GetMainWindowConfigPath()
+int BrisoltHost::SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second)
 {
-    return d.core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
+    return d.self.SendBusMessage(component, id, first, second);
 }
+
+std::vector<intptr_t> BrisoltHost::WindowComponents()
+{
+    return d.core.FindWindowComponentModules();
+}
+
+QString BrisoltHost::ComponentName(intptr_t component)
+{
+    return Common::ComponentModuleWrapper(d.self, component).GetComponentName();
+}
+
+bool BrisoltHost::IsComponentAddable(intptr_t component)
+{
+    return Common::ComponentModuleWrapper(d.self, component).IsAddable();
+}
+
+bool BrisoltHost::ComponentLevelProperty(intptr_t component, int group, int id, bool fallback)
+{
+    auto levels = d.self.GetLevelsManager();
+    return levels ? levels->GetModuleBoolProperty(d.self, component, group, id, fallback) : fallback;
+}
+
+void BrisoltHost::AttachQuoteTable(intptr_t windowKey)
+{
+    Common::TableModuleWrapper(d.self, windowKey).AttachTable();
+}
+
+void BrisoltHost::AttachChartCorner(QWidget* corner)
+{
+    GraphModuleWrapper(d.self).AttachFrameWindow(corner);
+}
+
+void BrisoltHost::DetachChartCorner(QWidget* corner)
+{
+    GraphModuleWrapper(d.self).DetachFrameWindow(corner);
+}
+
+intptr_t BrisoltHost::FindDealingWindow()
+{
+    return d.core.FindModule(bus::WINDOW_COMPONENT_INTERFACE, QUILLMAR_PROVIDER, "DealingModern");
+}
+
+void BrisoltHost::SendUserAction(intptr_t dealingWindow, int code)
+{
+    d.self.SendBusMessage(dealingWindow, bus::MSG_DEALING_WINDOW_USER_ACTION, code, 0);
+}
+
+int BrisoltHost::OpenAnalytics(int code)
+{
+    return d.self.SendBusMessage(d.partners.dealingModule, MSG_DEALING_OPEN_ANALYTICS, code, 0);
+}
+
+void BrisoltHost::RemoveSavedLogins()
+{
+    IdsModuleWrapper(d.self).RemoveSavedLogins();
+}
+
+void BrisoltHost::RequestSaveProperties()
+{
+    CMainWindowModuleWrapper(d.self).RequestSaveProperties();
+}
+
+bool BrisoltHost::CreateLoginSession(bus::SessionRequest& request)
+{
+    return IdsModuleWrapper(d.self).CreateEmbeddedComponent(&request);
+}
+
+// ---- the account and the dealing component -----------------------------------------------------
 
 dealing::Accounts* BrisoltHost::GetAccounts() const
 {
@@ -176,9 +207,76 @@ bool BrisoltHost::ConfirmClose()
     return dealing.ConfirmClose(d.self.GetCurrentAccountId(), &answer) && answer != 0;
 }
 
-MainGui::LoginStore* BrisoltHost::GetLoginStore() const
+QString BrisoltHost::GetCurrentAccountName() const
 {
-    return d.loginStore.get();
+    return d.accounts->AccountName();
+}
+
+bool BrisoltHost::OpenDealingDialog(int code)
+{
+    if (d.accounts->OpenDialog(code))
+        return true;
+    // Nobody took the request: the user learns why nothing opens.
+    Gui::showNoDealingAnswerForm(MainWindowWidget(), *this);
+    return false;
+}
+
+void BrisoltHost::SetDealButtonsEnabled(bool enabled)
+{
+    if (d.mainWindow)
+        d.mainWindow->SetDealButtonsEnabled(enabled);
+}
+
+void BrisoltHost::SaveAccountDesktop()
+{
+    d.desktops->SaveCurrent();
+}
+
+void BrisoltHost::LoadAccountDesktopDocument(const QString& accountName)
+{
+    d.desktops->LoadDocument(accountName);
+}
+
+QString BrisoltHost::GetMainWindowConfigPath()
+{
+    return d.core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
+}
+
+// ---- instruments, highlights, tips and messages ------------------------------------------------
+
+Common::InstrumentPtr BrisoltHost::FindInstrument(const QString& name) const
+{
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
+    return storage ? storage->FindByName(name) : nullptr;
+}
+
+void BrisoltHost::ShowInstrumentsInWindow()
+{
+    WaitCursorGuard wait;
+    auto storage = std::dynamic_pointer_cast<Common::InstrumentsStorage>(d.self.FindService(SERVICE_INSTRUMENTS));
+    if (storage && d.mainWindow)
+        for (const auto& instrument : storage->Instruments())
+            if (instrument)
+                d.mainWindow->Desktop().AddInstrument(instrument->GetId(), *instrument);
+    d.instrumentsShown = true;
+}
+
+void BrisoltHost::EmitHighlightActiveInstrument(const QString& name)
+{
+    const auto instrument = FindInstrument(name);
+    if (!instrument)
+        return;
+    d.core.FireHighlightActiveInstrument(d.highlightEvent, instrument->GetName());
+}
+
+std::weak_ptr<MainGui::HighlightManager> BrisoltHost::GetHighlightManager() const
+{
+    return d.highlightManager;
+}
+
+MainGui::ComponentActions* BrisoltHost::GetComponentActions()
+{
+    return d.componentActions.get();
 }
 
 void BrisoltHost::HideTipWindows()
@@ -207,17 +305,24 @@ Msg::MessageStorageClient* BrisoltHost::GetMessageStorageClient() const
     return d.messageStorage.get();
 }
 
-void BrisoltHost::ShowSettingsWindow(QWidget* parent)
+// ---- the login session and the properties (the session's reports: module/BrisoltEvents.cpp) ---
+
+MainGui::LoginStore* BrisoltHost::GetLoginStore() const
 {
-    QPointer<Gui::QmlFormDialog> dialog =
-        Gui::SettingsWindow::CreateDialog(std::make_unique<brisolt::ModuleSettingsHost>(*this), parent);
-    dialog->setWindowModality(Qt::WindowModal);
-    Gui::execFormDialog(*dialog);
-    if (dialog)
-        dialog->deleteLater();
+    return d.loginStore.get();
 }
 
-void BrisoltHost::SaveAllProperties(bool accountFileFirst)
+main::MainModuleProperties* BrisoltHost::GetMainModuleProperties() const
+{
+    return main::mainModuleProperties(d.self);
+}
+
+void BrisoltHost::SaveAllProperties()
+{
+    SavePropertyFiles(true);
+}
+
+void BrisoltHost::SavePropertyFiles(bool accountFileFirst)
 {
     d.proxy->Store();
     // The per-account file is the logged-in account's; with nobody logged in the module
@@ -230,29 +335,154 @@ void BrisoltHost::SaveAllProperties(bool accountFileFirst)
         levels::saveModuleProperties(d.self, false, GetCurrentAccountName());
 }
 
+// ---- the main window, asked through its own interface ------------------------------------------
+
+WindowView* BrisoltHost::Window() const
+{
+    return d.mainWindow.get();
+}
+
+QWidget* BrisoltHost::MainWindowWidget()
+{
+    return d.mainWindow ? d.mainWindow->MainWindowWidget() : nullptr;
+}
+
+QWidget* BrisoltHost::SupportButton()
+{
+    return d.mainWindow ? d.mainWindow->SupportButton() : nullptr;
+}
+
+QWidget* BrisoltHost::ElementWidget(int code)
+{
+    return d.mainWindow ? d.mainWindow->ElementWidget(code) : nullptr;
+}
+
+bool BrisoltHost::GetElementRect(int code, Gui::ElementGeometry& out)
+{
+    return d.mainWindow && d.mainWindow->GetElementRect(code, out);
+}
+
+bool BrisoltHost::GetPageElementRect(int code, Gui::ElementGeometry& out)
+{
+    Gui::MainTabPage* page = HomePage();
+    return page && page->GetElementRect(code, out);
+}
+
+Gui::MainTabPage* BrisoltHost::HomePage() const
+{
+    return d.mainWindow ? d.mainWindow->GetMainTabPage() : nullptr;
+}
+
+Gui::TablesController* BrisoltHost::TablesView()
+{
+    Gui::MainTabPage* page = HomePage();
+    return page ? page->GetTablesController() : nullptr;
+}
+
+QWidget* BrisoltHost::ToolBarButton(int kind)
+{
+    Gui::MainTabPage* page = HomePage();
+    MainGui::MainToolBar* toolBar = page ? page->ExistingToolBar() : nullptr;
+    return toolBar ? toolBar->FindButton(kind) : nullptr;
+}
+
+QMenu* BrisoltHost::AddComponentMenu()
+{
+    return d.mainWindow ? d.mainWindow->AddComponentMenu() : nullptr;
+}
+
+Gui::MainWindowStatusBar* BrisoltHost::StatusBar()
+{
+    return d.mainWindow ? d.mainWindow->GetStatusBar() : nullptr;
+}
+
+intptr_t BrisoltHost::AddingComponentKind() const
+{
+    return d.mainWindow ? d.mainWindow->AddingMode().Kind() : 0;
+}
+
+void BrisoltHost::StartAddingComponent(intptr_t kind)
+{
+    if (d.mainWindow)
+        d.mainWindow->AddingMode().Start(kind);
+}
+
+void BrisoltHost::CancelAddingComponent()
+{
+    if (d.mainWindow)
+        d.mainWindow->AddingMode().Cancel();
+}
+
+void BrisoltHost::ConnectAddingComponentMode(QObject* receiver, std::function<void(bool)> changed)
+{
+    if (d.mainWindow)
+        QObject::connect(&d.mainWindow->AddingMode(), &Gui::AddingComponentMode::Changed, receiver, std::move(changed));
+}
+
+void BrisoltHost::ChangeLevel(int level)
+{
+    if (d.mainWindow)
+        d.mainWindow->ChangeLevel(level, false);
+}
+
+bool BrisoltHost::RestartInLanguage(const LanguageRecord* language)
+{
+    if (!d.mainWindow)
+        return false;
+    d.mainWindow->Restart(language);
+    return true;
+}
+
+// ---- the forms and the parts the window builds -------------------------------------------------
+
+bool BrisoltHost::ConfirmLevelFive()
+{
+    return Gui::askLevelFive(*this, MainWindowWidget());
+}
+
+QString BrisoltHost::AskName(const QString& title, const QString& prompt, const QString& current, int maxLength,
+                             QWidget* parent)
+{
+    return RenameDlg::AskName(*this, title, prompt, current, maxLength, parent);
+}
+
+void BrisoltHost::ShowSettingsWindow(QWidget* parent)
+{
+    QPointer<Gui::QmlFormDialog> dialog = Gui::SettingsWindow::CreateDialog(*this, parent);
+    dialog->setWindowModality(Qt::WindowModal);
+    Gui::execFormDialog(*dialog);
+    if (dialog)
+        dialog->deleteLater();
+}
+
 Gui::MainTabPage* BrisoltHost::MakeHomePage(QWidget* parent)
 {
-    return new Gui::MainTabPage(std::make_unique<ModuleFrameHost>(*this), parent);
+    return new Gui::MainTabPage(*this, parent);
 }
 
-std::unique_ptr<LoginFormHost> BrisoltHost::MakeLoginFormHost()
+ToolBarHost* BrisoltHost::HostOfToolBar()
 {
-    return std::make_unique<ModuleLoginFormHost>(*this);
+    return this;
 }
 
-std::unique_ptr<AboutFormHost> BrisoltHost::MakeAboutFormHost()
+LoginFormHost& BrisoltHost::HostOfLoginForm()
 {
-    return std::make_unique<ModuleAboutFormHost>(*this);
+    return *this;
 }
 
-std::unique_ptr<TabHost> BrisoltHost::MakeTabHost()
+AboutFormHost& BrisoltHost::HostOfAboutForm()
 {
-    return std::make_unique<ModuleTabHost>(*this);
+    return *this;
 }
 
-std::unique_ptr<FormTexts> BrisoltHost::MakeFormTexts()
+TabHost& BrisoltHost::HostOfTabs()
 {
-    return std::make_unique<ModuleFormTexts>(*this);
+    return *this;
+}
+
+FormTexts& BrisoltHost::TextsOfForms()
+{
+    return *this;
 }
 
 } // namespace brisolt

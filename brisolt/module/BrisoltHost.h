@@ -1,63 +1,142 @@
-// brisolt::BrisoltHost: the module as the host of its parts' adapters and of its main window
-// (module/ModuleHost.h, module/WindowHost.h, where each call is described): mostly the state the module keeps, handed
-// out; the few calls that do more than that say so. The module object owns one
-// (Brisolt::Host()); only the files of the module object include this header.
+// brisolt::BrisoltHost: the module's host. It answers the interface each part declares beside it
+// (the Home page and its frames, the information tabs, the toolbar, the settings window, the
+// accounts client, the component actions, the tips and highlights, the login and About forms, the
+// small forms' texts) and the main window's own (module/WindowHost.h), over the module's state: a
+// call several interfaces declare has one answer here. Where an answer is the main window's, it
+// asks the window (module/WindowView.h); the forms it opens are forms/'s. The module object owns
+// one (Brisolt::Host()); only the files of the module object and the tests of a whole module
+// include this header.
 #pragma once
 
 #include "brisolt/Brisolt.h"
-#include "brisolt/module/ModuleHost.h"
+#include "brisolt/accounts/AccountsHost.h"
+#include "brisolt/actions/ActionsHost.h"
+#include "brisolt/forms/AboutFormHost.h"
+#include "brisolt/forms/FormTexts.h"
+#include "brisolt/forms/LoginFormHost.h"
+#include "brisolt/frames/HomePageHost.h"
+#include "brisolt/hints/HintsHost.h"
 #include "brisolt/module/WindowHost.h"
+#include "brisolt/settings/SettingsHost.h"
+#include "brisolt/tabs/TabHost.h"
+#include "brisolt/toolbar/ToolBarHost.h"
 
 namespace brisolt {
 
-class BrisoltHost final : public ModuleHost, public WindowHost {
+class BrisoltHost final : public WindowHost,
+                          public HomePageHost,
+                          public TabHost,
+                          public ToolBarHost,
+                          public SettingsHost,
+                          public AccountsHost,
+                          public ActionsHost,
+                          public HintsHost,
+                          public LoginFormHost,
+                          public AboutFormHost,
+                          public FormTexts {
 public:
     explicit BrisoltHost(Brisolt::Impl& state) : d(state) {}
 
-    // (both)
+    // ---- texts, the bus and the core ----
+    QString Text(const char* key) const override;
+    QFont Font(int elementCode) const override;
+    void SetQmlModels(QQmlContext& context) override;
     CModule& Bus() override;
-    QString Text(const char* key) override;
     CCoreModuleWrapper* GetCoreWrapper() override;
-    const BrokerLinks& Links() const override;
-    WindowView* Window() const override;
+    std::shared_ptr<levels::LevelsManager> Levels() const override;
+    intptr_t Identity() const override;
+    void Log(int level, const QString& text) override;
+    void Log(int level, const QString& source, const QString& text) override;
     CTranslateManager* GetTranslateManager() const override;
+    const BrokerLinks& Links() const override;
+    QString CurrentLanguage() override;
     bool IsGameMode() const override;
+
+    // ---- the partner components ----
+    const PartnerHandles& Partners() const override;
+    int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) override;
+    std::vector<intptr_t> WindowComponents() override;
+    QString ComponentName(intptr_t component) override;
+    bool IsComponentAddable(intptr_t component) override;
+    bool ComponentLevelProperty(intptr_t component, int group, int id, bool fallback) override;
+    void AttachQuoteTable(intptr_t windowKey) override;
+    void AttachChartCorner(QWidget* corner) override;
+    void DetachChartCorner(QWidget* corner) override;
+    intptr_t FindDealingWindow() override;
+    void SendUserAction(intptr_t dealingWindow, int code) override;
+    int OpenAnalytics(int code) override;
+    void RemoveSavedLogins() override;
+    void RequestSaveProperties() override;
+    bool CreateLoginSession(bus::SessionRequest& request) override;
+
+    // ---- the account and the dealing component ----
     dealing::Accounts* GetAccounts() const override;
     bool HasAccount() const override;
-    QString GetCurrentAccountName() const override;
-    int SaveAccountDesktop() override;
-    void EmitHighlightActiveInstrument(const QString& name) override;
-    bool OpenDealingDialog(int code) override;
-    // (ModuleHost)
-    const PartnerHandles& Partners() const override;
-    Common::InstrumentPtr FindInstrument(const QString& name) const override;
-    void ShowInstrumentsInWindow() override;
-    std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override;
-    MainGui::ComponentActions* GetComponentActions() const override;
-    void LoadAccountDesktopDocument(const QString& accountName) override;
-    void SetDealButtonsEnabled(bool enabled) override;
-    main::MainModuleProperties* GetMainModuleProperties() const override;
-    QString GetMainWindowConfigPath() override;
-    void OnAccountLoggedIn() override;
-    void OnLoginAccepted(const QString& login, const QString& password) override;
-    void SetLoginBusy(bool busy) override;
-    MainGui::LoginStore* GetLoginStore() const override;
-    void SaveAllProperties(bool accountFileFirst = false) override;
-    // (WindowHost)
     bool IsAccountTypeOne() const override;
     bool GetRestriction() override;
     bool ConfirmClose() override;
+    QString GetCurrentAccountName() const override;
+    bool OpenDealingDialog(int code) override;
+    void SetDealButtonsEnabled(bool enabled) override;
+    void SaveAccountDesktop() override;
+    void LoadAccountDesktopDocument(const QString& accountName) override;
+    QString GetMainWindowConfigPath() override;
+
+    // ---- instruments, highlights, tips and messages ----
+    Common::InstrumentPtr FindInstrument(const QString& name) const override;
+    void ShowInstrumentsInWindow() override;
+    void EmitHighlightActiveInstrument(const QString& name) override;
+    std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override;
+    MainGui::ComponentActions* GetComponentActions() override;
     void HideTipWindows() override;
     std::weak_ptr<Msg::TipsWindowClient> GetTipsWindowClient() const override;
     std::weak_ptr<Msg::MessageWindowClient> GetMessageWindowClient() const override;
     std::weak_ptr<MsgGui::BaseTipsManager> GetTipsManager() const override;
     Msg::MessageStorageClient* GetMessageStorageClient() const override;
+
+    // ---- the login session and the properties ----
+    void OnAccountLoggedIn() override;
+    void OnLoginAccepted(const QString& login, const QString& password) override;
+    void SetLoginBusy(bool busy) override;
+    MainGui::LoginStore* GetLoginStore() const override;
+    main::MainModuleProperties* GetMainModuleProperties() const override;
+    // The settings window's "Save and Close": the logged-in account's file first.
+    void SaveAllProperties() override;
+    // Every property file the module writes (3590, the settings window): the credentials go to
+    // their store, then "properties.rdd" and the logged-in account's "properties.xml" are written,
+    // the account's file first when asked.
+    void SavePropertyFiles(bool accountFileFirst);
+
+    // ---- the main window, asked through its own interface ----
+    WindowView* Window() const override;
+    QWidget* MainWindowWidget() override;
+    QWidget* SupportButton() override;
+    QWidget* ElementWidget(int code) override;
+    bool GetElementRect(int code, Gui::ElementGeometry& out) override;
+    bool GetPageElementRect(int code, Gui::ElementGeometry& out) override;
+    Gui::MainTabPage* HomePage() const override;
+    Gui::TablesController* TablesView() override;
+    QWidget* ToolBarButton(int kind) override;
+    QMenu* AddComponentMenu() override;
+    Gui::MainWindowStatusBar* StatusBar() override;
+    intptr_t AddingComponentKind() const override;
+    void StartAddingComponent(intptr_t kind) override;
+    void CancelAddingComponent() override;
+    void ConnectAddingComponentMode(QObject* receiver, std::function<void(bool)> changed) override;
+    void ChangeLevel(int level) override;
+    bool RestartInLanguage(const LanguageRecord* language) override;
+
+    // ---- the forms and the parts the window builds ----
+    bool ConfirmLevelFive() override;
+    QString AskName(const QString& title, const QString& prompt, const QString& current, int maxLength,
+                    QWidget* parent) override;
     void ShowSettingsWindow(QWidget* parent) override;
     Gui::MainTabPage* MakeHomePage(QWidget* parent) override;
-    std::unique_ptr<LoginFormHost> MakeLoginFormHost() override;
-    std::unique_ptr<AboutFormHost> MakeAboutFormHost() override;
-    std::unique_ptr<TabHost> MakeTabHost() override;
-    std::unique_ptr<FormTexts> MakeFormTexts() override;
+    ToolBarHost* HostOfToolBar() override;
+    LoginFormHost& HostOfLoginForm() override;
+    AboutFormHost& HostOfAboutForm() override;
+    TabHost& HostOfTabs() override;
+    FormTexts& TextsOfForms() override;
 
 private:
     Brisolt::Impl& d;

@@ -9,11 +9,8 @@
 #include "brisolt/actions/EventHandler.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/hints/HighlightManager.h"
-#include "brisolt/hints/WindowHints.h"
 #include "brisolt/module/BrisoltHost.h"
 #include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/ModuleAccountsHost.h"
-#include "brisolt/module/ModuleActionsHost.h"
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
@@ -50,10 +47,8 @@ struct Brisolt::Impl {
     explicit Impl(Brisolt& module);
 
     Brisolt& self;
-    // The module as its parts' host; made before the parts that take it.
+    // The module as its parts' and its window's host; made before the parts that take it.
     brisolt::BrisoltHost host;
-    // What the tips and highlight managers see of the window.
-    brisolt::WindowHints hints;
     std::shared_ptr<brisolt::ModuleWindow> mainWindow;
     // The partner components and named events looked up at 3004.
     brisolt::PartnerHandles partners;
@@ -67,7 +62,6 @@ struct Brisolt::Impl {
     bool gameMode = false;
     CCoreModuleWrapper core;
     // The accounts client; its address is the object word of its "DealingEvent" deliveries.
-    brisolt::ModuleAccountsHost accountsHost;
     std::unique_ptr<dealing::Accounts> accounts;
     bool instrumentsShown = false;
     bool loginBusy = false;
@@ -78,7 +72,6 @@ struct Brisolt::Impl {
     std::unique_ptr<BrokerLinks> links;
     std::unique_ptr<main::ProxyCredentials> proxy;
     std::unique_ptr<AccountDesktops> desktops;
-    brisolt::ModuleActionsHost actionsHost;
     std::unique_ptr<ComponentActions> componentActions;
     std::unique_ptr<BrisoltEventHandler> eventHandler;
 
@@ -97,6 +90,4 @@ struct Brisolt::Impl {
     // Every property holder validates (3224); when none objects, every one applies (3225): a
     // settings model without a window (brisolt/settings/SettingsModel.h).
     void ValidateAndApplyProperties();
-    // Applies the sizes every splitter of the main window has pending.
-    void ApplyPendingSplitterSizes();
 };

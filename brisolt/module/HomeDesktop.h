@@ -26,6 +26,9 @@ public:
     // 3526 (and another module's active instrument): makes the instrument's chart current and
     // lets the highlights follow it.
     virtual void SelectInstrument(const QString& name) = 0;
+    // The direction of an instrument's last price move, as its button in the chart frame's strip
+    // shows it.
+    virtual void SetInstrumentDirection(const QString& name, int direction) = 0;
 
     // 3535: true without a toolbar or action handler, or while the remembered deal item is 0.
     virtual bool HasNoDealSelection() const = 0;

@@ -2,15 +2,13 @@
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/module/HomeDesktop.h"
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/module/StatusBarMessages.h"
-#include "brisolt/module/ModuleHost.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
 #include "common_data/StatusBarRecords.h"
-
-#include <QDialog>
 
 #include <cstddef>
 #include <cstring>
@@ -28,7 +26,7 @@ ModuleWindow* window(Brisolt& module)
 int getMainWindowHandle(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 {
     if (window(module) && first)
-        *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(window(module)->Widget());
+        *reinterpret_cast<intptr_t*>(first) = reinterpret_cast<intptr_t>(window(module)->MainWindowWidget());
     return 0;
 }
 
@@ -117,12 +115,8 @@ int getGameModeInfo(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 
 int closeAllDialogs(Brisolt& module, FX_WPARAM, FX_LPARAM)
 {
-    if (window(module)) {
-        for (QDialog* dialog : window(module)->Widget()->findChildren<QDialog*>()) {
-            dialog->reject();
-            dialog->close();
-        }
-    }
+    if (window(module))
+        window(module)->CloseAllDialogs();
     return 0;
 }
 
@@ -159,7 +153,7 @@ const std::unordered_map<int, MessageHandler>& handlers()
          [](Brisolt& module, FX_WPARAM first, FX_LPARAM second) {
              return module.ForwardToService(SERVICE_MAIN_PROPERTIES, MSG_GET_PROPERTY_CONTAINER, first, second);
          }},
-        {MSG_SAVE_ALL_PROPERTIES, [](Brisolt& module, FX_WPARAM, FX_LPARAM) { return module.Host().SaveAllProperties(), 0; }},
+        {MSG_SAVE_ALL_PROPERTIES, [](Brisolt& module, FX_WPARAM, FX_LPARAM) { return module.Host().SavePropertyFiles(false), 0; }},
         {MSG_SAVE_ACCOUNT_DESKTOPS, [](Brisolt& module, FX_WPARAM, FX_LPARAM) { return module.Desktops().SaveCurrent(); }},
     };
     return table;

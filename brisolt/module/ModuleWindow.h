@@ -32,6 +32,10 @@ public:
     virtual void UpdateAcademyServiceLevels() = 0;
     // The dealing component's analytics launch is under way (busy) or over.
     virtual void SetAnalyticsState(bool busy) = 0;
+    // Every splitter of the window applies the sizes it has pending (after a desktop was loaded).
+    virtual void ApplyPendingSplitterSizes() = 0;
+    // 3592: every dialog over the window is rejected, then closed.
+    virtual void CloseAllDialogs() = 0;
 
     // The Home page's desktop: its instruments, its chart and news, its file (3526, 3535, 3572,
     // 3575).

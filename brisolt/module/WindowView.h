@@ -1,10 +1,11 @@
-// brisolt::WindowView: the main window as the parts see it: a widget to put a dialog over and to
-// find a named control in, where interface element N is on screen, the Home page, its toolbar and
-// the status bar, the adding-component mode, the level change and the restart. Gui::MainWindow is
-// the one implementation; a part reaches it through its host (ModuleHost::Window) and never
-// includes the window's own header, so the window can change without rebuilding the parts.
+// brisolt::WindowView: the main window as the module's host sees it when it answers the parts: a
+// widget to put a dialog over, its support button and interface elements, where element N is on
+// screen, the Home page, its toolbar and its add-component menu, the status bar, the
+// adding-component mode, the level change and the restart. Gui::MainWindow is the one
+// implementation; a part never includes the window's own header.
 #pragma once
 
+class QMenu;
 class QWidget;
 struct LanguageRecord;
 
@@ -24,15 +25,22 @@ class WindowView {
 public:
     // The window itself: the parent of a part's dialogs. Its signal AnalyticsTabChanged(int) is
     // connected by name.
-    virtual QWidget* Widget() = 0;
+    virtual QWidget* MainWindowWidget() = 0;
+    // The support button in the corner of the tab bar; null before the window's widgets.
+    virtual QWidget* SupportButton() = 0;
+    // The widget of an interface element (codes 0 "addIndicatorElement" to 13 "autoScaleElement",
+    // the chart's buttons among them); null when the window holds none.
+    virtual QWidget* ElementWidget(int code) = 0;
 
-    // Where an interface element is (codes 0 "addIndicatorElement" to 13 "autoScaleElement"; 11
-    // is the Analytics tab of the tab bar): false when it is not there.
+    // Where an interface element is (11 is the Analytics tab of the tab bar): false when it is not
+    // there.
     virtual bool GetElementRect(int code, Gui::ElementGeometry& out) = 0;
     // The Home page (its tables view, its element codes); null before the window's widgets.
     virtual Gui::MainTabPage* GetMainTabPage() const = 0;
     // The Home page's toolbar, made on first request (null before the page exists).
     virtual MainGui::MainToolBar* GetToolBar() const = 0;
+    // The menu of the toolbar's add-component button; null without the toolbar.
+    virtual QMenu* AddComponentMenu() = 0;
     // The status bar: always there, part of the window only while a user is logged in.
     virtual Gui::MainWindowStatusBar* GetStatusBar() const = 0;
 

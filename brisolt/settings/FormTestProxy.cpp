@@ -327,7 +327,7 @@ void FormTestProxy::RunTest()
         std::memset(request.get(), 0, sizeof(*request));
         std::memcpy(&request->proxy, &m_proxy, sizeof(m_proxy));
         request->timeoutSeconds = m_timeout;
-        m_host.Bus().SendBusMessage(m_components[i], brisolt::MSG_TEST_PROXY, reinterpret_cast<intptr_t>(request.get()), 0);
+        m_host.SendToComponent(m_components[i], brisolt::MSG_TEST_PROXY, reinterpret_cast<intptr_t>(request.get()), 0);
         const int filled = std::clamp<int32_t>(request->answerCount, 0, brisolt::PROXY_ANSWER_CAPACITY);
         for (int entry = 0; entry < filled; ++entry) {
             const brisolt::ProxyAnswerEntry& answer = request->answers[entry];

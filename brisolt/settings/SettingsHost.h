@@ -1,20 +1,28 @@
 // brisolt::SettingsHost: what the settings window, its model, its lists and the proxy test form
-// need of the module: texts, the bus, the core (folders, modules, the log), the components whose
-// settings the window shows, the main module's properties and the property files, the saved
+// need of the module: texts and the QML models, the core (folders, languages, the components, the
+// log), the partner components whose settings the window shows and the messages that fetch, check
+// and apply their properties, the main module's properties and the property files, the saved
 // logins, the login and game-mode state, the broker's customisation, and the main window (the
-// parent of the sound file dialog, the restart in another language). brisolt::ModuleSettingsHost
-// answers it from the module; a test can hand the window's parts a host of its own.
+// parent of the sound file dialog, the restart in another language). The module's host
+// (module/BrisoltHost.h) answers it; a test can hand the window's parts a host of its own.
 #pragma once
+
+#include "brisolt/PartnerHandles.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
+class BrokerLinks;
 class CCoreModuleWrapper;
-class CModule;
+class QQmlContext;
 class QWidget;
 struct LanguageRecord;
 
+namespace levels {
+class LevelsManager;
+}
 namespace main {
 class MainModuleProperties;
 }
@@ -30,14 +38,21 @@ public:
 
     // The text of a key in the current language.
     virtual QString Text(const char* key) const = 0;
-    virtual CModule& Bus() = 0;
+    // The module's translation and font models as the QML context's "translate" and "fontModel".
+    virtual void SetQmlModels(QQmlContext& context) = 0;
     virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
+    // The levels service (the trader level); null while the module has none.
+    virtual std::shared_ptr<levels::LevelsManager> Levels() const = 0;
 
-    // The bus handles of the components whose property containers the window edits; 0 while one
-    // is absent.
-    virtual intptr_t ChartComponent() const = 0;
-    virtual intptr_t DealingModule() const = 0;
-    virtual intptr_t NewsComponent() const = 0;
+    // The module's identity and the partner components' handles: the chart, dealing and news
+    // components whose property containers the window edits (0 while one is absent).
+    virtual intptr_t Identity() const = 0;
+    virtual const PartnerHandles& Partners() const = 0;
+    // Sends a message to a component (this module's own identity included) and answers what it
+    // answered (-1 for an unknown one).
+    virtual int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) = 0;
+    // 16056 to the dealing module: it forgets its saved logins.
+    virtual void RemoveSavedLogins() = 0;
 
     // Null while the module has no properties.
     virtual main::MainModuleProperties* GetMainModuleProperties() const = 0;
@@ -48,8 +63,8 @@ public:
 
     virtual bool HasAccount() const = 0;
     virtual bool IsGameMode() const = 0;
-    // The broker's customisation flag (0: the banners' setting is offered).
-    virtual int GetCustomizationFlag() const = 0;
+    // The broker's links and customisation flag (0: the banners' setting is offered).
+    virtual const BrokerLinks& Links() const = 0;
 
     // The main window; null while there is none.
     virtual QWidget* MainWindowWidget() = 0;

@@ -21,10 +21,10 @@ constexpr int kObjectionSize = 1024;
 SettingsModel::SettingsModel(brisolt::SettingsHost& host, QObject* parent) : QObject(parent), m_host(host)
 {
     m_list = {
-        {host.Bus().GetIdentity(), {}},
-        {host.ChartComponent(), {}},
-        {host.DealingModule(), {}},
-        {host.NewsComponent(), {}},
+        {host.Identity(), {}},
+        {host.Partners().chart, {}},
+        {host.Partners().dealingModule, {}},
+        {host.Partners().news, {}},
     };
     FetchContainers();
 }
@@ -36,7 +36,7 @@ void SettingsModel::FetchContainers()
         if (!handle)
             continue;
         intptr_t container = 0;
-        m_host.Bus().SendBusMessage(handle, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
+        m_host.SendToComponent(handle, MSG_GET_PROPERTY_CONTAINER, reinterpret_cast<intptr_t>(&container), 0);
         if (container)
             copy = *reinterpret_cast<const levels::PropertyContainer*>(container);
     }
@@ -58,12 +58,12 @@ bool SettingsModel::Validate(QString& objection)
     bool objected = false;
     for (auto& [handle, copy] : m_list) {
         if (handle
-            && m_host.Bus().SendBusMessage(handle, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy),
-                                       reinterpret_cast<intptr_t>(text)) == 1)
+            && m_host.SendToComponent(handle, MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&copy),
+                                      reinterpret_cast<intptr_t>(text)) == 1)
             objected = true;
     }
-    if (m_host.Bus().SendBusMessage(m_host.Bus().GetIdentity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&m_main),
-                                reinterpret_cast<intptr_t>(text)) == 1)
+    if (m_host.SendToComponent(m_host.Identity(), MSG_VALIDATE_PROPERTIES, reinterpret_cast<intptr_t>(&m_main),
+                               reinterpret_cast<intptr_t>(text)) == 1)
         objected = true;
     if (!objected)
         return false;
@@ -87,7 +87,7 @@ void SettingsModel::Apply()
     }
     for (auto& [handle, copy] : m_list)
         if (handle)
-            m_host.Bus().SendBusMessage(handle, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0);
+            m_host.SendToComponent(handle, MSG_APPLY_PROPERTIES, reinterpret_cast<intptr_t>(&copy), 0);
 }
 
 bool SettingsModel::ValidateAndApply(QString* objection)

@@ -3,6 +3,7 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsHost.h"
 #include "brisolt/settings/SettingsLists.h"
@@ -28,10 +29,9 @@ constexpr int kSoundFolder = 4;
 
 } // namespace
 
-SettingsWindow::SettingsWindow(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent)
-    : BaseQmlForm(parent), m_host(std::move(host))
+SettingsWindow::SettingsWindow(brisolt::SettingsHost& host, QWidget* parent) : BaseQmlForm(parent), m_host(&host)
 {
-    brisolt::SettingsHost* const module = m_host.get();
+    brisolt::SettingsHost* const module = m_host;
     RegisterQmlTypes();
     auto text = [module](const char* key) { return module->Text(key); };
     m_settings = new settings::SettingsModel(*module, this);
@@ -47,18 +47,17 @@ SettingsWindow::SettingsWindow(std::unique_ptr<brisolt::SettingsHost> host, QWid
         m_sounds->SetDialogParent(window, window->windowTitle());
 
     const bool loggedIn = module->HasAccount();
-    auto levelsManager = module->Bus().GetLevelsManager();
+    auto levelsManager = module->Levels();
     // Without a levels service the news page is shown.
     m_pages = Model::buildSettingsPages(this, loggedIn, levelsManager ? levelsManager->GetLevel() : 0);
 
     QQmlContext* context = RootContext();
-    context->setContextProperty(QStringLiteral("isShowBanerSetting"), module->GetCustomizationFlag() == 0);
+    context->setContextProperty(QStringLiteral("isShowBanerSetting"), module->Links().GetCustomizationFlag() == 0);
     context->setContextProperty(QStringLiteral("settingsModel"), m_settings);
     context->setContextProperty(QStringLiteral("languagesModel"), m_languages);
     context->setContextProperty(QStringLiteral("newsLanguagesModel"), m_newsLanguages);
     context->setContextProperty(QStringLiteral("soundModel"), m_sounds);
-    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&module->Bus()).get());
-    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&module->Bus()).get());
+    module->SetQmlModels(*context);
     context->setContextProperty(QStringLiteral("isTerminalLogined"), loggedIn);
     context->setContextProperty(QStringLiteral("isInGameMode"), module->IsGameMode());
     context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(this));
@@ -77,10 +76,10 @@ SettingsWindow::~SettingsWindow()
     m_settings = nullptr;
 }
 
-QmlFormDialog* SettingsWindow::CreateDialog(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent)
+QmlFormDialog* SettingsWindow::CreateDialog(brisolt::SettingsHost& host, QWidget* parent)
 {
-    const QString name = host->Text("ma0501");
-    auto* dialog = new QmlFormDialog(parent, new SettingsWindow(std::move(host), parent));
+    const QString name = host.Text("ma0501");
+    auto* dialog = new QmlFormDialog(parent, new SettingsWindow(host, parent));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAccessibleName(name);
     return dialog;
@@ -116,7 +115,7 @@ void SettingsWindow::RemoveSavedLogins()
                                               m_host->Text("ma0010"), m_host->Text("ma0011")));
     if (execFormDialog(dialog) != 1)
         return;
-    IdsModuleWrapper(m_host->Bus()).RemoveSavedLogins();
+    m_host->RemoveSavedLogins();
     // The main window's own saved logins go as well.
     if (MainGui::LoginStore* store = m_host->GetLoginStore())
         store->ForgetAll();

@@ -37,11 +37,11 @@ class SettingsWindow : public BaseQmlForm {
 public:
     static constexpr const char* SOURCE = "qrc:/SettingsWindow.qml";
 
-    SettingsWindow(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent);
+    SettingsWindow(brisolt::SettingsHost& host, QWidget* parent);
     ~SettingsWindow() override;
 
     // A resizable dialog around a new window whose parent is the given widget; deleted on close.
-    static QmlFormDialog* CreateDialog(std::unique_ptr<brisolt::SettingsHost> host, QWidget* parent);
+    static QmlFormDialog* CreateDialog(brisolt::SettingsHost& host, QWidget* parent);
 
     settings::SettingsModel* Settings() const { return m_settings; }
     Model::LanguagesListModel* Languages() const { return m_languages; }
@@ -68,7 +68,7 @@ public:
 private:
     void ShowObjection(const QString& text);
 
-    std::unique_ptr<brisolt::SettingsHost> m_host;
+    brisolt::SettingsHost* m_host;
     settings::SettingsModel* m_settings = nullptr;
     Model::LanguagesListModel* m_languages = nullptr;
     Model::NewsLangModel* m_newsLanguages = nullptr;

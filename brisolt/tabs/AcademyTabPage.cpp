@@ -70,7 +70,7 @@ AcademyTabPage::AcademyTabPage(brisolt::TabHost& host, QWidget* parent)
           MainGui::TariffHosts::FromLinks(host.Links().GetVisitSiteLink(), host.Links().GetManageAccountLink()))),
       m_factory(GuiComponentsFactory::Create())
 {
-    const QFont labelFont = tabPageFont(host, Model::FontModel::FontMainAcademyTabPageLabel);
+    const QFont labelFont = host.Font(Model::FontModel::FontMainAcademyTabPageLabel);
     m_introLabel = makeColoredLabel(m_tariffs->GetIntroText(), 0xff000000u, labelFont, this);
     m_introLabel->setContentsMargins(2, 0, 0, 0);
     // Its link is reached by Tab and opened with Return as well as by the mouse.
@@ -118,7 +118,7 @@ InfoPanelServiceLevelGroup* AcademyTabPage::CreateInfoPanel(const QString& left,
                                                             const QString& right, const QColor& textColour)
 {
     auto* panel = new InfoPanelServiceLevelGroup(
-        QString(), textColour, kPanelHeight, tabPageFont(m_host, Model::FontModel::FontMainServiceLevelGroupPanelLabel), nullptr);
+        QString(), textColour, kPanelHeight, m_host.Font(Model::FontModel::FontMainServiceLevelGroupPanelLabel), nullptr);
     panel->SetImages(left, middle, right);
     return panel;
 }

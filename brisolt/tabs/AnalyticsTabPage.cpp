@@ -47,7 +47,7 @@ AnalyticsGroup::AnalyticsGroup(brisolt::TabHost& host, const QPixmap& picture, c
     blockLayout->addWidget(background);
     auto* backgroundLayout = makeBoxLayout(QBoxLayout::TopToBottom, Qt::AlignTop, QMargins(), 0, 0, background);
 
-    QLabel* titleLabel = makeColoredLabel(title, 0xff000000u, tabPageFont(host, Model::FontModel::FontMainAnalyticsGroupTitleLabel), this);
+    QLabel* titleLabel = makeColoredLabel(title, 0xff000000u, host.Font(Model::FontModel::FontMainAnalyticsGroupTitleLabel), this);
     auto* titleRow = makeBoxLayout(QBoxLayout::LeftToRight, Qt::AlignTop, QMargins(21, 24, 0, 0), 0, 0, nullptr);
     titleRow->addWidget(titleLabel);
 
@@ -69,7 +69,7 @@ AnalyticsGroup::AnalyticsGroup(brisolt::TabHost& host, const QPixmap& picture, c
     pictureLabel->setPixmap(picture);
 
     QLabel* descriptionLabel =
-        makeColoredLabel(description, 0xff000000u, tabPageFont(host, Model::FontModel::FontMainAnalyticsGroupBodyLabel), this);
+        makeColoredLabel(description, 0xff000000u, host.Font(Model::FontModel::FontMainAnalyticsGroupBodyLabel), this);
     descriptionLabel->setAlignment(Qt::AlignJustify | Qt::AlignTop);
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setFixedHeight(kDescriptionHeight);
@@ -159,7 +159,7 @@ void AnalyticsTabPage::SetAnalyticsState(bool busy)
 
 void AnalyticsTabPage::RequestService(int code)
 {
-    const int answer = m_host.Bus().SendBusMessage(m_host.DealingModule(), brisolt::MSG_DEALING_OPEN_ANALYTICS, code, 0);
+    const int answer = m_host.OpenAnalytics(code);
     // Only a dealing component that took the request reports the launch back and so clears the
     // cursor again.
     if (answer == 0)

@@ -43,7 +43,7 @@ DuoGroupComponent::DuoGroupComponent(brisolt::TabHost& host, QWidget* background
     auto* titleHolder = new QWidget;
     titleHolder->setFixedHeight(kTitleBarHeight);
     auto* titleHolderLayout = makeBoxLayout(QBoxLayout::LeftToRight, Qt::AlignTop, kTitleHolderMargins, 0, 0, titleHolder);
-    m_titleLabel = makeColoredLabel(QString(), 0xff000000u, tabPageFont(host, Model::FontModel::FontMainServiceLevelGroupTitleLabel), this);
+    m_titleLabel = makeColoredLabel(QString(), 0xff000000u, host.Font(Model::FontModel::FontMainServiceLevelGroupTitleLabel), this);
     titleHolderLayout->addWidget(m_titleLabel);
     m_titleBarLayout = new QHBoxLayout(m_titleBar);
     m_titleBarLayout->addWidget(titleHolder);
@@ -147,11 +147,10 @@ void DuoGroupComponent::CreateWebView()
     QString error;
     m_webView = Common::createGuardedWebView(m_textArea, &error);
     if (!m_webView) {
-        CModule& bus = m_host.Bus();
-        bus.WriteLog(4, bus.GetModuleName(), QStringLiteral("DuoGroupComponent: no web view: %1").arg(error));
+        m_host.Log(4, QStringLiteral("DuoGroupComponent: no web view: %1").arg(error));
         return;
     }
-    const QFont font = tabPageFont(m_host, Model::FontModel::FontMainAcademyTabPageLabel);
+    const QFont font = m_host.Font(Model::FontModel::FontMainAcademyTabPageLabel);
     QMetaObject::invokeMethod(m_webView, "SetDefaultFont", Q_ARG(QString, font.family()), Q_ARG(int, font.pixelSize()));
     connect(m_webView, SIGNAL(LinkClicked(QUrl)), this, SLOT(OnClickedLink(QUrl)));
     connect(m_webView, SIGNAL(ContentHeightChanged(int)), this, SLOT(OnContentHeight(int)));

@@ -30,13 +30,6 @@ const QColor& bottomColour()
 
 } // namespace
 
-QFont tabPageFont(brisolt::TabHost& host, int elementCode)
-{
-    if (!Model::GetFontModel(&host.Bus()))
-        return QFont();
-    return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(elementCode), true);
-}
-
 TabPage::TabPage(brisolt::TabHost& host, const QString& title, const QString& backgroundPath, QWidget* parent)
     : QWidget(parent), m_topColour(topColour()), m_bottomColour(bottomColour()), m_background(backgroundPath)
 {
@@ -59,7 +52,7 @@ TabPage::TabPage(brisolt::TabHost& host, const QString& title, const QString& ba
     headerLayout->addWidget(m_headerLabel);
 
     auto* titleRow = makeBoxLayout(QBoxLayout::LeftToRight, Qt::AlignTop, QMargins(21, 11, 0, 0), 0, 0, m_headerLabel);
-    m_titleLabel = makeColoredLabel(title, 0xffffffffu, tabPageFont(host, Model::FontModel::FontMainAnalyticsTabPageTitleLabel), nullptr);
+    m_titleLabel = makeColoredLabel(title, 0xffffffffu, host.Font(Model::FontModel::FontMainAnalyticsTabPageTitleLabel), nullptr);
     titleRow->addWidget(m_titleLabel);
 }
 

@@ -19,10 +19,6 @@ class TabHost;
 
 namespace Gui {
 
-// The module's font of an element code with the table's bold flag; the default font while the
-// module has no font model.
-QFont tabPageFont(brisolt::TabHost& host, int elementCode);
-
 class TabPage : public QWidget {
     Q_OBJECT
 public:

@@ -26,7 +26,7 @@ TerminalsTabPage::TerminalsTabPage(brisolt::TabHost& host, QWidget* parent)
       m_factory(GuiComponentsFactory::Create())
 {
     QLabel* intro = makeColoredLabel(host.Text("ma1302"), 0xff000000u,
-                                     tabPageFont(host, Model::FontModel::FontMainAcademyTabPageLabel), this);
+                                     host.Font(Model::FontModel::FontMainAcademyTabPageLabel), this);
     intro->setContentsMargins(2, 0, 0, 0);
     intro->setWordWrap(true);
 

@@ -7,7 +7,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
-#include "brisolt/module/ModuleAboutFormHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
 #include "common_data/CoreDataMessages.h"
@@ -113,7 +113,7 @@ protected:
     FakeBus bus;
     Brisolt module;
     // The forms' host, as the "File" menu hands it.
-    brisolt::ModuleAboutFormHost host {module.Host()};
+    brisolt::AboutFormHost& host {module.Host()};
     std::vector<BlockSpec> blocks;
     std::vector<char> contacts;
     int contactsAnswer = 0;

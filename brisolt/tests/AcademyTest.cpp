@@ -4,11 +4,10 @@
 // changes and logout.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 #include "common_data/tests/support/Contrast.h"
 
 #include "brisolt/Brisolt.h"
-#include "brisolt/module/ModuleTabHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TariffsInformation.h"
@@ -201,7 +200,7 @@ protected:
 
     FakeBus bus;
     Brisolt module;
-    brisolt::ModuleTabHost tabHost {module.Host()};
+    brisolt::TabHost& tabHost {module.Host()};
     std::vector<int32_t> dialogs;
     std::vector<QString> opened;
     LinkOpener previousOpener;
@@ -305,7 +304,7 @@ TEST_F(AcademyTest, InfoPanelIs22HighAndItsTextPlus14Wide)
 
     // The panel paints its text centred in its palette's Text colour, with or without pictures.
     Gui::InfoPanelServiceLevelGroup bare(QStringLiteral("MMMM"), Qt::red, 22,
-                                         Gui::tabPageFont(tabHost, Model::FontModel::FontMainServiceLevelGroupPanelLabel),
+                                         tabHost.Font(Model::FontModel::FontMainServiceLevelGroupPanelLabel),
                                          nullptr);
     bare.resize(bare.maximumWidth(), 22);
     QImage image(bare.size(), QImage::Format_ARGB32);
@@ -426,7 +425,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
 {
     bus.language = QStringLiteral("Russian");
     // At the login form a language change adds nothing.
-    emit testsupport::HostOf(module).GetTranslateManager()->LocalizationLanguageUpdated();
+    emit module.Host().GetTranslateManager()->LocalizationLanguageUpdated();
     EXPECT_EQ(Tabs(), QStringList {QStringLiteral("Home")});
 
     LogIn(2, 3);
@@ -449,7 +448,7 @@ TEST_F(AcademyWindowTest, RussianLoginAddsTheTabThatFollowsAccountEvents)
 
     // Away from Russian the tab goes at once, back to Russian it comes back.
     bus.language = QStringLiteral("English");
-    emit testsupport::HostOf(module).GetTranslateManager()->LocalizationLanguageUpdated();
+    emit module.Host().GetTranslateManager()->LocalizationLanguageUpdated();
     EXPECT_EQ(window->GetInfoTabs()->AcademyPage(), nullptr);
     EXPECT_EQ(Tabs(), (QStringList {QStringLiteral("Home"), terminals}));
     bus.language = QStringLiteral("Russian");

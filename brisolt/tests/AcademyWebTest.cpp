@@ -3,10 +3,10 @@
 // each text, and the Academy page shows both groups with their pages. A grab of the page is kept
 // when QUILL_ACADEMY_SHOT names a file.
 #include "FakeBus.h"
-#include "FakeHost.h"
+#include "FakeTabHost.h"
 
 #include "brisolt/Brisolt.h"
-#include "brisolt/module/ModuleTabHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
@@ -68,8 +68,7 @@ protected:
         return group->TextArea()->height();
     }
 
-    FakeHost host;
-    brisolt::ModuleTabHost tabHost {host};
+    FakeTabHost tabHost;
     QWidget* background = nullptr;
     std::unique_ptr<Gui::DuoGroupComponent> group;
     UrlCatcher catcher;
@@ -140,7 +139,7 @@ TEST(AcademyWebTest, ShownPageHasBothGroupsWithPicturesAndPages)
     module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
     module.ReceiveMessage(0, MSG_START, 0, 0);
     {
-        brisolt::ModuleTabHost tabHost(module.Host());
+        brisolt::TabHost& tabHost = module.Host();
         Gui::AcademyTabPage page(tabHost, nullptr);
         QByteArray record(312, '\0');
         const int32_t current = 2, next = 3;

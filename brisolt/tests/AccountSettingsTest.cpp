@@ -3,10 +3,10 @@
 // restart that could not start the program, and the window's stored geometry.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/WindowGeometry.h"
 
@@ -127,7 +127,7 @@ protected:
         static QByteArray record;
         record = accountRecord(9, name, 2);
         Fire(16002, &record);
-        testsupport::HostOf(module).OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
     }
     // The documents opened through the core since the last call.
     QStringList Opened()
@@ -210,12 +210,12 @@ TEST_F(AccountSettingsTest, LogoutWithoutTheRecordEndsTheAccountEverywhere)
         return 0;
     };
     LogIn("beta");
-    ASSERT_TRUE(testsupport::HostOf(module).HasAccount());
+    ASSERT_TRUE(module.Host().HasAccount());
     bus.sent.clear();
     Fire(16003, nullptr);
 
-    EXPECT_FALSE(testsupport::HostOf(module).HasAccount());
-    EXPECT_EQ(testsupport::HostOf(module).GetCurrentAccountName(), QString());
+    EXPECT_FALSE(module.Host().HasAccount());
+    EXPECT_EQ(module.Host().GetCurrentAccountName(), QString());
     EXPECT_EQ(module.GetCurrentAccountId(), 0);
     // Both subscriptions ended at the quotes module.
     int unsubscribed = 0;
@@ -299,7 +299,7 @@ TEST(LegacyProxyCredentialsTest, MoveToTheKeyringWhenTheFileIsRead)
     const QString file = folder.path() + QStringLiteral("/properties.rdd");
     EXPECT_EQ(std::count(bus.openedDocuments.begin(), bus.openedDocuments.end(), file), 2) // read, then saved
         << bus.openedDocuments.size();
-    EXPECT_FALSE(testsupport::HostOf(module).GetMainModuleProperties()->CredentialsPending());
+    EXPECT_FALSE(module.Host().GetMainModuleProperties()->CredentialsPending());
     // The proxy record carries the moved credentials.
     brisolt::ProxySettingsRecord record;
     std::memset(&record, 0, sizeof(record));

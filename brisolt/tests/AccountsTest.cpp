@@ -2,11 +2,11 @@
 // requests without an account and the desktop saved at 3582.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/settings/Settings.h"
 
@@ -49,7 +49,7 @@ protected:
         bus.Attach(module);
         module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
         module.ReceiveMessage(0, MSG_START, 0, 0);
-        testsupport::HostOf(module).GetAccounts()->SetNotice([this](const QString& title, const QString& text) {
+        module.Host().GetAccounts()->SetNotice([this](const QString& title, const QString& text) {
             notices.push_back(title + QLatin1Char('|') + text);
         });
         // The account offers the instruments of `instruments` at the quotes module.
@@ -115,12 +115,12 @@ TEST_F(AccountsTest, AccountEvents)
     Fire(16002, &demo);
     Fire(16002, &demo);
     EXPECT_EQ(RelayCount(MSG_RECREATE_SERVICES), 1);
-    EXPECT_TRUE(testsupport::HostOf(module).HasAccount());
-    EXPECT_EQ(testsupport::HostOf(module).GetCurrentAccountName(), QStringLiteral("demo"));
+    EXPECT_TRUE(module.Host().HasAccount());
+    EXPECT_EQ(module.Host().GetCurrentAccountName(), QStringLiteral("demo"));
     EXPECT_EQ(module.GetCurrentAccountId(), 42);
     // The same instruments again are not subscribed twice.
     EXPECT_EQ(Count(dealing::MSG_SUBSCRIBE), size_t(2));
-    EXPECT_EQ(testsupport::HostOf(module).GetAccounts()->Subscriptions().size(), size_t(2));
+    EXPECT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(2));
 
     // The logout clears every module's session and ends each subscription once.
     Fire(16003, &demo);
@@ -128,13 +128,13 @@ TEST_F(AccountsTest, AccountEvents)
     EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), size_t(2));
     for (const SentMessage* message : bus.WithId(dealing::MSG_UNSUBSCRIBE))
         EXPECT_EQ(message->target, kQuotes);
-    EXPECT_FALSE(testsupport::HostOf(module).HasAccount());
-    EXPECT_TRUE(testsupport::HostOf(module).GetAccounts()->Subscriptions().empty());
+    EXPECT_FALSE(module.Host().HasAccount());
+    EXPECT_TRUE(module.Host().GetAccounts()->Subscriptions().empty());
 
     // Logging in again subscribes afresh: two more, none doubled.
     Fire(16002, &demo);
     EXPECT_EQ(Count(dealing::MSG_SUBSCRIBE), size_t(4));
-    EXPECT_EQ(testsupport::HostOf(module).GetAccounts()->Subscriptions().size(), size_t(2));
+    EXPECT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(2));
 }
 
 TEST_F(AccountsTest, NullPayloadsOfInstrumentEventsDoNothing)
@@ -146,15 +146,15 @@ TEST_F(AccountsTest, NullPayloadsOfInstrumentEventsDoNothing)
     Fire(16012, nullptr);
     EXPECT_EQ(Count(dealing::MSG_SUBSCRIBE), subscribes);
     EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), size_t(0));
-    EXPECT_EQ(testsupport::HostOf(module).GetAccounts()->Subscriptions().size(), size_t(2));
+    EXPECT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(2));
 
     // A record shorter than an account record is read as far as it goes.
     const QByteArray shortRecord(4, '\x05');
     Fire(16053, &shortRecord);
-    EXPECT_TRUE(testsupport::HostOf(module).HasAccount());
-    EXPECT_EQ(testsupport::HostOf(module).GetAccounts()->KeyWord(), 0x05050505);
+    EXPECT_TRUE(module.Host().HasAccount());
+    EXPECT_EQ(module.Host().GetAccounts()->KeyWord(), 0x05050505);
     EXPECT_EQ(module.GetCurrentAccountId(), 0);
-    EXPECT_EQ(testsupport::HostOf(module).GetCurrentAccountName(), QString());
+    EXPECT_EQ(module.Host().GetCurrentAccountName(), QString());
 }
 
 TEST_F(AccountsTest, InstrumentEventsCompareNamesOnNineteenCharacters)
@@ -162,8 +162,8 @@ TEST_F(AccountsTest, InstrumentEventsCompareNamesOnNineteenCharacters)
     const QByteArray demo = accountRecord(42, "demo", 3);
     instruments = {"ABCDEFGHIJKLMNOPQRSTUVW"}; // 23 characters
     Fire(16002, &demo);
-    ASSERT_EQ(testsupport::HostOf(module).GetAccounts()->Subscriptions().size(), size_t(1));
-    const dealing::SubscriptionEntry entry = testsupport::HostOf(module).GetAccounts()->Subscriptions()[0];
+    ASSERT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(1));
+    const dealing::SubscriptionEntry entry = module.Host().GetAccounts()->Subscriptions()[0];
     EXPECT_EQ(QByteArray(entry.name, 20), QByteArray("ABCDEFGHIJKLMNOPQRS\0", 20));
 
     struct Case {
@@ -184,7 +184,7 @@ TEST_F(AccountsTest, InstrumentEventsCompareNamesOnNineteenCharacters)
         Fire(16012, &item);
         EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), test.unsubscribes) << test.name;
     }
-    EXPECT_TRUE(testsupport::HostOf(module).GetAccounts()->Subscriptions().empty());
+    EXPECT_TRUE(module.Host().GetAccounts()->Subscriptions().empty());
 }
 
 TEST_F(AccountsTest, SubscriptionRecordsSitAtTheirOffsets)
@@ -198,8 +198,8 @@ TEST_F(AccountsTest, SubscriptionRecordsSitAtTheirOffsets)
     // The key of the 3231 request, byte by byte.
     const auto subscribes = bus.WithId(dealing::MSG_SUBSCRIBE);
     ASSERT_EQ(subscribes.size(), size_t(1));
-    ASSERT_EQ(testsupport::HostOf(module).GetAccounts()->Subscriptions().size(), size_t(1));
-    dealing::SubscriptionEntry held = testsupport::HostOf(module).GetAccounts()->Subscriptions()[0];
+    ASSERT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(1));
+    dealing::SubscriptionEntry held = module.Host().GetAccounts()->Subscriptions()[0];
     QByteArray raw(reinterpret_cast<const char*>(&held), sizeof(held));
     intptr_t handle = 0;
     std::memcpy(&handle, raw.constData() + 0, 8);
@@ -212,9 +212,9 @@ TEST_F(AccountsTest, SubscriptionRecordsSitAtTheirOffsets)
     EXPECT_EQ(raw.mid(60, 4), QByteArray(4, '\0'));
 
     // An update of another type answers 1; ours answers 0.
-    EXPECT_EQ(testsupport::HostOf(module).GetAccounts()->OnSubscriptionUpdate(std::any(5)), 1);
+    EXPECT_EQ(module.Host().GetAccounts()->OnSubscriptionUpdate(std::any(5)), 1);
     held.direction = 1;
-    EXPECT_EQ(testsupport::HostOf(module).GetAccounts()->OnSubscriptionUpdate(std::any(held)), 0);
+    EXPECT_EQ(module.Host().GetAccounts()->OnSubscriptionUpdate(std::any(held)), 0);
 }
 
 TEST_F(AccountsTest, TradingRequestsWithoutAnAccountShowTheReportAndSendNothing)
@@ -229,14 +229,14 @@ TEST_F(AccountsTest, TradingRequestsWithoutAnAccountShowTheReportAndSendNothing)
     };
     for (const auto& [request, id] : requests) {
         notices.clear();
-        EXPECT_FALSE((testsupport::HostOf(module).GetAccounts()->*request)());
+        EXPECT_FALSE((module.Host().GetAccounts()->*request)());
         EXPECT_EQ(Count(id), size_t(0));
         ASSERT_EQ(notices.size(), size_t(1));
         EXPECT_EQ(notices[0], QStringLiteral("Report|To access this information please login to the platform"));
     }
     // The dealing dialogs go even then.
     notices.clear();
-    EXPECT_TRUE(testsupport::HostOf(module).OpenDealingDialog(5));
+    EXPECT_TRUE(module.Host().OpenDealingDialog(5));
     EXPECT_EQ(Count(dealing::MSG_OPEN_DIALOG), size_t(1));
     EXPECT_TRUE(notices.empty());
 }
@@ -250,7 +250,7 @@ TEST_F(AccountsTest, TradingRequestCarriesTheAccountAndItsFlags)
     };
     const QByteArray demo = accountRecord(42, "demo", 3);
     Fire(16002, &demo);
-    EXPECT_TRUE(testsupport::HostOf(module).GetAccounts()->ClosePosition());
+    EXPECT_TRUE(module.Host().GetAccounts()->ClosePosition());
     ASSERT_EQ(seen.size(), 44);
     EXPECT_EQ(seen.mid(0, 4), QByteArray("\x07\0\0\0", 4));
     EXPECT_EQ(seen.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
@@ -267,7 +267,7 @@ TEST_F(AccountsTest, AccountTypeFollowsTheKind)
     for (const auto& [kind, type] : kinds) {
         const QByteArray record = accountRecord(1, "a", 1, kind);
         Fire(16053, &record);
-        EXPECT_EQ(testsupport::HostOf(module).GetAccounts()->AccountType(), type) << kind;
+        EXPECT_EQ(module.Host().GetAccounts()->AccountType(), type) << kind;
     }
     // Type 0 answers without asking the dealing module.
     const QByteArray typeZero = accountRecord(1, "a", 1, 1);
@@ -294,7 +294,7 @@ TEST_F(AccountWindowTest, LogoutWithoutPayloadBringsTheLoginFormBack)
     ASSERT_NE(window->GetMainTabPage()->LoginForm(), nullptr);
     const QByteArray demo = accountRecord(42, "demo", 3);
     Fire(16002, &demo);
-    testsupport::HostOf(module).OnAccountLoggedIn();
+    module.Host().OnAccountLoggedIn();
     EXPECT_EQ(window->GetMainTabPage()->LoginForm(), nullptr);
     // The account set and the completed login of one login rebuild the services once.
     EXPECT_EQ(RelayCount(MSG_RECREATE_SERVICES), 1);
@@ -324,27 +324,27 @@ TEST_F(AccountWindowTest, ActiveInstrumentEvents)
     Fire(bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT, &other, false);
     EXPECT_EQ(window->GetMainTabPage()->CurrentInstrument(), QStringLiteral("EURUSD"));
     EXPECT_EQ(Count(MSG_FIRE_EVENT), size_t(0));
-    EXPECT_FALSE(testsupport::HostOf(module).GetCoreWrapper()->IsHighlightSuppressed());
+    EXPECT_FALSE(module.Host().GetCoreWrapper()->IsHighlightSuppressed());
 }
 
 TEST_F(AccountWindowTest, GameModeStartingSetsTheFlagWithoutRetitling)
 {
     window->setWindowTitle(QStringLiteral("marker"));
     Fire(1003, nullptr, false);
-    EXPECT_TRUE(testsupport::HostOf(module).IsGameMode());
+    EXPECT_TRUE(module.Host().IsGameMode());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("marker"));
     // An apply in game mode fires no proxy settings.
     bus.sent.clear();
     module.ReceiveMessage(0, MSG_APPLY_PROPERTIES, 0, 0);
     EXPECT_EQ(Count(MSG_FIRE_EVENT), size_t(0));
     Fire(1002, nullptr, false);
-    EXPECT_FALSE(testsupport::HostOf(module).IsGameMode());
+    EXPECT_FALSE(module.Host().IsGameMode());
     EXPECT_NE(window->windowTitle(), QStringLiteral("marker"));
 }
 
 TEST_F(AccountWindowTest, TheTitleNamesGameModeWhileItIsOn)
 {
-    const QString product = testsupport::HostOf(module).Text("ma0008");
+    const QString product = module.Host().Text("ma0008");
     EXPECT_EQ(window->windowTitle(), product);
     // 1003 alone keeps the title; 1001 names the mode; 1002 takes it away again.
     Fire(1003, nullptr, false);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "HomeDesktopFixture.h"
-#include "ModuleFrames.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/camomile/CamomileSplitter.h"
@@ -19,6 +18,7 @@
 #include "brisolt/frames/MainWindowSplitter.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/ModuleWidget.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
@@ -107,8 +107,8 @@ protected:
 
     bool Missing(intptr_t handle) const override { return missing.count(handle) != 0; }
 
-    // A Home page over a host of its own, as the window makes it.
-    std::unique_ptr<Gui::MainTabPage> NewHomePage() const { return moduleFrames.NewHomePage(); }
+    // A Home page over the module's host, as the window makes it.
+    std::unique_ptr<Gui::MainTabPage> NewHomePage() { return std::make_unique<Gui::MainTabPage>(module.Host()); }
 
     void SetLevel(int level)
     {
@@ -168,9 +168,8 @@ protected:
     }
 
     std::set<intptr_t> missing;
-    // The frames' host over the module, for the frames a test builds itself.
-    ModuleFrames moduleFrames {module};
-    brisolt::FrameHost& frames = moduleFrames.Host();
+    // The module's host, for the frames a test builds itself.
+    brisolt::FrameHost& frames = module.Host();
 };
 
 } // namespace desktoptest

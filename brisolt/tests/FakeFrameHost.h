@@ -1,4 +1,4 @@
-// A host of the Home page and its frames without the module object: it answers the component
+// A host of the Home page and its frames without the module object: it answers the partner
 // handles and the adding-component kind a test sets, gives each text key back marked ("<key>"),
 // counts the ends of the adding mode, and sends what the frames send through the bus callback a
 // test attaches (none: the sends answer -1). Everything else answers empty; it has no toolbar, so
@@ -21,10 +21,11 @@ public:
             onGone();
     }
 
-    brisolt::PartnerHandles components;
+    brisolt::PartnerHandles partners;
     intptr_t addingKind = 0;
     int addingEnded = 0;
     Gui::MainTabPage* homePage = nullptr;
+    QStringList highlighted;
     // Called as the host goes.
     std::function<void()> onGone;
 
@@ -33,13 +34,25 @@ public:
     int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
     void CreateServices(bool) override {}
 
-    // The frames' calls.
-    CModule& Bus() override { return *this; }
-    QString Text(const char* key) override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
+    // The frames' calls: the messages go over this module base's bus, as the module sends them.
+    QString Text(const char* key) const override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
+    void SetQmlModels(QQmlContext&) override {}
     CCoreModuleWrapper* GetCoreWrapper() override { return &m_core; }
-    const brisolt::PartnerHandles& Components() const override { return components; }
+    std::shared_ptr<levels::LevelsManager> Levels() const override { return GetLevelsManager(); }
+    const brisolt::PartnerHandles& Partners() const override { return partners; }
+    int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) override
+    {
+        return SendBusMessage(component, id, first, second);
+    }
+    QString ComponentName(intptr_t component) override
+    {
+        return Common::ComponentModuleWrapper(*this, component).GetComponentName();
+    }
+    void AttachQuoteTable(intptr_t windowKey) override { Common::TableModuleWrapper(*this, windowKey).AttachTable(); }
+    void AttachChartCorner(QWidget* corner) override { GraphModuleWrapper(*this).AttachFrameWindow(corner); }
+    void DetachChartCorner(QWidget* corner) override { GraphModuleWrapper(*this).DetachFrameWindow(corner); }
     Common::InstrumentPtr FindInstrument(const QString&) const override { return nullptr; }
-    void EmitHighlightActiveInstrument(const QString&) override {}
+    void EmitHighlightActiveInstrument(const QString& name) override { highlighted << name; }
     std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override { return {}; }
     Gui::MainTabPage* HomePage() const override { return homePage; }
     intptr_t AddingComponentKind() const override { return addingKind; }
@@ -51,13 +64,13 @@ public:
     void ConnectAddingComponentMode(QObject*, std::function<void(bool)>) override {}
 
     // The Home page's calls.
-    QWidget* DialogParent() override { return nullptr; }
+    QWidget* MainWindowWidget() override { return nullptr; }
     void ShowInstrumentsInWindow() override {}
     QString GetCurrentAccountName() const override { return {}; }
     void SaveAccountDesktop() override {}
     void LoadAccountDesktopDocument(const QString&) override {}
     QString AskName(const QString&, const QString&, const QString&, int, QWidget*) override { return {}; }
-    std::unique_ptr<brisolt::ToolBarHost> MakeToolBarHost() override { return nullptr; }
+    brisolt::ToolBarHost* HostOfToolBar() override { return nullptr; }
 
 private:
     CCoreModuleWrapper m_core;

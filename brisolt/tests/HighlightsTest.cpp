@@ -2,15 +2,14 @@
 // each trader level registers, the model's properties, the deferred apply, first presses and the
 // offers the message store receives (read back as raw bytes), game mode and logout.
 #include "HomeDesktopFixture.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
-#include "brisolt/hints/WindowHints.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/window/InfoTabs.h"
 #include "brisolt/window/MainWindow.h"
@@ -106,7 +105,7 @@ protected:
         HomeDesktopFixture::SetUp();
         if (HasFatalFailure())
             return;
-        manager = testsupport::HostOf(module).GetHighlightManager().lock().get();
+        manager = module.Host().GetHighlightManager().lock().get();
         ASSERT_NE(manager, nullptr);
     }
 
@@ -142,7 +141,7 @@ protected:
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, record.constData(), record.size(), module.AccountsListenerObject());
         Fire(16002, record.constData(), record.size(), Self());
-        testsupport::HostOf(module).OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
 
@@ -292,8 +291,7 @@ TEST_F(HighlightsTest, ChangesBeforeTheLoopRunsApplyOnceTheLatestLevel)
 TEST_F(HighlightsTest, AManagerGoneBeforeItsTimerAppliesNothing)
 {
     LogIn("demo", 1);
-    brisolt::WindowHints hints(module.Host());
-    auto other = std::make_unique<MainGui::HighlightManager>(&hints);
+    auto other = std::make_unique<MainGui::HighlightManager>(&module, &module.Host());
     other->SetLevel(2);
     EXPECT_TRUE(other->IsApplyPending());
     other.reset();

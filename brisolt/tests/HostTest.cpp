@@ -1,15 +1,14 @@
 // Parts of the main window built over a small host of the test's own, with no module object: what
 // they send goes through the host they were given, and their texts are the host's.
 #include "FakeBus.h"
+#include "FakeFormTexts.h"
 #include "FakeFrameHost.h"
-#include "FakeHost.h"
 
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/ModuleWidget.h"
-#include "brisolt/module/ModuleFormTexts.h"
 #include "brisolt/window/HomePageDesktop.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/WrapperMessages.h"
@@ -63,10 +62,8 @@ protected:
         s_sent.clear();
         s_lastKey = 40;
         s_hostGone = false;
-        host.Attach(&record, 0x1000, 0x2000);
         frames.Attach(&record, 0x1000, 0x2000);
     }
-    FakeHost host;
     FakeFrameHost frames;
 };
 
@@ -94,7 +91,7 @@ TEST_F(PartsOverAHostTest, ComponentHostTalksToItsComponentThroughItsHost)
 
 TEST_F(PartsOverAHostTest, RenameDialogTakesItsButtonTextsFromItsHost)
 {
-    RenameDlg dialog(brisolt::ModuleFormTexts(host), QStringLiteral("Prompt"), QStringLiteral("Old"), 5);
+    RenameDlg dialog(FakeFormTexts(), QStringLiteral("Prompt"), QStringLiteral("Old"), 5);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("<ma1500>"));
@@ -105,7 +102,7 @@ TEST_F(PartsOverAHostTest, HomeDesktopBeforeTheHomePageDoesNothingAndAnswersNo)
 {
     // The window exists, its widgets not yet: what other modules ask of the desktop gets a "no"
     // and touches nothing, and a chosen instrument still reaches the highlights.
-    Gui::HomePageDesktop desktop([this](const QString& name) { host.EmitHighlightActiveInstrument(name); },
+    Gui::HomePageDesktop desktop([this](const QString& name) { frames.EmitHighlightActiveInstrument(name); },
                                  [] { return nullptr; });
     EXPECT_TRUE(desktop.HasNoDealSelection());
     EXPECT_FALSE(desktop.ShowNewsOnGraph(true));
@@ -121,18 +118,18 @@ TEST_F(PartsOverAHostTest, HomeDesktopBeforeTheHomePageDoesNothingAndAnswersNo)
     desktop.LoadDesktop(root);
     EXPECT_TRUE(root.Attributes().empty());
     desktop.SelectInstrument(QStringLiteral("EURUSD"));
-    EXPECT_EQ(host.highlighted, QStringList {QStringLiteral("EURUSD")});
+    EXPECT_EQ(frames.highlighted, QStringList {QStringLiteral("EURUSD")});
 }
 
 TEST_F(PartsOverAHostTest, HomePageFramesLeaveTheirComponentsBeforeThePageHostGoes)
 {
-    // The page owns its host; the frames of its desktop end their components' windows (5004)
+    // The page's host outlives it; the frames of its desktop end their components' windows (5004)
     // through it as the page goes.
     auto owned = std::make_unique<FakeFrameHost>();
     FakeFrameHost& pageHost = *owned;
     pageHost.Attach(&record, 0x1000, 0x2000);
     pageHost.onGone = [] { s_hostGone = true; };
-    auto* page = new Gui::MainTabPage(std::move(owned));
+    auto* page = new Gui::MainTabPage(pageHost);
     auto* root = new Camomile::RootCamomileSplitter(pageHost, page);
     auto* quotes = new Camomile::CamomileWidget(pageHost, new Gui::SimpleModuleWidget(pageHost, 0x71), root,
                                                 QStringLiteral("quotes"));
@@ -145,6 +142,7 @@ TEST_F(PartsOverAHostTest, HomePageFramesLeaveTheirComponentsBeforeThePageHostGo
     ASSERT_EQ(sentWithId(MSG_COMPONENT_CREATE_WINDOW).size(), 2u);
 
     delete page;
+    owned.reset();
     EXPECT_TRUE(s_hostGone);
     const std::vector<Sent> ended = sentWithId(MSG_COMPONENT_DESTROY_WINDOW);
     ASSERT_EQ(ended.size(), 2u);

@@ -3,11 +3,10 @@
 // information tabs as level, language and account change.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
-#include "brisolt/module/ModuleTabHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
@@ -116,7 +115,7 @@ protected:
 
     FakeBus bus;
     Brisolt module;
-    brisolt::ModuleTabHost tabHost {module.Host()};
+    brisolt::TabHost& tabHost {module.Host()};
     int dealingAnswer = 0;
     QByteArray trelvoxLink;
     bool withInfoLinks = false;
@@ -176,7 +175,7 @@ TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
     QStringList titles;
     for (const QLabel* label : first->findChildren<QLabel*>())
         titles << label->text();
-    EXPECT_TRUE(titles.contains(testsupport::HostOf(module).Text("ma1002"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(titles.contains(module.Host().Text("ma1002"))) << titles.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
@@ -199,10 +198,10 @@ TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
         ASSERT_NE(group, nullptr) << row.name;
         EXPECT_EQ(group->size(), QSize(437, 168)) << row.name;
         EXPECT_EQ(group->minimumSize(), group->maximumSize()) << row.name;
-        EXPECT_EQ(group->toolTip(), row.tooltip ? testsupport::HostOf(module).Text(row.tooltip) : QString()) << row.name;
+        EXPECT_EQ(group->toolTip(), row.tooltip ? module.Host().Text(row.tooltip) : QString()) << row.name;
         auto* button = qobject_cast<QAbstractButton*>(group->Button());
         ASSERT_NE(button, nullptr) << row.name;
-        EXPECT_EQ(button->text(), testsupport::HostOf(module).Text(row.button)) << row.name;
+        EXPECT_EQ(button->text(), module.Host().Text(row.button)) << row.name;
         EXPECT_TRUE(button->isEnabled()) << row.name;
         accessibleNames.insert(group->accessibleName());
         EXPECT_FALSE(group->accessibleName().contains(QLatin1Char('<'))) << row.name; // plain text, not the title's markup
@@ -304,7 +303,7 @@ protected:
     // The highlight item of the Analytics tab (group "AnalyticsGroup" of level 3) of the account.
     const fx_common::HighlightItem* AnalyticsHighlight()
     {
-        auto manager = testsupport::HostOf(module).GetHighlightManager().lock();
+        auto manager = module.Host().GetHighlightManager().lock();
         if (!manager)
             return nullptr;
         const auto& accounts = manager->GetProperties()->Accounts();
@@ -366,7 +365,7 @@ TEST_F(InfoTabsWindowTest, TabsFollowLevelLanguageAndAccountKind)
             EXPECT_EQ(item->Target(), window->GetTabWidget()->tabBar()) << step.what;
             EXPECT_EQ(item->Tag(), window->GetTabWidget()->indexOf(window->GetInfoTabs()->AnalyticsPage())) << step.what;
             // Its group belongs to level 3: only there does it light up.
-            EXPECT_EQ(testsupport::HostOf(module).GetHighlightManager().lock()->IsGroupHighlighted(QStringLiteral("AnalyticsGroup")),
+            EXPECT_EQ(module.Host().GetHighlightManager().lock()->IsGroupHighlighted(QStringLiteral("AnalyticsGroup")),
                       level == 3)
                 << step.what;
         }
@@ -488,7 +487,7 @@ TEST_P(InfoLinksTest, TerminalsGroupFitsTheWindowAndOpensTheCustomisationLink)
     EXPECT_EQ(group->size(), QSize(981, 307));
     EXPECT_EQ(group->TextArea()->width(), 856);
     EXPECT_EQ(group->TitleLabel()->text(), QStringLiteral("MT4"));
-    EXPECT_EQ(group->Html(), testsupport::HostOf(module).Text("ma1309") + testsupport::HostOf(module).Text("ma1310"));
+    EXPECT_EQ(group->Html(), module.Host().Text("ma1309") + module.Host().Text("ma1310"));
     // Whatever the group's own link says, the button leads to the customisation's page, through
     // the desktop's URL handlers.
     const LinkOpener desktop = setLinkOpener(previousOpener);

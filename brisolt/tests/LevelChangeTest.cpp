@@ -7,7 +7,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
-#include "brisolt/module/ModuleFormTexts.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/window/LevelChange.h"
@@ -576,7 +576,7 @@ TEST_F(LevelChangeTest, RequestMessageAndLoginEnterTheProcedure)
 TEST_F(LevelChangeTest, LevelDownFormNamesTheLevelAndAnswersToKeys)
 {
     Gui::setModalHook({});
-    Gui::FormConfirmToLevelDown probe(brisolt::ModuleFormTexts(module.Host()), 2);
+    Gui::FormConfirmToLevelDown probe(module.Host(), 2);
     QQmlContext* context = probe.RootContext();
     EXPECT_EQ(context->contextProperty("approveText").toString(), "Delete formations and switch to level 2");
     const QString message = context->contextProperty("message").toString();
@@ -591,11 +591,11 @@ TEST_F(LevelChangeTest, LevelDownFormNamesTheLevelAndAnswersToKeys)
         int result;
     };
     const Case cases[] = {
-        {[this] { return new Gui::FormConfirmToLevelDown(brisolt::ModuleFormTexts(module.Host()), 2); }, Qt::Key_Return, 1},
-        {[this] { return new Gui::FormConfirmToLevelDown(brisolt::ModuleFormTexts(module.Host()), 2); }, Qt::Key_Enter, 1},
-        {[this] { return new Gui::FormConfirmToLevelDown(brisolt::ModuleFormTexts(module.Host()), 2); }, Qt::Key_Escape, 0},
-        {[this] { return new Gui::FormConfirmLevel5Alpha(brisolt::ModuleFormTexts(module.Host())); }, Qt::Key_Return, 1},
-        {[this] { return new Gui::FormConfirmLevel5Alpha(brisolt::ModuleFormTexts(module.Host())); }, Qt::Key_Escape, 0},
+        {[this] { return new Gui::FormConfirmToLevelDown(module.Host(), 2); }, Qt::Key_Return, 1},
+        {[this] { return new Gui::FormConfirmToLevelDown(module.Host(), 2); }, Qt::Key_Enter, 1},
+        {[this] { return new Gui::FormConfirmToLevelDown(module.Host(), 2); }, Qt::Key_Escape, 0},
+        {[this] { return new Gui::FormConfirmLevel5Alpha(module.Host()); }, Qt::Key_Return, 1},
+        {[this] { return new Gui::FormConfirmLevel5Alpha(module.Host()); }, Qt::Key_Escape, 0},
         {[] { return new Gui::FormLevelErrorDialog(nullptr); }, Qt::Key_Return, 0},
         {[] { return new Gui::FormLevelErrorDialog(nullptr); }, Qt::Key_Escape, 0},
     };

@@ -2,7 +2,6 @@
 // and the form dialogs.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAuthorization.h"
@@ -10,6 +9,7 @@
 #include "brisolt/forms/LoginInputModel.h"
 #include "brisolt/forms/LoginStore.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
@@ -408,9 +408,9 @@ TEST_F(LoginFormTest, AcceptedLoginWithoutSavePasswordForgetsTheOneKeptBefore)
         WriteFile("<File Version=\"1\"><Logins LastSelectedLogin=\"other\">"
                   "<Item Login=\"trader\" IsRememberPassword=\"1\"/><Item Login=\"TRADER\" IsRememberPassword=\"1\"/>"
                   "<Item Login=\"other\" IsRememberPassword=\"1\"/></Logins></File>");
-        testsupport::HostOf(module).GetMainModuleProperties()->Container().SetBool(0, 2, c.rememberLogin);
+        module.Host().GetMainModuleProperties()->Container().SetBool(0, 2, c.rememberLogin);
         savePassword = false;
-        testsupport::HostOf(module).OnLoginAccepted(QStringLiteral("Trader"), QStringLiteral("new-pw"));
+        module.Host().OnLoginAccepted(QStringLiteral("Trader"), QStringLiteral("new-pw"));
         settle();
         const QByteArray file = ReadFile();
         EXPECT_TRUE(file.contains(QByteArray("LastSelectedLogin=\"") + c.lastSelected + "\"")) << c.what << file.constData();
@@ -616,7 +616,7 @@ TEST_F(LoginFormTest, RememberLoginOffKeepsTheFileAsItIs)
     remember->setProperty("checked", false);
     QMetaObject::invokeMethod(remember, "clicked");
     EXPECT_FALSE(form->GetLoginInputModel()->rememberLogin());
-    EXPECT_FALSE(testsupport::HostOf(module).GetMainModuleProperties()->Container().GetBool(0, 2, true));
+    EXPECT_FALSE(module.Host().GetMainModuleProperties()->Container().GetBool(0, 2, true));
     EXPECT_EQ(bus.WithId(brisolt::MSG_SAVE_ALL_PROPERTIES).size(), size_t(1));
     form->LoginClicked(QStringLiteral("trader"), QStringLiteral("pw1"));
     customer->LoginAccepted();

@@ -3,11 +3,11 @@
 // Session ends the session.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MainWindowMenuBar.h"
@@ -214,7 +214,7 @@ TEST_F(MenuBarTest, EntriesFollowLoginAccountGameModeAndAddingMode)
             AccountEvent(16002, c.typeZero ? 1 : 0);
         else
             AccountEvent(16003);
-        ASSERT_EQ(testsupport::HostOf(module).HasAccount(), c.account) << c.what;
+        ASSERT_EQ(module.Host().HasAccount(), c.account) << c.what;
         busyDealing = c.b;
         restricted = c.restricted;
         module.OnGameModeEvent(c.game ? 1001 : 1002);
@@ -222,7 +222,7 @@ TEST_F(MenuBarTest, EntriesFollowLoginAccountGameModeAndAddingMode)
             window->AddingMode().Start(0x4242);
         else
             window->AddingMode().Cancel();
-        testsupport::HostOf(module).SetLoginBusy(c.busy);
+        module.Host().SetLoginBusy(c.busy);
         OpenMenu();
         // A hidden entry is never enabled (Qt disables what it hides).
         for (Bar::Entry entry : checked)

@@ -2,11 +2,11 @@
 // window, and null records.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
@@ -220,7 +220,7 @@ TEST_F(MessageTableTest, WindowHandleIsTheWidgetAndUntouchedBeforeTheWindow)
 
 TEST_F(MessageTableTest, ProxySettingsAreOffInGameMode)
 {
-    auto* properties = testsupport::HostOf(module).GetMainModuleProperties();
+    auto* properties = module.Host().GetMainModuleProperties();
     ASSERT_NE(properties, nullptr);
     properties->SetBool(main::PROXY_GROUP, main::PROXY_USE, true);
     properties->SetString(main::PROXY_GROUP, main::PROXY_ADDRESS, QStringLiteral("proxy.example"));
@@ -290,7 +290,7 @@ TEST_F(MessageTableTest, MainPropertyMessagesReachTheMainPropertyService)
 {
     intptr_t container = 0;
     EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 0);
-    EXPECT_EQ(container, word(&testsupport::HostOf(module).GetMainModuleProperties()->Container()));
+    EXPECT_EQ(container, word(&module.Host().GetMainModuleProperties()->Container()));
     module.UnregisterService(SERVICE_MAIN_PROPERTIES);
     EXPECT_EQ(Send(brisolt::MSG_GET_MAIN_PROPERTY_CONTAINER, word(&container)), 1);
     EXPECT_EQ(Send(brisolt::MSG_SERIALIZE_MAIN_PROPERTIES, word(&container)), 1);
@@ -389,7 +389,7 @@ TEST_F(MessageTableTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
         return 0;
     };
     module.SetPartnerHandlesForTest(FakeBus::kDealing);
-    EXPECT_TRUE(testsupport::HostOf(module).OpenDealingDialog(4));
+    EXPECT_TRUE(module.Host().OpenDealingDialog(4));
     EXPECT_EQ(seen, 4);
     // Nobody answers: a message form says so rather than nothing happening.
     module.SetPartnerHandlesForTest(0);
@@ -399,7 +399,7 @@ TEST_F(MessageTableTest, DealingDialogsGoToTheDealingModuleWithTheirCode)
         told << (form ? form->RootContext()->contextProperty(QStringLiteral("message")).toString() : QStringLiteral("?"));
         dialog.reject();
     });
-    EXPECT_FALSE(testsupport::HostOf(module).OpenDealingDialog(4));
+    EXPECT_FALSE(module.Host().OpenDealingDialog(4));
     Gui::setModalHook({});
     EXPECT_EQ(told, QStringList {QStringLiteral("The dealing component did not answer: this function is not available now.")});
 }

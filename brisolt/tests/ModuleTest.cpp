@@ -2,8 +2,8 @@
 // registers, the default texts it hands to the core, the program name and the customisation links.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/module/BrokerLinks.h"
 
 #include "common_data/CoreDataMessages.h"
@@ -188,9 +188,9 @@ TEST_F(ModuleTest, CustomisationLinksAreReadUpToTheirEnd)
     module.ProcessMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
     module.ReceiveMessage(0, MSG_START, 0, 0);
     // The fake core fills no block: every link is empty.
-    EXPECT_TRUE(testsupport::HostOf(module).Links().GetVisitSiteLink().isEmpty());
-    EXPECT_TRUE(testsupport::HostOf(module).Links().GetMarketPulseLink().isEmpty());
-    EXPECT_TRUE(testsupport::HostOf(module).Links().GetOpenTrelvoxAccountLink().isEmpty());
+    EXPECT_TRUE(module.Host().Links().GetVisitSiteLink().isEmpty());
+    EXPECT_TRUE(module.Host().Links().GetMarketPulseLink().isEmpty());
+    EXPECT_TRUE(module.Host().Links().GetOpenTrelvoxAccountLink().isEmpty());
     EXPECT_EQ(module.GetProgramName(), QStringLiteral("Velmora"));
 }
 
@@ -241,14 +241,14 @@ TEST_F(ModuleTest, StartListensToItsEventsInOrder)
                                       QStringLiteral("Message state changed"), QStringLiteral("DealingEvent"),
                                       QStringLiteral("Quillmar Game Mode"), QStringLiteral("Quillmar Competition Mode")}))
         << listened.join(QLatin1String(", ")).toStdString();
-    EXPECT_FALSE(testsupport::HostOf(module).GetTipsWindowClient().expired());
-    EXPECT_FALSE(testsupport::HostOf(module).GetMessageWindowClient().expired());
-    EXPECT_FALSE(testsupport::HostOf(module).GetTipsManager().expired());
-    EXPECT_FALSE(testsupport::HostOf(module).GetHighlightManager().expired());
+    EXPECT_FALSE(module.Host().GetTipsWindowClient().expired());
+    EXPECT_FALSE(module.Host().GetMessageWindowClient().expired());
+    EXPECT_FALSE(module.Host().GetTipsManager().expired());
+    EXPECT_FALSE(module.Host().GetHighlightManager().expired());
     module.ReceiveMessage(0, MSG_STOP, 0, 0);
     // The highlight manager goes at 3005; the tips objects live on with the module.
-    EXPECT_TRUE(testsupport::HostOf(module).GetHighlightManager().expired());
-    EXPECT_FALSE(testsupport::HostOf(module).GetTipsManager().expired());
+    EXPECT_TRUE(module.Host().GetHighlightManager().expired());
+    EXPECT_FALSE(module.Host().GetTipsManager().expired());
 }
 
 } // namespace

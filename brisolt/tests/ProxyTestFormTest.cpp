@@ -6,7 +6,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
-#include "brisolt/module/ModuleSettingsHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
@@ -231,7 +231,7 @@ protected:
     QByteArray savedHome;
     Brisolt module;
     // The forms' host, as the settings window hands it.
-    brisolt::ModuleSettingsHost host {module.Host()};
+    brisolt::SettingsHost& host {module.Host()};
     FakeBus bus;
     QList<QByteArray> logLines;
     std::vector<intptr_t> components;
@@ -485,7 +485,7 @@ TEST_F(ProxyTestFormTest, SettingsWindowTestsTheTypedTextsAndStoresNothing)
 
     // Through the window, with the proxy box unchecked: the form runs with a zero time-out (no
     // tunnel, "Wrong") and the window's model keeps what it had.
-    auto* window = new Gui::SettingsWindow(std::make_unique<brisolt::ModuleSettingsHost>(module.Host()), nullptr);
+    auto* window = new Gui::SettingsWindow(module.Host(), nullptr);
     settings::SettingsModel* model = window->Settings();
     model->setProperty("useProxy", false);
     const QString before = model->property("proxyAddress").toString() + "|" + model->property("proxyPort").toString()

@@ -2,12 +2,11 @@
 // property containers (3223 to 3225), the lists of the window, and the window's QML offscreen.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
-#include "brisolt/module/ModuleSettingsHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
@@ -133,7 +132,7 @@ protected:
         module.ReceiveMessage(0, MSG_STOP, 0, 0);
     }
 
-    main::MainModuleProperties* Main() { return testsupport::HostOf(module).GetMainModuleProperties(); }
+    main::MainModuleProperties* Main() { return module.Host().GetMainModuleProperties(); }
     levels::PropertyContainer* Own() { return module.GetPropertyManager()->GetModuleProperties(); }
 
     // (target, id) of the property messages sent since the last call.
@@ -171,7 +170,7 @@ protected:
     FakeBus bus;
     Brisolt module;
     // The host the settings window hands its model and lists.
-    brisolt::ModuleSettingsHost host {module.Host()};
+    brisolt::SettingsHost& host {module.Host()};
     Holder chart, dealing, news;
 };
 
@@ -444,17 +443,22 @@ public:
     RestartRecordingHost(brisolt::SettingsHost& module, bool withWindow) : m_module(module), m_withWindow(withWindow) {}
 
     QString Text(const char* key) const override { return m_module.Text(key); }
-    CModule& Bus() override { return m_module.Bus(); }
+    void SetQmlModels(QQmlContext& context) override { m_module.SetQmlModels(context); }
     CCoreModuleWrapper* GetCoreWrapper() override { return m_module.GetCoreWrapper(); }
-    intptr_t ChartComponent() const override { return 0; }
-    intptr_t DealingModule() const override { return 0; }
-    intptr_t NewsComponent() const override { return 0; }
+    std::shared_ptr<levels::LevelsManager> Levels() const override { return m_module.Levels(); }
+    intptr_t Identity() const override { return m_module.Identity(); }
+    const brisolt::PartnerHandles& Partners() const override { return m_partners; }
+    int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) override
+    {
+        return m_module.SendToComponent(component, id, first, second);
+    }
+    void RemoveSavedLogins() override {}
     main::MainModuleProperties* GetMainModuleProperties() const override { return nullptr; }
     void SaveAllProperties() override {}
     MainGui::LoginStore* GetLoginStore() const override { return nullptr; }
     bool HasAccount() const override { return false; }
     bool IsGameMode() const override { return false; }
-    int GetCustomizationFlag() const override { return 0; }
+    const BrokerLinks& Links() const override { return m_module.Links(); }
     QWidget* MainWindowWidget() override { return nullptr; }
     bool RestartInLanguage(const LanguageRecord* language) override
     {
@@ -466,6 +470,7 @@ public:
 
 private:
     brisolt::SettingsHost& m_module;
+    brisolt::PartnerHandles m_partners;
     bool m_withWindow;
 };
 
@@ -517,8 +522,8 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
         logged.clear();
         news.container.SetValue<QString>(1, 1, QString::fromLatin1(code));
         settings::SettingsModel model(host);
-        Model::NewsLangModel languages(&model, [this](const char* key) { return testsupport::HostOf(module).Text(key); },
-                                       [this](const QString& text) { testsupport::HostOf(module).GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
+        Model::NewsLangModel languages(&model, [this](const char* key) { return module.Host().Text(key); },
+                                       [this](const QString& text) { module.Host().GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
         EXPECT_EQ(languages.GetDefaultCurrentItem(), index) << code;
         const bool known = index != 0;
         EXPECT_EQ(logged, known ? std::vector<QString> {} : std::vector<QString> {QStringLiteral("Incorrect code of news language.")})
@@ -538,7 +543,7 @@ TEST_F(SettingsTest, SoundEventsShowTheirFilesAndPlayAndStoreThem)
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     copy.SetValue<QString>(7, 6, QStringLiteral("/mine/mail.wav"));
-    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return testsupport::HostOf(module).Text(key); });
+    settings::SoundModel sounds(&copy, bus.folders[4], [this](const char* key) { return module.Host().Text(key); });
     const std::pair<const char*, const char*> events[] = {
         {"Beginning session", "/sounds/startModern.wav"}, {"Closing session", "/sounds/logout.wav"},
         {"Get price", "/sounds/GetPrice.wav"},           {"Profit fixed", "/sounds/ConfPlus.wav"},
@@ -586,7 +591,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
 {
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
-    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return testsupport::HostOf(module).Text(key); });
+    settings::SoundModel shipped(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
     ASSERT_EQ(shipped.DefaultFiles().size(), 9);
     for (const QString& file : shipped.DefaultFiles()) {
         QFile wav(file);
@@ -601,7 +606,7 @@ TEST_F(SettingsTest, ShippedSoundsExistAndAMissingOneIsSaid)
     }
 
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return testsupport::HostOf(module).Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral("/nowhere/sounds"), [this](const char* key) { return module.Host().Text(key); });
     QSignalSpy problem(&sounds, &settings::SoundModel::playProblemChanged);
     EXPECT_TRUE(sounds.property("playProblem").toString().isEmpty());
     sounds.OnPlay();
@@ -618,7 +623,7 @@ TEST_F(SettingsTest, PlayWithoutAnAudioOutputIsSaid)
     settings::SettingsModel model(host);
     levels::PropertyContainer& copy = model.Container(settings::SettingsModel::DEALING);
     settings::SoundModel::SetPlayer({});
-    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return testsupport::HostOf(module).Text(key); });
+    settings::SoundModel sounds(&copy, QStringLiteral(QUILL_SOUND_FOLDER), [this](const char* key) { return module.Host().Text(key); });
     ASSERT_TRUE(QFile::exists(sounds.property("soundFileName").toString()));
     sounds.OnPlay();
     EXPECT_EQ(sounds.property("playProblem").toString(),
@@ -695,7 +700,7 @@ protected:
 
     Gui::SettingsWindow& Open()
     {
-        window = std::make_unique<Gui::SettingsWindow>(std::make_unique<brisolt::ModuleSettingsHost>(module.Host()), nullptr);
+        window = std::make_unique<Gui::SettingsWindow>(module.Host(), nullptr);
         window->show();
         QCoreApplication::processEvents();
         EXPECT_NE(window->rootObject(), nullptr);
@@ -1011,7 +1016,7 @@ TEST_F(SettingsWindowTest, ObjectionKeepsTheWindowOpenShowsItsTextAndWritesNothi
 
 TEST_F(SettingsWindowTest, RememberedLoginsGoOnlyAfterYes)
 {
-    MainGui::LoginStore* store = testsupport::HostOf(module).GetLoginStore();
+    MainGui::LoginStore* store = module.Host().GetLoginStore();
     ASSERT_TRUE(store->Remember(QStringLiteral("alpha"), QStringLiteral("pw1")));
     ASSERT_TRUE(store->Remember(QStringLiteral("beta"), QStringLiteral("pw2")));
     ASSERT_EQ(keyring->passwords.size(), 2u);

@@ -2,10 +2,9 @@
 // and the navigator that places a component into a frame.
 #include "DesktopFixture.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/AddingComponentMode.h"
 
-#include "brisolt/module/ModuleFormTexts.h"
 
 namespace {
 
@@ -395,7 +394,7 @@ TEST_F(SheetsTest, RenamingKeepsTheNewNameInTheSavedSheet)
 
 TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 {
-    RenameDlg dialog(brisolt::ModuleFormTexts(module.Host()), QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
+    RenameDlg dialog(module.Host(), QStringLiteral("Prompt"), QStringLiteral("Old"), 5, nullptr);
     QSignalSpy ok(&dialog, &RenameDlg::okButtonClicked);
     QSignalSpy cancel(&dialog, &RenameDlg::cancelButtonClicked);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
@@ -419,7 +418,7 @@ TEST_F(SheetsTest, RenameDialogGivesItsNameOnlyWhenAccepted)
 
 TEST_F(SheetsTest, InnerGroupButtonsStandAtTheMiddlesOfItsSides)
 {
-    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return testsupport::HostOf(module).Text(key); });
+    Camomile::CamomileInnerButtonGroup group(nullptr, [this](const char* key) { return module.Host().Text(key); });
     EXPECT_EQ(group.size(), QSize(107, 107));
     struct Case {
         int side;

@@ -2,11 +2,11 @@
 // themselves once per account and level.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/ExitForms.h"
 #include "brisolt/forms/FormDialogs.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
 #include "common_data/Levels/Levels.h"
@@ -219,7 +219,7 @@ protected:
         std::strncpy(record.data() + 8, name, 254);
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, &record);
-        testsupport::HostOf(module).OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
     void LogOut()
@@ -502,7 +502,7 @@ TEST_F(StatusBarTest, NoTipsInGameModeOrWithTheSettingOff)
         Fire(16002, &record);
         ASSERT_TRUE(module.GetPropertyManager() && module.GetPropertyManager()->GetProvider()) << c.what;
         module.GetPropertyManager()->GetProvider()->Container().SetValue<bool>(2, 2, c.showHints);
-        testsupport::HostOf(module).OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
         EXPECT_EQ(TipsShown(), 0) << c.what;
         // The tips are closed instead.

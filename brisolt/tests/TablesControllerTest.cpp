@@ -4,7 +4,6 @@
 // placeholders.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleFrames.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
@@ -12,6 +11,7 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/TablesController.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/FrameMessages.h"
@@ -164,8 +164,7 @@ protected:
     QTemporaryDir tmp;
     FakeBus bus;
     Brisolt module;
-    desktoptest::ModuleFrames moduleFrames {module};
-    brisolt::FrameHost& frames = moduleFrames.Host();
+    brisolt::FrameHost& frames = module.Host();
     ComponentsModule components;
     std::unique_ptr<standin::FrameResponder> responder;
     DefaultTexts texts;

@@ -2,15 +2,14 @@
 // of each trader level point at, the tip requests and message pop-ups the store receives (read
 // back as raw bytes) and the status bar's message title.
 #include "HomeDesktopFixture.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/TipsLayout.h"
-#include "brisolt/hints/WindowHints.h"
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "brisolt/frames/TablesController.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/MessageManager.h"
@@ -159,7 +158,7 @@ protected:
         std::strncpy(record.data() + 8, name, 254);
         std::memcpy(record.data() + 300, &level, 4);
         Fire(16002, record.constData(), record.size(), module.AccountsListenerObject());
-        testsupport::HostOf(module).OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
         QCoreApplication::processEvents();
     }
     void LogOut()
@@ -244,7 +243,7 @@ TEST_F(TipsManagerTest, EachLevelPointsAtItsElementsInOrder)
     const int newsShift = newsRect.x() + newsRect.width() / 2 - tabBar->width() / 2;
     EXPECT_NE(newsShift, 0);
 
-    auto tipsManager = std::dynamic_pointer_cast<MainGui::CTipsManager>(testsupport::HostOf(module).GetTipsManager().lock());
+    auto tipsManager = std::dynamic_pointer_cast<MainGui::CTipsManager>(module.Host().GetTipsManager().lock());
     ASSERT_NE(tipsManager, nullptr);
     const std::pair<int, std::vector<ExpectedTip>> levels[] = {
         {1, {{1, deal, 0, nullptr, 0}, {0, hints, 1, View(), 0}, {2, support, 0, nullptr, 0}}},
@@ -269,7 +268,7 @@ TEST_F(TipsManagerTest, LevelTwoWithoutTheNewsTabLeavesItsTipOut)
 {
     ShowDesktop(1);
     ASSERT_EQ(window->GetMainTabPage()->BottomFrameWidget()->NewsPage(), nullptr);
-    auto tipsManager = std::dynamic_pointer_cast<MainGui::CTipsManager>(testsupport::HostOf(module).GetTipsManager().lock());
+    auto tipsManager = std::dynamic_pointer_cast<MainGui::CTipsManager>(module.Host().GetTipsManager().lock());
     ASSERT_NE(tipsManager, nullptr);
     Gui::TablesController* tables = window->GetMainTabPage()->GetTablesController();
     expectTips(module, tipsManager->GetTipsForLevel(2),
@@ -283,13 +282,13 @@ TEST_F(TipsManagerTest, LevelTwoWithoutTheNewsTabLeavesItsTipOut)
 class PlacedHints : public brisolt::HintsHost {
 public:
     explicit PlacedHints(Brisolt& module) : window(module.Host()) {}
-    brisolt::WindowHints window;
+    brisolt::HintsHost& window;
     QWidget tabBar;
     QWidget button;
     QRect buttonRect;
 
-    CModule& Bus() override { return window.Bus(); }
-    QWidget* HintsWindow() override { return window.HintsWindow(); }
+    QWidget* MainWindowWidget() override { return window.MainWindowWidget(); }
+    QWidget* SupportButton() override { return window.SupportButton(); }
     bool GetElementRect(int code, Gui::ElementGeometry& out) override { return window.GetElementRect(code, out); }
     bool GetPageElementRect(int code, Gui::ElementGeometry& out) override
     {
@@ -314,7 +313,7 @@ TEST_F(TipsManagerTest, TabTipPointsAtTheTabsCentreNotTheBars)
 {
     ShowDesktop(1);
     PlacedHints placed(module);
-    MainGui::CTipsManager tipsManager(&placed, testsupport::HostOf(module).GetTipsWindowClient().lock());
+    MainGui::CTipsManager tipsManager(&module, &placed, module.Host().GetTipsWindowClient().lock());
     struct Case {
         QRect buttonRect;
         int buttonShift;

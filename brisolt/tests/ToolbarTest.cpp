@@ -3,17 +3,16 @@
 // and mode, and the user steps that reach the dealing window component (3581).
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/actions/ComponentActions.h"
 #include "brisolt/actions/EventHandler.h"
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainToolBarButtons.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
-#include "brisolt/toolbar/ModuleToolBarHost.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/MainWindow.h"
 #include "common_data/Levels/Levels.h"
@@ -125,7 +124,7 @@ protected:
         ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
         window = mainWindowOf(module);
         ASSERT_NE(window, nullptr);
-        testsupport::HostOf(module).GetAccounts()->SetNotice([this](const QString& title, const QString&) { notices << title; });
+        module.Host().GetAccounts()->SetNotice([this](const QString& title, const QString&) { notices << title; });
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 
@@ -175,7 +174,7 @@ protected:
         event.data = reinterpret_cast<intptr_t>(account);
         event.module = module.AccountsListenerObject();
         module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0);
-        testsupport::HostOf(module).OnAccountLoggedIn();
+        module.Host().OnAccountLoggedIn();
     }
     void Logout()
     {
@@ -367,7 +366,7 @@ TEST_F(ToolbarTest, DealButtonsFollowTheAccountsInstruments)
     EXPECT_FALSE(bar->LimitButton()->isEnabled());
     EXPECT_FALSE(withId(bar->DealMenu(), 2)->isEnabled());
     instrumentCount = 2;
-    testsupport::HostOf(module).SetDealButtonsEnabled(true);
+    module.Host().SetDealButtonsEnabled(true);
     EXPECT_TRUE(bar->LimitButton()->isEnabled());
     EXPECT_TRUE(bar->CloseButton()->isEnabled());
     // A level change asks the dealing module again.
@@ -508,7 +507,7 @@ TEST_F(ToolbarTest, StoredDealItemDecidesTheTradeButton)
     Login(1);
     for (const Case& c : cases) {
         WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"" + c.stored + "\"/></File>");
-        brisolt::ModuleToolBarHost host(module.Host());
+        brisolt::ToolBarHost& host = module.Host();
         Gui::MainWindowActionHandler handler(host, nullptr);
         EXPECT_EQ(handler.GetSelectedItem(), c.item) << c.stored.constData();
         const size_t mark = Mark();
@@ -519,7 +518,7 @@ TEST_F(ToolbarTest, StoredDealItemDecidesTheTradeButton)
     }
     // The toolbar reads the same.
     WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"2\"/></File>");
-    MainGui::MainToolBar bar(std::make_unique<brisolt::ModuleToolBarHost>(module.Host()), nullptr);
+    MainGui::MainToolBar bar(module.Host(), nullptr);
     bar.OnLevelChanged(0, 1);
     EXPECT_EQ(bar.DealButton()->text(), "Change Position");
     EXPECT_EQ(bar.DealButton()->toolTip(), "Change Position");
@@ -552,8 +551,8 @@ TEST_F(ToolbarTest, UserStepsReachTheDealingWindowOnlyAtTheirLevel)
     candle->setCheckable(true);
     Login(1);
     MainGui::MainToolBar* bar = Bar();
-    testsupport::HostOf(module).GetComponentActions()->SetCurrentIndex(4);
-    EXPECT_EQ(testsupport::HostOf(module).GetComponentActions()->GetCurrentIndex(), 4);
+    module.Host().GetComponentActions()->SetCurrentIndex(4);
+    EXPECT_EQ(module.Host().GetComponentActions()->GetCurrentIndex(), 4);
 
     QMenu* menu = bar->AddComponentMenu();
     auto addComponent = [&] { emit menu->triggered(menu->actions().value(0)); };
@@ -587,8 +586,8 @@ TEST_F(ToolbarTest, UserStepsReachTheDealingWindowOnlyAtTheirLevel)
     // Leaving level 5 builds the components page anew: the new chart's strip reports its own
     // current index (its first instrument), as a user's pick on it does later.
     SetLevel(2);
-    EXPECT_EQ(testsupport::HostOf(module).GetComponentActions()->GetCurrentIndex(), 0);
-    testsupport::HostOf(module).GetComponentActions()->SetCurrentIndex(4);
+    EXPECT_EQ(module.Host().GetComponentActions()->GetCurrentIndex(), 0);
+    module.Host().GetComponentActions()->SetCurrentIndex(4);
     // The released news button sends nothing, and neither does anything after the logout.
     size_t mark = bus.sent.size();
     news->setChecked(true);
@@ -609,7 +608,7 @@ TEST_F(ToolbarTest, DealingWindowIsLookedUpAgainWhileItIsMissing)
 {
     windowRegistered = false;
     Login(3);
-    Brisolt::ComponentActions* actions = testsupport::HostOf(module).GetComponentActions();
+    Brisolt::ComponentActions* actions = module.Host().GetComponentActions();
     actions->OnDrawCandleGraphics();
     ASSERT_EQ(bus.WithId(3581).size(), 1u);
     EXPECT_EQ(bus.WithId(3581).back()->target, 0);

@@ -1,9 +1,9 @@
 // The main window on a stand-in bus: its shape, the exit sequence and the restart.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
-#include "ModuleCalls.h"
 
 #include "brisolt/Brisolt.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/DesktopFile.h"
 #include "brisolt/window/MainWindow.h"
@@ -124,8 +124,8 @@ TEST_F(WindowTest, DealingModuleDecidesTheCloseOfALoggedInAccount)
         {"confirmed", 0, 1, true},
     };
     LogIn();
-    ASSERT_TRUE(testsupport::HostOf(module).HasAccount());
-    EXPECT_EQ(testsupport::HostOf(module).GetCurrentAccountName(), QStringLiteral("demo"));
+    ASSERT_TRUE(module.Host().HasAccount());
+    EXPECT_EQ(module.Host().GetCurrentAccountName(), QStringLiteral("demo"));
     for (const Case& c : cases) {
         bus.dealing[16064] = [c](intptr_t, intptr_t answer) {
             if (answer)
@@ -378,7 +378,7 @@ TEST_F(WindowTest, ARestartAsksEverythingBeforeTheNewProgramStarts)
         {"a component keeps the program open", 1, 0},
     };
     LogIn();
-    ASSERT_TRUE(testsupport::HostOf(module).HasAccount());
+    ASSERT_TRUE(module.Host().HasAccount());
     for (const Case& c : cases) {
         auto confirmation = std::make_unique<CountingExit>();
         CountingExit* seen = confirmation.get();

@@ -18,13 +18,6 @@ namespace {
 constexpr int kFontNumber = 53;
 constexpr int kFontLabel = 54;
 
-QFont menuFont(brisolt::ToolBarHost& host, int code)
-{
-    if (!Model::GetFontModel(&host.Bus()))
-        return QFont();
-    return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
-}
-
 // Labels only show: the mouse belongs to the menu.
 QLabel* passiveLabel(QWidget* parent)
 {
@@ -73,7 +66,7 @@ MainLevelMenuItem::MainLevelMenuItem(brisolt::ToolBarHost& host, const QString& 
     QLabel* numberLabel = passiveLabel(this);
     numberLabel->setObjectName(QStringLiteral("levelNumber"));
     numberLabel->setText(number);
-    numberLabel->setFont(menuFont(host, kFontNumber));
+    numberLabel->setFont(host.Font(kFontNumber));
     numberLabel->setAlignment(Qt::AlignTop);
     numberLabel->setContentsMargins(0, 1, 0, 0);
     layout->addWidget(numberLabel);
@@ -81,7 +74,7 @@ MainLevelMenuItem::MainLevelMenuItem(brisolt::ToolBarHost& host, const QString& 
     QLabel* textLabel = passiveLabel(this);
     textLabel->setObjectName(QStringLiteral("levelLabel"));
     textLabel->setText(label);
-    textLabel->setFont(menuFont(host, kFontLabel));
+    textLabel->setFont(host.Font(kFontLabel));
     textLabel->setAlignment(Qt::AlignTop);
     textLabel->setContentsMargins(0, 10, 0, 0);
     layout->addWidget(textLabel);

@@ -9,7 +9,6 @@
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/platform/Links.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QAction>
@@ -27,13 +26,6 @@ namespace {
 
 constexpr int kFontRibbonButton = 151;
 constexpr int kFontLevelNumber = 52;
-
-QFont toolbarFont(brisolt::ToolBarHost& host, int code)
-{
-    if (!Model::GetFontModel(&host.Bus()))
-        return QFont();
-    return Model::FontModel::GetFont(static_cast<Model::FontModel::ElementCode>(code), true);
-}
 
 QList<QPixmap> pixmaps(std::initializer_list<const char*> paths)
 {
@@ -59,14 +51,12 @@ struct DealItem {
 
 } // namespace
 
-MainToolBar::MainToolBar(std::unique_ptr<brisolt::ToolBarHost> host, QWidget* parent)
-    : QToolBar(parent), m_hostOwned(std::move(host)), m_host(*m_hostOwned)
+MainToolBar::MainToolBar(brisolt::ToolBarHost& host, QWidget* parent) : QToolBar(parent), m_host(host)
 {
     setObjectName(QStringLiteral("MainGui::MainToolBar"));
     setAccessibleName(m_host.Text("ma0574"));
     // The main window is the handler's Qt parent; whichever of the two goes first, it is deleted once.
-    auto* handler =
-        new Gui::MainWindowActionHandler(m_host, m_host.DialogParent());
+    auto* handler = new Gui::MainWindowActionHandler(m_host, m_host.MainWindowWidget());
     QPointer<Gui::MainWindowActionHandler> guard(handler);
     m_handler = std::shared_ptr<Gui::MainWindowActionHandler>(handler, [guard](Gui::MainWindowActionHandler*) {
         delete guard.data();
@@ -113,7 +103,7 @@ MainToolBar::MainToolBar(std::unique_ptr<brisolt::ToolBarHost> host, QWidget* pa
     BuildStopAddingButton();
     m_levelButton->SetDrawAsOnePart(true);
     m_addComponentButton->SetDrawAsOnePart(true);
-    if (m_host.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian"))
+    if (m_host.CurrentLanguage() == QLatin1String("Russian"))
         BuildMt4Button();
 
     std::shared_ptr<Gui::GuiComponentsFactory> factory = Gui::GuiComponentsFactory::Create();
@@ -134,7 +124,7 @@ MainToolBar::MainToolBar(std::unique_ptr<brisolt::ToolBarHost> host, QWidget* pa
     connect(m_reportButton, &QToolButton::clicked, this, &MainToolBar::OnReportButtonClicked);
     connect(m_addComponentButton, &QToolButton::clicked, this, &MainToolBar::OnAddComponentButtonClicked);
     connect(m_stopAddingButton, &QPushButton::clicked, this, &MainToolBar::OnStopAddingComponentButtonClicked);
-    if (auto levels = m_host.Bus().GetLevelsManager())
+    if (auto levels = m_host.Levels())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainToolBar::OnLevelChanged);
     connect(m_handler.get(), &Gui::MainWindowActionHandler::dealSelectedItemChanged, this,
             &MainToolBar::OnTradeButtonCurrentActionChanged);
@@ -154,7 +144,7 @@ StyledRibbonButton* MainToolBar::CreateButton(const QString& icon, const char* t
                                               bool menuPopup, const QString& objectName)
 {
     StyledRibbonButton* button = CreateStyledRibbonButton(new GuiStyles::RibbonToolButtonProxyStyle, this);
-    button->setFont(toolbarFont(m_host, kFontRibbonButton));
+    button->setFont(m_host.Font(kFontRibbonButton));
     const QPixmap pixmap(icon);
     button->setIcon(QIcon(pixmap));
     button->setIconSize(pixmap.size());
@@ -197,7 +187,7 @@ void MainToolBar::BuildStopAddingButton()
     m_stopAddingButton->setText(text);
     m_stopAddingButton->setAccessibleName(text);
     m_stopAddingButton->setToolTip(m_host.Text("ma0130"));
-    const QFont font = toolbarFont(m_host, kFontRibbonButton);
+    const QFont font = m_host.Font(kFontRibbonButton);
     m_stopAddingButton->setFont(font);
     m_stopAddingButton->setFixedSize(QFontMetrics(font).horizontalAdvance(text) + 18, 32);
     m_stopAddingAction = addWidget(m_stopAddingButton);
@@ -280,7 +270,7 @@ QToolButton* MainToolBar::AddComponentButton() const { return m_addComponentButt
 
 int MainToolBar::CurrentLevel() const
 {
-    auto levels = m_host.Bus().GetLevelsManager();
+    auto levels = m_host.Levels();
     return levels ? levels->GetLevel() : 1;
 }
 
@@ -290,7 +280,7 @@ QPixmap MainToolBar::LevelNumberPixmap(int level)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(Qt::black);
-    painter.setFont(toolbarFont(m_host, kFontLevelNumber));
+    painter.setFont(m_host.Font(kFontLevelNumber));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(level));
     return pixmap;
 }
@@ -403,10 +393,9 @@ void MainToolBar::UpdateButtonsGroup(int level)
 void MainToolBar::UpdateAddComponentMenu()
 {
     m_addComponentMenu->clear();
-    for (intptr_t handle : m_host.GetCoreWrapper()->FindWindowComponentModules()) {
-        Common::ComponentModuleWrapper component(m_host.Bus(), handle);
-        const QString name = component.GetComponentName();
-        if (name.isEmpty() || !component.IsAddable())
+    for (intptr_t handle : m_host.WindowComponents()) {
+        const QString name = m_host.ComponentName(handle);
+        if (name.isEmpty() || !m_host.IsComponentAddable(handle))
             continue;
         QAction* action = m_addComponentMenu->addAction(name);
         action->setData(QVariant::fromValue<qlonglong>(handle));
@@ -415,14 +404,14 @@ void MainToolBar::UpdateAddComponentMenu()
 
 void MainToolBar::OnLevelChanged(int, int)
 {
-    auto levels = m_host.Bus().GetLevelsManager();
+    auto levels = m_host.Levels();
     const int level = CurrentLevel();
-    const intptr_t dealingWindow = m_host.DealingWindow();
+    const intptr_t dealingWindow = m_host.Partners().dealingWindow;
     bool wizardProperty = true;
     bool changeProperty = true;
     if (levels && dealingWindow) {
-        wizardProperty = levels->GetModuleBoolProperty(m_host.Bus(), dealingWindow, 0, 0, true);
-        changeProperty = levels->GetModuleBoolProperty(m_host.Bus(), dealingWindow, 0, 2, true);
+        wizardProperty = m_host.ComponentLevelProperty(dealingWindow, 0, 0, true);
+        changeProperty = m_host.ComponentLevelProperty(dealingWindow, 0, 2, true);
     }
     const bool addComponent =
         levels && levels->GetProvider() && levels->GetProvider()->Container().GetBool(0, 6, false);

@@ -33,7 +33,7 @@ namespace MainGui {
 class MainToolBar : public QToolBar {
     Q_OBJECT
 public:
-    MainToolBar(std::unique_ptr<brisolt::ToolBarHost> host, QWidget* parent);
+    MainToolBar(brisolt::ToolBarHost& host, QWidget* parent);
     ~MainToolBar() override;
 
     // "dealButton" for kinds 1 and 2, "changeButton" for 3, "addComponentButton" for 5; null for
@@ -101,7 +101,6 @@ private:
     void UpdateLevelButtonTexts();
 
     // Before the handler, which the toolbar may delete and which uses it.
-    std::unique_ptr<brisolt::ToolBarHost> m_hostOwned;
     brisolt::ToolBarHost& m_host;
     QAction* m_groupAction = nullptr;
     MainToolBarButtonsGroup* m_group = nullptr;

@@ -4,6 +4,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"
@@ -39,9 +40,9 @@ MainWindowActionHandler::MainWindowActionHandler(brisolt::ToolBarHost& host, QOb
 
 int MainWindowActionHandler::GetCurrentItem()
 {
-    auto levels = m_host.Bus().GetLevelsManager();
-    const intptr_t dealingWindow = m_host.DealingWindow();
-    if (!levels || !dealingWindow || levels->GetModuleBoolProperty(m_host.Bus(), dealingWindow, 0, 0, true))
+    auto levels = m_host.Levels();
+    const intptr_t dealingWindow = m_host.Partners().dealingWindow;
+    if (!levels || !dealingWindow || m_host.ComponentLevelProperty(dealingWindow, 0, 0, true))
         return 0;
     return m_selectedItem;
 }
@@ -117,7 +118,7 @@ void MainWindowActionHandler::StoreSelectedItem()
     const QString path = m_host.GetMainWindowConfigPath();
     Common::CSettingsIO document(Common::CSettings::CreateMissing, QStringLiteral("File"));
     if (!document.Open(path)) {
-        m_host.Bus().WriteLog(4, m_host.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be read from ") + path);
+        m_host.Log(4, QStringLiteral("Toolbar options could not be read from ") + path);
         return;
     }
     if (!document.HasAttribute(QStringLiteral("Version")))
@@ -125,19 +126,19 @@ void MainWindowActionHandler::StoreSelectedItem()
     Common::CSettings options = document.GetChild(kOptions, false, Common::CSettings::CreateMissing);
     options.SetValue<int>(kSelectedItem, m_selectedItem);
     if (!document.Save())
-        m_host.Bus().WriteLog(4, m_host.Bus().GetModuleName(), QStringLiteral("Toolbar options could not be written to ") + path);
+        m_host.Log(4, QStringLiteral("Toolbar options could not be written to ") + path);
 }
 
 void MainWindowActionHandler::OnLevelSelected(int level)
 {
     if (m_host.IsGameMode()) {
         auto* form = new FormMessage(m_host.Text("ma0900"), m_host.Text("ma0901"), m_host.Text("ma0902"),
-                                     m_host.SupportLink());
-        QmlFormDialog dialog(m_host.DialogParent(), form);
+                                     m_host.Links().GetSupportLink());
+        QmlFormDialog dialog(m_host.MainWindowWidget(), form);
         execFormDialog(dialog);
         return;
     }
-    auto levels = m_host.Bus().GetLevelsManager();
+    auto levels = m_host.Levels();
     if (levels && levels->GetLevel() == level)
         return;
     if (level == 5 && !m_host.ConfirmLevelFive())

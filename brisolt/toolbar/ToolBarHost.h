@@ -1,20 +1,28 @@
 // brisolt::ToolBarHost: what the Home page's toolbar, its level menu and its action handler need:
-// the bus (the levels manager, the fonts, the window component modules, the log), texts, the
-// trader level's change, the dealing component's answers and dialogs, and the window's
-// adding-component mode. brisolt::ModuleToolBarHost answers it from the module and its window; a
-// test can hand the toolbar a host of its own.
+// texts and fonts, the trader level and its change, the window components the add-component menu
+// offers, the dealing window component's level properties, the trading requests and dialogs of
+// the dealing component, the window's adding-component mode, the broker's links and the log. The
+// module's host (module/BrisoltHost.h) answers it, asking the main window where the answer is the
+// window's; the tests' own is tests/FakeToolBarHost.h.
 #pragma once
 
+#include "brisolt/PartnerHandles.h"
+
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-class CCoreModuleWrapper;
-class CModule;
+class BrokerLinks;
 class QWidget;
 
 namespace dealing {
 class Accounts;
+}
+namespace levels {
+class LevelsManager;
 }
 
 namespace brisolt {
@@ -23,25 +31,40 @@ class ToolBarHost {
 public:
     virtual ~ToolBarHost() = default;
 
-    virtual CModule& Bus() = 0;
     // The text of a key in the current language.
-    virtual QString Text(const char* key) = 0;
-    virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
+    virtual QString Text(const char* key) const = 0;
+    // The module's font of an element code; the default font while the module has no font model.
+    virtual QFont Font(int elementCode) const = 0;
+    // The interface language's name as the core has it ("Russian", "English", ...).
+    virtual QString CurrentLanguage() = 0;
     // The main window, the parent of the toolbar's forms; null while there is none.
-    virtual QWidget* DialogParent() = 0;
+    virtual QWidget* MainWindowWidget() = 0;
     virtual bool IsGameMode() const = 0;
-    // The broker's support address, offered by the game mode's "not supported" form.
-    virtual QString SupportLink() const = 0;
+    // The broker's links: the support address offered by the game mode's "not supported" form.
+    virtual const BrokerLinks& Links() const = 0;
     // "<folder 151>/Temp/mainWindow.cfg": the remembered deal item.
     virtual QString GetMainWindowConfigPath() = 0;
+    // A line of the module's log at the level (4 warning, 5 error).
+    virtual void Log(int level, const QString& text) = 0;
 
+    // The levels service (the trader level and the module's level properties); null while the
+    // module has none.
+    virtual std::shared_ptr<levels::LevelsManager> Levels() const = 0;
     // The trader level: the window's change procedure (nothing without a window), and the
-    // level-5 form's answer (true when the user agreed).
+    // level-5 question's answer (true when the user agreed).
     virtual void ChangeLevel(int level) = 0;
     virtual bool ConfirmLevelFive() = 0;
 
-    // The dealing window component's bus handle (its level properties); 0 while it is absent.
-    virtual intptr_t DealingWindow() const = 0;
+    // The partner components' handles: the dealing window component among them.
+    virtual const PartnerHandles& Partners() const = 0;
+    // 3210 to a component: a boolean property of its current trader level (the fallback when it
+    // does not answer).
+    virtual bool ComponentLevelProperty(intptr_t component, int group, int id, bool fallback) = 0;
+    // The window components the core knows, and for one of them 5022 and 3238: its name (empty
+    // when it names none) and whether it may be added to the desktop.
+    virtual std::vector<intptr_t> WindowComponents() = 0;
+    virtual QString ComponentName(intptr_t component) = 0;
+    virtual bool IsComponentAddable(intptr_t component) = 0;
     // The accounts client, through which the trading requests go.
     virtual dealing::Accounts* GetAccounts() const = 0;
     // One of the dealing module's dialogs (16050).

@@ -1,5 +1,6 @@
 #include "brisolt/window/HomePageDesktop.h"
 
+#include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
@@ -29,6 +30,14 @@ void HomePageDesktop::SelectInstrument(const QString& name)
     if (MainTabPage* page = m_page())
         page->SetCurrentInstrument(name);
     m_highlight(name);
+}
+
+void HomePageDesktop::SetInstrumentDirection(const QString& name, int direction)
+{
+    // The first strip of instrument buttons on the page shows it.
+    MainTabPage* page = m_page();
+    if (auto* strip = page ? page->findChild<GraphFrameWidgetHeadPart*>() : nullptr)
+        strip->SetInstrumentDirection(name, direction);
 }
 
 bool HomePageDesktop::HasNoDealSelection() const

@@ -21,6 +21,7 @@ public:
     void AddInstrument(int index, const Common::CommonInstrument& instrument) override;
     void RemoveInstrument(const Common::CommonInstrument& instrument) override;
     void SelectInstrument(const QString& name) override;
+    void SetInstrumentDirection(const QString& name, int direction) override;
     bool HasNoDealSelection() const override;
     bool GetBottomFrameCornerWinId(bus::ComponentFrameRecord& record) override;
     bool ShowNewsOnGraph(bool show) override;

@@ -31,7 +31,7 @@ bool analyticsAllowed(brisolt::WindowHost& module)
 } // namespace
 
 InfoTabs::InfoTabs(brisolt::WindowHost& module, QWidget& window, TabWidget& tabs)
-    : QObject(&window), m_module(module), m_pageHost(module.MakeTabHost()), m_window(window),
+    : QObject(&window), m_module(module), m_pageHost(&module.HostOfTabs()), m_window(window),
       m_tabs(tabs)
 {
     setObjectName(QStringLiteral("Gui::InfoTabs"));

@@ -60,7 +60,7 @@ private:
 
     brisolt::WindowHost& m_module;
     // What the pages see of the module.
-    std::unique_ptr<brisolt::TabHost> m_pageHost;
+    brisolt::TabHost* m_pageHost;
     QWidget& m_window;
     TabWidget& m_tabs;
     AcademyTabPage* m_academyPage = nullptr;

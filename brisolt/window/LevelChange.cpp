@@ -71,7 +71,7 @@ Levels::CheckVerdict LevelChange::Check(int oldLevel, int newLevel)
 void LevelChange::StartDelayed(int oldLevel, int newLevel, bool confirm)
 {
     if (confirm) {
-        QmlFormDialog dialog(&m_window, new FormConfirmToLevelDown(*m_module.MakeFormTexts(), newLevel));
+        QmlFormDialog dialog(&m_window, new FormConfirmToLevelDown(m_module.TextsOfForms(), newLevel));
         if (execFormDialog(dialog) != 1)
             return;
     }

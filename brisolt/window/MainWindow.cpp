@@ -20,6 +20,7 @@
 #include "brisolt/window/TipsOpening.h"
 #include "brisolt/window/WindowGeometry.h"
 #include "brisolt/window/WindowStatus.h"
+#include "common_data/GuiControls/Splitter.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleWrappers.h"
@@ -31,12 +32,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -262,7 +265,7 @@ void MainWindow::ShowLoginForm()
 {
     if (!m_mainTabPage || m_mainTabPage->LoginForm())
         return;
-    auto* form = new MainGui::FormAuthorization(m_module.MakeLoginFormHost());
+    auto* form = new MainGui::FormAuthorization(m_module.HostOfLoginForm());
     m_mainTabPage->SetLoginForm(form);
     form->RestartSession();
 }
@@ -341,6 +344,38 @@ bool MainWindow::GetElementRect(int code, ElementGeometry& out)
 MainGui::MainToolBar* MainWindow::GetToolBar() const
 {
     return m_mainTabPage ? m_mainTabPage->GetToolBar() : nullptr;
+}
+
+QMenu* MainWindow::AddComponentMenu()
+{
+    MainGui::MainToolBar* toolBar = GetToolBar();
+    auto* button = toolBar ? qobject_cast<QToolButton*>(toolBar->FindButton(ADD_COMPONENT_BUTTON)) : nullptr;
+    return button ? button->menu() : nullptr;
+}
+
+QWidget* MainWindow::SupportButton()
+{
+    return m_menuBar ? m_menuBar->SupportButton() : nullptr;
+}
+
+QWidget* MainWindow::ElementWidget(int code)
+{
+    const QString name = MainTabPage::ElementName(code);
+    return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
+}
+
+void MainWindow::ApplyPendingSplitterSizes()
+{
+    for (Splitter* splitter : findChildren<Splitter*>())
+        splitter->UpdateSizes();
+}
+
+void MainWindow::CloseAllDialogs()
+{
+    for (QDialog* dialog : findChildren<QDialog*>()) {
+        dialog->reject();
+        dialog->close();
+    }
 }
 
 void MainWindow::SetDealButtonsEnabled(bool enabled)

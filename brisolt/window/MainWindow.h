@@ -91,17 +91,27 @@ public:
     void UpdateAcademyServiceLevels() override;
     // The dealing component's analytics launch is under way (busy) or over.
     void SetAnalyticsState(bool busy) override;
+    void ApplyPendingSplitterSizes() override;
+    void CloseAllDialogs() override;
     // Where an interface element is: code 11 is the Analytics tab of the tab bar (false without
     // it), every other code goes to the main tab page.
     bool GetElementRect(int code, ElementGeometry& out) override;
     static constexpr int ANALYTICS_TAB_ELEMENT = 11;
+    // The toolbar's button of window components to add (level 5).
+    static constexpr int ADD_COMPONENT_BUTTON = 5;
 
-    QWidget* Widget() override { return this; }
+    QWidget* MainWindowWidget() override { return this; }
+    // The menu bar's support button; null before InitWidgets.
+    QWidget* SupportButton() override;
+    // The window's descendant named after the element (MainTabPage::ElementName).
+    QWidget* ElementWidget(int code) override;
     MainTabPage* GetMainTabPage() const override { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
     MainGui::MainWindowMenuBar* GetMenuBar() const;
     // The Home page's toolbar, made on first request (null before the page exists).
     MainGui::MainToolBar* GetToolBar() const override;
+    // The menu of the toolbar's add-component button.
+    QMenu* AddComponentMenu() override;
     // The toolbar's limit, close and change-position buttons.
     void SetDealButtonsEnabled(bool enabled) override;
 

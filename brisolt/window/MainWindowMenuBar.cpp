@@ -293,8 +293,7 @@ void MainWindowMenuBar::OnShowHelp()
 
 void MainWindowMenuBar::OnAboutPlatform()
 {
-    const std::unique_ptr<brisolt::AboutFormHost> host = m_module.MakeAboutFormHost();
-    auto* form = new Gui::FormAboutPlatform(*host);
+    auto* form = new Gui::FormAboutPlatform(m_module.HostOfAboutForm());
     Gui::QmlFormDialog dialog(m_window, form);
     dialog.setObjectName(QStringLiteral("aboutDialog"));
     Gui::execFormDialog(dialog);

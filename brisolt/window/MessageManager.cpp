@@ -85,7 +85,7 @@ void MessageManager::onMessageReceived(const FXEvent* event)
 void MessageManager::OnMessageLinkActivated()
 {
     brisolt::WindowView* window = m_module ? m_module->Window() : nullptr;
-    const auto handle = reinterpret_cast<intptr_t>(window ? window->Widget() : nullptr);
+    const auto handle = reinterpret_cast<intptr_t>(window ? window->MainWindowWidget() : nullptr);
     m_link.NotifyMessageLinkActivated(handle);
 }
 

@@ -216,7 +216,7 @@ void QmlStatusBar::OnHintsClicked()
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
                                      m_module.Links().GetSupportLink());
-        QmlFormDialog dialog(m_module.Window() ? m_module.Window()->Widget() : window(), form);
+        QmlFormDialog dialog(m_module.Window() ? m_module.Window()->MainWindowWidget() : window(), form);
         dialog.setObjectName(QStringLiteral("weekendModeDialog"));
         execFormDialog(dialog);
         return;

@@ -9,7 +9,7 @@
 #include "support.h"
 
 #include "brisolt/Brisolt.h"
-#include "brisolt/module/ModuleSettingsHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/Levels/Property.h"
@@ -75,7 +75,7 @@ FUZZ_TARGET(settings_lists)
     const QList<QObject*> pages = Model::buildSettingsPages(&owner, data[0] & 1, int(int8_t(data[0])) >> 1);
     check(!pages.isEmpty());
 
-    brisolt::ModuleSettingsHost host(module->Host());
+    brisolt::SettingsHost& host = module->Host();
     Model::LanguagesListModel languages(host);
     check(languages.rowCount() == int(languages.Records().size()) && languages.rowCount() <= 256);
     check(g_count > 0 && g_count <= 256 ? languages.rowCount() == g_count : languages.rowCount() == 0);

@@ -10,7 +10,7 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/MainTabPage.h"
-#include "brisolt/module/ModuleFrameHost.h"
+#include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/DesktopFile.h"
 #include "common_data/CoreDataMessages.h"
 #include "common_data/CoreMessages.h"
@@ -60,7 +60,7 @@ struct Environment {
     std::unique_ptr<CCore> core;
     std::shared_ptr<CoreDocumentServices> services;
     Brisolt module;
-    brisolt::ModuleFrameHost frames {module.Host()};
+    brisolt::FrameHost& frames {module.Host()};
 };
 
 intptr_t openDocument(const QString& path)
@@ -151,7 +151,7 @@ FUZZ_TARGET(sheet_document)
         DesktopFile desktop(env.module);
         desktop.OpenUserDesktop(folder);
         if (CXMLWorkData* root = desktop.Root()) {
-            Gui::MainTabPage page(std::make_unique<brisolt::ModuleFrameHost>(env.module.Host()));
+            Gui::MainTabPage page(env.module.Host());
             page.LoadDesktop(*root);
             page.SaveDesktop(*root);
         }

@@ -106,7 +106,7 @@ FUZZ_TARGET(tip_records)
     static Scene scene;
     static Host host;
     static MessageStorageModule::CTipsWindowManager manager(host);
-    static MainGui::CTipsManager mainTips(nullptr, std::make_shared<Msg::TipsWindowClient>(nullptr));
+    static MainGui::CTipsManager mainTips(nullptr, nullptr, std::make_shared<Msg::TipsWindowClient>(nullptr));
     host.parent = data[0] & 0x80 ? nullptr : &scene.window;
     host.account = data[0] & 0x40 ? QString() : QStringLiteral("ACC");
 

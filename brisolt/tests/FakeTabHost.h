@@ -1,0 +1,38 @@
+// A host of the information tab pages without the module object: each text key comes back marked
+// ("<key>"), the fonts are the default one, the language and the broker's links are what a test
+// sets, and the dealing dialogs and analytics requests are recorded (the requests answer what the
+// test sets).
+#pragma once
+
+#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/tabs/TabHost.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class FakeTabHost : public brisolt::TabHost {
+public:
+    QString language;
+    BrokerLinks links;
+    std::vector<int> dialogs;
+    std::vector<int> analytics;
+    int analyticsAnswer = 0;
+    QStringList logged;
+
+    QString Text(const char* key) const override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
+    QFont Font(int) const override { return QFont(); }
+    QString CurrentLanguage() override { return language; }
+    const BrokerLinks& Links() const override { return links; }
+    bool OpenDealingDialog(int code) override
+    {
+        dialogs.push_back(code);
+        return true;
+    }
+    int OpenAnalytics(int code) override
+    {
+        analytics.push_back(code);
+        return analyticsAnswer;
+    }
+    void Log(int, const QString& text) override { logged << text; }
+};
