@@ -31,11 +31,11 @@ endif()
 # #include "brisolt/window/MainWindow.h". Each top folder of the source tree is an area: the
 # deliverables (the program and the modules), common_data, and stand_ins, tools, bench and fuzz.
 # What makes those names resolve is not the source root but the area's include root,
-# <build>/include_roots/<area>, a folder of links to common_data and to the area's own folder only.
+# <build>/include_roots/<area>, which mirrors common_data and the area's own folder only.
 # Every target of an area has its area's root (the top CMakeLists.txt sets it on each area's
 # folder), and a library puts it on its public path: a header of another area is reached only by
-# linking a library of that area, which a deliverable's own targets never do (the test "boundaries"
-# checks both).
+# linking a library of that area, which a deliverable's own targets never do. No source folder is
+# on a production target's path (the test "boundaries" checks all of it).
 set(QUILL_DELIVERABLES terminal brisolt tamveld quorvex lindbrae)
 set(QUILL_AREAS common_data ${QUILL_DELIVERABLES} stand_ins tools bench fuzz)
 
@@ -50,24 +50,43 @@ function(quill_area_of dir out)
 endfunction()
 
 # quill_include_root(AREA OUT): makes the area's include root (once per configure) and names it.
+# The root holds real folders for common_data and the area with a link to each of their headers
+# (and their CMakeLists.txt, which the boundary probes look for): a link to a folder itself would
+# lead "area/../other" through it back to the source root and into another area.
 function(quill_include_root area out)
   set(root ${CMAKE_BINARY_DIR}/include_roots/${area})
-  set(folders common_data)
-  if(NOT area STREQUAL "common_data")
-    list(APPEND folders ${area})
+  get_property(made GLOBAL PROPERTY QUILL_INCLUDE_ROOT_${area})
+  if(NOT made)
+    set(folders common_data)
+    if(NOT area STREQUAL "common_data")
+      list(APPEND folders ${area})
+    endif()
+    set(wanted "")
+    foreach(folder ${folders})
+      # A root made before held a link to the folder itself.
+      if(IS_SYMLINK ${root}/${folder})
+        file(REMOVE ${root}/${folder})
+      endif()
+      file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      foreach(file ${files})
+        list(APPEND wanted ${file})
+        if(NOT IS_SYMLINK ${root}/${file})
+          get_filename_component(dir ${root}/${file} DIRECTORY)
+          file(MAKE_DIRECTORY ${dir})
+          file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${file} ${root}/${file} SYMBOLIC)
+        endif()
+      endforeach()
+    endforeach()
+    # Links to files that are gone, and folders of another area left by an older root.
+    file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
+    foreach(file ${present})
+      if(NOT file IN_LIST wanted)
+        file(REMOVE ${root}/${file})
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY QUILL_INCLUDE_ROOT_${area} TRUE)
   endif()
-  file(MAKE_DIRECTORY ${root})
-  foreach(folder ${folders})
-    set(link ${root}/${folder})
-    set(current "")
-    if(IS_SYMLINK ${link})
-      file(READ_SYMLINK ${link} current)
-    endif()
-    if(NOT current STREQUAL "${CMAKE_SOURCE_DIR}/${folder}")
-      file(REMOVE ${link})
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
-    endif()
-  endforeach()
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
@@ -84,9 +103,10 @@ function(quill_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  # Whoever links the library may include its headers, and common_data's.
+  # Whoever links the library may include its headers, and common_data's, by their paths from the
+  # top.
   quill_area_root(root)
-  target_include_directories(${name} PUBLIC ${root} ${CMAKE_CURRENT_SOURCE_DIR} ${A_PUBLIC_INCLUDES})
+  target_include_directories(${name} PUBLIC ${root} ${A_PUBLIC_INCLUDES})
   set_property(GLOBAL APPEND PROPERTY QUILL_LIBS ${name})
 endfunction()
 
@@ -166,8 +186,9 @@ endfunction()
 
 # quill_add_boundary_test(): the test "boundaries" (label build). Each production target of
 # common_data and of the deliverables compiles a probe with its whole include path, its links'
-# included: the probe finds common_data and the target's own area and nothing of another area nor
-# the source root. Production sources that climb out of their area with "../" are refused too.
+# included: the probe finds common_data and the target's own area and nothing of another area, by
+# name or through "area/..", nor the source root; and no folder of the source tree is on that path.
+# Production sources that climb out of their area with "../" are refused too.
 # Called once, after every folder has added its targets.
 function(quill_add_boundary_test)
   set(dir ${CMAKE_BINARY_DIR}/boundary_probes)
@@ -180,6 +201,14 @@ function(quill_add_boundary_test)
         string(APPEND probe "#if !__has_include(\"${other}/CMakeLists.txt\")\n#error \"${other} is not on the include path\"\n#endif\n")
       else()
         string(APPEND probe "#if __has_include(\"${other}/CMakeLists.txt\")\n#error \"${other} is on the include path\"\n#endif\n")
+      endif()
+    endforeach()
+    # Nor through "..": a folder on the path whose parent is the source root would reach it.
+    foreach(other ${QUILL_AREAS})
+      if(NOT other STREQUAL area AND NOT other STREQUAL "common_data")
+        foreach(through common_data ${area})
+          string(APPEND probe "#if __has_include(\"${through}/../${other}/CMakeLists.txt\")\n#error \"${other} is reached through ${through}/..\"\n#endif\n")
+        endforeach()
       endif()
     endforeach()
     string(APPEND probe "#if __has_include(\"cmake/Quill.cmake\")\n#error \"the source root is on the include path\"\n#endif\n")
@@ -195,6 +224,7 @@ function(quill_add_boundary_test)
   string(REPLACE ";" "," deliverables "common_data;${QUILL_DELIVERABLES}")
   add_test(NAME boundaries
     COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DPROBES=${dir} -DSOURCE=${CMAKE_SOURCE_DIR}
+            -DBINARY=${CMAKE_BINARY_DIR}
             -DAREAS=${deliverables} -P ${CMAKE_SOURCE_DIR}/cmake/CheckBoundaries.cmake)
   set_tests_properties(boundaries PROPERTIES LABELS build TIMEOUT 120)
   add_test(NAME boundaries_refuses

@@ -1,6 +1,6 @@
 // The program's own windows: the splash screen and the application object.
-#include "ModernApplication.h"
-#include "Startup.h"
+#include "terminal/app/ModernApplication.h"
+#include "terminal/app/Startup.h"
 #include "terminal/core/Core.h"
 #include "terminal/platform/Mailer.h"
 #include "common_data/FileReports.h"
