@@ -3,6 +3,7 @@
 // the "File" menu runs it.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAboutPlatform.h"
@@ -64,12 +65,7 @@ class AboutFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        module.FillModuleInfo();
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        ASSERT_NE(testsupport::startModule(bus, module), nullptr);
         bus.core[MSG_GET_MODULE_COUNT] = [this](intptr_t first, intptr_t) {
             *reinterpret_cast<int32_t*>(first) = int32_t(blocks.size());
             return 0;

@@ -1,9 +1,11 @@
 // The information tab pages without a web engine (nothing here is shown, so no HTML view is
-// made): the service-level table, the Academy page's groups, panels and button, the tab page's
-// painting, and the Academy tab of the main window through login, account events, language
-// changes and logout.
+// made): the service-level table, the Academy page's groups, panels and button and the tab page's
+// painting over a tab host of the test's own, and the Academy tab of the main window through
+// login, account events, language changes and logout.
 #include "FakeBus.h"
+#include "FakeTabHost.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 #include "common_data/tests/support/Contrast.h"
 
 #include "brisolt/Brisolt.h"
@@ -159,49 +161,21 @@ TEST(TariffsTest, HostsComeFromTheBrokerLinksOrThePlaceholders)
     EXPECT_TRUE(tariffs.GetSiteLinkText().contains(QStringLiteral("href=\"https://academy.broker.example/\"")));
 }
 
+// The pages over a tab host of the test's own: the dealing dialogs they ask for are its record.
 class AcademyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureApplication();
-        module.FillModuleInfo();
-        bus.dealingFound = true;
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        bus.dealing[bus::MSG_DEALING_COMMAND] = [this](intptr_t, intptr_t code) {
-            dialogs.push_back(code ? *reinterpret_cast<int32_t*>(code) : -1);
-            return 0;
-        };
         previousOpener = setLinkOpener([this](const QUrl& url) {
             opened.push_back(url.toString());
             return true;
         });
     }
-    void TearDown() override
-    {
-        setLinkOpener(previousOpener);
-        module.ReceiveMessage(0, MSG_STOP, 0, 0);
-    }
+    void TearDown() override { setLinkOpener(previousOpener); }
 
-    // Fires "DealingEvent" with an account record, as the dealing component does.
-    void AccountEvent(int code, const QByteArray& record)
-    {
-        static QByteArray payload;
-        payload = record;
-        FXEvent event {};
-        event.identity = module.GetIdentity();
-        event.code = code;
-        event.dataSize = payload.size();
-        event.data = reinterpret_cast<intptr_t>(payload.data());
-        event.module = module.AccountsListenerObject();
-        module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0);
-    }
-
-    FakeBus bus;
-    Brisolt module;
-    brisolt::TabHost& tabHost {module.Host()};
-    std::vector<int32_t> dialogs;
+    FakeTabHost tabHost;
+    std::vector<int32_t>& dialogs = tabHost.dialogs;
     std::vector<QString> opened;
     LinkOpener previousOpener;
 };
@@ -394,14 +368,29 @@ TEST_F(AcademyTest, TabPagePaintsItsGradientAndCornerPicture)
     EXPECT_EQ(page.TitleLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
-class AcademyWindowTest : public AcademyTest {
+// The whole module with its main window.
+class AcademyWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AcademyTest::SetUp();
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        bus.dealingFound = true;
+        window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
+
+    // Fires "DealingEvent" with an account record, as the dealing component does.
+    void AccountEvent(int code, const QByteArray& record)
+    {
+        static QByteArray payload;
+        payload = record;
+        FXEvent event {};
+        event.identity = module.GetIdentity();
+        event.code = code;
+        event.dataSize = payload.size();
+        event.data = reinterpret_cast<intptr_t>(payload.data());
+        event.module = module.AccountsListenerObject();
+        module.ReceiveMessage(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0);
     }
 
     void LogIn(int32_t current, int32_t next)
@@ -418,6 +407,8 @@ protected:
         return texts;
     }
 
+    FakeBus bus;
+    Brisolt module;
     Gui::MainWindow* window = nullptr;
 };
 

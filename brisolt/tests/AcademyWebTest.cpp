@@ -3,6 +3,7 @@
 // each text, and the Academy page shows both groups with their pages. A grab of the page is kept
 // when QUILL_ACADEMY_SHOT names a file.
 #include "FakeBus.h"
+#include "ModuleStart.h"
 #include "FakeTabHost.h"
 
 #include "brisolt/Brisolt.h"
@@ -134,10 +135,7 @@ TEST(AcademyWebTest, ShownPageHasBothGroupsWithPicturesAndPages)
 {
     FakeBus bus;
     Brisolt module;
-    module.FillModuleInfo();
-    bus.Attach(module);
-    module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-    module.ReceiveMessage(0, MSG_START, 0, 0);
+    testsupport::startModule(bus, module, testsupport::Stage::Started);
     {
         brisolt::TabHost& tabHost = module.Host();
         Gui::AcademyTabPage page(tabHost, nullptr);

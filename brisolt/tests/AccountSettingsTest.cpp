@@ -3,6 +3,7 @@
 // restart that could not start the program, and the window's stored geometry.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
@@ -77,7 +78,6 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         ensureApplication();
-        module.FillModuleInfo();
         bus.dealingFound = true;
         bus.folders[150] = folder.path() + QStringLiteral("/main");
         bus.folders[brisolt::FOLDER_ACCOUNTS] = Accounts();
@@ -95,11 +95,7 @@ protected:
                 std::strcpy(records + 312 + 8, "beta");
             return 0;
         };
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
         window->GetExit().SetConfirmation(std::make_unique<ScriptedExit>(exitNotes));
     }
@@ -280,10 +276,7 @@ TEST(LegacyProxyCredentialsTest, MoveToTheKeyringWhenTheFileIsRead)
     FakeBus bus;
     bus.folders[150] = folder.path();
     Brisolt module;
-    module.FillModuleInfo();
-    bus.Attach(module);
-    module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-    module.ReceiveMessage(0, MSG_START, 0, 0);
+    testsupport::startModule(bus, module, testsupport::Stage::Started);
     // What reading an older "properties.rdd" leaves: the credentials as Base64 text set into the
     // main properties (this bus's core has no documents to read them from).
     auto manager = module.GetMainPropertyManager();

@@ -1,7 +1,9 @@
-// The dealing accounts client and the module's account events: subscriptions, logout, trading
-// requests without an account and the desktop saved at 3582.
+// The dealing accounts client over a host of its own and the module's account events:
+// subscriptions, logout, trading requests without an account and the desktop saved at 3582.
+#include "FakeAccountsHost.h"
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -44,11 +48,8 @@ protected:
     void SetUp() override
     {
         ensureApplication();
-        module.FillModuleInfo();
         bus.dealingFound = true;
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
+        testsupport::startModule(bus, module, testsupport::Stage::Started);
         module.Host().GetAccounts()->SetNotice([this](const QString& title, const QString& text) {
             notices.push_back(title + QLatin1Char('|') + text);
         });
@@ -157,66 +158,6 @@ TEST_F(AccountsTest, NullPayloadsOfInstrumentEventsDoNothing)
     EXPECT_EQ(module.Host().GetCurrentAccountName(), QString());
 }
 
-TEST_F(AccountsTest, InstrumentEventsCompareNamesOnNineteenCharacters)
-{
-    const QByteArray demo = accountRecord(42, "demo", 3);
-    instruments = {"ABCDEFGHIJKLMNOPQRSTUVW"}; // 23 characters
-    Fire(16002, &demo);
-    ASSERT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(1));
-    const dealing::SubscriptionEntry entry = module.Host().GetAccounts()->Subscriptions()[0];
-    EXPECT_EQ(QByteArray(entry.name, 20), QByteArray("ABCDEFGHIJKLMNOPQRS\0", 20));
-
-    struct Case {
-        const char* name;
-        int32_t itemWord;
-        size_t unsubscribes;
-    } cases[] = {
-        {"ABCDEFGHIJKLMNOPQRSX", 1, 0},  // another item word: not ours
-        {"ABCDEFGHIJKLMNOPQRT", 1, 0},   // differs within 19 characters
-        {"ABCDEFGHIJKLMNOPQRSXYZ", 1, 1}, // differs only after 19: the same instrument
-    };
-    cases[0].itemWord = 9;
-    for (const Case& test : cases) {
-        QByteArray item(int(dealing::INSTRUMENT_ITEM_SIZE), '\0');
-        std::memcpy(item.data() + dealing::ITEM_HANDLE_OFFSET, &kQuotes, sizeof(kQuotes));
-        std::memcpy(item.data() + dealing::ITEM_WORD_OFFSET, &test.itemWord, 4);
-        std::strcpy(item.data() + dealing::ITEM_NAME_OFFSET, test.name);
-        Fire(16012, &item);
-        EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), test.unsubscribes) << test.name;
-    }
-    EXPECT_TRUE(module.Host().GetAccounts()->Subscriptions().empty());
-}
-
-TEST_F(AccountsTest, SubscriptionRecordsSitAtTheirOffsets)
-{
-    const QByteArray demo = accountRecord(42, "demo", 3);
-    instruments = {"EURUSD"};
-    std::vector<QByteArray> keys;
-    std::function<int(const std::any&)> callback;
-    bus.sent.clear();
-    Fire(16002, &demo);
-    // The key of the 3231 request, byte by byte.
-    const auto subscribes = bus.WithId(dealing::MSG_SUBSCRIBE);
-    ASSERT_EQ(subscribes.size(), size_t(1));
-    ASSERT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(1));
-    dealing::SubscriptionEntry held = module.Host().GetAccounts()->Subscriptions()[0];
-    QByteArray raw(reinterpret_cast<const char*>(&held), sizeof(held));
-    intptr_t handle = 0;
-    std::memcpy(&handle, raw.constData() + 0, 8);
-    EXPECT_EQ(handle, kQuotes);
-    EXPECT_EQ(raw.mid(8, 4), QByteArray("\x01\0\0\0", 4));
-    intptr_t identity = 0;
-    std::memcpy(&identity, raw.constData() + 12, 8);
-    EXPECT_EQ(identity, module.GetIdentity());
-    EXPECT_EQ(raw.mid(28, 7), QByteArray("EURUSD\0", 7));
-    EXPECT_EQ(raw.mid(60, 4), QByteArray(4, '\0'));
-
-    // An update of another type answers 1; ours answers 0.
-    EXPECT_EQ(module.Host().GetAccounts()->OnSubscriptionUpdate(std::any(5)), 1);
-    held.direction = 1;
-    EXPECT_EQ(module.Host().GetAccounts()->OnSubscriptionUpdate(std::any(held)), 0);
-}
-
 TEST_F(AccountsTest, TradingRequestsWithoutAnAccountShowTheReportAndSendNothing)
 {
     using Request = bool (dealing::Accounts::*)();
@@ -241,16 +182,123 @@ TEST_F(AccountsTest, TradingRequestsWithoutAnAccountShowTheReportAndSendNothing)
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(AccountsTest, TradingRequestCarriesTheAccountAndItsFlags)
+// The accounts client over a host of the test's own: what it sends is the host's record; the
+// dealing module answers as in the whole-module tests (the account's instruments at the quotes
+// module), every other component answers -1.
+class AccountsClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        answers[dealing::MSG_GET_INSTRUMENT_COUNT] = [this](intptr_t, intptr_t count) {
+            *reinterpret_cast<int32_t*>(count) = int32_t(instruments.size());
+            return 0;
+        };
+        answers[dealing::MSG_GET_INSTRUMENT_ITEMS] = [this](intptr_t, intptr_t request) {
+            auto* items = reinterpret_cast<dealing::InstrumentItemsRequest*>(request);
+            char* base = reinterpret_cast<char*>(intptr_t(items->items));
+            for (size_t i = 0; i < instruments.size() && int(i) < items->count; ++i) {
+                char* item = base + i * dealing::INSTRUMENT_ITEM_SIZE;
+                std::memcpy(item + dealing::ITEM_HANDLE_OFFSET, &kQuotes, sizeof(kQuotes));
+                const int32_t itemWord = int32_t(i) + 1;
+                std::memcpy(item + dealing::ITEM_WORD_OFFSET, &itemWord, 4);
+                std::strncpy(item + dealing::ITEM_NAME_OFFSET, instruments[i].c_str(), 100);
+            }
+            return 0;
+        };
+        host.answer = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
+            const auto answer = answers.find(id);
+            return target == FakeBus::kDealing && answer != answers.end() ? answer->second(first, second) : -1;
+        };
+        accounts.Init(FakeBus::kDealing);
+        accounts.SetNotice([this](const QString& title, const QString& text) { notices.push_back(title + QLatin1Char('|') + text); });
+    }
+
+    // "DealingEvent" as its listener hands it to the client.
+    void Fire(int code, const QByteArray* payload)
+    {
+        accounts.OnDealingEvent(code, payload ? word(payload->constData()) : 0, payload ? int(payload->size()) : 0);
+    }
+    size_t Count(int id) const { return host.WithId(id).size(); }
+
+    FakeAccountsHost host;
+    dealing::Accounts accounts {host};
+    // The dealing module's answers by message id.
+    std::map<int, std::function<int(intptr_t, intptr_t)>> answers;
+    std::vector<std::string> instruments {"EURUSD", "GBPUSD"};
+    std::vector<QString> notices;
+};
+
+TEST_F(AccountsClientTest, InstrumentEventsCompareNamesOnNineteenCharacters)
+{
+    const QByteArray demo = accountRecord(42, "demo", 3);
+    instruments = {"ABCDEFGHIJKLMNOPQRSTUVW"}; // 23 characters
+    Fire(16002, &demo);
+    ASSERT_EQ(accounts.Subscriptions().size(), size_t(1));
+    const dealing::SubscriptionEntry entry = accounts.Subscriptions()[0];
+    EXPECT_EQ(QByteArray(entry.name, 20), QByteArray("ABCDEFGHIJKLMNOPQRS\0", 20));
+
+    struct Case {
+        const char* name;
+        int32_t itemWord;
+        size_t unsubscribes;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSX", 1, 0},  // another item word: not ours
+        {"ABCDEFGHIJKLMNOPQRT", 1, 0},   // differs within 19 characters
+        {"ABCDEFGHIJKLMNOPQRSXYZ", 1, 1}, // differs only after 19: the same instrument
+    };
+    cases[0].itemWord = 9;
+    for (const Case& test : cases) {
+        QByteArray item(int(dealing::INSTRUMENT_ITEM_SIZE), '\0');
+        std::memcpy(item.data() + dealing::ITEM_HANDLE_OFFSET, &kQuotes, sizeof(kQuotes));
+        std::memcpy(item.data() + dealing::ITEM_WORD_OFFSET, &test.itemWord, 4);
+        std::strcpy(item.data() + dealing::ITEM_NAME_OFFSET, test.name);
+        Fire(16012, &item);
+        EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), test.unsubscribes) << test.name;
+    }
+    EXPECT_TRUE(accounts.Subscriptions().empty());
+}
+
+TEST_F(AccountsClientTest, SubscriptionRecordsSitAtTheirOffsets)
+{
+    const QByteArray demo = accountRecord(42, "demo", 3);
+    instruments = {"EURUSD"};
+    std::vector<QByteArray> keys;
+    std::function<int(const std::any&)> callback;
+    host.sent.clear();
+    Fire(16002, &demo);
+    // The key of the 3231 request, byte by byte.
+    const auto subscribes = host.WithId(dealing::MSG_SUBSCRIBE);
+    ASSERT_EQ(subscribes.size(), size_t(1));
+    ASSERT_EQ(accounts.Subscriptions().size(), size_t(1));
+    dealing::SubscriptionEntry held = accounts.Subscriptions()[0];
+    QByteArray raw(reinterpret_cast<const char*>(&held), sizeof(held));
+    intptr_t handle = 0;
+    std::memcpy(&handle, raw.constData() + 0, 8);
+    EXPECT_EQ(handle, kQuotes);
+    EXPECT_EQ(raw.mid(8, 4), QByteArray("\x01\0\0\0", 4));
+    intptr_t identity = 0;
+    std::memcpy(&identity, raw.constData() + 12, 8);
+    EXPECT_EQ(identity, host.Identity());
+    EXPECT_EQ(raw.mid(28, 7), QByteArray("EURUSD\0", 7));
+    EXPECT_EQ(raw.mid(60, 4), QByteArray(4, '\0'));
+
+    // An update of another type answers 1; ours answers 0.
+    EXPECT_EQ(accounts.OnSubscriptionUpdate(std::any(5)), 1);
+    held.direction = 1;
+    EXPECT_EQ(accounts.OnSubscriptionUpdate(std::any(held)), 0);
+}
+
+TEST_F(AccountsClientTest, TradingRequestCarriesTheAccountAndItsFlags)
 {
     QByteArray seen;
-    bus.dealing[dealing::MSG_TRADE] = [&seen](intptr_t request, intptr_t) {
+    answers[dealing::MSG_TRADE] = [&seen](intptr_t request, intptr_t) {
         seen = QByteArray(reinterpret_cast<const char*>(request), int(sizeof(dealing::TradingRequest)));
         return 0;
     };
     const QByteArray demo = accountRecord(42, "demo", 3);
     Fire(16002, &demo);
-    EXPECT_TRUE(module.Host().GetAccounts()->ClosePosition());
+    EXPECT_TRUE(accounts.ClosePosition());
     ASSERT_EQ(seen.size(), 44);
     EXPECT_EQ(seen.mid(0, 4), QByteArray("\x07\0\0\0", 4));
     EXPECT_EQ(seen.mid(4, 4), QByteArray("\x2a\0\0\0", 4));
@@ -261,19 +309,19 @@ TEST_F(AccountsTest, TradingRequestCarriesTheAccountAndItsFlags)
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(AccountsTest, AccountTypeFollowsTheKind)
+TEST_F(AccountsClientTest, AccountTypeFollowsTheKind)
 {
     const std::pair<int32_t, int> kinds[] = {{0, 1}, {1, 0}, {2, 2}, {3, 3}, {9, 4}};
     for (const auto& [kind, type] : kinds) {
         const QByteArray record = accountRecord(1, "a", 1, kind);
         Fire(16053, &record);
-        EXPECT_EQ(module.Host().GetAccounts()->AccountType(), type) << kind;
+        EXPECT_EQ(accounts.AccountType(), type) << kind;
     }
     // Type 0 answers without asking the dealing module.
     const QByteArray typeZero = accountRecord(1, "a", 1, 1);
     Fire(16063, &typeZero);
-    bus.sent.clear();
-    EXPECT_TRUE(module.IsTypeZeroOrRestricted());
+    host.sent.clear();
+    EXPECT_TRUE(accounts.IsTypeZeroOrRestricted());
     EXPECT_EQ(Count(dealing::MSG_GET_RESTRICTION), size_t(0));
 }
 
@@ -282,8 +330,7 @@ protected:
     void SetUp() override
     {
         AccountsTest::SetUp();
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module, testsupport::Stage::WindowOpen, testsupport::Stage::Started);
         ASSERT_NE(window, nullptr);
     }
     Gui::MainWindow* window = nullptr;

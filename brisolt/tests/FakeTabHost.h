@@ -1,8 +1,10 @@
-// A host of the information tab pages without the module object: each text key comes back marked
-// ("<key>"), the fonts are the default one, the language and the broker's links are what a test
-// sets, and the dealing dialogs and analytics requests are recorded (the requests answer what the
-// test sets).
+// A host of the information tab pages without the module object: the texts are the module's
+// English defaults, the fonts the default one, the language and the broker's links what a test
+// sets; the dealing dialogs and analytics requests are recorded (the requests answer what the test
+// sets).
 #pragma once
+
+#include "DefaultText.h"
 
 #include "brisolt/module/BrokerLinks.h"
 #include "brisolt/tabs/TabHost.h"
@@ -15,12 +17,12 @@ class FakeTabHost : public brisolt::TabHost {
 public:
     QString language;
     BrokerLinks links;
-    std::vector<int> dialogs;
+    std::vector<int32_t> dialogs;
     std::vector<int> analytics;
     int analyticsAnswer = 0;
     QStringList logged;
 
-    QString Text(const char* key) const override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
+    QString Text(const char* key) const override { return defaultText(key); }
     QFont Font(int) const override { return QFont(); }
     QString CurrentLanguage() override { return language; }
     const BrokerLinks& Links() const override { return links; }

@@ -7,6 +7,7 @@
 #include "CoreDocuments.h"
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 #include "WindowComponents.h"
 
 #include "brisolt/Brisolt.h"
@@ -79,17 +80,13 @@ protected:
             int answer = -1;
             return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
         };
-        module.FillModuleInfo();
         bus.dealingFound = true;
         if (m_options.accountsFolder)
             bus.folders[brisolt::FOLDER_ACCOUNTS] = tmp.filePath(QStringLiteral("accounts"));
-        bus.Attach(module);
+        testsupport::startModule(bus, module, testsupport::Stage::Attached);
         components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
         responder = wintest::windowComponentsResponder(components);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module, testsupport::Stage::WindowOpen, testsupport::Stage::Attached);
         ASSERT_NE(window, nullptr);
     }
 

@@ -1,8 +1,11 @@
-// The Analytics and Terminals tabs: the analytics blocks by language, the launch requests and the
-// state the dealing component reports back, the Terminals offer group, and the order of the
-// information tabs as level, language and account change.
+// The Analytics and Terminals tabs: the analytics blocks by language and their busy state over a
+// tab host of the test's own, the launch requests and the state the dealing component reports
+// back, the Terminals offer group, and the order of the information tabs as level, language and
+// account change.
 #include "FakeBus.h"
+#include "FakeTabHost.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/hints/HighlightManager.h"
@@ -55,7 +58,6 @@ protected:
     void SetUp() override
     {
         ensureApplication();
-        module.FillModuleInfo();
         bus.dealingFound = true;
         bus.language = QStringLiteral("English");
         bus.core[MSG_GET_CUSTOMIZATION_LINKS] = [this](intptr_t block, intptr_t) {
@@ -79,9 +81,7 @@ protected:
     }
     void Start()
     {
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
+        testsupport::startModule(bus, module, testsupport::Stage::Started);
     }
     void TearDown() override
     {
@@ -123,6 +123,13 @@ protected:
     LinkOpener previousOpener;
 };
 
+// The pages over a tab host of the test's own.
+class TabPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+    FakeTabHost tabHost;
+};
+
 // The blocks of a page column by column, each from the top: {left names, right names}.
 std::pair<QStringList, QStringList> columns(Gui::AnalyticsTabPage& page)
 {
@@ -140,9 +147,8 @@ std::pair<QStringList, QStringList> columns(Gui::AnalyticsTabPage& page)
     return result;
 }
 
-TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
+TEST_F(TabPagesTest, LanguageDecidesTheBlocksAndTheirColumns)
 {
-    Start();
     struct Case {
         const char* language;
         QStringList left;
@@ -160,7 +166,7 @@ TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
         {"Chinese (Simplified)", {tc, mood}, {world, calendar}},
     };
     for (const Case& c : cases) {
-        bus.language = QString::fromLatin1(c.language);
+        tabHost.language = QString::fromLatin1(c.language);
         Gui::AnalyticsTabPage page(tabHost, nullptr);
         const auto [left, right] = columns(page);
         EXPECT_EQ(left, c.left) << c.language;
@@ -168,20 +174,19 @@ TEST_F(InfoTabsTest, LanguageDecidesTheBlocksAndTheirColumns)
         EXPECT_EQ(page.objectName(), QStringLiteral("analyticsTabButton"));
     }
     // The Russian page's first block on the left is Autochartist by its title.
-    bus.language = QStringLiteral("Russian");
+    tabHost.language = QStringLiteral("Russian");
     Gui::AnalyticsTabPage page(tabHost, nullptr);
     auto* first = page.findChild<Gui::AnalyticsGroup*>(QStringLiteral("autochartistGroup"));
     ASSERT_NE(first, nullptr);
     QStringList titles;
     for (const QLabel* label : first->findChildren<QLabel*>())
         titles << label->text();
-    EXPECT_TRUE(titles.contains(module.Host().Text("ma1002"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(titles.contains(tabHost.Text("ma1002"))) << titles.join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
+TEST_F(TabPagesTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
 {
-    Start();
-    bus.language = QStringLiteral("Russian");
+    tabHost.language = QStringLiteral("Russian");
     Gui::AnalyticsTabPage page(tabHost, nullptr);
     const struct {
         const char* name;
@@ -198,10 +203,10 @@ TEST_F(InfoTabsTest, BlocksHaveTheirSizeAndOnlyApplicationsATooltip)
         ASSERT_NE(group, nullptr) << row.name;
         EXPECT_EQ(group->size(), QSize(437, 168)) << row.name;
         EXPECT_EQ(group->minimumSize(), group->maximumSize()) << row.name;
-        EXPECT_EQ(group->toolTip(), row.tooltip ? module.Host().Text(row.tooltip) : QString()) << row.name;
+        EXPECT_EQ(group->toolTip(), row.tooltip ? tabHost.Text(row.tooltip) : QString()) << row.name;
         auto* button = qobject_cast<QAbstractButton*>(group->Button());
         ASSERT_NE(button, nullptr) << row.name;
-        EXPECT_EQ(button->text(), module.Host().Text(row.button)) << row.name;
+        EXPECT_EQ(button->text(), tabHost.Text(row.button)) << row.name;
         EXPECT_TRUE(button->isEnabled()) << row.name;
         accessibleNames.insert(group->accessibleName());
         EXPECT_FALSE(group->accessibleName().contains(QLatin1Char('<'))) << row.name; // plain text, not the title's markup
@@ -242,10 +247,9 @@ TEST_F(InfoTabsTest, ApplicationButtonsAskTheDealingComponentAndWaitOnlyWhenItTo
     }
 }
 
-TEST_F(InfoTabsTest, BusyStateDisablesEveryButtonAndOnlyIdleRestoresTheArrow)
+TEST_F(TabPagesTest, BusyStateDisablesEveryButtonAndOnlyIdleRestoresTheArrow)
 {
-    Start();
-    bus.language = QStringLiteral("Russian");
+    tabHost.language = QStringLiteral("Russian");
     Gui::AnalyticsTabPage page(tabHost, nullptr);
     const auto buttons = [&page] {
         std::vector<bool> enabled;
@@ -268,9 +272,7 @@ protected:
     void SetUp() override
     {
         InfoTabsTest::SetUp();
-        Start();
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
     }
 

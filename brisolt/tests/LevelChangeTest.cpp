@@ -3,6 +3,7 @@
 // forms themselves.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -82,7 +83,6 @@ protected:
         ensureApplication();
         ASSERT_TRUE(dir.isValid());
         s_pollCore = &poll;
-        module.FillModuleInfo();
         bus.dealingFound = true;
         bus.dealing[16049] = [this](intptr_t, intptr_t answer) {
             *reinterpret_cast<uint8_t*>(answer) = restricted ? 1 : 0;
@@ -133,11 +133,8 @@ protected:
             }
             return 0;
         };
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module);
+        ASSERT_NE(window, nullptr);
         Gui::setModalHook([this](Gui::QmlFormDialog& dialog) { Answer(dialog); });
     }
     void TearDown() override

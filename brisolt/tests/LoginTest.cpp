@@ -2,6 +2,7 @@
 // and the form dialogs.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormAuthorization.h"
@@ -272,9 +273,8 @@ protected:
     void SetUp() override
     {
         SavedLoginsTest::SetUp();
-        module.FillModuleInfo();
         bus.dealingFound = true;
-        bus.Attach(module);
+        testsupport::startModule(bus, module, testsupport::Stage::Attached);
         bus.dealing[16062] = [this](intptr_t record, intptr_t) {
             auto* request = reinterpret_cast<Ids::SessionRequest*>(record);
             customer = reinterpret_cast<Ids::AuthorizationCustomer*>(intptr_t(request->customer));
@@ -288,8 +288,7 @@ protected:
             return 0;
         };
         module.SetLoginStore(std::make_unique<MainGui::LoginStore>(path, keyring));
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
+        testsupport::startModule(bus, module, testsupport::Stage::Started, testsupport::Stage::Attached);
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 
@@ -754,9 +753,7 @@ class FormDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        module.FillModuleInfo();
-        bus.Attach(module);
+        testsupport::startModule(bus, module, testsupport::Stage::Attached);
     }
     void TearDown() override { Gui::setModalHook({}); }
     FakeBus bus;

@@ -3,6 +3,7 @@
 // Session ends the session.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/accounts/Accounts.h"
@@ -63,7 +64,6 @@ protected:
 
     void Start()
     {
-        module.FillModuleInfo();
         bus.dealingFound = true;
         bus.core[MSG_GET_CUSTOMIZATION_LINKS] = [this](intptr_t first, intptr_t) {
             std::memcpy(reinterpret_cast<void*>(first), links.data(), links.size());
@@ -85,11 +85,7 @@ protected:
             *reinterpret_cast<uint8_t*>(answer) = restricted ? 1 : 0;
             return 0;
         };
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
         bar = window->GetMenuBar();
         ASSERT_NE(bar, nullptr);

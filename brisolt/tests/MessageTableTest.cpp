@@ -2,6 +2,7 @@
 // window, and null records.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -31,15 +32,15 @@ protected:
     void SetUp() override
     {
         ensureApplication();
-        module.FillModuleInfo();
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
+        testsupport::startModule(bus, module, testsupport::Stage::Started);
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 
     int Send(int id, intptr_t first = 0, intptr_t second = 0) { return module.ReceiveMessage(0, id, first, second); }
-    void OpenWindow() { ASSERT_EQ(Send(MSG_CREATE_MAIN_WINDOW), 0); }
+    void OpenWindow()
+    {
+        ASSERT_NE(testsupport::startModule(bus, module, testsupport::Stage::WindowOpen, testsupport::Stage::Started), nullptr);
+    }
     void GameMode(int code)
     {
         FXEvent event {};

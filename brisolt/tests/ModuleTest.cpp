@@ -2,6 +2,7 @@
 // registers, the default texts it hands to the core, the program name and the customisation links.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/BrisoltHost.h"
 #include "brisolt/module/BrokerLinks.h"
@@ -65,9 +66,7 @@ class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        module.FillModuleInfo();
-        bus.Attach(module);
+        testsupport::startModule(bus, module, testsupport::Stage::Attached);
     }
     FakeBus bus;
     Brisolt module;

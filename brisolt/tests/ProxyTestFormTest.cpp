@@ -2,6 +2,7 @@
 // tinyproxy to the dealing server of "transport.cfg", the components' answers to 3517, closing
 // while busy, the record the settings window builds, and the form's look offscreen.
 #include "FakeBus.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
@@ -120,7 +121,6 @@ protected:
         ASSERT_TRUE(serverFolder.isValid());
         savedHome = qgetenv("HOME");
         qputenv("HOME", home.path().toLocal8Bit());
-        module.FillModuleInfo();
         bus.folders[2] = serverFolder.path();
         bus.core[MSG_WRITE_CORE_LOG] = [this](intptr_t first, intptr_t) {
             const auto* record = reinterpret_cast<const CoreLogRecord*>(first);
@@ -150,9 +150,7 @@ protected:
             writeAnswers(reinterpret_cast<char*>(first), answer->second.first, answer->second.second);
             return 0;
         };
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
+        testsupport::startModule(bus, module, testsupport::Stage::Started);
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // property containers (3223 to 3225), the lists of the window, and the window's QML offscreen.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
@@ -100,7 +101,6 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         ensureApplication();
-        module.FillModuleInfo();
         bus.dealingFound = withDealing;
         bus.components["Graphics Modern"] = kChart;
         bus.components["deDozeZazari"] = kNews;
@@ -119,9 +119,7 @@ protected:
                 return module.ReceiveMessage(0, id, first, second);
             return -1;
         };
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
+        testsupport::startModule(bus, module, testsupport::Stage::Started);
         bus.sent.clear();
     }
     void TearDown() override
@@ -680,7 +678,7 @@ protected:
     {
         SettingsTest::SetUp();
         bus.language = QStringLiteral("Russian");
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        ASSERT_NE(testsupport::startModule(bus, module, testsupport::Stage::WindowOpen, testsupport::Stage::Started), nullptr);
         mainWindowOf(module)->GetExit().SetLauncher([this](const QString&, const QString&, const QProcessEnvironment&) {
             ++launches.count;
             return true;

@@ -2,6 +2,7 @@
 // themselves once per account and level.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/ExitForms.h"
@@ -163,7 +164,6 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         ensureApplication();
-        module.FillModuleInfo();
         bus.dealingFound = true;
         bus.utcOffset = 19800;
         bus.folders[150] = folder.path() + QStringLiteral("/main");
@@ -187,11 +187,7 @@ protected:
                 *reinterpret_cast<int32_t*>(answer) = openTips;
             return 0;
         };
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override

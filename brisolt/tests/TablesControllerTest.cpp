@@ -4,6 +4,7 @@
 // placeholders.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
@@ -88,21 +89,20 @@ protected:
             int answer = -1;
             return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
         };
-        module.FillModuleInfo();
         bus.dealingFound = true;
-        bus.Attach(module);
+        testsupport::startModule(bus, module, testsupport::Stage::Attached);
         components.Attach(module.GetCallback(), FakeBus::kCore, 0x2100);
         responder = std::make_unique<standin::FrameResponder>(components);
         for (const Component& component : kComponents)
             responder->Add(QString::fromLatin1(component.name), component.handle);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        testsupport::startModule(bus, module, testsupport::Stage::Registered, testsupport::Stage::Attached);
         for (const SentMessage* message : bus.WithId(MSG_ADD_DEFAULT_TEXT)) {
             const auto* record = reinterpret_cast<const DefaultTextRecord*>(message->record.constData());
             texts.texts[QByteArray(record->key)] = QString::fromLatin1(record->text);
         }
         QCoreApplication::installTranslator(&texts);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
+        ASSERT_NE(testsupport::startModule(bus, module, testsupport::Stage::WindowOpen, testsupport::Stage::Registered),
+                  nullptr);
         SetLevel(1);
         QFile::remove(tmp.filePath(QStringLiteral("frames.log")));
         bus.sent.clear();

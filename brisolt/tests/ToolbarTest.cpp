@@ -1,8 +1,12 @@
-// The ribbon toolbar on a stand-in bus: its shapes per trader level and per level property of the
-// dealing window component, the deal items and what they send and store, the add-component menu
-// and mode, and the user steps that reach the dealing window component (3581).
+// The ribbon toolbar on a stand-in bus and over a host of the test's own: its shapes per trader
+// level and per level property of the dealing window component, the deal items and what they send
+// and store, the add-component menu and mode, and the user steps that reach the dealing window
+// component (3581).
+#include "FakeActionsHost.h"
 #include "FakeBus.h"
+#include "FakeToolBarHost.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/actions/ComponentActions.h"
@@ -67,6 +71,32 @@ bool shown(QActionGroup* group)
     return all && !group->actions().isEmpty();
 }
 
+// A trading request as the dealing module read it: id and the flags (16014, 16015, 16048), or the
+// dialog's code (16050).
+struct Request {
+    int id;
+    int32_t closeFlag;
+    int32_t openFlag;
+    int32_t code;
+    bool operator==(const Request& other) const
+    {
+        return id == other.id && closeFlag == other.closeFlag && openFlag == other.openFlag && code == other.code;
+    }
+};
+
+// The record as the dealing module reads it while it lives.
+Request readRequest(int id, intptr_t first, intptr_t second)
+{
+    Request request {id, 0, 0, 0};
+    if (id == 16050) {
+        request.code = *reinterpret_cast<const int32_t*>(second);
+    } else {
+        std::memcpy(&request.closeFlag, reinterpret_cast<const char*>(first) + 28, 4);
+        std::memcpy(&request.openFlag, reinterpret_cast<const char*>(first) + 32, 4);
+    }
+    return request;
+}
+
 class ToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,26 +133,14 @@ protected:
         // The trading records as the dealing module reads them, copied while they live.
         for (int id : {16014, 16015, 16048, 16050})
             bus.dealing[id] = [this, id](intptr_t first, intptr_t second) {
-                Request request {id, 0, 0, 0};
-                if (id == 16050) {
-                    request.code = *reinterpret_cast<const int32_t*>(second);
-                } else {
-                    std::memcpy(&request.closeFlag, reinterpret_cast<const char*>(first) + 28, 4);
-                    std::memcpy(&request.openFlag, reinterpret_cast<const char*>(first) + 32, 4);
-                }
-                requests.push_back(request);
+                requests.push_back(readRequest(id, first, second));
                 return 0;
             };
         bus.dealing[16004] = [this](intptr_t, intptr_t second) {
             { const int32_t answer = instrumentCount; std::memcpy(reinterpret_cast<void*>(second), &answer, sizeof answer); }
             return 0;
         };
-        module.FillModuleInfo();
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
         module.Host().GetAccounts()->SetNotice([this](const QString& title, const QString&) { notices << title; });
     }
@@ -217,17 +235,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    // The trading requests sent to the dealing module since the mark: id and the flags.
-    struct Request {
-        int id;
-        int32_t closeFlag;
-        int32_t openFlag;
-        int32_t code;
-        bool operator==(const Request& other) const
-        {
-            return id == other.id && closeFlag == other.closeFlag && openFlag == other.openFlag && code == other.code;
-        }
-    };
+    // The trading requests sent to the dealing module since the mark.
     std::vector<Request> RequestsSince(size_t mark) const
     {
         return std::vector<Request>(requests.begin() + std::min(mark, requests.size()), requests.end());
@@ -279,41 +287,6 @@ TEST_F(ToolbarTest, LevelOneWithWizardChoiceHasOnlyTheTwoWizardItemsAndNoAddComp
     EXPECT_EQ(bar->DealButton()->text(), "Trade");
     EXPECT_EQ(bar->LevelButton()->text(), "Level");
     EXPECT_EQ(bar->LevelButton()->accessibleDescription(), "1");
-}
-
-TEST_F(ToolbarTest, DealMenuFollowsBothPropertiesOfTheDealingWindow)
-{
-    struct Case {
-        std::map<int, bool> properties;
-        QStringList items;
-        bool hasMenu;
-    };
-    const Case cases[] = {
-        {{{0, false}, {2, true}}, {"Use Wizard", "Don't Use Wizard"}, true},
-        {{{0, true}, {2, false}}, {"-", "Change Position"}, true},
-        // Items that come back are appended: the wizard pair now follows "Change Position".
-        {{{0, false}, {2, false}}, {"-", "Change Position", "Use Wizard", "Don't Use Wizard"}, true},
-        {{{0, false}, {2, true}}, {"Use Wizard", "Don't Use Wizard"}, true},
-        {{{0, true}, {2, true}}, {}, false},
-        // A component that does not know its properties: both read as true.
-        {{}, {}, false},
-    };
-    Login(1);
-    MainGui::MainToolBar* bar = Bar();
-    int level = 1;
-    for (const Case& c : cases) {
-        windowProperties = c.properties;
-        level = level == 1 ? 2 : 1;
-        SetLevel(level);
-        EXPECT_EQ(bar->LevelButton()->accessibleDescription(), QString::number(level));
-        EXPECT_EQ(texts(bar->DealMenu()->actions()), c.items) << c.items.join(',').toStdString();
-        EXPECT_EQ(bar->DealButton()->menu() != nullptr, c.hasMenu);
-        EXPECT_EQ(bar->DealButton()->popupMode(),
-                  c.items.isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
-        if (QAction* change = withId(bar->DealMenu(), 2)) {
-            EXPECT_FALSE(change->isCheckable());
-        }
-    }
 }
 
 TEST_F(ToolbarTest, LevelFiveStacksLimitAndCloseAndKeepsThemDisabled)
@@ -373,21 +346,6 @@ TEST_F(ToolbarTest, DealButtonsFollowTheAccountsInstruments)
     instrumentCount = 0;
     SetLevel(3);
     EXPECT_FALSE(bar->CloseButton()->isEnabled());
-}
-
-TEST_F(ToolbarTest, FindButtonNamesTheButtonsOfEachKind)
-{
-    Login(1);
-    MainGui::MainToolBar* bar = Bar();
-    const std::pair<int, QToolButton*> cases[] = {
-        {0, nullptr}, {1, bar->DealButton()}, {2, bar->DealButton()}, {3, bar->LimitButton()},
-        {4, nullptr}, {5, bar->AddComponentButton()}, {6, nullptr},
-    };
-    for (const auto& [kind, button] : cases)
-        EXPECT_EQ(bar->FindButton(kind), static_cast<QWidget*>(button)) << kind;
-    EXPECT_EQ(bar->FindButton(1)->objectName(), "dealButton");
-    EXPECT_EQ(bar->FindButton(3)->objectName(), "changeButton");
-    EXPECT_EQ(bar->FindButton(5)->objectName(), "addComponentButton");
 }
 
 TEST_F(ToolbarTest, AddComponentMenuListsNamedAddableComponentsAndAddingModeLocksTheRest)
@@ -487,43 +445,6 @@ TEST_F(ToolbarTest, TradeButtonRunsItemZeroWhileTheDealingWindowKeepsItsWizard)
     }
 }
 
-TEST_F(ToolbarTest, StoredDealItemDecidesTheTradeButton)
-{
-    struct Case {
-        QByteArray stored;
-        int item;
-        QString text;
-        int request;
-    };
-    const Case cases[] = {
-        {"1", 1, "Trade", 16015},
-        {"2", 2, "Change Position", 16048},
-        // Outside the three items: the default.
-        {"5", 0, "Trade", 16015},
-        {"-1", 0, "Trade", 16015},
-        {"x", 0, "Trade", 16015},
-    };
-    windowProperties = {{0, false}, {2, false}};
-    Login(1);
-    for (const Case& c : cases) {
-        WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"" + c.stored + "\"/></File>");
-        brisolt::ToolBarHost& host = module.Host();
-        Gui::MainWindowActionHandler handler(host, nullptr);
-        EXPECT_EQ(handler.GetSelectedItem(), c.item) << c.stored.constData();
-        const size_t mark = Mark();
-        handler.OnTradeButton();
-        const auto sent = RequestsSince(mark);
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].id, c.request);
-    }
-    // The toolbar reads the same.
-    WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"2\"/></File>");
-    MainGui::MainToolBar bar(module.Host(), nullptr);
-    bar.OnLevelChanged(0, 1);
-    EXPECT_EQ(bar.DealButton()->text(), "Change Position");
-    EXPECT_EQ(bar.DealButton()->toolTip(), "Change Position");
-}
-
 TEST_F(ToolbarTest, DealSelectionMessageAnswersFromTheRememberedItem)
 {
     windowProperties = {{0, false}, {2, true}};
@@ -604,21 +525,170 @@ TEST_F(ToolbarTest, UserStepsReachTheDealingWindowOnlyAtTheirLevel)
     EXPECT_TRUE(UserActionsSince(mark).empty());
 }
 
-TEST_F(ToolbarTest, DealingWindowIsLookedUpAgainWhileItIsMissing)
+
+// The toolbar over a host of the test's own: the levels service, the dealing window's level
+// properties and the configuration file are the test's; the trading requests go to the host's
+// accounts client, logged in as account 7.
+class ToolBarOverAHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(folder.isValid());
+        host.partners.dealingWindow = kWindow;
+        host.configPath = ConfigPath();
+        host.accountsHost.answer = [this](intptr_t, int id, intptr_t first, intptr_t second) {
+            if (id == 16014 || id == 16015 || id == 16048 || id == 16050)
+                requests.push_back(readRequest(id, first, second));
+            return 0;
+        };
+        host.accounts.Init(FakeBus::kDealing);
+        host.accounts.SetNotice([this](const QString& title, const QString&) { notices << title; });
+    }
+
+    void Login(int level)
+    {
+        static char account[312];
+        std::memset(account, 0, sizeof(account));
+        const int32_t id = 7;
+        std::memcpy(account + 4, &id, 4);
+        std::strcpy(account + 8, "demo");
+        std::memcpy(account + 300, &level, 4);
+        host.accounts.OnDealingEvent(16002, reinterpret_cast<intptr_t>(account), int(sizeof(account)));
+        host.levels->SetLevel(level);
+    }
+    // The toolbar as the Home page makes it.
+    std::unique_ptr<MainGui::MainToolBar> Bar()
+    {
+        auto bar = std::make_unique<MainGui::MainToolBar>(host, nullptr);
+        bar->hide();
+        bar->OnLevelChanged(-1, -1);
+        return bar;
+    }
+    void SetLevel(int level) { host.levels->SetLevel(level); }
+    size_t Mark() const { return requests.size(); }
+    std::vector<Request> RequestsSince(size_t mark) const
+    {
+        return std::vector<Request>(requests.begin() + std::min(mark, requests.size()), requests.end());
+    }
+    QString ConfigPath() const { return folder.path() + QStringLiteral("/Temp/mainWindow.cfg"); }
+    void WriteConfig(const QByteArray& text)
+    {
+        QDir().mkpath(folder.path() + QStringLiteral("/Temp"));
+        QFile file(ConfigPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir folder;
+    FakeToolBarHost host;
+    std::vector<Request> requests;
+    QStringList notices;
+};
+
+TEST_F(ToolBarOverAHostTest, DealMenuFollowsBothPropertiesOfTheDealingWindow)
 {
-    windowRegistered = false;
-    Login(3);
-    Brisolt::ComponentActions* actions = module.Host().GetComponentActions();
-    actions->OnDrawCandleGraphics();
-    ASSERT_EQ(bus.WithId(3581).size(), 1u);
-    EXPECT_EQ(bus.WithId(3581).back()->target, 0);
-    windowRegistered = true;
-    actions->OnDrawCandleGraphics();
-    actions->OnDrawCandleGraphics();
-    ASSERT_EQ(bus.WithId(3581).size(), 3u);
-    EXPECT_EQ(bus.WithId(3581)[1]->target, kWindow);
-    EXPECT_EQ(bus.WithId(3581)[2]->target, kWindow);
-    EXPECT_EQ(bus.WithId(3581)[2]->first, 12);
+    struct Case {
+        std::map<int, bool> properties;
+        QStringList items;
+        bool hasMenu;
+    };
+    const Case cases[] = {
+        {{{0, false}, {2, true}}, {"Use Wizard", "Don't Use Wizard"}, true},
+        {{{0, true}, {2, false}}, {"-", "Change Position"}, true},
+        // Items that come back are appended: the wizard pair now follows "Change Position".
+        {{{0, false}, {2, false}}, {"-", "Change Position", "Use Wizard", "Don't Use Wizard"}, true},
+        {{{0, false}, {2, true}}, {"Use Wizard", "Don't Use Wizard"}, true},
+        {{{0, true}, {2, true}}, {}, false},
+        // A component that does not know its properties: both read as true.
+        {{}, {}, false},
+    };
+    Login(1);
+    const std::unique_ptr<MainGui::MainToolBar> bar = Bar();
+    int level = 1;
+    for (const Case& c : cases) {
+        host.windowProperties = c.properties;
+        level = level == 1 ? 2 : 1;
+        SetLevel(level);
+        EXPECT_EQ(bar->LevelButton()->accessibleDescription(), QString::number(level));
+        EXPECT_EQ(texts(bar->DealMenu()->actions()), c.items) << c.items.join(',').toStdString();
+        EXPECT_EQ(bar->DealButton()->menu() != nullptr, c.hasMenu);
+        EXPECT_EQ(bar->DealButton()->popupMode(),
+                  c.items.isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
+        if (QAction* change = withId(bar->DealMenu(), 2)) {
+            EXPECT_FALSE(change->isCheckable());
+        }
+    }
+}
+
+TEST_F(ToolBarOverAHostTest, FindButtonNamesTheButtonsOfEachKind)
+{
+    Login(1);
+    const std::unique_ptr<MainGui::MainToolBar> bar = Bar();
+    const std::pair<int, QToolButton*> cases[] = {
+        {0, nullptr}, {1, bar->DealButton()}, {2, bar->DealButton()}, {3, bar->LimitButton()},
+        {4, nullptr}, {5, bar->AddComponentButton()}, {6, nullptr},
+    };
+    for (const auto& [kind, button] : cases)
+        EXPECT_EQ(bar->FindButton(kind), static_cast<QWidget*>(button)) << kind;
+    EXPECT_EQ(bar->FindButton(1)->objectName(), "dealButton");
+    EXPECT_EQ(bar->FindButton(3)->objectName(), "changeButton");
+    EXPECT_EQ(bar->FindButton(5)->objectName(), "addComponentButton");
+}
+
+TEST_F(ToolBarOverAHostTest, StoredDealItemDecidesTheTradeButton)
+{
+    struct Case {
+        QByteArray stored;
+        int item;
+        QString text;
+        int request;
+    };
+    const Case cases[] = {
+        {"1", 1, "Trade", 16015},
+        {"2", 2, "Change Position", 16048},
+        // Outside the three items: the default.
+        {"5", 0, "Trade", 16015},
+        {"-1", 0, "Trade", 16015},
+        {"x", 0, "Trade", 16015},
+    };
+    host.windowProperties = {{0, false}, {2, false}};
+    Login(1);
+    for (const Case& c : cases) {
+        WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"" + c.stored + "\"/></File>");
+        Gui::MainWindowActionHandler handler(host, nullptr);
+        EXPECT_EQ(handler.GetSelectedItem(), c.item) << c.stored.constData();
+        const size_t mark = Mark();
+        handler.OnTradeButton();
+        const auto sent = RequestsSince(mark);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].id, c.request);
+    }
+    // The toolbar reads the same.
+    WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"2\"/></File>");
+    MainGui::MainToolBar bar(host, nullptr);
+    bar.OnLevelChanged(0, 1);
+    EXPECT_EQ(bar.DealButton()->text(), "Change Position");
+    EXPECT_EQ(bar.DealButton()->toolTip(), "Change Position");
+}
+
+// The component actions over a host of the test's own: the dealing window is what the host's
+// lookup finds at the time.
+TEST(ComponentActionsTest, DealingWindowIsLookedUpAgainWhileItIsMissing)
+{
+    FakeActionsHost host;
+    host.levels = std::make_shared<levels::LevelsManager>(std::make_shared<main::MainPropertyProviderFactory>(), 3);
+    MainGui::ComponentActions actions(host);
+    actions.OnDrawCandleGraphics();
+    ASSERT_EQ(host.actions.size(), 1u);
+    EXPECT_EQ(host.actions.back().target, 0);
+    host.dealingWindow = kWindow;
+    actions.OnDrawCandleGraphics();
+    actions.OnDrawCandleGraphics();
+    ASSERT_EQ(host.actions.size(), 3u);
+    EXPECT_EQ(host.actions[1].target, kWindow);
+    EXPECT_EQ(host.actions[2].target, kWindow);
+    EXPECT_EQ(host.actions[2].code, 12);
 }
 
 // ---- the groups and pieces ----------------------------------------------------------------------

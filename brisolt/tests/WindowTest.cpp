@@ -1,6 +1,7 @@
 // The main window on a stand-in bus: its shape, the exit sequence and the restart.
 #include "FakeBus.h"
 #include "MainWindowOf.h"
+#include "ModuleStart.h"
 
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/BrisoltHost.h"
@@ -39,13 +40,8 @@ protected:
     void SetUp() override
     {
         ensureApplication();
-        module.FillModuleInfo();
         bus.dealingFound = true;
-        bus.Attach(module);
-        module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-        module.ReceiveMessage(0, MSG_START, 0, 0);
-        ASSERT_EQ(module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0), 0);
-        window = mainWindowOf(module);
+        window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
         window->GetExit().SetConfirmation(std::make_unique<AcceptingExit>());
     }
@@ -158,11 +154,7 @@ TEST(RestartTest, OnlyTheChildGetsTheZone)
     FakeBus bus;
     bus.utcOffset = 19800;
     Brisolt module;
-    module.FillModuleInfo();
-    bus.Attach(module);
-    module.ReceiveMessage(0, MSG_REGISTER_COMPONENTS, 0, 0);
-    module.ReceiveMessage(0, MSG_START, 0, 0);
-    module.ReceiveMessage(0, MSG_CREATE_MAIN_WINDOW, 0, 0);
+    testsupport::startModule(bus, module);
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("tz.txt"));
     const QByteArray before = qgetenv("TZ");
