@@ -14,18 +14,13 @@ constexpr int kCandleElement = 5;
 
 } // namespace
 
-QWidget* BrisoltEventHandler::FindElement(brisolt::ActionsHost& host, int code) const
-{
-    return m_finder ? m_finder(code) : host.ElementWidget(code);
-}
-
 void BrisoltEventHandler::Connect(brisolt::ActionsHost& host)
 {
     Disconnect();
     m_host = &host;
-    if (auto* candle = qobject_cast<QPushButton*>(FindElement(host, kCandleElement)))
+    if (auto* candle = qobject_cast<QPushButton*>(host.ElementWidget(kCandleElement)))
         m_connections << connect(candle, &QPushButton::clicked, this, &BrisoltEventHandler::SlotOnDrawCandleGraphics);
-    if (auto* news = qobject_cast<QPushButton*>(FindElement(host, kNewsElement)))
+    if (auto* news = qobject_cast<QPushButton*>(host.ElementWidget(kNewsElement)))
         m_connections << connect(news, &QPushButton::clicked, this, &BrisoltEventHandler::SlotOnShowNewsOnGraphics);
     if (QMenu* menu = host.AddComponentMenu())
         m_connections << connect(menu, &QMenu::triggered, this, &BrisoltEventHandler::SlotOnAddComponent);
@@ -42,7 +37,7 @@ bool BrisoltEventHandler::IsCheckedButton(int code) const
 {
     if (!m_host)
         return false;
-    auto* button = qobject_cast<QPushButton*>(FindElement(*m_host, code));
+    auto* button = qobject_cast<QPushButton*>(m_host->ElementWidget(code));
     return button && button->isChecked();
 }
 

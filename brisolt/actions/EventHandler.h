@@ -9,24 +9,15 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include <functional>
-
 namespace brisolt {
 class ActionsHost;
 }
 class QAction;
-class QWidget;
 
 class BrisoltEventHandler : public QObject {
     Q_OBJECT
 public:
     BrisoltEventHandler() = default;
-
-    // The main window's element of a code (the widget the tips point at); by default the one its
-    // host hands out.
-    using ElementFinder = std::function<QWidget*(int code)>;
-    void SetElementFinder(ElementFinder finder) { m_finder = std::move(finder); }
-    QWidget* FindElement(brisolt::ActionsHost& host, int code) const;
 
     void Connect(brisolt::ActionsHost& host);
     void Disconnect();
@@ -42,6 +33,5 @@ private:
     bool IsCheckedButton(int code) const;
 
     brisolt::ActionsHost* m_host = nullptr;
-    ElementFinder m_finder;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -175,7 +175,7 @@ void GraphWithNewsFrameWidget::OnCurrentChanged(int)
         record->reserved = 0;
         copyQStringToUtf16Bounded(record->feed.name, 255, QStringLiteral("Dow Jones (English)"));
         host.SendToComponent(m_newsViewerHandle, MSG_COMPONENT_SET_INSTRUMENT, m_newsPart->WindowKey(),
-                            reinterpret_cast<intptr_t>(record.get()));
+                             reinterpret_cast<intptr_t>(record.get()));
     }
     m_chartFrame->FocusInstrument(descriptor);
     host.EmitHighlightActiveInstrument(boundedUtf16(descriptor.name, 255));

@@ -17,18 +17,13 @@ public:
     };
     std::shared_ptr<levels::LevelsManager> levels;
     intptr_t dealingWindow = 0;
-    int lookups = 0;
     std::vector<Action> actions;
     std::map<int, QWidget*> elements;
     QMenu* menu = nullptr;
     MainGui::ComponentActions* componentActions = nullptr;
 
     std::shared_ptr<levels::LevelsManager> Levels() const override { return levels; }
-    intptr_t FindDealingWindow() override
-    {
-        ++lookups;
-        return dealingWindow;
-    }
+    intptr_t FindDealingWindow() override { return dealingWindow; }
     void SendUserAction(intptr_t target, int code) override { actions.push_back({target, code}); }
     QWidget* ElementWidget(int code) override
     {

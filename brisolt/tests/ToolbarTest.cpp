@@ -691,6 +691,44 @@ TEST(ComponentActionsTest, DealingWindowIsLookedUpAgainWhileItIsMissing)
     EXPECT_EQ(host.actions[2].code, 12);
 }
 
+// The handler over the same host: while connected, a chart button that is pressed in and a
+// choice in the add-component menu reach the component actions; an element the window does not
+// hold is left out, and nothing reaches them once the handler is cut.
+TEST(ComponentActionsTest, TheHandlerPassesPressedInButtonsAndMenuChoicesOnlyWhileConnected)
+{
+    ensureApplication();
+    FakeActionsHost host;
+    host.levels = std::make_shared<levels::LevelsManager>(std::make_shared<main::MainPropertyProviderFactory>(), 2);
+    host.dealingWindow = kWindow;
+    MainGui::ComponentActions actions(host);
+    host.componentActions = &actions;
+    QPushButton news;
+    news.setCheckable(true);
+    host.elements[2] = &news; // the candle button (5) is not there
+    QMenu menu;
+    QAction* chart = menu.addAction(QStringLiteral("Chart"));
+    host.menu = &menu;
+
+    BrisoltEventHandler handler;
+    handler.Connect(host);
+    EXPECT_TRUE(handler.IsConnected());
+    news.click(); // pressed in
+    news.click(); // released: nothing
+    emit menu.triggered(chart); // at level 2: nothing
+    host.levels->SetLevel(5);
+    emit menu.triggered(chart);
+    ASSERT_EQ(host.actions.size(), 2u);
+    EXPECT_EQ(host.actions[0].code, 0);
+    EXPECT_EQ(host.actions[1].code, 22);
+
+    handler.Disconnect();
+    host.levels->SetLevel(2);
+    news.click();
+    emit menu.triggered(chart);
+    EXPECT_FALSE(handler.IsConnected());
+    EXPECT_EQ(host.actions.size(), 2u);
+}
+
 // ---- the groups and pieces ----------------------------------------------------------------------
 
 class FixedHintButton : public QAbstractButton {
