@@ -277,102 +277,25 @@ int CCoreFolders::FolderToRecord(FolderRequest* record) const
     return 0;
 }
 
-namespace {
-
-// "<name>" of an older writer's temporary "<name>.XXXXXX": six ASCII letters holding both cases
-// and not spelling a word ("Backup" or "BACKUP" after a user's copy); empty for any other name.
-QString olderWriteTemporaryTarget(const QString& fileName)
+QStringList removeWriteLeftovers(const QString& folder, int depth)
 {
-    if (fileName.size() < 8 || fileName.at(fileName.size() - 7) != QLatin1Char('.'))
-        return QString();
-    int upper = 0;
-    int lower = 0;
-    for (const QChar c : QStringView(fileName).right(6)) {
-        const char16_t u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            ++upper;
-        else if (u >= 'a' && u <= 'z')
-            ++lower;
-        else
-            return QString();
-    }
-    const bool capitalised = upper == 1 && fileName.at(fileName.size() - 6).isUpper();
-    if (upper == 0 || lower == 0 || capitalised)
-        return QString();
-    return fileName.left(fileName.size() - 7);
-}
-
-QStringList removeWriteLeftoversBelow(const QString& folder, const QString& relative, int depth,
-                                      const WrittenHere& writtenHere)
-{
+    if (folder.isEmpty() || depth < 0)
+        return {};
     QStringList removed;
     const QDir dir(folder);
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (info.isSymLink() || !info.isFile())
             continue;
-        const QString name = info.fileName();
-        bool leftover = !Common::writeTemporaryTarget(name).isEmpty();
-        if (!leftover && writtenHere) {
-            const QString target = olderWriteTemporaryTarget(name);
-            leftover = !target.isEmpty() && writtenHere(relative, target);
-        }
-        if (leftover && QFile::remove(info.filePath()))
+        // The atomic writer's own names alone: "<name>.XXXXXX" may be a user's copy
+        // ("program.cfg.MyCopy").
+        if (!Common::writeTemporaryTarget(info.fileName()).isEmpty() && QFile::remove(info.filePath()))
             removed << info.filePath();
     }
     if (depth > 0)
         for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
             if (!sub.isSymLink())
-                removed += removeWriteLeftoversBelow(sub.filePath(),
-                                                     relative.isEmpty() ? sub.fileName() : relative + QLatin1Char('/') + sub.fileName(),
-                                                     depth - 1, writtenHere);
+                removed += removeWriteLeftovers(sub.filePath(), depth - 1);
     return removed;
-}
-
-// The files the program writes in a folder, by folder identifier: the names that a temporary of
-// the older writer may stand for there.
-WrittenHere programWritesIn(int folderId)
-{
-    const auto names = [](std::initializer_list<const char*> list) {
-        QStringList result;
-        for (const char* name : list)
-            result << QLatin1String(name);
-        return WrittenHere([result](const QString& relative, const QString& name) {
-            return relative.isEmpty() && result.contains(name);
-        });
-    };
-    switch (folderId) {
-    case 1: return names({"program.cfg"});
-    case 2: case 152: return names({"userDirs.cfg", "program.cfg"});
-    case 50: return names({"QuillmarTerminal.xml", "MainCfg.mxm", ".xfiles"});
-    case 102: case 158: case 159: case 164: return names({"maindesktop.xml", "logins.rdd", "mainWindow.cfg"});
-    case 161:
-        // {account}/ holds the account's files, {account}/Messages/{state}/ one file per message
-        // named by its id.
-        return [](const QString& relative, const QString& name) {
-            static const QStringList accountFiles {
-                QStringLiteral("userdesktop.xml"), QStringLiteral("properties.xml"), QStringLiteral("properties.rdd"),
-                QStringLiteral("HighlightProperties.rdd"), QStringLiteral("shownHints.xml"), QStringLiteral("Quorvex.xml"),
-                QStringLiteral("loadedMessages.xml"), QStringLiteral("state.rdd")};
-            const QStringList parts = relative.split(QLatin1Char('/'));
-            if (parts.size() == 1 && !parts[0].isEmpty())
-                return accountFiles.contains(name);
-            static const QStringList states {QStringLiteral("new"), QStringLiteral("archive"), QStringLiteral("any")};
-            if (parts.size() != 3 || parts[1] != QLatin1String("Messages") || !states.contains(parts[2]))
-                return false;
-            return !name.isEmpty()
-                   && std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
-        };
-    default: return {};
-    }
-}
-
-} // namespace
-
-QStringList removeWriteLeftovers(const QString& folder, int depth, const WrittenHere& writtenHere)
-{
-    if (folder.isEmpty() || depth < 0)
-        return {};
-    return removeWriteLeftoversBelow(folder, QString(), depth, writtenHere);
 }
 
 QStringList CCoreFolders::RemoveWriteLeftovers() const
@@ -386,11 +309,11 @@ QStringList CCoreFolders::RemoveWriteLeftovers() const
                                     std::pair {50, 0}, std::pair {100, 0}, std::pair {101, 0}, std::pair {102, 0},
                                     std::pair {158, 0}, std::pair {159, 0}, std::pair {164, 0}, std::pair {161, 3}}) {
         const QString folder = QDir::cleanPath(GetFolder(id));
-        const QString key = folder + QLatin1Char('#') + QString::number(id);
+        const QString key = folder + QLatin1Char('#') + QString::number(depth);
         if (folder.isEmpty() || done.contains(key))
             continue;
         done.insert(key);
-        removed += removeWriteLeftovers(folder, depth, programWritesIn(id));
+        removed += removeWriteLeftovers(folder, depth);
     }
     return removed;
 }
