@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kUsersFile = QStringLiteral("/users.cfg");
@@ -277,6 +280,32 @@ int CCoreFolders::FolderToRecord(FolderRequest* record) const
     return 0;
 }
 
+namespace {
+
+// Closes to others (drops the group and other bits of) every regular file and folder of this
+// user in folder and, depth levels down, its subfolders. Links, other kinds of files and what
+// other users own are left as they are.
+void keepContentToOwner(const QString& folder, int depth)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QByteArray native = QFile::encodeName(info.filePath());
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (!isFolder && !S_ISREG(st.st_mode))
+            continue;
+        if ((st.st_mode & 077) != 0)
+            ::chmod(native.constData(), st.st_mode & 0700);
+        if (isFolder && depth > 0)
+            keepContentToOwner(info.filePath(), depth - 1);
+    }
+}
+
+} // namespace
+
 QStringList removeWriteLeftovers(const QString& folder, int depth)
 {
     if (folder.isEmpty() || depth < 0)
@@ -329,6 +358,12 @@ void CCoreFolders::CreateUserFolders()
     for (const QString& folder : privateFolders)
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             xml::makeOwnerOnlyFolder(folder);
+    // So is what lies in them, however it was made: each account's folder, its files, its
+    // "Messages/<state>/<id>" and the modules' state documents; the saved logins and the window's
+    // desktop.
+    for (const auto& [id, depth] : {std::pair {161, 3}, std::pair {164, 0}})
+        if (const QString folder = GetFolder(id); !folder.isEmpty() && QFileInfo(folder).isDir())
+            keepContentToOwner(folder, depth);
 
     const QString base = m_multiUser ? m_userFolder : m_programFolder;
     QDir().mkdir(base + QStringLiteral("/Desktops"));

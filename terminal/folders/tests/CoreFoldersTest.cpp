@@ -244,6 +244,16 @@ TEST_F(CoreFoldersTest, UserDataFoldersAreClosedToOthersAndEveryWrittenFolderLos
     }
     ::chmod(QFile::encodeName(accounts).constData(), 0755);
     ::chmod(QFile::encodeName(U).constData(), 0755);
+    // Below them, folders and files an older run (or another program) made open to others.
+    const QStringList openFolders {accounts + "/demo/Messages", accounts + "/demo/Messages/new", accounts + "/demo/Charts"};
+    const QStringList openFiles {accounts + "/demo/Quorvex.xml", accounts + "/demo/Messages/new/12",
+                                 accounts + "/demo/Charts/state.rdd", userTemp + "/logins.rdd"};
+    ASSERT_TRUE(QDir().mkpath(accounts + "/demo/Messages/new"));
+    ASSERT_TRUE(QDir().mkpath(accounts + "/demo/Charts"));
+    for (const QString& file : openFiles)
+        ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
+    for (const QString& path : openFolders + openFiles)
+        ::chmod(QFile::encodeName(path).constData(), openFolders.contains(path) ? 0755 : 0644);
     const QStringList leftovers {userTemp + "/maindesktop.xml.quill-tmp-AbxdEf", Ask(*folders, 102) + "/terminal.log.quill-tmp-Q7xk2P",
                                  P + "/program.cfg.quill-tmp-ZzyYxw", accounts + "/demo/userdesktop.xml.quill-tmp-Kq2WzR"};
     // Six characters after a file's name are no writer's mark: the user's copies stay.
@@ -261,8 +271,10 @@ TEST_F(CoreFoldersTest, UserDataFoldersAreClosedToOthersAndEveryWrittenFolderLos
     EXPECT_TRUE(QFileInfo::exists(P + "/program.cfg"));
     for (const QString& file : kept)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    for (const QString& folder : {U, accounts, userTemp})
+    for (const QString& folder : QStringList {U, accounts, userTemp} + openFolders)
         EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
+    for (const QString& file : openFiles)
+        EXPECT_EQ(mode(file), 0600) << file.toStdString();
     // The program folder is not the user's data: it stays as it was.
     EXPECT_EQ(mode(P), 0755);
 }
