@@ -445,6 +445,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0585", "The proxy server %1 could not be reached"},
     {"ma0586", "The proxy server refused the user name or password"},
     {"ma0587", "The proxy could not reach %1"},
+    {"ma0646", "The proxy server %1 refused the connection to %2 (it answered %3)"},
     {"ma0588", "The proxy server %1 did not answer within %2 seconds"},
     {"ma0589", "No test time is set: nothing was tried"},
     // The sound page's "Play" on a computer without an audio output.
