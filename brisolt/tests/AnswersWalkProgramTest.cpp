@@ -111,6 +111,31 @@ TEST_F(AnswersWalk, EveryLinkAndEntryAnswersInEnglish)
         EXPECT_TRUE(requests.contains(QLatin1String(line))) << line << "\n" << context;
 }
 
+// A desktop whose opener exists but finds no browser (xdg-open says "no method available" and
+// exits 3): the menu's "Visit Official Website", F1 and the Prospects page's button each hand the
+// address to the opener and then show the "Link not opened" box with it.
+TEST_F(AnswersWalk, ALinkWhoseOpenerFailsAnswersWithTheBox)
+{
+    QDir().mkpath(folder.Path("Plugins"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_WEBVIEW_PLUGIN), folder.Path("Plugins/libQuillWebView.so")));
+    const auto seen = Walk("failing_opener", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"),
+                                              standIn("libStandInTables.so"), standIn("libStandInNews.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    ASSERT_EQ(seen.value(QStringLiteral("logged_in")), QStringLiteral("1")) << context;
+    QStringList shown;
+    for (const char* key : {"visit_site", "help_key", "prospects"}) {
+        const QString value = seen.value(QLatin1String(key));
+        const QString prefix = QLatin1String(kLinkBox) + QStringLiteral("|address=");
+        EXPECT_TRUE(value.startsWith(prefix + QStringLiteral("https://"))) << key << "\n" << context;
+        shown << value.mid(prefix.size());
+    }
+    ExpectLinkBox(seen, "prospects",
+                  QStringLiteral("https://my.quillmar.example/?plugin=create_trade_account&platform=mt4&lang=eng&icid=lnk_opnreal_start_pc"));
+    // Each address went to the opener first, and the box shows the one it failed on.
+    EXPECT_EQ(folder.Lines("opener.txt"), shown) << context;
+}
+
 // In game mode the tips switch answers with a form that says the function is not available; its
 // support link shows the box with the support address.
 TEST_F(AnswersWalk, TheFormLinkInGameModeAnswers)
