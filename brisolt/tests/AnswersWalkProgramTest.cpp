@@ -6,6 +6,7 @@
 // Without an X server, xdotool or the accessibility bus the cases are skipped and say which tool is
 // missing.
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/LoopbackServers.h"
 #include "common_data/tests/support/WindowWalk.h"
 
 #include <QDir>
@@ -37,7 +38,8 @@ protected:
             GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
     }
 
-    QMap<QString, QString> Walk(const char* scenario, const std::vector<Library>& libraries)
+    QMap<QString, QString> Walk(const char* scenario, const std::vector<Library>& libraries,
+                                const QMap<QString, QString>& extraEnvironment = {})
     {
         QString failed;
         std::vector<Library> all = {{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"}};
@@ -53,6 +55,8 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
         env.insert(QStringLiteral("QUILL_WALK_SUPPORT_DIR"), QStringLiteral(QUILL_WALK_SUPPORT_DIR));
+        for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
+            env.insert(it.key(), it.value());
         // Chromium's sandbox refuses root (the Academy page's web views).
         if (::geteuid() == 0)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -134,6 +138,25 @@ TEST_F(AnswersWalk, ALinkWhoseOpenerFailsAnswersWithTheBox)
                   QStringLiteral("https://my.quillmar.example/?plugin=create_trade_account&platform=mt4&lang=eng&icid=lnk_opnreal_start_pc"));
     // Each address went to the opener first, and the box shows the one it failed on.
     EXPECT_EQ(folder.Lines("opener.txt"), shown) << context;
+}
+
+// The transport stand-in plays the demo's dealing server on the address it is given; when another
+// program holds that port it says so at start in a box over the main window, and the terminal is
+// used as before.
+TEST_F(AnswersWalk, ATakenDealingServerPortIsToldInABox)
+{
+    int port = 0;
+    const int held = loopback::listenLoopback(&port);
+    ASSERT_NE(held, -1);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    const auto seen = Walk("port_taken", {standIn("libStandInDealing.so"), standIn("libStandInTransport.so")},
+                           {{QStringLiteral("QUILL_STANDIN_TRANSPORT_LISTEN"), address}});
+    ::close(held);
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("port_box")), QStringLiteral("Dealing server not started")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("port_box_address")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("logged_in")), QStringLiteral("1")) << context;
 }
 
 // In game mode the tips switch answers with a form that says the function is not available; its

@@ -18,6 +18,8 @@
 #   failing_opener  an "xdg-open" that finds no browser (it says "no method available" and exits
 #              3, as where no browser is set up) is the only program on the PATH: File,
 #              Information, "Visit Official Website", then F1, then the Prospects page's button
+#   port_taken another program holds the address QUILL_STANDIN_TRANSPORT_LISTEN names: the
+#              transport stand-in's box says so at start; then a login and the exit
 #
 # For each pressed control the walk notes what answered: a box's title and, for a link, whether
 # the box shows an address ("address=" the address found in the box's text). No program that could
@@ -248,6 +250,23 @@ def scenario_failing_opener(w):
     w.exit_program()
 
 
+def scenario_port_taken(w):
+    run_program()
+    address = os.environ.get("QUILL_STANDIN_TRANSPORT_LISTEN", "")
+    shown = wait_for(lambda: [b for b in boxes(w) if b[1] == "Dealing server not started"], 60)
+    note("port_box", shown[0][1] if shown else "none")
+    if shown:
+        note("port_box_address", 1 if address and address in shown[0][2] else 0)
+        shot("port_taken.png")
+        close_box(w, shown[0][0])
+    if not login(w):
+        note("logged_in", 0)
+        return
+    note("logged_in", 1)
+    time.sleep(1.0)
+    w.exit_program()
+
+
 def scenario_russian(w):
     run_program({"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"})
     if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
@@ -296,7 +315,7 @@ def main():
     note("display", 1)
     w = start_accessibility()
     {"english": scenario_english, "gamemode": scenario_gamemode, "russian": scenario_russian,
-     "failing_opener": scenario_failing_opener}[SCENARIO](w)
+     "failing_opener": scenario_failing_opener, "port_taken": scenario_port_taken}[SCENARIO](w)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_answers_%s.txt" % SCENARIO))
     program = walk_support.children[-1] if walk_support.children else None
