@@ -47,15 +47,19 @@ struct GameInstrument {
     int Decimals() const;
 };
 
-// One line of the trading report (packet 203), as the dealing window shows it.
+// One line of the trading report (packet 203), as the dealing window shows it. What a line does
+// to the deposit is its profit less its commission: an opening is charged its commission (a
+// positive commission), a payback returns it (a negative one), a close books its profit.
 struct ReportRow {
     QString deal;       // what happened ("New trade", "Close position", "Change balance")
     QString instrument; // "EUR/USD"; empty for a balance line
     double lots = 0;    // lots of a deal line; the amount of a balance line
     double price = 0;
     int decimals = 4;
-    double profit = 0;
+    double profit = 0;  // the line's amount: the realised profit of a close
     bool balance = false;
+    double commission = 0;
+    double deposit = 0; // the deposit after the line was booked
 
     bool operator==(const ReportRow&) const = default;
 };
@@ -105,8 +109,9 @@ public:
     bool IsLoggedIn() const { return m_loggedIn; }
     const GameAccount& Account() const { return m_account; }
     int OpenPositions() const { return int(m_open.size()); }
-    // The rows of the last whole report (its end, 199, received).
+    // The rows of the last whole report (its end, 199, received), and how many reports came.
     const std::vector<ReportRow>& Report() const { return m_report; }
+    int ReportCount() const { return m_reportCount; }
     // The instrument of the list with that id; null when there is none.
     const GameInstrument* Instrument(int id) const;
 
@@ -149,6 +154,7 @@ private:
     // The report arriving (between 198 and 199) and the last whole one.
     std::vector<ReportRow> m_reportArriving;
     std::vector<ReportRow> m_report;
+    int m_reportCount = 0;
     double m_reportDeposit = 0;
 };
 
