@@ -380,10 +380,21 @@ void GameModeSession::Handle(const IdsClient::Message& message)
         if (pending == Pending::Open) {
             m_client->SendPacket(idsType(IdsPacketType::AddPosition),
                                  IdsClient::positionRequestBody(instrument, kTradeLot, points, 0, 0));
-            m_open.push_back(Position {instrument, int64_t(kTradeLot * kLotUnits + 0.5)});
+            // The server keeps one position per instrument: a second trade adds to it.
+            const Position deal {instrument, int64_t(kTradeLot * kLotUnits + 0.5)};
+            Position held = deal;
+            const auto found = std::find_if(m_open.begin(), m_open.end(),
+                                            [instrument](const Position& p) { return p.instrument == instrument; });
+            if (found != m_open.end()) {
+                held.lot += found->lot;
+                m_open.erase(found);
+            }
+            // The position traded last is the one "Close Position" closes.
+            m_open.push_back(held);
             m_sentDeal = Pending::Open;
-            m_sentPosition = m_open.back();
+            m_sentPosition = deal;
         } else if (pending == Pending::Close && !m_open.empty()) {
+            // The whole position of the instrument closes.
             const Position last = m_open.back();
             m_open.pop_back();
             m_client->SendPacket(idsType(IdsPacketType::DelPosition),
@@ -396,8 +407,13 @@ void GameModeSession::Handle(const IdsClient::Message& message)
     }
     case IdsPacketType::ErrorText:
         // A refused deal leaves no position behind.
-        if (at<uint8_t>(message.body, 0) == idsType(IdsPacketType::AddPosition) && !m_open.empty())
-            m_open.pop_back();
+        if (at<uint8_t>(message.body, 0) == idsType(IdsPacketType::AddPosition) && m_sentDeal == Pending::Open
+            && !m_open.empty()) {
+            Position& held = m_open.back();
+            held.lot -= m_sentPosition.lot;
+            if (held.lot <= 0)
+                m_open.pop_back();
+        }
         m_sentDeal = Pending::None;
         break;
     case IdsPacketType::Position:

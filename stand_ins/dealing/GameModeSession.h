@@ -1,8 +1,9 @@
 // Game mode of the dealing stand-in: the demo account that the stand-in holds on the program's own
 // game server. It connects over IDS with a generated login, turns the server's login answers into
 // an account and an instrument list, and runs the main window's trading requests on the server:
-// a trade asks a price (146) and opens 0.1 lot at the offered price (174), a close asks a price
-// and closes the last position (176), the report asks 200. Every answer after the login is handed
+// a trade asks a price (146) and opens 0.1 lot at the offered price (174; a trade of an
+// instrument already held adds to its position, as the server keeps one per instrument), a close
+// asks a price and closes the position traded last, all of it (176), the report asks 200. Every answer after the login is handed
 // to the log callback as one line "<type> <detail>"; the answers a user waits for (a deal, a
 // refusal, a message, the report's end) are also told in words ("Position opened: EUR/USD 0.1 lot
 // at 1.3000"), and the report's lines are kept as rows.
@@ -108,6 +109,7 @@ public:
     bool IsConnected() const;
     bool IsLoggedIn() const { return m_loggedIn; }
     const GameAccount& Account() const { return m_account; }
+    // The open positions: one per instrument, as the server keeps them.
     int OpenPositions() const { return int(m_open.size()); }
     // The rows of the last whole report (its end, 199, received), and how many reports came.
     const std::vector<ReportRow>& Report() const { return m_report; }
@@ -119,8 +121,8 @@ public:
     // first instrument), then opens 0.1 lot at the offered price. False when the server lists no
     // such instrument.
     bool Open(const QString& instrument = QString());
-    // Asks the price of the last opened position's instrument, then closes it; false when there is
-    // no open position.
+    // Asks the price of the instrument traded last, then closes its whole position; false when
+    // there is no open position.
     bool CloseLast();
     // Asks the report of the whole history (198, 203, 199).
     bool AskReport();

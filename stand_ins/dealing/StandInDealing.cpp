@@ -438,7 +438,7 @@ public:
     bool AnyPanelShown() const
     {
         for (const auto& panel : m_panels)
-            if (panel && panel->isVisible() && !panel->window()->isMinimized() && !panel->visibleRegion().isEmpty())
+            if (panel && panel->isVisible() && !panel->window()->isMinimized() && !panel->size().isEmpty())
                 return true;
         return false;
     }

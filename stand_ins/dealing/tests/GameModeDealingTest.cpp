@@ -518,6 +518,36 @@ TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccountInWords)
     EXPECT_EQ(standin::DealingPanel::From(*dealing, demo.left(8)).account, QStringLiteral("No account"));
 }
 
+// The server keeps one position per instrument: trades of the same instrument add to it, and
+// "Close Position" closes it whole.
+TEST_F(GameModeDealingTest, TradesOfOneInstrumentAreOnePositionThatClosesWhole)
+{
+    harness::Engine engine {true};
+    auto dealing = Make(engine.Port());
+    standin::DealingPanel panel;
+    onChanged = [&] { panel.Show(standin::DealingPanel::From(*dealing, {})); };
+    dealing->RequestGameMode(1);
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
+    for (int id = 0; id <= 30; ++id)
+        if (engine.Item(id))
+            engine.SetPrice(id, 1.3);
+    const QByteArray open = tradingRequest(0, 1);
+    for (int trade = 1; trade <= 3; ++trade) {
+        ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(open.constData())));
+        ASSERT_TRUE(spinUntil([&] { return recorder.log.filter(QStringLiteral("191 deal")).size() == trade; })) << trade;
+        EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("1")) << trade;
+    }
+    const QByteArray close = tradingRequest(1, 0);
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Position closed")); }));
+    EXPECT_TRUE(panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Position closed: EUR/USD 0.3 lot at 1.3000")))
+        << panelLine(panel, QStringLiteral("Last answer")).toStdString();
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("0"));
+    // Nothing is left to close, on the server either.
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Close Position: no open position to close"));
+}
+
 // The report table as tall as its rows, newest first, its columns side by side at the width of
 // their texts; a frame shorter than the panel scrolls the whole panel.
 TEST(DealingPanelReport, TheTableGrowsToItsRowsAndThePanelScrolls)
