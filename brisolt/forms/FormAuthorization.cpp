@@ -90,7 +90,7 @@ FormAuthorization::FormAuthorization(std::unique_ptr<brisolt::LoginFormHost> hos
     context->setContextProperty(QStringLiteral("loginComboBoxMenuModel"), m_loginMenu);
     const bool russian = module->GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian");
     context->setContextProperty(QStringLiteral("needShowMt4Banner"), russian && m_loginModel->GetShowMt4Message());
-    context->setContextProperty(QStringLiteral("mt4BannerLink"), QString::fromLatin1(brisolt::MT4_REDIRECT_LINK));
+    context->setContextProperty(QStringLiteral("mt4BannerLink"), module->Mt4Link());
     if (CTranslateManager* translator = module->GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &FormAuthorization::updatLocalizationLanguage);
     SetSource(QString::fromLatin1(kFormQml), QStringLiteral("AuthorizationModel"));

@@ -31,6 +31,8 @@ public:
     // Null while the properties or the translator are not there.
     virtual main::MainModuleProperties* GetMainModuleProperties() const = 0;
     virtual CTranslateManager* GetTranslateManager() const = 0;
+    // The broker's MetaTrader 4 page, opened by the MT4 banner.
+    virtual QString Mt4Link() const = 0;
     // The saved logins file and the login passwords in the keyring.
     virtual MainGui::LoginStore* GetLoginStore() const = 0;
 

@@ -16,6 +16,7 @@ public:
     CCoreModuleWrapper* GetCoreWrapper() override;
     main::MainModuleProperties* GetMainModuleProperties() const override;
     CTranslateManager* GetTranslateManager() const override;
+    QString Mt4Link() const override;
     MainGui::LoginStore* GetLoginStore() const override;
     void OnLoginAccepted(const QString& login, const QString& password) override;
     void OnAccountLoggedIn() override;

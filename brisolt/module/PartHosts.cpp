@@ -190,6 +190,11 @@ CTranslateManager* ModuleLoginFormHost::GetTranslateManager() const
     return m_module.GetTranslateManager();
 }
 
+QString ModuleLoginFormHost::Mt4Link() const
+{
+    return m_module.Links().GetMt4RedirectLink();
+}
+
 MainGui::LoginStore* ModuleLoginFormHost::GetLoginStore() const
 {
     return m_module.GetLoginStore();

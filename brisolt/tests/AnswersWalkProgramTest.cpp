@@ -192,9 +192,9 @@ TEST_F(AnswersWalk, TheRussianInterfacesLinksAnswer)
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     ASSERT_EQ(seen.value(QStringLiteral("form")), QStringLiteral("1")) << context;
-    ExpectLinkBox(seen, "banner", QStringLiteral("https://help.velmora.com/redirect/velmora2mt"));
+    ExpectLinkBox(seen, "banner", QStringLiteral("https://www.quillmar.example/redirect/velmora2mt"));
     ASSERT_EQ(seen.value(QStringLiteral("logged_in")), QStringLiteral("1")) << context;
-    ExpectLinkBox(seen, "mt4_button", QStringLiteral("https://help.velmora.com/redirect/velmora2mt"));
+    ExpectLinkBox(seen, "mt4_button", QStringLiteral("https://www.quillmar.example/redirect/velmora2mt"));
     // Service level 2: both groups have a button; each answers with a box.
     const QStringList buttons = seen.value(QStringLiteral("academy_buttons")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     ASSERT_GE(buttons.size(), 1) << context;

@@ -41,6 +41,11 @@ QString ModuleToolBarHost::SupportLink() const
     return m_module.Links().GetSupportLink();
 }
 
+QString ModuleToolBarHost::Mt4Link() const
+{
+    return m_module.Links().GetMt4RedirectLink();
+}
+
 QString ModuleToolBarHost::GetMainWindowConfigPath()
 {
     return m_module.GetMainWindowConfigPath();

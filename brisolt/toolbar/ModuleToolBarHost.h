@@ -17,6 +17,7 @@ public:
     QWidget* DialogParent() override;
     bool IsGameMode() const override;
     QString SupportLink() const override;
+    QString Mt4Link() const override;
     QString GetMainWindowConfigPath() override;
     void ChangeLevel(int level) override;
     bool ConfirmLevelFive() override;

@@ -32,6 +32,8 @@ public:
     virtual bool IsGameMode() const = 0;
     // The broker's support address, offered by the game mode's "not supported" form.
     virtual QString SupportLink() const = 0;
+    // The broker's MetaTrader 4 page, opened by the MT4 button.
+    virtual QString Mt4Link() const = 0;
     // "<folder 151>/Temp/mainWindow.cfg": the remembered deal item.
     virtual QString GetMainWindowConfigPath() = 0;
 
