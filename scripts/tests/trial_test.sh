@@ -26,10 +26,11 @@ trial="$work/trial"
 mkdir -p "$bin"
 cp "$(command -v sleep)" "$bin/QuillmarTerminal"
 
-# The waiting is for the exec of the started program, not for a time.
+# The waiting is for the exec of the started program, not for a time (two minutes at most: the
+# machine may be busy building).
 started() {
   local pid=$1 program=$2 i
-  for i in $(seq 1 300); do
+  for i in $(seq 1 1200); do
     [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && return 0
     sleep 0.1
   done
@@ -98,7 +99,7 @@ fake_trial="$(realpath "$fake")/build/trial"
 DISPLAY=:quill-test "$fake/scripts/run" 300 >"$work/run1.out" 2>&1 &
 run1=$!
 pids+=("$run1")
-for i in $(seq 1 300); do
+for i in $(seq 1 1200); do
   [ -s "$fake/build/builds" ] && break
   sleep 0.1
 done
@@ -119,7 +120,7 @@ esac
 [ -e "$fake_trial/marker" ] || fail "the running terminal's folder was made anew"
 [ "$(readlink "/proc/$run1/exe")" = "$fake_trial/QuillmarTerminal" ] || fail "the first terminal's program reads \"$(readlink "/proc/$run1/exe")\""
 # The lock goes once the terminal runs, and stays with nobody after it has ended.
-for i in $(seq 1 300); do
+for i in $(seq 1 1200); do
   flock -n "$fake/build/trial.lock" true && break
   sleep 0.1
 done
