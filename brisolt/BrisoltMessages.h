@@ -63,8 +63,9 @@ using ::ProxySettingsRecord;
 inline constexpr const char* PROXY_EVENT_NAME = PROXY_SETTINGS_EVENT_NAME;
 inline constexpr const char* LEVEL_DELAY_EVENT_NAME = "DelayChangeLevelEvent";
 inline constexpr const char* DEALING_EVENT = "DealingEvent";
-// The broker's MetaTrader 4 page: the login form's banner and the toolbar's MT4 button.
-inline constexpr const char* MT4_REDIRECT_LINK = "https://help.velmora.com/redirect/velmora2mt";
+// The path of the broker's MetaTrader 4 page on the broker's help host (BrokerLinks): the login
+// form's banner and the toolbar's MT4 button.
+inline constexpr const char* MT4_REDIRECT_PATH = "/redirect/velmora2mt";
 inline constexpr int32_t EVT_PROXY_SETTINGS = PROXY_SETTINGS_EVENT_CODE;
 
 // 3517: the proxy test request a component answers by trying its own servers through the proxy

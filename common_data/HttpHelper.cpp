@@ -146,6 +146,7 @@ void HttpHelper::Get(const QString& address, const QString& targetFile, bool res
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnMetaData(reply); });
     connect(reply, &QIODevice::readyRead, this, [this, reply] { OnReadyRead(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply] { OnError(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 read, qint64 total) {
         emit DownloadProgress(progressValue(read), progressValue(total));
     });
@@ -233,12 +234,26 @@ void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& t
 
 void HttpHelper::AbortLater(QNetworkReply* reply)
 {
-    // From the event loop: an abort here would finish the reply inside this call. A reply that
-    // has finished meanwhile, or has an error of its own and finishes by itself, is left alone.
+    // From the event loop: an abort here would finish the reply inside this call. Only a reply
+    // that has finished meanwhile is left alone: one with an error of its own (a body that does
+    // not decompress) may never finish on a connection the server keeps open.
     QTimer::singleShot(0, reply, [reply] {
-        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        if (!reply->isFinished())
             reply->abort();
     });
+}
+
+void HttpHelper::OnError(QNetworkReply* reply)
+{
+    auto it = m_transfers.find(reply);
+    if (it == m_transfers.end())
+        return;
+    // The reply's own reason, before the abort that ends it puts "Operation canceled" in its place.
+    if (it->second.networkError.isEmpty())
+        it->second.networkError = reply->errorString();
+    // Most errors finish the reply at once; one that does not (a body that cannot be decompressed
+    // on a connection kept open) is ended here rather than by a time-out, or never.
+    AbortLater(reply);
 }
 
 void HttpHelper::FailBeforeStart(const QString& target, const QString& text)
@@ -272,8 +287,9 @@ void HttpHelper::OnFinished(QNetworkReply* reply)
         const bool networkFailed = reply->error() != QNetworkReply::NoError || !transfer.checked;
         if (networkFailed) {
             m_failed = true;
-            m_lastError = reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                                   : QStringLiteral("no HTTP answer");
+            m_lastError = !transfer.networkError.isEmpty()                ? transfer.networkError
+                          : reply->error() != QNetworkReply::NoError ? reply->errorString()
+                                                                     : QStringLiteral("no HTTP answer");
         }
         // A network failure keeps what had arrived, so that the download can be continued.
         if (!networkFailed || !transfer.received.isEmpty()) {

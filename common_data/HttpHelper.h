@@ -21,7 +21,9 @@
 // Done (failed, text) comes when a request fails or answers 416 (at once) and once more when the
 // last running request has ended: a user reacting to the first Done must detach before the second.
 // A request reports its own end once: one found complete or failed is never failed again (by its
-// time-out, its size limit or the abort that ends it).
+// time-out, its size limit or the abort that ends it). A request reported failed, or whose reply
+// met an error of its own (a body that does not decompress), is aborted whatever error it has,
+// so that every request ends, within its time-out when it has one, with the final Done.
 #pragma once
 
 #include <QByteArray>
@@ -73,12 +75,14 @@ private:
         bool failed = false;
         bool complete = false; // a 416 to a ranged request
         QString error;
+        QString networkError; // the reply's first error, as it said it
         QTimer* timer = nullptr;
     };
 
     void OnMetaData(QNetworkReply* reply);
     void OnReadyRead(QNetworkReply* reply);
     void OnFinished(QNetworkReply* reply);
+    void OnError(QNetworkReply* reply);
     void Fail(QNetworkReply* reply, Transfer& transfer, const QString& text, bool abort = true);
     static void AbortLater(QNetworkReply* reply);
     // Ends a request that never reached the network (bad address): reported like the others.

@@ -14,6 +14,7 @@ PKGS=(
   xvfb xauth libxml2-utils xdotool imagemagick openbox python3-pyatspi at-spi2-core
   tinyproxy lighttpd
   qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus-daemon
+  qt6-translations-l10n
 )
 missing=()
 for p in "${PKGS[@]}"; do

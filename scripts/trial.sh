@@ -4,25 +4,70 @@
 # GAME_PORT its "gm.cfg" names that game port (the game server's port, 1048 without it).
 #
 # A program folder that a terminal runs from is never deleted under it: prepare_trial then fails
-# and names the terminal's process (trial_terminals TRIAL lists them).
+# and names the terminal's process (trial_terminals TRIAL lists them). ./scripts/run holds the
+# folder's lock (trial_lock) from its check that no terminal runs there until its own terminal
+# has started (trial_hand_over_lock), so that two runs started a moment apart never both pass the
+# check: the second refuses and names the first.
 
 # The dealing server the demo's "transport.cfg" names; the transport stand-in accepts connections
 # there, so that the proxy test's tunnel to it stands through a working proxy.
 TRIAL_DEALING_SERVER_PORT=2048
 
 # The ids of the processes that run the program of the folder TRIAL (its "QuillmarTerminal",
-# also when it was deleted under them), one a line.
+# also when it was deleted under them), one a line. One pass over /proc: a single find reads
+# every process's program.
 trial_terminals() {
-  local program
+  local program dir target
   program="$(realpath -m "$1")/QuillmarTerminal"
-  local exe pid
-  for exe in /proc/[0-9]*/exe; do
-    pid=${exe#/proc/}
-    pid=${pid%/exe}
-    case "$(readlink "$exe" 2>/dev/null)" in
-      "$program"|"$program (deleted)") echo "$pid" ;;
+  while IFS=$'\t' read -r dir target; do
+    case "$target" in
+      "$program"|"$program (deleted)") echo "${dir#/proc/}" ;;
     esac
-  done
+  done < <(find /proc/[0-9]* -maxdepth 1 -name exe -printf '%h\t%l\n' 2>/dev/null)
+}
+
+# Takes the lock of the folder TRIAL (the file "TRIAL.lock" beside it) without waiting, on the
+# file descriptor TRIAL_LOCK_FD, and writes this run's process id into it. Fails, naming the run
+# that holds it, when another run has it.
+trial_lock() {
+  local trial=$1 lock holder command
+  lock="$(realpath -m "$trial").lock"
+  mkdir -p "$(dirname "$lock")" || return 1
+  # Read and write: opening it must not empty the name of the run that holds it.
+  exec {TRIAL_LOCK_FD}<>"$lock" || return 1
+  if ! flock -n "$TRIAL_LOCK_FD"; then
+    exec {TRIAL_LOCK_FD}>&-
+    unset TRIAL_LOCK_FD
+    holder=$(head -n 1 "$lock" 2>/dev/null | tr -cd '0-9') || holder=
+    command=
+    if [ -n "$holder" ]; then
+      command=$(tr '\0' ' ' < "/proc/$holder/cmdline" 2>/dev/null) || command=
+    fi
+    command=${command% }
+    echo "Another ./scripts/run (process ${holder:-unknown}${command:+: $command}) is preparing $trial and starts its terminal there; this run stops and leaves the folder to it." >&2
+    echo "Wait for that terminal's window, or end that run with: kill ${holder:-<its process>}; then start ./scripts/run again." >&2
+    return 1
+  fi
+  printf '%s\n' "$$" > "$lock"
+}
+
+# Before this run becomes the terminal (exec): the lock passes to a small watcher that holds it
+# until a terminal runs from TRIAL, this run has ended, or a minute has passed, so that no other
+# run finds the folder free in between; this process lets it go, so that neither the terminal nor
+# what it starts (a browser) keeps it.
+trial_hand_over_lock() {
+  local trial=$1 runner=$$
+  [ -n "${TRIAL_LOCK_FD:-}" ] || return 0
+  # Twice forked: the watcher is no child of the terminal.
+  ( (
+    trap '' HUP INT
+    SECONDS=0
+    while [ "$SECONDS" -lt 60 ] && kill -0 "$runner" 2>/dev/null && [ -z "$(trial_terminals "$trial")" ]; do
+      sleep 0.1
+    done
+  ) </dev/null >/dev/null 2>&1 & )
+  exec {TRIAL_LOCK_FD}>&-
+  unset TRIAL_LOCK_FD
 }
 
 # Fails, saying why, when a terminal runs from the folder TRIAL.

@@ -4,9 +4,11 @@
 
 namespace Gui {
 
-FormConfirmExit::FormConfirmExit(const QString& description, const QString& supplementDescription, const QString& question)
+FormConfirmExit::FormConfirmExit(const QString& description, const QString& supplementDescription, const QString& question,
+                                 const QString& title)
 {
     QQmlContext* context = RootContext();
+    context->setContextProperty(QStringLiteral("confirmTitle"), title);
     context->setContextProperty(QStringLiteral("description"), description);
     context->setContextProperty(QStringLiteral("supplementDescription"), supplementDescription);
     context->setContextProperty(QStringLiteral("question"), question);

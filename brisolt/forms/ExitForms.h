@@ -1,6 +1,7 @@
 // The two forms of the exit: Gui::FormConfirmExit asks yes or no, with two optional notes about
 // open positions ("qrc:/FormConfirmExit.qml", published as "formConfirmExitModel", context
-// properties "description", "supplementDescription", "question"); Gui::ExitRequestRegistration
+// properties "description", "supplementDescription", "question" and "confirmTitle", empty for the
+// exit's own title; the restart after a language change asks with a title of its own); Gui::ExitRequestRegistration
 // offers a restricted account a practice account instead of quitting
 // ("qrc:/ExitRequestRegistration.qml", published as "exitRequestRegistrationModel").
 // In a Gui::QmlFormDialog, exec() = 1 means the program closes, 0 that it stays.
@@ -15,7 +16,9 @@ namespace Gui {
 class FormConfirmExit : public BaseForm {
     Q_OBJECT
 public:
-    FormConfirmExit(const QString& description, const QString& supplementDescription, const QString& question);
+    // title: the form's title; empty gives the exit's own, "Exit the program" (ma0131).
+    FormConfirmExit(const QString& description, const QString& supplementDescription, const QString& question,
+                    const QString& title = QString());
 
     static constexpr const char* SOURCE = "qrc:/FormConfirmExit.qml";
 

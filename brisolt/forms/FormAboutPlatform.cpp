@@ -40,6 +40,30 @@ QString localText(const char* field, size_t size)
     return QString::fromLocal8Bit(field, int(qstrnlen(field, size)));
 }
 
+// The descriptions of the core and of this system's modules, which the form shows in the
+// interface language; any other module (and one of these with another description) shows its
+// own description.
+struct KnownDescription {
+    const char* code;
+    const char* description;
+    const char* textId;
+};
+constexpr KnownDescription kKnownDescriptions[] = {
+    {"DiZo.Core", "Core", "ma0653"},
+    {"DiZo.Main GUI module", "Main window module", "ma0654"},
+    {"DiZo.GameDealing module", "Imitation Dealing", "ma0655"},
+    {"DiZo.Message storage module", "Message storage module (modern)", "ma0656"},
+    {"DiZo.Lindbrae module", "Lindbrae module", "ma0657"},
+};
+
+QString shownDescription(brisolt::AboutFormHost& host, const QString& code, const QString& description)
+{
+    for (const KnownDescription& known : kKnownDescriptions)
+        if (code == QLatin1String(known.code) && description == QLatin1String(known.description))
+            return host.Text(known.textId);
+    return description;
+}
+
 } // namespace
 
 ItemModuleInformation::ItemModuleInformation(const QString& name, const QString& version, const QString& build,
@@ -163,11 +187,11 @@ void FormAboutPlatform::FillListInformation(brisolt::AboutFormHost& host)
     }
     QList<QObject*> rows;
     for (const ModuleInfo& block : *blocks) {
+        const QString code = localText(block.m_code, sizeof(block.m_code));
         auto* item = new ItemModuleInformation(
-            localText(block.m_code, sizeof(block.m_code)),
-            QStringLiteral("%1.%2.%3").arg(block.m_versionMajor).arg(block.m_versionMinor).arg(block.m_versionRevision),
+            code, QStringLiteral("%1.%2.%3").arg(block.m_versionMajor).arg(block.m_versionMinor).arg(block.m_versionRevision),
             QString::number(block.m_build), QString::number(block.m_interfaceVersion),
-            localText(block.m_description, sizeof(block.m_description)));
+            shownDescription(host, code, localText(block.m_description, sizeof(block.m_description))));
         m_modules.append(item);
         rows.append(item);
     }

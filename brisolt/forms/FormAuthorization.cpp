@@ -4,6 +4,7 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginFormHost.h"
 #include "brisolt/forms/LoginInputModel.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/QmlRegistration.h"
@@ -88,7 +89,7 @@ FormAuthorization::FormAuthorization(brisolt::LoginFormHost& host, QWidget* pare
     context->setContextProperty(QStringLiteral("loginComboBoxMenuModel"), m_loginMenu);
     const bool russian = module->GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian");
     context->setContextProperty(QStringLiteral("needShowMt4Banner"), russian && m_loginModel->GetShowMt4Message());
-    context->setContextProperty(QStringLiteral("mt4BannerLink"), QString::fromLatin1(brisolt::MT4_REDIRECT_LINK));
+    context->setContextProperty(QStringLiteral("mt4BannerLink"), module->Links().GetMt4RedirectLink());
     if (CTranslateManager* translator = module->GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &FormAuthorization::updatLocalizationLanguage);
     SetSource(QString::fromLatin1(kFormQml), QStringLiteral("AuthorizationModel"));

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class BrokerLinks;
 class CCoreModuleWrapper;
 class CTranslateManager;
 
@@ -37,6 +38,8 @@ public:
     // 16062 to the dealing module: it makes the login session of the request's customer and
     // writes it into the request; false when the dealing module did not take it.
     virtual bool CreateLoginSession(bus::SessionRequest& request) = 0;
+    // The broker's links: the MetaTrader 4 page the MT4 banner opens.
+    virtual const BrokerLinks& Links() const = 0;
     // The saved logins file and the login passwords in the keyring.
     virtual MainGui::LoginStore* GetLoginStore() const = 0;
 

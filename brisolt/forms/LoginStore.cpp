@@ -1,11 +1,11 @@
 #include "brisolt/forms/LoginStore.h"
 
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/settings/Settings.h"
 
 #include <qt6keychain/keychain.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -89,7 +89,7 @@ bool LoginStore::Remember(const QString& login, const QString& password)
 {
     if (login.isEmpty() || m_path.isEmpty())
         return false;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    levels::keepFolderToOwner(QFileInfo(m_path).absolutePath());
     CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
     if (!QFile::exists(m_path)) {
         if (!document.ParseString(QStringLiteral("<File Version=\"1\"/>")))

@@ -271,7 +271,7 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma1066", "Enter the platform without registering"},
     {"ma1067", "Restore"},
     {"ma1068", "Your login or password is incorrect."},
-    {"ma1069", "<p>Demo accounts password is remembered by default. You can save your real accounts password in the \"Settings\" window (go to \"Options\" > \"Settings\" > \"Security\").</p>"},
+    {"ma1069", "<p>Demo accounts password is remembered by default. Once logged in, you can save your real accounts password in the \"Settings\" window (go to \"File\" > \"Settings...\" > \"Main\" > \"Remember password\").</p>"},
     {"ma1070", "Create account"},
     {"ma1071", "Please, wait"},
     {"ma1072", "Cancel"},
@@ -445,12 +445,23 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0585", "The proxy server %1 could not be reached"},
     {"ma0586", "The proxy server refused the user name or password"},
     {"ma0587", "The proxy could not reach %1"},
+    {"ma0646", "The proxy server %1 refused the connection to %2 (it answered %3)"},
     {"ma0588", "The proxy server %1 did not answer within %2 seconds"},
     {"ma0589", "No test time is set: nothing was tried"},
     // The sound page's "Play" on a computer without an audio output.
     {"ma0590", "No sound device: this computer has no audio output to play the sound on"},
     // A function the dealing component serves while it does not answer.
     {"ma0591", "The dealing component did not answer: this function is not available now."},
+    // The title of the restart's question after a language change.
+    {"ma0651", "Restart"},
+    // A row of the level menu: %1 the level's number, the rest its word, in the language's order.
+    {"ma0652", "%1 Level"},
+    // The About form's descriptions of the core and of this system's modules.
+    {"ma0653", "Core"},
+    {"ma0654", "Main window module"},
+    {"ma0655", "Imitation Dealing"},
+    {"ma0656", "Message storage module (modern)"},
+    {"ma0657", "Lindbrae module"},
 };
 } // namespace
 

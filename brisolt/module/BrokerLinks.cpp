@@ -1,7 +1,10 @@
 #include "brisolt/module/BrokerLinks.h"
 
+#include "brisolt/BrisoltMessages.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/ModuleWrappers.h"
+
+#include <QUrl>
 
 #include <cstring>
 
@@ -39,6 +42,19 @@ void BrokerLinks::Read(CCoreModuleWrapper& core)
     core.CallCore(MSG_GET_CUSTOMIZATION_LINKS, reinterpret_cast<intptr_t>(m_links.data()), 0);
     m_info.assign(kCustomizationInfoSize, 0);
     core.CallCore(MSG_GET_CUSTOMIZATION_INFO, reinterpret_cast<intptr_t>(m_info.data()), 0);
+}
+
+QString BrokerLinks::GetMt4RedirectLink() const
+{
+    const QUrl help(GetHelpLink(), QUrl::StrictMode);
+    if (!help.isValid() || help.host().isEmpty())
+        return QString();
+    QUrl link;
+    link.setScheme(help.scheme());
+    link.setHost(help.host());
+    link.setPort(help.port());
+    link.setPath(QString::fromLatin1(brisolt::MT4_REDIRECT_PATH));
+    return link.toString();
 }
 
 QString BrokerLinks::InfoText(int offset) const

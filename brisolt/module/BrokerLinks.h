@@ -27,6 +27,9 @@ public:
     QString GetManageAccountLink() const { return LinksText(0); }
     QString GetRulesLink() const { return LinksText(4096); }
     QString GetOpenTrelvoxAccountLink() const { return LinksText(10240); }
+    // The broker's MetaTrader 4 page: the redirect path on the host of the help page (its scheme,
+    // host and port); empty when the help link names no host.
+    QString GetMt4RedirectLink() const;
 
 private:
     QString InfoText(int offset) const;

@@ -305,6 +305,9 @@ void FormTestProxy::RunTest()
         case Outcome::CredentialsRefused:
             SetProblem(m_host.Text("ma0586"));
             break;
+        case Outcome::TunnelRefused:
+            SetProblem(m_host.Text("ma0646").arg(proxyName, serverName, QString::number(refusal)));
+            break;
         case Outcome::ServerUnreachable:
             SetProblem(m_host.Text("ma0587").arg(serverName));
             break;

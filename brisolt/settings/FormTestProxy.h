@@ -2,7 +2,8 @@
 // then every registered component tries its own servers through the same proxy (3517); their
 // answers are listed newest first under a progress bar. When the tunnel fails the components are
 // not asked, and the form names the leg that failed: the proxy itself (not found, not reached,
-// silent), its refusal of the user name or password, or the dealing server it could not reach.
+// silent), its refusal of the user name or password, its refusal of the connection (with the
+// status it answered), or the dealing server it could not reach.
 //
 // QML: "qrc:/FormTestProxy.qml", published as "formTestProxyModel", with the context properties
 // "listModelProxy", "nameProxyVar", "nameProxyconnectedState" ("...", then "Ok" or "Wrong"),

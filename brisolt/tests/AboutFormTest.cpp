@@ -21,10 +21,12 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QTest>
+#include <QTranslator>
 #include <QTimer>
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -242,6 +244,51 @@ TEST_F(AboutFormTest, EveryColumnIsReadableAtTheFormsSizeAndByAScreenReader)
                             "Stand-in of the transport module (server states and progress; tests and trial runs)"}));
     // A row reads as its module's texts in one line.
     EXPECT_EQ(rows[1]->text(QAccessible::Name), QStringLiteral("DiZo.Core, 2.5.5, 103, 2, Core"));
+}
+
+// Texts of the main window's context in another language, as the core's translator answers them.
+class Translations : public QTranslator {
+public:
+    explicit Translations(std::map<QByteArray, QString> texts) : m_texts(std::move(texts)) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* key, const char*, int) const override
+    {
+        if (qstrcmp(context, "CTranslateMainGui") != 0)
+            return QString();
+        const auto found = m_texts.find(QByteArray(key));
+        return found != m_texts.end() ? found->second : QString();
+    }
+
+private:
+    std::map<QByteArray, QString> m_texts;
+};
+
+// The descriptions of the core and of the system's modules follow the interface language; a
+// module of another description, or any other module, shows its own.
+TEST_F(AboutFormTest, TheSystemsModulesAreDescribedInTheInterfaceLanguage)
+{
+    Translations russian({{"ma0653", QStringLiteral("Ядро")},
+                          {"ma0654", QStringLiteral("Модуль главного окна")},
+                          {"ma0655", QStringLiteral("Имитация дилинга")},
+                          {"ma0656", QStringLiteral("Модуль хранения сообщений")},
+                          {"ma0657", QStringLiteral("Модуль Lindbrae")}});
+    QCoreApplication::installTranslator(&russian);
+    blocks = {{"DiZo.Core", "Core", 2, 5, 5, 2, 103},
+              {"DiZo.Main GUI module", "Main window module", 2, 5, 5, 2, 97},
+              {"DiZo.GameDealing module", "Imitation Dealing", 2, 5, 5, 2, 65},
+              {"DiZo.Message storage module", "Message storage module (modern)", 2, 5, 5, 2, 92},
+              {"DiZo.Lindbrae module", "Lindbrae module", 2, 5, 5, 2, 1},
+              {"DiZo.Lindbrae module", "Lindbrae module, a newer build", 2, 5, 6, 2, 2},
+              {"Stand-in.Dealing", "Stand-in of the dealing component (tests and trial runs)", 2, 5, 5, 2, 1}};
+    Gui::FormAboutPlatform form(host);
+    QCoreApplication::removeTranslator(&russian);
+    QStringList descriptions;
+    for (const auto* row : form.Modules())
+        descriptions << row->description();
+    EXPECT_EQ(descriptions, (QStringList {QStringLiteral("Ядро"), QStringLiteral("Модуль главного окна"),
+                                          QStringLiteral("Имитация дилинга"), QStringLiteral("Модуль хранения сообщений"),
+                                          QStringLiteral("Модуль Lindbrae"), QStringLiteral("Lindbrae module, a newer build"),
+                                          QStringLiteral("Stand-in of the dealing component (tests and trial runs)")}));
 }
 
 TEST_F(AboutFormTest, NoBlocksLeaveTheTableWithoutRows)

@@ -53,7 +53,7 @@ public:
         QStringList failures;
     };
     explicit ScriptedExit(Notes& notes) : m_notes(notes) {}
-    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&, const QString&) override
     {
         ++m_notes.confirmations;
         return true;

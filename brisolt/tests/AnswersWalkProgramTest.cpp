@@ -6,6 +6,7 @@
 // Without an X server, xdotool or the accessibility bus the cases are skipped and say which tool is
 // missing.
 #include "driver/ProgramFolder.h"
+#include "common_data/tests/support/LoopbackServers.h"
 #include "common_data/tests/support/WindowWalk.h"
 
 #include <QDir>
@@ -37,7 +38,8 @@ protected:
             GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
     }
 
-    QMap<QString, QString> Walk(const char* scenario, const std::vector<Library>& libraries)
+    QMap<QString, QString> Walk(const char* scenario, const std::vector<Library>& libraries,
+                                const QMap<QString, QString>& extraEnvironment = {})
     {
         QString failed;
         std::vector<Library> all = {{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"}};
@@ -53,6 +55,8 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
         env.insert(QStringLiteral("QUILL_WALK_SUPPORT_DIR"), QStringLiteral(QUILL_WALK_SUPPORT_DIR));
+        for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
+            env.insert(it.key(), it.value());
         // Chromium's sandbox refuses root (the Academy page's web views).
         if (::geteuid() == 0)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -111,6 +115,50 @@ TEST_F(AnswersWalk, EveryLinkAndEntryAnswersInEnglish)
         EXPECT_TRUE(requests.contains(QLatin1String(line))) << line << "\n" << context;
 }
 
+// A desktop whose opener exists but finds no browser (xdg-open says "no method available" and
+// exits 3): the menu's "Visit Official Website", F1 and the Prospects page's button each hand the
+// address to the opener and then show the "Link not opened" box with it.
+TEST_F(AnswersWalk, ALinkWhoseOpenerFailsAnswersWithTheBox)
+{
+    QDir().mkpath(folder.Path("Plugins"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_WEBVIEW_PLUGIN), folder.Path("Plugins/libQuillWebView.so")));
+    const auto seen = Walk("failing_opener", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"),
+                                              standIn("libStandInTables.so"), standIn("libStandInNews.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    ASSERT_EQ(seen.value(QStringLiteral("logged_in")), QStringLiteral("1")) << context;
+    QStringList shown;
+    for (const char* key : {"visit_site", "help_key", "prospects"}) {
+        const QString value = seen.value(QLatin1String(key));
+        const QString prefix = QLatin1String(kLinkBox) + QStringLiteral("|address=");
+        EXPECT_TRUE(value.startsWith(prefix + QStringLiteral("https://"))) << key << "\n" << context;
+        shown << value.mid(prefix.size());
+    }
+    ExpectLinkBox(seen, "prospects",
+                  QStringLiteral("https://my.quillmar.example/?plugin=create_trade_account&platform=mt4&lang=eng&icid=lnk_opnreal_start_pc"));
+    // Each address went to the opener first, and the box shows the one it failed on.
+    EXPECT_EQ(folder.Lines("opener.txt"), shown) << context;
+}
+
+// The transport stand-in plays the demo's dealing server on the address it is given; when another
+// program holds that port it says so at start in a box over the main window, and the terminal is
+// used as before.
+TEST_F(AnswersWalk, ATakenDealingServerPortIsToldInABox)
+{
+    int port = 0;
+    const int held = loopback::listenLoopback(&port);
+    ASSERT_NE(held, -1);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    const auto seen = Walk("port_taken", {standIn("libStandInDealing.so"), standIn("libStandInTransport.so")},
+                           {{QStringLiteral("QUILL_STANDIN_TRANSPORT_LISTEN"), address}});
+    ::close(held);
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    EXPECT_EQ(seen.value(QStringLiteral("port_box")), QStringLiteral("Dealing server not started")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("port_box_address")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("logged_in")), QStringLiteral("1")) << context;
+}
+
 // In game mode the tips switch answers with a form that says the function is not available; its
 // support link shows the box with the support address.
 TEST_F(AnswersWalk, TheFormLinkInGameModeAnswers)
@@ -144,9 +192,9 @@ TEST_F(AnswersWalk, TheRussianInterfacesLinksAnswer)
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     ASSERT_EQ(seen.value(QStringLiteral("form")), QStringLiteral("1")) << context;
-    ExpectLinkBox(seen, "banner", QStringLiteral("https://help.velmora.com/redirect/velmora2mt"));
+    ExpectLinkBox(seen, "banner", QStringLiteral("https://www.quillmar.example/redirect/velmora2mt"));
     ASSERT_EQ(seen.value(QStringLiteral("logged_in")), QStringLiteral("1")) << context;
-    ExpectLinkBox(seen, "mt4_button", QStringLiteral("https://help.velmora.com/redirect/velmora2mt"));
+    ExpectLinkBox(seen, "mt4_button", QStringLiteral("https://www.quillmar.example/redirect/velmora2mt"));
     // Service level 2: both groups have a button; each answers with a box.
     const QStringList buttons = seen.value(QStringLiteral("academy_buttons")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     ASSERT_GE(buttons.size(), 1) << context;

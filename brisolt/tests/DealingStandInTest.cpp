@@ -447,6 +447,34 @@ TEST_F(DealingStandInTest, AnalyticsLaunchIsBusyFromTheEventLoopThenIdleASecondL
     EXPECT_EQ(recorded.accountRecords[1], QByteArray("\0\0\0\0", 4));
 }
 
+// "Launch application" on the Analytics page: the stand-in has no analytics application, and a
+// box says which one the dealing component would launch.
+TEST_F(DealingStandInTest, AnalyticsLaunchSaysWhichApplicationTheComponentWouldLaunch)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "Trading Central"}, {1, "Autochartist"}, {2, "Mood Indicator"}, {7, "Analytics"}};
+    for (const auto& [code, title] : cases) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                box->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(receive(0, 16047, code, 0), 0);
+        // From the event loop, with the busy state.
+        EXPECT_TRUE(messageBoxes().isEmpty()) << title;
+        QCoreApplication::processEvents();
+        const QStringList boxes = messageBoxes();
+        ASSERT_EQ(boxes.size(), 1) << title;
+        EXPECT_TRUE(boxes[0].startsWith(QLatin1String(title) + QStringLiteral(" | The dealing stand-in "))) << boxes[0].toStdString();
+        if (code != 7) {
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("has no %1 application").arg(QLatin1String(title))))
+                << boxes[0].toStdString();
+        }
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            box->reject();
+}
+
 // The settings window's partner: a real container of groups 0, 2 and 7, and a refusal on request.
 class DealingStandInSettingsTest : public DealingStandInTest {
 protected:

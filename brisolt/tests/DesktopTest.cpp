@@ -597,7 +597,7 @@ TEST_F(DesktopTest, LogoutWhileTheWindowClosesBuildsNoLoginForm)
     // The exit goes ahead without its form.
     class AcceptingExit : public Gui::ExitConfirmation {
     public:
-        bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+        bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return true; }
     };
     window->GetExit().SetConfirmation(std::make_unique<AcceptingExit>());
     auto* page = window->GetMainTabPage();

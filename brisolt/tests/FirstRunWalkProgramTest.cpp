@@ -94,7 +94,9 @@ TEST(FirstRunWalk, RefusedLoginDemoTradeGameModeForBeginningTradeReportCloseAndE
     EXPECT_EQ(seen.value(QStringLiteral("panel_answer")), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("panel_report_answer")), QStringLiteral("Report received: 1 line, deposit 4999.60"))
         << context;
-    EXPECT_EQ(seen.value(QStringLiteral("panel_report_rows")), QStringLiteral("New trade EUR/USD 0.1 1.3000 0.00")) << context;
+    // The row with the commission it cost, its profit and the deposit after it.
+    EXPECT_EQ(seen.value(QStringLiteral("panel_report_rows")), QStringLiteral("New trade EUR/USD 0.1 1.3000 -0.40 0.00 4999.60"))
+        << context;
     EXPECT_EQ(seen.value(QStringLiteral("panel_deposit")), QStringLiteral("4999.60")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("panel_positions_closed")), QStringLiteral("0")) << context;
     EXPECT_TRUE(seen.value(QStringLiteral("panel_close_answer")).startsWith(QLatin1String("Position closed: EUR/USD 0.1 lot at 1.3000, profit ")))

@@ -1,8 +1,9 @@
 // The interface language changed as a user changes it, walked from outside (data/language_walk.py):
 // the program with the language files it ships, on an X server of its own with openbox, driven by
 // xdotool and read through AT-SPI. Settings switch it to Russian; the restarted program shows the
-// login form, the level-2 desktop, the File and level menus, every settings page and the message
-// list without an English word besides names; switched back, the English program shows no Russian.
+// login form, the level-2 desktop, the File and level menus, every settings page, Qt's own file
+// dialog, the message list, the About form and a game account's desktop without an English word
+// besides names; switched back, the English program shows no Russian.
 // Without an X server, xdotool or the accessibility bus the case is skipped and says which tool is
 // missing.
 #include "driver/ProgramFolder.h"
@@ -55,9 +56,12 @@ protected:
             {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},   {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"},
             {QStringLiteral(QUILL_LINDBRAE_LIBRARY), "libLindbrae.so"}, standIn("libStandInDealing.so"),
             standIn("libStandInQuotes.so"),                             standIn("libStandInTables.so"),
-            standIn("libStandInNews.so"),                               standIn("libStandInTransport.so")};
+            standIn("libStandInNews.so"),                               standIn("libStandInTransport.so"),
+            {QStringLiteral(QUILL_TAMVELD_LIBRARY), "libTamveld.so"},   standIn("libStandInGameServer.so")};
         EXPECT_TRUE(folder.Prepare(libraries, &failed)) << failed.toStdString();
         CopyShippedTree();
+        // Game mode on a free port.
+        EXPECT_TRUE(testsupport::writeGameConfig(folder, driver::bindLoopback(0)));
         folder.Write("prices.txt", "EURUSD 1.3000\nGBPUSD 1.5500\n");
         folder.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 1}]})");
         // The servers the transport stand-in reports are named by their addresses.
@@ -112,11 +116,20 @@ TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)
     EXPECT_EQ(value("ru_file_menu"), "1") << context;
     EXPECT_EQ(value("ru_settings_pages"), "5") << context;
     EXPECT_EQ(value("ru_messages"), "1") << context;
+    EXPECT_EQ(value("ru_about"), "1") << context;
+    EXPECT_EQ(value("ru_file_dialog"), "1") << context;
+    EXPECT_EQ(value("ru_game"), "1") << context;
     // Every window looked at, in Russian: no English word other than names.
     for (const char* key : {"foreign_ru_login", "foreign_ru_level_menu", "foreign_ru_desktop", "foreign_ru_file_menu",
                             "foreign_ru_settings_0", "foreign_ru_settings_1", "foreign_ru_settings_2", "foreign_ru_settings_3",
-                            "foreign_ru_settings_4", "foreign_ru_messages"})
+                            "foreign_ru_settings_4", "foreign_ru_messages", "foreign_ru_about", "foreign_ru_file_dialog",
+                            "foreign_ru_game"})
         EXPECT_EQ(value(key), "none") << key << "\n" << context;
+    // The About form describes the system's modules in Russian.
+    EXPECT_NE(value("ru_about_rows").find("DiZo.Main GUI module, 2.5.5, 97, 2, Модуль главного окна"), std::string::npos)
+        << context;
+    // Qt's own file dialog: its buttons in Russian.
+    EXPECT_NE(value("ru_file_dialog_texts").find("Отмена"), std::string::npos) << context;
 
     // Back to English: the question in Russian, then no Russian word left.
     EXPECT_EQ(value("en_question"), "Velmora перезапустится, чтобы применить новый язык интерфейса. Перезапустить программу сейчас?")

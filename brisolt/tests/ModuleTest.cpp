@@ -8,6 +8,8 @@
 #include "brisolt/module/BrokerLinks.h"
 
 #include "common_data/CoreDataMessages.h"
+#include "common_data/ModuleWrappers.h"
+#include "common_data/SharedHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,30 @@ TEST_F(ModuleTest, CustomisationLinksAreReadUpToTheirEnd)
     EXPECT_TRUE(module.Host().Links().GetMarketPulseLink().isEmpty());
     EXPECT_TRUE(module.Host().Links().GetOpenTrelvoxAccountLink().isEmpty());
     EXPECT_EQ(module.GetProgramName(), QStringLiteral("Velmora"));
+}
+
+// The MT4 button and banner lead to the redirect page on the host of the broker's help page, as
+// the customisation of the language names it; no help host, no MT4 link.
+TEST_F(ModuleTest, TheMt4LinkTakesTheHostOfTheBrokersHelpPage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://www.quillmar.example/ru/help/?icid=lnk_pgvw_start_pc", "https://www.quillmar.example/redirect/velmora2mt"},
+        {"http://help.broker.example:8080/en/help/#top", "http://help.broker.example:8080/redirect/velmora2mt"},
+        {"", ""},
+        {"help/", ""},
+    };
+    for (const auto& [help, mt4] : cases) {
+        const QString helpLink = QString::fromLatin1(help);
+        bus.core[MSG_GET_CUSTOMIZATION_INFO] = [helpLink](intptr_t first, intptr_t) {
+            copyQStringToUtf16Bounded(reinterpret_cast<char16_t*>(reinterpret_cast<char*>(first) + 17404), 1024, helpLink);
+            return 0;
+        };
+        CCoreModuleWrapper core(module);
+        BrokerLinks links;
+        links.Read(core);
+        EXPECT_EQ(links.GetHelpLink(), helpLink);
+        EXPECT_EQ(links.GetMt4RedirectLink(), QString::fromLatin1(mt4)) << help;
+    }
 }
 
 TEST_F(ModuleTest, NewAccountServiceRebuildReplacesOnlyTheModuleProperties)

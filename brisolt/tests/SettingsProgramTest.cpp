@@ -87,7 +87,8 @@ TEST_F(SettingsProgramTest, SavedSettingsReachTheAccountFileAndCredentialsStayOu
 
 // The proxy test of the settings window through a real proxy: "Ok" with the servers the transport
 // stand-in reports while the dealing server of "transport.cfg" listens; "Wrong" with that server's
-// address named, and nobody said to have answered, once nothing listens there.
+// address named, and nobody said to have answered, once nothing listens there; "Wrong" with the
+// proxy's refusal and its status when the proxy's rules allow no tunnel to that port.
 TEST(SettingsProgramProxyTest, TestThroughTinyproxyReadsOkThenNamesTheServerItCouldNotReach)
 {
     if (loopback::TinyProxy::Program().isEmpty())
@@ -95,6 +96,9 @@ TEST(SettingsProgramProxyTest, TestThroughTinyproxyReadsOkThenNamesTheServerItCo
     const QByteArray password = "pw-Kq27-proxy";
     loopback::TinyProxy tinyproxy;
     ASSERT_TRUE(tinyproxy.Start("tester", password)) << tinyproxy.Output().toStdString();
+    // A proxy that tunnels to port 443 alone: it answers 403 to any other.
+    loopback::TinyProxy strict;
+    ASSERT_TRUE(strict.Start("tester", password, "ConnectPort 443\n")) << strict.Output().toStdString();
 
     // A port held by a socket that is bound but does not listen: a connection to it is refused, and
     // no other program can take it meanwhile.
@@ -113,14 +117,23 @@ TEST(SettingsProgramProxyTest, TestThroughTinyproxyReadsOkThenNamesTheServerItCo
         int dealingPort;
         bool serverListens;
         QStringList info;
+        const loopback::TinyProxy* proxy;
     };
     const int listeningPort = loopback::closedPort();
     const std::vector<Case> cases = {
         {"the dealing server listens", listeningPort, true,
-         {"in=1", "opened=1", "tested=1", "state=Ok", "problem=", "rows=Quotes 127.0.0.1:2020 Ok", "noanswers=0"}},
+         {"in=1", "opened=1", "tested=1", "state=Ok", "problem=", "rows=Quotes 127.0.0.1:2020 Ok", "noanswers=0"}, &tinyproxy},
         {"nothing listens there", closedPort, false,
          {"in=1", "opened=1", "tested=1", "state=Wrong",
-          QStringLiteral("problem=The proxy could not reach 127.0.0.1:%1").arg(closedPort), "rows=", "noanswers=0"}},
+          QStringLiteral("problem=The proxy could not reach 127.0.0.1:%1").arg(closedPort), "rows=", "noanswers=0"},
+         &tinyproxy},
+        {"the proxy allows no tunnel to the port", listeningPort, true,
+         {"in=1", "opened=1", "tested=1", "state=Wrong",
+          QStringLiteral("problem=The proxy server 127.0.0.1:%1 refused the connection to 127.0.0.1:%2 (it answered 403)")
+              .arg(strict.Port())
+              .arg(listeningPort),
+          "rows=", "noanswers=0"},
+         &strict},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +155,7 @@ TEST(SettingsProgramProxyTest, TestThroughTinyproxyReadsOkThenNamesTheServerItCo
         env.insert(QStringLiteral("QUILL_LOGIN_PASSWORD"), QStringLiteral("any"));
         env.insert(QStringLiteral("QUILL_SETTINGS_INFO"), folder.Path("info.txt"));
         env.insert(QStringLiteral("QUILL_SETTINGS_STEP"), QStringLiteral("proxytest"));
-        env.insert(QStringLiteral("QUILL_PROXY"), QStringLiteral("127.0.0.1:%1:tester:").arg(tinyproxy.Port()) + QString::fromLatin1(password));
+        env.insert(QStringLiteral("QUILL_PROXY"), QStringLiteral("127.0.0.1:%1:tester:").arg(c.proxy->Port()) + QString::fromLatin1(password));
         env.insert(QStringLiteral("QUILL_STANDIN_TRANSPORT"), folder.Path("states.txt"));
         if (c.serverListens)
             env.insert(QStringLiteral("QUILL_STANDIN_TRANSPORT_LISTEN"), server);
@@ -150,7 +163,7 @@ TEST(SettingsProgramProxyTest, TestThroughTinyproxyReadsOkThenNamesTheServerItCo
         ASSERT_EQ(run.status, QProcess::NormalExit) << run.out.toStdString();
         EXPECT_EQ(run.code, 0) << run.out.toStdString();
         EXPECT_EQ(folder.Lines("info.txt").join(QLatin1Char('\n')).toStdString(), c.info.join(QLatin1Char('\n')).toStdString())
-            << run.out.toStdString() << "\n" << tinyproxy.Log().toStdString();
+            << run.out.toStdString() << "\n" << c.proxy->Log().toStdString();
         // The password was typed, never written down.
         QDirIterator files(folder.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {

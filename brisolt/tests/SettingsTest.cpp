@@ -664,7 +664,7 @@ struct Launches {
 class AcceptingExit : public Gui::ExitConfirmation {
 public:
     explicit AcceptingExit(Launches& launches) : m_launches(launches) {}
-    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return true; }
     bool ShowExitRequest(QWidget*) override { return true; }
     void ReportRestartFailure(QWidget*, const QString&, const QString& text) override { m_launches.failures << text; }
 

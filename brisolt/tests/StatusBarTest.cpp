@@ -154,7 +154,7 @@ TEST(ProgressModelTest, RecordSetsPercentLabelAndEmptyAndRepeatsAreSilent)
 // The exit forms that the window tests do not look at: every exit goes ahead.
 class AcceptingExit : public Gui::ExitConfirmation {
 public:
-    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return true; }
     bool ShowExitRequest(QWidget*) override { return true; }
 };
 
@@ -546,6 +546,14 @@ TEST(ExitFormsTest, ConfirmationWidthFollowsItsNotesAndKeysAnswerAsDesigned)
         };
         EXPECT_LE(sceneRect("question").bottom(), sceneRect("buttonYes").top()) << c.question;
         dialog.hide();
+    }
+    // The title: the exit's own (ma0131 through the translator) unless one is given (the restart's).
+    for (const QString& given : {QString(), QStringLiteral("Restart")}) {
+        auto* titled = new Gui::FormConfirmExit(QString(), QString(), QLatin1String(restart), given);
+        Gui::QmlFormDialog dialog(nullptr, titled);
+        ASSERT_NE(titled->rootObject(), nullptr);
+        const QString title = titled->rootObject()->property("formTitle").toString();
+        EXPECT_EQ(title == QLatin1String("Restart"), !given.isEmpty()) << title.toStdString();
     }
 
     auto* form = new Gui::FormConfirmExit(QString(), QString(), QStringLiteral("Would you still like to exit Velmora?"));

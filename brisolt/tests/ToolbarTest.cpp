@@ -14,6 +14,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/BrisoltHost.h"
+#include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainToolBarButtons.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
@@ -29,12 +30,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QWidgetAction>
 
 #include <cstring>
 #include <map>
@@ -670,6 +673,40 @@ TEST_F(ToolBarOverAHostTest, StoredDealItemDecidesTheTradeButton)
     bar.OnLevelChanged(0, 1);
     EXPECT_EQ(bar.DealButton()->text(), "Change Position");
     EXPECT_EQ(bar.DealButton()->toolTip(), "Change Position");
+}
+
+// A level menu row puts the number and the word "Level" in the order of the interface language's
+// row text; a screen reader reads them in the same order.
+TEST_F(ToolBarOverAHostTest, LevelRowsOrderTheNumberAndTheWordAsTheLanguageDoes)
+{
+    struct Case {
+        const char* rowText;
+        QStringList labels; // the row's labels left to right, the icons left out
+        const char* name;
+    };
+    const Case cases[] = {
+        {"%1 Level", {"levelNumber:2", "levelLabel:Level"}, "2 Level"},
+        {"Уровень %1", {QString::fromUtf8("levelLabel:Уровень"), "levelNumber:2"}, "Уровень 2"},
+        {"Niveau %1 !", {"levelLabel:Niveau", "levelNumber:2", "levelLabel:!"}, "Niveau 2 !"},
+        // A row text without the number's place: the word after the number.
+        {"Level", {"levelNumber:2", "levelLabel:Level"}, "2 Level"},
+        {"%1", {"levelNumber:2"}, "2"},
+    };
+    for (const Case& c : cases) {
+        QMenu menu;
+        QWidgetAction* action = MainGui::AddLevelMenuItem(host, 2, QString(), QStringLiteral("2"), QString::fromUtf8(c.rowText),
+                                                          QString(), QStringLiteral("hint"), nullptr, &menu);
+        QWidget* row = action->defaultWidget();
+        QStringList labels;
+        for (int i = 0; i < row->layout()->count(); ++i)
+            if (auto* label = qobject_cast<QLabel*>(row->layout()->itemAt(i)->widget());
+                label && label->objectName() != QLatin1String("levelHint") && !label->text().isEmpty())
+                labels << label->objectName() + QLatin1Char(':') + label->text();
+        EXPECT_EQ(labels, c.labels) << c.rowText;
+        EXPECT_EQ(row->accessibleName(), QString::fromUtf8(c.name)) << c.rowText;
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.name)) << c.rowText;
+        EXPECT_EQ(action->data().toInt(), 2);
+    }
 }
 
 // The component actions over a host of the test's own: the dealing window is what the host's

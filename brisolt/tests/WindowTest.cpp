@@ -30,7 +30,7 @@ namespace {
 // The exit forms answer yes: these tests look at the exit sequence around them.
 class AcceptingExit : public Gui::ExitConfirmation {
 public:
-    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return true; }
     bool ShowExitRequest(QWidget*) override { return true; }
     void ReportRestartFailure(QWidget*, const QString&, const QString&) override {}
 };
@@ -236,16 +236,53 @@ TEST_F(WindowTest, CloseAllDialogsRejectsEveryDialogOfTheWindow)
     EXPECT_FALSE(second->isVisible());
 }
 
-// Keeps the questions the exit forms asked, and answers yes.
+// Keeps the questions the exit forms asked (with their titles and notes), and answers yes.
 class QuestionsExit : public AcceptingExit {
 public:
-    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString& question) override
+    bool ConfirmExit(QWidget*, const QString& title, const QString& firstNote, const QString& secondNote,
+                     const QString& question) override
     {
+        titles << title;
+        notes << (firstNote + QLatin1Char('|') + secondNote);
         questions << question;
         return true;
     }
+    QStringList titles;
+    QStringList notes;
     QStringList questions;
 };
+
+// The restart after a language change asks under its own title and says only what it does; the
+// exit of the same logged-in account keeps its title and its two notes about open positions.
+TEST_F(WindowTest, TheRestartAsksUnderItsOwnTitleWithoutTheExitsNotes)
+{
+    LogIn();
+    ASSERT_TRUE(module.Host().HasAccount());
+    bus.dealing[16064] = [](intptr_t, intptr_t answer) {
+        if (answer)
+            *reinterpret_cast<uint8_t*>(answer) = 1;
+        return 0;
+    };
+    auto confirmation = std::make_unique<QuestionsExit>();
+    QuestionsExit* asked = confirmation.get();
+    window->GetExit().SetConfirmation(std::move(confirmation));
+    // The new program does not start: the window stays, and the exit can be asked next.
+    window->GetExit().SetLauncher([](const QString&, const QString&, const QProcessEnvironment&) { return false; });
+    LanguageRecord language {};
+    std::strcpy(language.name, "Russian");
+    EXPECT_FALSE(window->Restart(&language));
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(asked->titles.size(), 2);
+    // The exit's form shows its own title ("Exit the program").
+    EXPECT_EQ(asked->titles, (QStringList {QStringLiteral("Restart"), QString()}));
+    EXPECT_EQ(asked->notes[0], QStringLiteral("|"));
+    EXPECT_EQ(asked->notes[1], QStringLiteral("All open positions and outstanding orders remain active even after you exit the "
+                                              "platform.|The system will automatically execute all active orders if the "
+                                              "market reaches pre-set price levels."));
+    EXPECT_EQ(asked->questions, (QStringList {QStringLiteral("Velmora restarts to apply the new interface language. Would "
+                                                             "you like to restart it now?"),
+                                              QStringLiteral("Would you still like to exit Velmora?")}));
+}
 
 TEST_F(WindowTest, RestartAppliesTheLanguageStartsTheProgramAndCloses)
 {
@@ -347,7 +384,7 @@ TEST_F(WindowTest, ARefusedConfirmationRestartsNothing)
 // Counts what the exit asks and tells the user.
 class CountingExit : public Gui::ExitConfirmation {
 public:
-    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&) override
+    bool ConfirmExit(QWidget*, const QString&, const QString&, const QString&, const QString&) override
     {
         ++confirmations;
         return true;

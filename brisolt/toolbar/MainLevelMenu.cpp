@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStringList>
 #include <QStyleOptionMenuItem>
 #include <QWidgetAction>
 
@@ -47,14 +48,28 @@ void MainLevelMenu::paintEvent(QPaintEvent*)
     }
 }
 
+LevelRowWords levelRowWords(const QString& rowText)
+{
+    const qsizetype at = rowText.indexOf(QLatin1String("%1"));
+    if (at < 0)
+        return {QString(), rowText.trimmed()};
+    return {rowText.left(at).trimmed(), rowText.mid(at + 2).trimmed()};
+}
+
+QString levelRowName(const QString& rowText, const QString& number)
+{
+    const LevelRowWords words = levelRowWords(rowText);
+    return QStringList {words.before, number, words.after}.join(QLatin1Char(' ')).simplified();
+}
+
 MainLevelMenuItem::MainLevelMenuItem(brisolt::ToolBarHost& host, const QString& iconPath, const QString& number,
-                                     const QString& label, const QString& hintIconPath, const QString& description,
+                                     const QString& rowText, const QString& hintIconPath, const QString& description,
                                      QWidgetAction* action, QMenu* menu)
     : QWidget(nullptr), m_action(action), m_menu(menu)
 {
     setMouseTracking(true);
     setFixedHeight(37);
-    setAccessibleName(number + QLatin1Char(' ') + label);
+    setAccessibleName(levelRowName(rowText, number));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 0, 5, 0);
 
@@ -62,6 +77,22 @@ MainLevelMenuItem::MainLevelMenuItem(brisolt::ToolBarHost& host, const QString& 
     icon->setPixmap(QPixmap(iconPath));
     layout->addWidget(icon);
     layout->addSpacing(8);
+
+    // The word "Level" stands where the language puts it: after the number ("1 Level") or before
+    // it ("Уровень 1").
+    const LevelRowWords words = levelRowWords(rowText);
+    auto addWord = [&](const QString& text) {
+        if (text.isEmpty())
+            return;
+        QLabel* textLabel = passiveLabel(this);
+        textLabel->setObjectName(QStringLiteral("levelLabel"));
+        textLabel->setText(text);
+        textLabel->setFont(host.Font(kFontLabel));
+        textLabel->setAlignment(Qt::AlignTop);
+        textLabel->setContentsMargins(0, 10, 0, 0);
+        layout->addWidget(textLabel);
+    };
+    addWord(words.before);
 
     QLabel* numberLabel = passiveLabel(this);
     numberLabel->setObjectName(QStringLiteral("levelNumber"));
@@ -71,13 +102,7 @@ MainLevelMenuItem::MainLevelMenuItem(brisolt::ToolBarHost& host, const QString& 
     numberLabel->setContentsMargins(0, 1, 0, 0);
     layout->addWidget(numberLabel);
 
-    QLabel* textLabel = passiveLabel(this);
-    textLabel->setObjectName(QStringLiteral("levelLabel"));
-    textLabel->setText(label);
-    textLabel->setFont(host.Font(kFontLabel));
-    textLabel->setAlignment(Qt::AlignTop);
-    textLabel->setContentsMargins(0, 10, 0, 0);
-    layout->addWidget(textLabel);
+    addWord(words.after);
 
     // The hint keeps its tooltip: only it takes the mouse's hover, clicks still pass to the menu.
     auto* hint = new QLabel(this);
@@ -97,13 +122,13 @@ void MainLevelMenuItem::paintEvent(QPaintEvent*)
 }
 
 QWidgetAction* AddLevelMenuItem(brisolt::ToolBarHost& host, int level, const QString& iconPath, const QString& number,
-                                const QString& label, const QString& hintIconPath, const QString& description,
+                                const QString& rowText, const QString& hintIconPath, const QString& description,
                                 QActionGroup* group, QMenu* menu)
 {
     auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(new MainLevelMenuItem(host, iconPath, number, label, hintIconPath, description, action, menu));
+    action->setDefaultWidget(new MainLevelMenuItem(host, iconPath, number, rowText, hintIconPath, description, action, menu));
     action->setData(level);
-    action->setText(number + QLatin1Char(' ') + label);
+    action->setText(levelRowName(rowText, number));
     if (group)
         group->addAction(action);
     menu->addAction(action);

@@ -2,6 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
+#include "brisolt/module/BrokerLinks.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/toolbar/ToolBarHost.h"
@@ -230,10 +231,11 @@ void MainToolBar::BuildLevelMenu()
     m_levelButton->setMenu(m_levelMenu);
     m_levelGroup = new QActionGroup(m_levelButton);
     m_levelGroup->setExclusive(true);
-    const QString label = m_host.Text("ma0101");
+    // The number and the word "Level" in the language's order.
+    const QString rowText = m_host.Text("ma0652");
     for (int level = 1; level <= 5; ++level) {
         const Row& row = rows[level - 1];
-        AddLevelMenuItem(m_host, level, QString::fromLatin1(row.icon), QString::number(level), label,
+        AddLevelMenuItem(m_host, level, QString::fromLatin1(row.icon), QString::number(level), rowText,
                          QStringLiteral(":/ChangeLevelHint.png"), m_host.Text(row.description), m_levelGroup,
                          m_levelMenu);
     }
@@ -508,7 +510,7 @@ void MainToolBar::OnStopAddingComponentButtonClicked()
 
 void MainToolBar::OnMt4Clicked()
 {
-    Common::openLink(QString::fromLatin1(brisolt::MT4_REDIRECT_LINK), this);
+    Common::openLink(m_host.Links().GetMt4RedirectLink(), this);
 }
 
 void MainToolBar::OnShowLevelMenu()

@@ -40,7 +40,8 @@ public:
     // The main window, the parent of the toolbar's forms; null while there is none.
     virtual QWidget* MainWindowWidget() = 0;
     virtual bool IsGameMode() const = 0;
-    // The broker's links: the support address offered by the game mode's "not supported" form.
+    // The broker's links: the support address offered by the game mode's "not supported" form,
+    // the MetaTrader 4 page the MT4 button opens.
     virtual const BrokerLinks& Links() const = 0;
     // "<folder 151>/Temp/mainWindow.cfg": the remembered deal item.
     virtual QString GetMainWindowConfigPath() = 0;

@@ -5,9 +5,9 @@
 #include "brisolt/module/ModuleWindow.h"
 #include "brisolt/window/DesktopFile.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/ModuleWrappers.h"
 
-#include <QDir>
 
 AccountDesktops::AccountDesktops(CModule& module, const dealing::Accounts& accounts,
                                  std::function<brisolt::ModuleWindow*()> window, std::function<void()> applyProperties)
@@ -33,7 +33,8 @@ void AccountDesktops::SaveOf(const QString& accountName)
     const QString folder = levels::accountFolderPath(m_module, accountName);
     if (folder.isEmpty())
         return;
-    QDir().mkpath(folder);
+    // The account's data is the user's alone, from its folder down.
+    levels::keepFolderToOwner(folder);
     WithDocument(folder, [](brisolt::ModuleWindow& window, CXMLWorkData& root) { window.Desktop().SaveDesktop(root); });
 }
 

@@ -23,6 +23,7 @@
 #include "common_data/GuiControls/Splitter.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
+#include "common_data/Levels/OwnerOnly.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/settings/Settings.h"
 #include "common_data/translate/TranslateManager.h"
@@ -33,7 +34,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -177,10 +177,10 @@ void MainWindow::UpdateTitle()
 
 QString MainWindow::UserTempFolder()
 {
-    // The user's temporary folder may not exist yet on a first start.
+    // The user's temporary folder may not exist yet on a first start; it is the user's alone.
     const QString folder = m_module.GetCoreWrapper()->GetFolderPath(brisolt::FOLDER_USER_TEMP);
     if (!folder.isEmpty())
-        QDir().mkpath(folder);
+        levels::keepFolderToOwner(folder);
     return folder;
 }
 

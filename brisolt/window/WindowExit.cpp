@@ -34,10 +34,10 @@ void redrawOnceShown(QWidget* form)
 
 } // namespace
 
-bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote,
-                                   const QString& question)
+bool ExitConfirmation::ConfirmExit(QWidget* parent, const QString& title, const QString& firstNote,
+                                   const QString& secondNote, const QString& question)
 {
-    auto* form = new FormConfirmExit(firstNote, secondNote, question);
+    auto* form = new FormConfirmExit(firstNote, secondNote, question, title);
     QmlFormDialog dialog(parent, form);
     dialog.setObjectName(QStringLiteral("confirmExitDialog"));
     redrawOnceShown(form);
@@ -116,14 +116,17 @@ bool WindowExit::ConfirmExit(bool askComponents, bool restart)
         m_module.SaveAccountDesktop();
         return true;
     }
+    // The notes about open positions belong to the exit; the restart says only what it does.
     QString firstNote;
     QString secondNote;
-    if (!m_module.IsGameMode() && m_module.HasAccount()) {
+    if (!restart && !m_module.IsGameMode() && m_module.HasAccount()) {
         firstNote = m_module.Text("ma0132");
         secondNote = m_module.Text("ma0135");
     }
+    // The exit keeps the form's own title; the restart has its own.
+    const QString title = restart ? m_module.Text("ma0651") : QString();
     const QString question = m_module.Text(restart ? "ma0554" : "ma0136").arg(QStringLiteral("Velmora"));
-    if (!m_confirmation->ConfirmExit(&m_window, firstNote, secondNote, question))
+    if (!m_confirmation->ConfirmExit(&m_window, title, firstNote, secondNote, question))
         return false;
     m_module.SaveAccountDesktop();
     return true;

@@ -31,8 +31,10 @@ public:
     {
     }
     virtual ~ExitConfirmation() = default;
-    // The confirmation with its two notes and question; true when the user accepted.
-    virtual bool ConfirmExit(QWidget* parent, const QString& firstNote, const QString& secondNote, const QString& question);
+    // The confirmation with its title (empty: the exit's own), two notes and question; true when
+    // the user accepted.
+    virtual bool ConfirmExit(QWidget* parent, const QString& title, const QString& firstNote, const QString& secondNote,
+                             const QString& question);
     // The exit request of a restricted account; true when accepted.
     virtual bool ShowExitRequest(QWidget* parent);
     // Tells the user that the program could not be started again (the window stays).
@@ -57,7 +59,8 @@ public:
     bool LetClose();
     // The components' veto poll (3176 with 3175), then the exit confirmation or request; the
     // poll is left out when the caller ran it already.
-    // restart: the question says that the program starts again in the new language.
+    // restart: the restart's own question ("Restart"), which says only that the program starts
+    // again in the new language.
     bool ConfirmExit(bool askComponents = true, bool restart = false);
     // The veto poll alone: false when a component keeps the program open.
     bool ComponentsLetClose();

@@ -5,7 +5,6 @@
 #include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -314,7 +313,7 @@ bool transferModuleProperties(CModule& module, bool mainOnly, bool save, const Q
         path = getPropertiesFilePath(module, false, account);
     }
     if (save) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // Made for the user alone with its missing folders.
         keepFileToOwner(path);
     }
     CCoreModuleWrapper core(module);

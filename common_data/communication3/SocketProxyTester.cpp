@@ -73,8 +73,14 @@ void SocketProxyTester::Failed()
     } else if (status == 407) {
         m_outcome = Outcome::CredentialsRefused;
         m_refusalStatus = status;
-    } else {
+    } else if (status == 0 || status == 500 || (status >= 502 && status <= 504)) {
+        // The proxy's own word for a server it could not connect to (tinyproxy says 500 "Unable to
+        // connect"; a gateway error or time-out otherwise), or no word at all.
         m_outcome = Outcome::ServerUnreachable;
+        m_refusalStatus = status;
+    } else {
+        // The proxy's rules refuse the tunnel (403 for a port it does not allow, 405, 400, ...).
+        m_outcome = Outcome::TunnelRefused;
         m_refusalStatus = status;
     }
     Finish(false);

@@ -3,8 +3,10 @@
 // refuses (authentication required included), the socket fails or the proxy host does not
 // resolve, and false at the time limit when nothing happens. Test() waits in a local event loop,
 // so the application's other events go on meanwhile. Outcome() then tells which leg failed: the
-// proxy itself (not found, not reached, silent), its refusal of the credentials (407), or the
-// tunnel's far side (any other refusal: the proxy could not reach the server).
+// proxy itself (not found, not reached, silent), its refusal of the credentials (407), its
+// refusal of the tunnel by its own rules (403 and the other refusals, with the status), or the
+// tunnel's far side (the proxy could not reach the server: 500, 502, 503, 504, or a close without
+// a status).
 #pragma once
 
 #include "common_data/FXSockBase.h"
@@ -30,7 +32,8 @@ public:
         ProxyNotFound,      // no proxy host, or its name does not resolve
         ProxyUnreachable,   // no connection to the proxy within the limit
         CredentialsRefused, // the proxy answered 407
-        ServerUnreachable,  // the proxy refused the tunnel otherwise, or closed without a word
+        TunnelRefused,      // the proxy refused the tunnel itself (403 and other refusals)
+        ServerUnreachable,  // the proxy could not reach the server (500, 502 to 504), or closed without a word
         NoAnswer,           // connected to the proxy, which did not answer within the limit
     };
     // How the last Test() ended.

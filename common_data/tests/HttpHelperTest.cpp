@@ -341,6 +341,64 @@ TEST_F(HttpHelperTest, ARefusedAnswerThatNeverEndsStopsAtTheTimeOut)
     qDeleteAll(open);
 }
 
+// A body that says it is gzip and is not, on a connection the server keeps open: the network
+// manager cannot decompress it and never finishes the reply by itself. The request fails and
+// ends at once all the same, with or without a time-out, with its final report (after the report
+// of a refused status when one came first); the target is not left behind.
+TEST_F(HttpHelperTest, ABodyThatDoesNotDecompressEndsTheRequestOnAConnectionKeptOpen)
+{
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"200", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\nthis is no gzip stream at all", 1},
+        // The reply the fuzz target found (fuzz/corpus/http_reply/not_gzip_kept_open).
+        {"a broken status line first",
+         QByteArray("HTTP/1.1 2\0\0\0\0\0\0\0\0\0\0\0\0\0TT\0\0\0\0HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n"
+                    "abct-Enc\0\0\0" "00 OK\r\x03" "\xeb" "\xff\xff\xff\xff" "\x8b" "\x9a" "nt+: ",
+                    102),
+         2},
+    };
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QByteArray reply;
+    QList<QTcpSocket*> open;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            open << socket;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &reply] {
+                socket->readAll();
+                socket->write(reply);
+            });
+        }
+    });
+    for (const Case& c : cases) {
+        for (const int timeoutMs : {0, 3000}) {
+            SCOPED_TRACE(std::string(c.what) + ", time-out " + std::to_string(timeoutMs));
+            reply = c.reply;
+            auto* helper = new Common::HttpHelper(&owner);
+            helper->SetLimits(0, timeoutMs);
+            Download download(helper);
+            helper->Get(QStringLiteral("http://127.0.0.1:%1/part").arg(server.serverPort()), Target("part"), true);
+            // Long before the time-out on an idle machine; the limit is for a loaded one.
+            ASSERT_TRUE(download.WaitFinal(20000, c.reports)) << download.reports.size();
+            for (const DoneReport& report : download.reports)
+                EXPECT_TRUE(report.failed) << report.text.toStdString();
+            if (timeoutMs > 0) {
+                EXPECT_LE(download.reports.back().atMs, timeoutMs + 2000);
+            }
+            // No report comes after the last.
+            spinUntil([&] { return download.reports.size() > c.reports; }, timeoutMs + 300);
+            EXPECT_EQ(download.reports.size(), c.reports);
+            EXPECT_FALSE(QFileInfo::exists(Target("part")));
+            delete helper;
+        }
+    }
+    qDeleteAll(open);
+}
+
 // A 416 to a continued download on a connection the server keeps open, without a length: the
 // helper reports the target complete at once and ends the request itself. Neither its time-out nor
 // the end of the request reports a failure afterwards, and the complete target stays as it was.

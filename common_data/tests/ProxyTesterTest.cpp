@@ -58,9 +58,14 @@ TEST_F(ProxyTesterTest, RefusalsAnswerFalseAtOnceAndNameTheLegThatFailed)
     };
     const std::vector<Case> cases = {
         {"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n", Leg::CredentialsRefused, 407},
-        {"HTTP/1.0 403 Forbidden\r\n\r\n", Leg::ServerUnreachable, 403},
+        // The proxy's own rules refuse the tunnel (tinyproxy's "Access violation" for a port it
+        // does not allow): the proxy refused, whatever the server would have done.
+        {"HTTP/1.0 403 Forbidden\r\n\r\n", Leg::TunnelRefused, 403},
+        {"HTTP/1.1 405 Method Not Allowed\r\n\r\n", Leg::TunnelRefused, 405},
         // What tinyproxy says when the server does not take the connection.
         {"HTTP/1.0 500 Unable to connect\r\n\r\n", Leg::ServerUnreachable, 500},
+        {"HTTP/1.1 502 Bad Gateway\r\n\r\n", Leg::ServerUnreachable, 502},
+        {"HTTP/1.1 504 Gateway Timeout\r\n\r\n", Leg::ServerUnreachable, 504},
         {"HTTP/1.0", Leg::ServerUnreachable, 0}, // then the proxy closes
     };
     for (const Case& c : cases) {

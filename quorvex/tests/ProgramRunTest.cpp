@@ -103,8 +103,19 @@ TEST_F(QuorvexProgram, DamagedDocumentsAreKeptAndNamedOnce)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
+    // Message folders an older run made open to others.
+    const QString messages = QFileInfo(policies[0]).path() + QStringLiteral("/Messages");
+    ASSERT_TRUE(QDir().mkpath(messages + QStringLiteral("/new")));
+    for (const QString& folder : {messages, messages + QStringLiteral("/new")})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
 
     ASSERT_EQ(Run(withState), 0);
+    // The new documents written in place of the damaged ones are the user's alone, and so are
+    // the message folders.
+    for (const QString& path : {policies[0], states[0], messages, messages + QStringLiteral("/new")})
+        EXPECT_FALSE(QFileInfo(path).permissions() & others) << path.toStdString();
     const QString log = [this] {
         QFile file(Path("temp/terminal1.log"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

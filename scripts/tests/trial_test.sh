@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # scripts/trial.sh as two ./scripts/run one after the other use it: the second never deletes the
 # folder of a terminal that runs from it, and names that terminal's process; once it has ended the
-# folder is made anew. Also the game port of "gm.cfg", the demo's "transport.cfg", and the
-# refusals of ./scripts/run's --game-port before anything is installed or built.
+# folder is made anew. Two ./scripts/run started a moment apart: the second refuses while the first
+# builds, naming it, and the first's terminal keeps its folder. Also the game port of "gm.cfg", the
+# demo's "transport.cfg", and the refusals of ./scripts/run's --game-port before anything is
+# installed or built.
 #   trial_test.sh SOURCE_ROOT
 # A copy of sleep(1) plays the program: /proc/<pid>/exe then names the folder's QuillmarTerminal.
 set -u
@@ -24,10 +26,11 @@ trial="$work/trial"
 mkdir -p "$bin"
 cp "$(command -v sleep)" "$bin/QuillmarTerminal"
 
-# The waiting is for the exec of the started program, not for a time.
+# The waiting is for the exec of the started program, not for a time (two minutes at most: the
+# machine may be busy building).
 started() {
   local pid=$1 program=$2 i
-  for i in $(seq 1 300); do
+  for i in $(seq 1 1200); do
     [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && return 0
     sleep 0.1
   done
@@ -78,7 +81,56 @@ prepare_trial "$root" "$bin" "$trial" 1148 || fail "prepare_trial after the term
 grep -q '<First Address="127.0.0.1" Port="1148"/>' "$trial/gm.cfg" 2>/dev/null || fail "gm.cfg does not name port 1148"
 grep -q '<GMFile FileName="GMData.rgm"/>' "$trial/gm.cfg" 2>/dev/null || fail "gm.cfg does not name the game data file"
 
-# 5. ./scripts/run refuses a port that is none before it installs or builds anything.
+# 5. Two ./scripts/run a moment apart, each as on a fresh clone: a copy of the scripts whose
+# installation does nothing and whose build takes a while before it yields the program. The first
+# holds the folder from its check to the start of its terminal; the second, started while the
+# first builds, refuses and names it; the first's terminal then runs from a folder nobody made
+# anew, and a third run refuses too, naming that terminal. Once it has ended, a run goes ahead.
+fake="$work/clone"
+mkdir -p "$fake/scripts" "$fake/build/release/bin"
+cp "$root/scripts/run" "$root/scripts/trial.sh" "$fake/scripts/"
+ln -s "$root/stand_ins" "$fake/stand_ins"
+printf '#!/usr/bin/env bash\nexit 0\n' > "$fake/scripts/deps.sh"
+printf '#!/usr/bin/env bash\necho $PPID >> "%s/build/builds"\nsleep 3\ncp "%s" "%s/build/release/bin/QuillmarTerminal"\n' \
+  "$fake" "$(command -v sleep)" "$fake" > "$fake/scripts/build.sh"
+chmod +x "$fake/scripts/deps.sh" "$fake/scripts/build.sh"
+fake_trial="$(realpath "$fake")/build/trial"
+# A display is named, so that the program is started as it is (no Xvfb).
+DISPLAY=:quill-test "$fake/scripts/run" 300 >"$work/run1.out" 2>&1 &
+run1=$!
+pids+=("$run1")
+for i in $(seq 1 1200); do
+  [ -s "$fake/build/builds" ] && break
+  sleep 0.1
+done
+[ "$(cat "$fake/build/builds" 2>/dev/null)" = "$run1" ] || fail "the first run does not build: $(cat "$work/run1.out")"
+output=$(DISPLAY=:quill-test "$fake/scripts/run" 300 2>&1) && fail "the second run went ahead while the first built"
+[ "$(cat "$fake/build/builds")" = "$run1" ] || fail "the second run built too"
+case "$output" in
+  *"Another ./scripts/run (process $run1"*) ;;
+  *) fail "the second run's refusal does not name run $run1: $output" ;;
+esac
+started "$run1" "$fake_trial/QuillmarTerminal" || fail "the first run's terminal did not start: $(cat "$work/run1.out")"
+touch "$fake_trial/marker"
+output=$(DISPLAY=:quill-test "$fake/scripts/run" 300 2>&1) && fail "a third run went ahead while the terminal ran"
+case "$output" in
+  *"process $run1"*) ;;
+  *) fail "the third run's refusal does not name process $run1: $output" ;;
+esac
+[ -e "$fake_trial/marker" ] || fail "the running terminal's folder was made anew"
+[ "$(readlink "/proc/$run1/exe")" = "$fake_trial/QuillmarTerminal" ] || fail "the first terminal's program reads \"$(readlink "/proc/$run1/exe")\""
+# The lock goes once the terminal runs, and stays with nobody after it has ended.
+for i in $(seq 1 1200); do
+  flock -n "$fake/build/trial.lock" true && break
+  sleep 0.1
+done
+flock -n "$fake/build/trial.lock" true || fail "the lock is still held while the terminal runs"
+kill "$run1"
+wait "$run1" 2>/dev/null
+DISPLAY=:quill-test "$fake/scripts/run" 0 >"$work/run4.out" 2>&1 || fail "a run after the terminal ended failed: $(cat "$work/run4.out")"
+[ -e "$fake_trial/marker" ] && fail "the folder was not made anew after the terminal ended"
+
+# 6. ./scripts/run refuses a port that is none before it installs or builds anything.
 for port in abc 0 65536 -5 ""; do
   out=$("$root/scripts/run" --game-port "$port" 2>&1)
   status=$?

@@ -4,8 +4,10 @@
 #include "stand_ins/StandInMessages.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -17,8 +19,18 @@ constexpr int kAccountNameOffset = 8;
 const QString kNone = QStringLiteral("none");
 // A text the server sends can be long: the panel shows its beginning.
 constexpr int kLongestAnswer = 240;
-constexpr int kReportColumns = 5;
-const char* const kReportHeaders[kReportColumns] = {"Deal", "Instrument", "Lots", "Price", "Profit"};
+constexpr int kReportColumns = 7;
+const char* const kReportHeaders[kReportColumns] = {"Deal", "Instrument", "Lots", "Price", "Commission", "Profit", "Deposit"};
+// The widest the account's lines get beside the report.
+constexpr int kLinesWidth = 320;
+// The columns of figures, right-aligned.
+constexpr int kFirstFigureColumn = 2;
+
+QString money(double value)
+{
+    // No "-0.00" for a payback of nothing.
+    return QString::number(value == 0 ? 0.0 : value, 'f', 2);
+}
 
 QLabel* addLine(QFormLayout* form, const QString& caption)
 {
@@ -30,15 +42,6 @@ QLabel* addLine(QFormLayout* form, const QString& caption)
     value->setProperty("caption", caption);
     form->addRow(caption + QLatin1Char(':'), value);
     return value;
-}
-
-// The cells of one report row, in the order of the headers.
-QStringList cells(const ReportRow& row)
-{
-    if (row.balance)
-        return {row.deal, QString(), QString(), QString(), QString::number(row.lots, 'f', 2)};
-    return {row.deal, row.instrument, QString::number(row.lots, 'g', 6), QString::number(row.price, 'f', row.decimals),
-            QString::number(row.profit, 'f', 2)};
 }
 
 } // namespace
@@ -64,12 +67,63 @@ DealingPanel::Content DealingPanel::From(const GameModeDealing& gameMode, const 
             ownAnswer.isEmpty() ? kNone : ownAnswer, {}};
 }
 
+QStringList DealingPanel::ReportHeaders()
+{
+    QStringList headers;
+    for (const char* header : kReportHeaders)
+        headers << QString::fromLatin1(header);
+    return headers;
+}
+
+QStringList DealingPanel::ReportCells(const ReportRow& row)
+{
+    if (row.balance)
+        return {row.deal, QString(), QString(), QString(), QString(), money(row.lots), money(row.deposit)};
+    return {row.deal,
+            row.instrument,
+            QString::number(row.lots, 'g', 6),
+            QString::number(row.price, 'f', row.decimals),
+            money(-row.commission),
+            money(row.profit),
+            money(row.deposit)};
+}
+
+QString DealingPanel::ReportText(const std::vector<ReportRow>& rows)
+{
+    QStringList lines;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const QStringList cells = ReportCells(*row);
+        QString line = cells[0].isEmpty() ? QStringLiteral("(no text)") : cells[0];
+        if (!row->balance)
+            line += QStringLiteral(", %1, %2 lot at %3, commission %4").arg(cells[1], cells[2], cells[3], cells[4]);
+        line += QStringLiteral(", %1 %2, deposit %3").arg(row->balance ? QStringLiteral("amount") : QStringLiteral("profit"),
+                                                         cells[5], cells[6]);
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 DealingPanel::DealingPanel(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Dealing (stand-in)"));
     setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
     setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(this);
+    // A frame shorter than the panel scrolls it whole: the table keeps the height of its rows.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    // The account's lines on the left, the report on the right: a frame as low as the Home
+    // desktop's top row shows a report of several rows without scrolling.
+    auto* row = new QHBoxLayout(content);
+    auto* lines = new QWidget(content);
+    lines->setMaximumWidth(kLinesWidth);
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto* title = new QLabel(QStringLiteral("Dealing stand-in"));
@@ -83,22 +137,30 @@ DealingPanel::DealingPanel(QWidget* parent) : QWidget(parent)
     m_lastAnswer = addLine(form, QStringLiteral("Last answer"));
     m_reportState = addLine(form, QStringLiteral("Report"));
     column->addLayout(form);
+    column->addStretch(1);
+    row->addWidget(lines, 0, Qt::AlignTop);
 
-    m_report = new QTableWidget(0, kReportColumns, this);
+    auto* reportColumn = new QVBoxLayout;
+    row->addLayout(reportColumn, 1);
+    m_report = new QTableWidget(0, kReportColumns, content);
     m_report->setAccessibleName(QStringLiteral("Trading report"));
-    QStringList headers;
-    for (const char* header : kReportHeaders)
-        headers << QString::fromLatin1(header);
-    m_report->setHorizontalHeaderLabels(headers);
+    m_report->setHorizontalHeaderLabels(ReportHeaders());
+    // The columns sit side by side at the width of their texts; what is left stays on the right.
     m_report->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_report->horizontalHeader()->setStretchLastSection(true);
+    m_report->horizontalHeader()->setStretchLastSection(false);
     m_report->verticalHeader()->hide();
+    m_report->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_report->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_report->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_report->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_report->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Tab leaves the table for the next control instead of walking its cells.
     m_report->setTabKeyNavigation(false);
-    column->addWidget(m_report, 1);
+    reportColumn->addWidget(m_report);
+    reportColumn->addStretch(1);
     Show({QStringLiteral("No account"), kNone, kNone, kNone, {}});
+    FitReportToRows();
 }
 
 void DealingPanel::Show(const Content& content)
@@ -118,16 +180,31 @@ void DealingPanel::Show(const Content& content)
     }
     if (!reportChanged)
         return;
-    m_report->setRowCount(int(content.report.size()));
-    for (int row = 0; row < int(content.report.size()); ++row) {
-        const QStringList texts = cells(content.report[size_t(row)]);
+    // The newest line first: the deal just made is the top row.
+    const int rows = int(content.report.size());
+    m_report->setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        const QStringList texts = ReportCells(content.report[size_t(rows - 1 - row)]);
         for (int column = 0; column < kReportColumns; ++column) {
             auto* item = new QTableWidgetItem(texts[column]);
-            if (column >= 2)
+            if (column >= kFirstFigureColumn)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_report->setItem(row, column, item);
         }
     }
+    FitReportToRows();
+}
+
+void DealingPanel::FitReportToRows()
+{
+    // The table never scrolls itself: it is as large as its cells, and the panel scrolls.
+    m_report->resizeColumnsToContents();
+    m_report->resizeRowsToContents();
+    int height = m_report->horizontalHeader()->sizeHint().height() + 2 * m_report->frameWidth();
+    for (int row = 0; row < m_report->rowCount(); ++row)
+        height += m_report->rowHeight(row);
+    m_report->setFixedHeight(height);
+    m_report->setMinimumWidth(m_report->horizontalHeader()->length() + 2 * m_report->frameWidth());
 }
 
 } // namespace standin

@@ -1,12 +1,16 @@
 // What the dealing window stand-in ("DealingModern") shows in its frame, as plain Qt widgets: the
 // account, its deposit, its open positions, the last answer in words and the rows of the last
-// trading report. A trial run thus shows what the demo partner does when the main window trades,
-// closes a position or asks the report, in game mode and outside it.
+// trading report, newest first, each with its commission, its profit and the deposit after it.
+// The lines sit left of the report table, which is as tall as its rows; when the frame is smaller
+// the whole panel scrolls. A trial run
+// thus shows what the demo partner does when the main window trades, closes a position or asks
+// the report, in game mode and outside it.
 #pragma once
 
 #include "GameModeSession.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -41,7 +45,17 @@ public:
     void Show(const Content& content);
     const Content& Shown() const { return m_content; }
 
+    // The headers of the report table, and the cells of one row in their order: the commission
+    // as the deposit books it (an opening's is negative, a payback's positive).
+    static QStringList ReportHeaders();
+    static QStringList ReportCells(const ReportRow& row);
+    // The rows as lines of text, newest first ("New trade, EUR/USD, 0.1 lot at 1.3000, commission
+    // -0.40, profit 0.00, deposit 4999.60").
+    static QString ReportText(const std::vector<ReportRow>& rows);
+
 private:
+    void FitReportToRows();
+
     Content m_content;
     QLabel* m_account;
     QLabel* m_deposit;

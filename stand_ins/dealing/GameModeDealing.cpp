@@ -25,7 +25,6 @@ constexpr int kDialogReport = 5;
 // In game mode the transport's dealer, real-time, history and news channels all lead to the
 // program's own game server; the status bar counts every one it shows, so each is reported.
 constexpr int kGameModeServers[] = {0, 1, 2, 3};
-constexpr const char* kServerText = "Game server";
 constexpr int kConnectAttempts = 10;
 constexpr int kConnectRetryMs = 200;
 
@@ -158,10 +157,19 @@ void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
         if (m_host.changed)
             m_host.changed();
     };
-    callbacks.said = [this](const QString& words) { Say(words); };
+    callbacks.said = [this](const QString& words) {
+        // The end of a report comes with its rows.
+        const GameModeSession* session = m_session.get();
+        const bool report = session && session->ReportCount() != m_reportsSeen;
+        if (session)
+            m_reportsSeen = session->ReportCount();
+        Say(words, report ? &session->Report() : nullptr);
+    };
     // A new connection: the answers of the last one are no longer this account's.
     m_lastAnswer.clear();
     m_session = std::make_unique<GameModeSession>(key, std::move(callbacks));
+    m_reportsSeen = 0;
+    m_serverText = QStringLiteral("%1:%2").arg(host).arg(port);
     // The password of a generated account is never shown or stored; the server does not check it.
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
     const QString login = GameModeSession::GenerateLogin();
@@ -182,7 +190,7 @@ void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
 void GameModeDealing::ConnectionChanged(bool connected)
 {
     for (const int server : kGameModeServers) {
-        const QByteArray record = ConnectionStateRecord(server, connected ? 1 : 0, QString::fromLatin1(kServerText));
+        const QByteArray record = ConnectionStateRecord(server, connected ? 1 : 0, m_serverText);
         if (m_host.sendToMainWindow)
             m_host.sendToMainWindow(bus::MSG_CONNECTION_STATE, reinterpret_cast<intptr_t>(record.constData()), 0);
     }
@@ -222,11 +230,13 @@ void GameModeDealing::EndAccount()
         m_host.changed();
 }
 
-void GameModeDealing::Say(const QString& words)
+void GameModeDealing::Say(const QString& words, const std::vector<ReportRow>* report)
 {
     m_lastAnswer = words;
     if (m_host.changed)
         m_host.changed();
+    if (m_host.answered)
+        m_host.answered(words, report);
 }
 
 bool GameModeDealing::Trade(intptr_t request)

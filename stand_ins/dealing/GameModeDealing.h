@@ -2,8 +2,8 @@
 // without registration asks the core for game mode (3188); when game mode comes on ("Quillmar Game
 // Mode" 1001) it logs a generated account in to the game server named by the event's record, with
 // the scrambler key of the game module's settings document, reports the servers the transport
-// would reach there (dealer, real time, history, news: all the game server) as connected (3578)
-// and sets the account (16002) at the level the user chose. The main window's trading requests
+// would reach there (dealer, real time, history, news: all the game server, named by its address)
+// as connected (3578) and sets the account (16002) at the level the user chose. The main window's trading requests
 // (16015; the instrument named in the request's text, EUR/USD when it is empty) and the report
 // (16050 with 5) then run on the server. Logout or exit closes the connection; game mode off
 // (1002) ends the game account.
@@ -49,6 +49,9 @@ public:
         std::function<void(int id, const QByteArray& detail)> log;
         // What Summary() gives has changed: an account came or ended, or the server answered.
         std::function<void()> changed;
+        // An answer in words, as the panel's last answer shows it; report: the rows when the
+        // answer is a report's end, else null.
+        std::function<void(const QString& words, const std::vector<ReportRow>* report)> answered;
     };
 
     // The game account as the eye sees it.
@@ -105,7 +108,7 @@ private:
     void ConnectionChanged(bool connected);
     void LoggedIn(const GameAccount& account);
     void EndAccount();
-    void Say(const QString& words);
+    void Say(const QString& words, const std::vector<ReportRow>* report = nullptr);
 
     Host m_host;
     int m_level = 1;
@@ -113,6 +116,10 @@ private:
     std::unique_ptr<GameModeSession> m_session;
     QByteArray m_record;
     QString m_lastAnswer;
+    // What the status bar names the game server by: its address and port.
+    QString m_serverText;
+    // The reports of the session already told.
+    int m_reportsSeen = 0;
     QObject m_context;
 };
 

@@ -174,7 +174,8 @@ QByteArray describeAnswer(const IdsClient::Message& m)
 std::vector<ReportRow> parseReportLines(const QByteArray& body, const std::vector<GameInstrument>& instruments)
 {
     // Offsets in a line: kind 0, date 1, operation 9, lot 13, base 21, quote 24, price 27,
-    // decimals + 2 at 35, amount 60, text length 84 (bytes of the text and its 0 unit), text 85.
+    // decimals + 2 at 35, commission 52, amount 60, deposit after the booking 68, text length 84
+    // (bytes of the text and its 0 unit), text 85.
     std::vector<ReportRow> rows;
     for (int offset = 4; offset + 85 <= body.size();) {
         const int textBytes = at<uint8_t>(body, offset + 84);
@@ -184,6 +185,7 @@ std::vector<ReportRow> parseReportLines(const QByteArray& body, const std::vecto
         row.balance = at<uint8_t>(body, offset) == 1;
         const QByteArray text = body.mid(offset + 85, textBytes);
         row.deal = textAt(text, 0);
+        row.deposit = at<double>(body, offset + 68);
         if (row.balance) {
             row.lots = at<double>(body, offset + 13);
         } else {
@@ -194,6 +196,7 @@ std::vector<ReportRow> parseReportLines(const QByteArray& body, const std::vecto
             row.price = at<double>(body, offset + 27);
             row.decimals = std::clamp(int(at<uint8_t>(body, offset + 35)) - 2, 0, 8);
             row.profit = at<double>(body, offset + 60);
+            row.commission = at<double>(body, offset + 52);
         }
         rows.push_back(row);
         offset += 85 + textBytes;
@@ -359,6 +362,7 @@ void GameModeSession::Handle(const IdsClient::Message& message)
     }
     case IdsPacketType::ReportEnd:
         m_report = std::exchange(m_reportArriving, {});
+        ++m_reportCount;
         break;
     default:
         break;
@@ -376,10 +380,21 @@ void GameModeSession::Handle(const IdsClient::Message& message)
         if (pending == Pending::Open) {
             m_client->SendPacket(idsType(IdsPacketType::AddPosition),
                                  IdsClient::positionRequestBody(instrument, kTradeLot, points, 0, 0));
-            m_open.push_back(Position {instrument, int64_t(kTradeLot * kLotUnits + 0.5)});
+            // The server keeps one position per instrument: a second trade adds to it.
+            const Position deal {instrument, int64_t(kTradeLot * kLotUnits + 0.5)};
+            Position held = deal;
+            const auto found = std::find_if(m_open.begin(), m_open.end(),
+                                            [instrument](const Position& p) { return p.instrument == instrument; });
+            if (found != m_open.end()) {
+                held.lot += found->lot;
+                m_open.erase(found);
+            }
+            // The position traded last is the one "Close Position" closes.
+            m_open.push_back(held);
             m_sentDeal = Pending::Open;
-            m_sentPosition = m_open.back();
+            m_sentPosition = deal;
         } else if (pending == Pending::Close && !m_open.empty()) {
+            // The whole position of the instrument closes.
             const Position last = m_open.back();
             m_open.pop_back();
             m_client->SendPacket(idsType(IdsPacketType::DelPosition),
@@ -392,8 +407,13 @@ void GameModeSession::Handle(const IdsClient::Message& message)
     }
     case IdsPacketType::ErrorText:
         // A refused deal leaves no position behind.
-        if (at<uint8_t>(message.body, 0) == idsType(IdsPacketType::AddPosition) && !m_open.empty())
-            m_open.pop_back();
+        if (at<uint8_t>(message.body, 0) == idsType(IdsPacketType::AddPosition) && m_sentDeal == Pending::Open
+            && !m_open.empty()) {
+            Position& held = m_open.back();
+            held.lot -= m_sentPosition.lot;
+            if (held.lot <= 0)
+                m_open.pop_back();
+        }
         m_sentDeal = Pending::None;
         break;
     case IdsPacketType::Position:

@@ -1,8 +1,9 @@
 // Game mode of the dealing stand-in: the demo account that the stand-in holds on the program's own
 // game server. It connects over IDS with a generated login, turns the server's login answers into
 // an account and an instrument list, and runs the main window's trading requests on the server:
-// a trade asks a price (146) and opens 0.1 lot at the offered price (174), a close asks a price
-// and closes the last position (176), the report asks 200. Every answer after the login is handed
+// a trade asks a price (146) and opens 0.1 lot at the offered price (174; a trade of an
+// instrument already held adds to its position, as the server keeps one per instrument), a close
+// asks a price and closes the position traded last, all of it (176), the report asks 200. Every answer after the login is handed
 // to the log callback as one line "<type> <detail>"; the answers a user waits for (a deal, a
 // refusal, a message, the report's end) are also told in words ("Position opened: EUR/USD 0.1 lot
 // at 1.3000"), and the report's lines are kept as rows.
@@ -47,15 +48,19 @@ struct GameInstrument {
     int Decimals() const;
 };
 
-// One line of the trading report (packet 203), as the dealing window shows it.
+// One line of the trading report (packet 203), as the dealing window shows it. What a line does
+// to the deposit is its profit less its commission: an opening is charged its commission (a
+// positive commission), a payback returns it (a negative one), a close books its profit.
 struct ReportRow {
     QString deal;       // what happened ("New trade", "Close position", "Change balance")
     QString instrument; // "EUR/USD"; empty for a balance line
     double lots = 0;    // lots of a deal line; the amount of a balance line
     double price = 0;
     int decimals = 4;
-    double profit = 0;
+    double profit = 0;  // the line's amount: the realised profit of a close
     bool balance = false;
+    double commission = 0;
+    double deposit = 0; // the deposit after the line was booked
 
     bool operator==(const ReportRow&) const = default;
 };
@@ -104,9 +109,11 @@ public:
     bool IsConnected() const;
     bool IsLoggedIn() const { return m_loggedIn; }
     const GameAccount& Account() const { return m_account; }
+    // The open positions: one per instrument, as the server keeps them.
     int OpenPositions() const { return int(m_open.size()); }
-    // The rows of the last whole report (its end, 199, received).
+    // The rows of the last whole report (its end, 199, received), and how many reports came.
     const std::vector<ReportRow>& Report() const { return m_report; }
+    int ReportCount() const { return m_reportCount; }
     // The instrument of the list with that id; null when there is none.
     const GameInstrument* Instrument(int id) const;
 
@@ -114,8 +121,8 @@ public:
     // first instrument), then opens 0.1 lot at the offered price. False when the server lists no
     // such instrument.
     bool Open(const QString& instrument = QString());
-    // Asks the price of the last opened position's instrument, then closes it; false when there is
-    // no open position.
+    // Asks the price of the instrument traded last, then closes its whole position; false when
+    // there is no open position.
     bool CloseLast();
     // Asks the report of the whole history (198, 203, 199).
     bool AskReport();
@@ -149,6 +156,7 @@ private:
     // The report arriving (between 198 and 199) and the last whole one.
     std::vector<ReportRow> m_reportArriving;
     std::vector<ReportRow> m_report;
+    int m_reportCount = 0;
     double m_reportDeposit = 0;
 };
 

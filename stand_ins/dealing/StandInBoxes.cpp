@@ -1,9 +1,11 @@
 #include "StandInBoxes.h"
 
 #include "common_data/ModuleWrappers.h"
+#include "stand_ins/StandInMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace standin {
 
@@ -79,6 +81,50 @@ bool showDealingDialog(int code, QWidget* window, const QString& account)
         return true;
     }
     return false;
+}
+
+QString analyticsApplication(int code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("Trading Central");
+    case 1:
+        return QStringLiteral("Autochartist");
+    case 2:
+        return QStringLiteral("Mood Indicator");
+    default:
+        return {};
+    }
+}
+
+void showAnalyticsLaunch(int code, QWidget* window, const QString& account)
+{
+    const QString application = analyticsApplication(code);
+    QString text = application.isEmpty()
+        ? QStringLiteral("The dealing stand-in knows no analytics application of code %1.").arg(code)
+        : QStringLiteral("The dealing stand-in has no %1 application; the dealing component launches it here.").arg(application);
+    if (!account.isEmpty())
+        text += QStringLiteral("\n\nAccount: %1").arg(account);
+    showBox(window, QMessageBox::Information, application.isEmpty() ? QStringLiteral("Analytics") : application, text);
+}
+
+void showGameAnswer(QWidget* window, const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    static QPointer<QMessageBox> shown;
+    if (!shown) {
+        shown = new QMessageBox(QMessageBox::Information, QString::fromLatin1(GAME_ANSWER_TITLE), text, QMessageBox::Ok,
+                                window ? window->window() : nullptr);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->setAccessibleName(QString::fromLatin1(GAME_ANSWER_TITLE));
+        shown->setWindowModality(Qt::NonModal);
+    }
+    shown->setText(text);
+    // A screen reader reads the answer; the mark tells it from the program's own texts.
+    shown->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": ") + text);
+    shown->show();
+    shown->raise();
 }
 
 } // namespace standin

@@ -1,7 +1,9 @@
-// The message boxes by which the dealing stand-in answers the login form's other entries and the
-// dealing dialogs (16050) of the "File" menu, so that none of them goes without a visible answer:
-// a practice account opened, a password that cannot be restored, and a box for each dialog the
-// real component would open. Stand-in texts, in English. (A refused login: LoginRefusedBox.h.)
+// The message boxes by which the dealing stand-in answers the login form's other entries, the
+// dealing dialogs (16050) of the "File" menu and the analytics applications (16047), so that none
+// of them goes without a visible answer: a practice account opened, a password that cannot be
+// restored, a box for each dialog or application the real component would open, and the game
+// server's answers while no dealing panel is on screen. Stand-in texts, in English. (A refused
+// login: LoginRefusedBox.h.)
 #pragma once
 
 #include <QString>
@@ -24,5 +26,18 @@ void showPasswordNotRestored(intptr_t window);
 QString dealingDialogTitle(int code);
 // Shows that box over the window with the account's name; false when the code has none.
 bool showDealingDialog(int code, QWidget* window, const QString& account);
+
+// The analytics application of 16047's code (0 "Trading Central", 1 "Autochartist", 2 "Mood
+// Indicator"); empty for another code.
+QString analyticsApplication(int code);
+// The box that stands for launching it: the stand-in has no such application. The box of an
+// unknown code says so with the code.
+void showAnalyticsLaunch(int code, QWidget* window, const QString& account);
+
+// The title of the box of the game server's answers.
+inline constexpr const char* GAME_ANSWER_TITLE = "Game mode";
+// The game server's answer in words while no dealing panel shows it: one box, over the main
+// window but not modal (trading goes on), whose text follows the latest answer.
+void showGameAnswer(QWidget* window, const QString& text);
 
 } // namespace standin

@@ -26,7 +26,8 @@
 //                                   "<id> <detail>" (16050: the dialog's code; 3581: its first
 //                                   parameter; 7525 from the message store: the message id and
 //                                   the banner's path); 16047, an analytics launch, is answered
-//                                   with 16052 state 3 now and state 0 a second later
+//                                   with 16052 state 3 now and state 0 a second later, and a box
+//                                   names the application the real component would launch
 //   QUILL_STANDIN_DEALING_ACCOUNT   an account name: logs it in once the main window exists (16002
 //                                   with the account record, name at byte 8) and out when the main
 //                                   window closes (16003 at 3081)
@@ -34,7 +35,8 @@
 // A wrong login is refused with a message box over the login form (LoginRefusedBox.h); a practice
 // account request fills the form with the first account, "Restore" and the dealing dialogs
 // (16050 but the report) answer with boxes (StandInBoxes.h). A login without registration enters
-// game mode and trades on the game server (GameModeDealing.h). Its own accounts deal nowhere: a
+// game mode and trades on the game server (GameModeDealing.h); its answers show in the dealing
+// window's panel, or in a box while no panel is on screen (trader level 5 starts without one). Its own accounts deal nowhere: a
 // trading request for them (16014, 16015, 16048, and 16050 with the report's code 5) is answered
 // with a box that says how to trade in the demo (DemoTradingBox.h) and with the panel's last
 // answer. The quote table and the chart stand-ins send 16015 on a double click, naming the
@@ -410,6 +412,16 @@ public:
         };
         host.log = [](int id, const QByteArray& detail) { logRequest(id, detail); };
         host.changed = [this] { RefreshPanels(); };
+        host.answered = [this](const QString& words, const std::vector<standin::ReportRow>* report) {
+            // The panel shows the answer where it is on screen; else a box does (at trader level 5
+            // the work sheet starts without the panel).
+            if (AnyPanelShown())
+                return;
+            QString text = words;
+            if (report && !report->empty())
+                text += QStringLiteral("\n\n") + standin::DealingPanel::ReportText(*report);
+            standin::showGameAnswer(CMainWindowModuleWrapper(*this).GetMainWindowWidget(), text);
+        };
         return host;
     }
 
@@ -421,6 +433,14 @@ public:
         m_panels.push_back(panel);
         panel->Show(standin::DealingPanel::From(*m_gameMode, m_currentRecord, m_ownAnswer));
         return panel;
+    }
+    // Whether a panel is on screen: in a shown frame of a shown window, not minimized.
+    bool AnyPanelShown() const
+    {
+        for (const auto& panel : m_panels)
+            if (panel && panel->isVisible() && !panel->window()->isMinimized() && !panel->size().isEmpty())
+                return true;
+        return false;
     }
     // Once the current message is handled, so that the panels show the account as it is then.
     void RefreshPanels()
@@ -598,13 +618,20 @@ public:
         case dealing::MSG_GET_INSTRUMENT_ITEMS:
             logRequest(id, QByteArray::number(qint64(first)));
             return FillInstrumentItems(reinterpret_cast<const dealing::InstrumentItemsRequest*>(second));
-        case 16047:
+        case 16047: {
             // An analytics application "starts": 16052 busy (3) now, idle (0) a second later,
-            // both from the event loop.
+            // both from the event loop; a box says which application the dealing component
+            // would launch.
             logRequest(id, QByteArray::number(qint64(first)));
-            QTimer::singleShot(0, &m_context, [this] { FireAnalyticsState(3); });
+            const int application = int(first);
+            QTimer::singleShot(0, &m_context, [this, application] {
+                FireAnalyticsState(3);
+                standin::showAnalyticsLaunch(application, CMainWindowModuleWrapper(*this).GetMainWindowWidget(),
+                                             CurrentAccountName());
+            });
             QTimer::singleShot(1000, &m_context, [this] { FireAnalyticsState(0); });
             return 0;
+        }
         case bus::MSG_DEALING_CHANGE_LIMITS:
         case bus::MSG_DEALING_TRADE:
         case bus::MSG_DEALING_CHANGE_POSITION:

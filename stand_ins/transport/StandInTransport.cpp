@@ -11,7 +11,9 @@
 // dealing server there from the start (3004): it accepts connections and holds them until their
 // peer closes, so that the proxy test's tunnel to the dealing server of "transport.cfg" stands
 // when the demo's "transport.cfg" names that address. Other addresses than the loopback one are
-// refused.
+// refused. When it cannot listen there (another program holds the port) it says so in a box over
+// the main window once that exists ("Dealing server not started"), besides the log: the proxy
+// test would otherwise fail with no word of why.
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
@@ -19,8 +21,10 @@
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/transport/TransportLines.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -73,6 +77,7 @@ public:
             return AnswerProxyTest(reinterpret_cast<ProxyTestRequest*>(first));
         case MSG_MAIN_WINDOW_CREATED:
             Start();
+            TellListenProblem();
             return 0;
         case MSG_MAIN_WINDOW_CLOSING:
         case MSG_STOP:
@@ -103,6 +108,14 @@ private:
         m_dealer = std::make_unique<QTcpServer>();
         if (!m_dealer->listen(host, quint16(port))) {
             WriteLog(3, GetModuleName(), QStringLiteral("The dealing server cannot listen on %1: %2").arg(address, m_dealer->errorString()));
+            const bool taken = m_dealer->serverError() == QAbstractSocket::AddressInUseError;
+            m_listenProblem = QStringLiteral("The demo's dealing server could not be started on %1: %2.\n\n%3Meanwhile "
+                                             "the proxy test (File, \"Settings...\", the proxy page's \"Test\") "
+                                             "cannot reach the dealing server there.")
+                                  .arg(address, m_dealer->errorString(),
+                                       taken ? QStringLiteral("Another program holds that port: end it and start the demo "
+                                                              "again. ")
+                                             : QString());
             m_dealer.reset();
             return;
         }
@@ -117,6 +130,23 @@ private:
             }
         });
         WriteLog(3, GetModuleName(), QStringLiteral("The dealing server listens on %1").arg(address));
+    }
+
+    // The box over the main window that says the dealing server is not there; shown once,
+    // without waiting for it.
+    void TellListenProblem()
+    {
+        if (m_listenProblem.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        QWidget* window = CMainWindowModuleWrapper(*this).GetMainWindowWidget();
+        auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kListenProblemTitle), m_listenProblem,
+                                    QMessageBox::Ok, window ? window->window() : nullptr);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAccessibleName(QString::fromLatin1(kListenProblemTitle));
+        box->setAccessibleDescription(m_listenProblem);
+        box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+        box->open();
+        m_listenProblem.clear();
     }
 
     void Start()
@@ -213,6 +243,8 @@ private:
     std::map<int32_t, bus::ConnectionStateRecord> m_states;
     QObject m_context;
     static constexpr int kMostDealerConnections = 16;
+    static constexpr const char* kListenProblemTitle = "Dealing server not started";
+    QString m_listenProblem;
     std::unique_ptr<QTcpServer> m_dealer;
 };
 

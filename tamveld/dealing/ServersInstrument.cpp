@@ -265,7 +265,22 @@ void mergeInstrumentFile(InstrumentVector& catalogue, const QString& instruments
     }
 }
 
-void writeInstrumentList(const InstrumentVector& instruments, ISettingsElement& node)
+const char* builtInAliasTextId(const ServersInstrument& instrument)
+{
+    struct Named {
+        const char* valCode;
+        const char* alias;
+        const char* textId;
+    };
+    static constexpr Named kNamed[] = {{"XAGUSD", "Silver", "DDM024"}, {"XAUUSD", "Gold", "DDM025"}};
+    for (const Named& named : kNamed)
+        if (instrument.GetValCode() == QLatin1String(named.valCode) && instrument.GetAlias() == QLatin1String(named.alias))
+            return named.textId;
+    return nullptr;
+}
+
+void writeInstrumentList(const InstrumentVector& instruments, ISettingsElement& node,
+                         const std::function<QString(const char*)>& text)
 {
     auto list = node.AddChild(QStringLiteral("InstrList"));
     for (const InstrumentPtr& instrument : instruments) {
@@ -273,6 +288,8 @@ void writeInstrumentList(const InstrumentVector& instruments, ISettingsElement& 
             continue;
         auto item = list->AddChild(QStringLiteral("InstrItem"));
         instrument->WriteTo(*item);
+        if (const char* id = text ? builtInAliasTextId(*instrument) : nullptr)
+            item->SetValue(QStringLiteral("Alias"), text(id));
     }
 }
 

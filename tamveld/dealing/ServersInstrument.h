@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,7 +147,14 @@ InstrumentVector createDefaultInstrumentList(const QString& instrumentsFolder);
 // leaves the catalogue as it is.
 void mergeInstrumentFile(InstrumentVector& catalogue, const QString& instrumentsFolder);
 
-// Adds "InstrList" with one "InstrItem" per instrument, in order.
-void writeInstrumentList(const InstrumentVector& instruments, ISettingsElement& node);
+// The text id of a built-in instrument's name ("Silver" DDM024, "Gold" DDM025) while the
+// instrument keeps that name; null for every other instrument and for another name (one the
+// instrument file gave).
+const char* builtInAliasTextId(const ServersInstrument& instrument);
+
+// Adds "InstrList" with one "InstrItem" per instrument, in order. text, when given, turns a text
+// id into the text of the interface language: the built-in names are written in it.
+void writeInstrumentList(const InstrumentVector& instruments, ISettingsElement& node,
+                         const std::function<QString(const char*)>& text = {});
 
 } // namespace Tamveld

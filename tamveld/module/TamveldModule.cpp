@@ -53,6 +53,9 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"DDM021", "Market range settings are not supported in the game mode."},
     {"DDM022", "Invalid deposit size"},
     {"DDM023", "Invalid operation type"},
+    // The built-in names of the metals, sent to the client in the instrument list.
+    {"DDM024", "Silver"},
+    {"DDM025", "Gold"},
 };
 } // namespace
 

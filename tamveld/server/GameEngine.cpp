@@ -267,7 +267,8 @@ void CGameEngine::SendInstrumentsXml(const COwnerClient& owner)
 {
     SendXml(owner, XmlKind::Instruments, Packet::kNoMessageId, [this](Tamveld::ISettingsElement& root) {
         root.SetValue(QStringLiteral("AssetsDataId"), 1);
-        Tamveld::writeInstrumentList(Instruments(), root);
+        // The metals' built-in names in the interface language.
+        Tamveld::writeInstrumentList(Instruments(), root, [this](const char* id) { return Text(id); });
     });
 }
 

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kUsersFile = QStringLiteral("/users.cfg");
@@ -279,100 +282,49 @@ int CCoreFolders::FolderToRecord(FolderRequest* record) const
 
 namespace {
 
-// "<name>" of an older writer's temporary "<name>.XXXXXX": six ASCII letters holding both cases
-// and not spelling a word ("Backup" or "BACKUP" after a user's copy); empty for any other name.
-QString olderWriteTemporaryTarget(const QString& fileName)
+// Closes to others (drops the group and other bits of) every regular file and folder of this
+// user in folder and, depth levels down, its subfolders. Links, other kinds of files and what
+// other users own are left as they are.
+void keepContentToOwner(const QString& folder, int depth)
 {
-    if (fileName.size() < 8 || fileName.at(fileName.size() - 7) != QLatin1Char('.'))
-        return QString();
-    int upper = 0;
-    int lower = 0;
-    for (const QChar c : QStringView(fileName).right(6)) {
-        const char16_t u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            ++upper;
-        else if (u >= 'a' && u <= 'z')
-            ++lower;
-        else
-            return QString();
-    }
-    const bool capitalised = upper == 1 && fileName.at(fileName.size() - 6).isUpper();
-    if (upper == 0 || lower == 0 || capitalised)
-        return QString();
-    return fileName.left(fileName.size() - 7);
-}
-
-QStringList removeWriteLeftoversBelow(const QString& folder, const QString& relative, int depth,
-                                      const WrittenHere& writtenHere)
-{
-    QStringList removed;
     const QDir dir(folder);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (info.isSymLink() || !info.isFile())
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QByteArray native = QFile::encodeName(info.filePath());
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || st.st_uid != ::geteuid())
             continue;
-        const QString name = info.fileName();
-        bool leftover = !Common::writeTemporaryTarget(name).isEmpty();
-        if (!leftover && writtenHere) {
-            const QString target = olderWriteTemporaryTarget(name);
-            leftover = !target.isEmpty() && writtenHere(relative, target);
-        }
-        if (leftover && QFile::remove(info.filePath()))
-            removed << info.filePath();
-    }
-    if (depth > 0)
-        for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            if (!sub.isSymLink())
-                removed += removeWriteLeftoversBelow(sub.filePath(),
-                                                     relative.isEmpty() ? sub.fileName() : relative + QLatin1Char('/') + sub.fileName(),
-                                                     depth - 1, writtenHere);
-    return removed;
-}
-
-// The files the program writes in a folder, by folder identifier: the names that a temporary of
-// the older writer may stand for there.
-WrittenHere programWritesIn(int folderId)
-{
-    const auto names = [](std::initializer_list<const char*> list) {
-        QStringList result;
-        for (const char* name : list)
-            result << QLatin1String(name);
-        return WrittenHere([result](const QString& relative, const QString& name) {
-            return relative.isEmpty() && result.contains(name);
-        });
-    };
-    switch (folderId) {
-    case 1: return names({"program.cfg"});
-    case 2: case 152: return names({"userDirs.cfg", "program.cfg"});
-    case 50: return names({"QuillmarTerminal.xml", "MainCfg.mxm", ".xfiles"});
-    case 102: case 158: case 159: case 164: return names({"maindesktop.xml", "logins.rdd", "mainWindow.cfg"});
-    case 161:
-        // {account}/ holds the account's files, {account}/Messages/{state}/ one file per message
-        // named by its id.
-        return [](const QString& relative, const QString& name) {
-            static const QStringList accountFiles {
-                QStringLiteral("userdesktop.xml"), QStringLiteral("properties.xml"), QStringLiteral("properties.rdd"),
-                QStringLiteral("HighlightProperties.rdd"), QStringLiteral("shownHints.xml"), QStringLiteral("Quorvex.xml"),
-                QStringLiteral("loadedMessages.xml"), QStringLiteral("state.rdd")};
-            const QStringList parts = relative.split(QLatin1Char('/'));
-            if (parts.size() == 1 && !parts[0].isEmpty())
-                return accountFiles.contains(name);
-            static const QStringList states {QStringLiteral("new"), QStringLiteral("archive"), QStringLiteral("any")};
-            if (parts.size() != 3 || parts[1] != QLatin1String("Messages") || !states.contains(parts[2]))
-                return false;
-            return !name.isEmpty()
-                   && std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
-        };
-    default: return {};
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (!isFolder && !S_ISREG(st.st_mode))
+            continue;
+        if ((st.st_mode & 077) != 0)
+            ::chmod(native.constData(), st.st_mode & 0700);
+        if (isFolder && depth > 0)
+            keepContentToOwner(info.filePath(), depth - 1);
     }
 }
 
 } // namespace
 
-QStringList removeWriteLeftovers(const QString& folder, int depth, const WrittenHere& writtenHere)
+QStringList removeWriteLeftovers(const QString& folder, int depth)
 {
     if (folder.isEmpty() || depth < 0)
         return {};
-    return removeWriteLeftoversBelow(folder, QString(), depth, writtenHere);
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        // The atomic writer's own names alone: "<name>.XXXXXX" may be a user's copy
+        // ("program.cfg.MyCopy").
+        if (!Common::writeTemporaryTarget(info.fileName()).isEmpty() && QFile::remove(info.filePath()))
+            removed << info.filePath();
+    }
+    if (depth > 0)
+        for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (!sub.isSymLink())
+                removed += removeWriteLeftovers(sub.filePath(), depth - 1);
+    return removed;
 }
 
 QStringList CCoreFolders::RemoveWriteLeftovers() const
@@ -386,11 +338,11 @@ QStringList CCoreFolders::RemoveWriteLeftovers() const
                                     std::pair {50, 0}, std::pair {100, 0}, std::pair {101, 0}, std::pair {102, 0},
                                     std::pair {158, 0}, std::pair {159, 0}, std::pair {164, 0}, std::pair {161, 3}}) {
         const QString folder = QDir::cleanPath(GetFolder(id));
-        const QString key = folder + QLatin1Char('#') + QString::number(id);
+        const QString key = folder + QLatin1Char('#') + QString::number(depth);
         if (folder.isEmpty() || done.contains(key))
             continue;
         done.insert(key);
-        removed += removeWriteLeftovers(folder, depth, programWritesIn(id));
+        removed += removeWriteLeftovers(folder, depth);
     }
     return removed;
 }
@@ -406,6 +358,12 @@ void CCoreFolders::CreateUserFolders()
     for (const QString& folder : privateFolders)
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             xml::makeOwnerOnlyFolder(folder);
+    // So is what lies in them, however it was made: each account's folder, its files, its
+    // "Messages/<state>/<id>" and the modules' state documents; the saved logins and the window's
+    // desktop.
+    for (const auto& [id, depth] : {std::pair {161, 3}, std::pair {164, 0}})
+        if (const QString folder = GetFolder(id); !folder.isEmpty() && QFileInfo(folder).isDir())
+            keepContentToOwner(folder, depth);
 
     const QString base = m_multiUser ? m_userFolder : m_programFolder;
     QDir().mkdir(base + QStringLiteral("/Desktops"));

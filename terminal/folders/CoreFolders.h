@@ -136,11 +136,7 @@ private:
 
 // A write that was killed between creating its temporary file and renaming it over the file it
 // was for leaves that temporary behind. Removes from the folder and, depth levels down, its
-// subfolders the regular files that are surely such temporaries, and no other file:
-// - the atomic writer's own, "<name>.quill-tmp-XXXXXX" (Common::writeTemporaryTarget);
-// - those of the writer before it, "<name>.XXXXXX" with six letters of both cases that do not
-//   spell a word, only where writtenHere(folder below the one given, "<name>") says that the
-//   program writes "<name>" there ("" for the folder itself, "ACC/Messages/new" below it).
-// Returns the paths of the files removed.
-using WrittenHere = std::function<bool(const QString& relativeFolder, const QString& name)>;
-QStringList removeWriteLeftovers(const QString& folder, int depth, const WrittenHere& writtenHere = {});
+// subfolders the regular files named as the atomic writer names its temporaries,
+// "<name>.quill-tmp-XXXXXX" (Common::writeTemporaryTarget), and no other file: "<name>.XXXXXX"
+// may be a user's copy. Returns the paths of the files removed.
+QStringList removeWriteLeftovers(const QString& folder, int depth);

@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTextCodec>
 
 #include <cstring>
+#include <utility>
 
 namespace Core {
 
@@ -43,6 +45,8 @@ LanguageService::LanguageService(CCore& core)
 
 LanguageService::~LanguageService()
 {
+    // QTranslator's destructor takes it out of the application.
+    m_qtTranslator.reset();
     if (coreTranslator() == m_translator.get())
         setCoreTranslator(nullptr);
 }
@@ -90,11 +94,48 @@ TextSink LanguageService::Sink()
     return [this](const QByteArray& key, const QString& text, const QByteArray& context) { AddText(key, text, context); };
 }
 
+QString LanguageService::QtTranslationLocale(const QString& language)
+{
+    // The names of the language files and the locales of Qt's translations of them.
+    static const std::pair<const char*, const char*> kLocales[] = {
+        {"Russian", "ru"}, {"Chinese (Simplified)", "zh_CN"}, {"Spanish", "es"}, {"Portugues", "pt_BR"}};
+    for (const auto& [name, locale] : kLocales)
+        if (language == QLatin1String(name))
+            return QString::fromLatin1(locale);
+    return QString();
+}
+
+void LanguageService::ApplyQtTranslation()
+{
+    const QString locale = QtTranslationLocale(m_current);
+    if (locale == m_qtLocale)
+        return;
+    // The language before goes first: back in English, Qt's own texts are English again.
+    m_qtTranslator.reset();
+    m_qtLocale.clear();
+    if (locale.isEmpty() || !QCoreApplication::instance())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString name = QStringLiteral("qtbase_") + locale;
+    if (!translator->load(name, folder)) {
+        coreLog(4, QStringLiteral("language"),
+                QStringLiteral("Qt's translation %1 is not in %2 (Debian package qt6-translations-l10n): Qt's own dialogs "
+                               "stay in English")
+                    .arg(name, folder));
+        return;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    m_qtTranslator = std::move(translator);
+    m_qtLocale = locale;
+}
+
 void LanguageService::ApplyLanguage()
 {
     m_core.FolderManager().SetLanguage(m_current);
     m_core.SetLanguageName(m_current);
     m_localization.LoadLanguage(m_current, Sink());
+    ApplyQtTranslation();
     m_customization = makeCustomization(m_current);
     ModuleList& modules = m_core.Modules();
     for (int i = 0; i < modules.Count(); ++i) {

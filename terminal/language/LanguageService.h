@@ -1,6 +1,7 @@
 // The core's languages and texts: the translator installed in the application, the list of
-// languages and the stored choice, the broker customisation of the current language, and the
-// bus messages that reach them:
+// languages and the stored choice, the broker customisation of the current language, Qt's own
+// translation of its dialogs and controls ("qtbase_ru" from Qt's translations folder, Debian's
+// qt6-translations-l10n) for the current language, and the bus messages that reach them:
 //   3019 default text, 3023 translation file, 3116 language count, 3117 language list,
 //   3118 set language, 3207 date formatter, 3125/3133/3134/3157 customisation blocks.
 //
@@ -17,6 +18,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTranslator>
 
 #include <memory>
 
@@ -33,8 +35,15 @@ public:
     bool InstallTranslator();
     void InitLanguage();
     void RegisterCoreTexts();
-    // Folder table language, the language's texts, a new customisation, 3115 to every module.
+    // Folder table language, the language's texts, Qt's own translation, a new customisation,
+    // 3115 to every module.
     void ApplyLanguage() override;
+
+    // The locale of Qt's own translation for a language of the language files ("ru" for
+    // "Russian"); empty for English and the languages it is not known for.
+    static QString QtTranslationLocale(const QString& language);
+    // The locale of Qt's translation installed now; empty while none is.
+    const QString& QtTranslationInstalled() const { return m_qtLocale; }
 
     // A listed language becomes current and is stored; any other name changes nothing.
     void SetLanguage(const QString& name);
@@ -67,12 +76,17 @@ public:
 
 private:
     TextSink Sink();
+    // Installs Qt's translation of the current language in place of the one before; a language
+    // without one (English) or a translation that is not installed leaves Qt's English.
+    void ApplyQtTranslation();
 
     CCore& m_core;
     std::unique_ptr<CTranslator> m_translator;
     LocalizationManager m_localization;
     QString m_current = QStringLiteral("English");
     std::unique_ptr<CustomizationManager> m_customization;
+    std::unique_ptr<QTranslator> m_qtTranslator;
+    QString m_qtLocale;
 };
 
 // Creates the service, hands it to the core and registers its message handlers.

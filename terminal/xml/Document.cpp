@@ -435,14 +435,22 @@ bool Document::Save(const QString& header)
     if (!m_modified || !m_root || m_path.isEmpty())
         return true;
     m_lastError.clear();
-    if (m_damaged && !KeepDamagedFile())
-        return false;
+    Common::FileAccess access = m_fileAccess;
+    if (m_damaged) {
+        // The new file takes the place of the one set aside and is no more open than that one
+        // was: an account's file kept to its owner stays so (a new file would take the umask's).
+        struct stat old {};
+        if (::stat(QFile::encodeName(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 077) == 0)
+            access = Common::FileAccess::OwnerOnly;
+        if (!KeepDamagedFile())
+            return false;
+    }
     try {
         QString text;
         Writer writer(text, 6, "utf8", header.isEmpty() ? QString::fromLatin1(kDefaultHeader) : header);
         writer.SetPretty(true);
         WriteNode(writer, m_root);
-        if (!writeDocumentFile(m_path, text.toUtf8(), true, m_fileAccess, &m_lastError))
+        if (!writeDocumentFile(m_path, text.toUtf8(), true, access, &m_lastError))
             return false;
     } catch (const std::exception& e) {
         m_lastError = QString::fromLocal8Bit(e.what());

@@ -2,14 +2,15 @@ import QtQuick
 import FxComponent 1.0
 import "qrc:/FxCommon"
 
-// "Exit the program": the notes about open positions (when given) and the question; Yes quits,
-// No stays. Escape and Cancel stay; Enter and Return do nothing.
+// "Exit the program" (or the title given, "Restart" for the restart after a language change): the
+// notes about open positions (when given) and the question; Yes quits, No stays. Escape and Cancel
+// stay; Enter and Return do nothing.
 FormBaseWarning {
     id: formConfirmExit
     objectName: "formConfirmExit"
 
     readonly property bool isBodyQuestEmpty: description === "" && supplementDescription === ""
-    readonly property string formTitle: translate.tr("ma0131")
+    readonly property string formTitle: confirmTitle !== "" ? confirmTitle : translate.tr("ma0131")
     // What a screen reader reads with the title.
     readonly property var accessibleDescription: [description, supplementDescription, question]
 

@@ -15,10 +15,16 @@
 #              support link
 #   russian    under the Russian interface the MT4 banner of the login page, the MT4 button of the
 #              tool bar and the Academy page's group buttons
+#   failing_opener  an "xdg-open" that finds no browser (it says "no method available" and exits
+#              3, as where no browser is set up) is the only program on the PATH: File,
+#              Information, "Visit Official Website", then F1, then the Prospects page's button
+#   port_taken another program holds the address QUILL_STANDIN_TRANSPORT_LISTEN names: the
+#              transport stand-in's box says so at start; then a login and the exit
 #
 # For each pressed control the walk notes what answered: a box's title and, for a link, whether
 # the box shows an address ("address=" the address found in the box's text). No program that could
-# open an address is on the program's PATH, and BROWSER is not set.
+# open an address is on the program's PATH, and BROWSER is not set. In "failing_opener" the opener
+# writes each address it was given into PROGRAM_FOLDER/opener.txt.
 # Exit code 0 when the walk ran to its end (whatever it saw), 2 when the X server could not start.
 import os
 import sys
@@ -216,6 +222,51 @@ def scenario_gamemode(w):
     w.exit_program()
 
 
+def scenario_failing_opener(w):
+    openers = os.path.join(PROGRAM_FOLDER, "failing-openers")
+    os.makedirs(openers, exist_ok=True)
+    script = os.path.join(openers, "xdg-open")
+    with open(script, "w") as out:
+        out.write("#!/bin/sh\n"
+                  "printf '%%s\\n' \"$1\" >> '%s'\n"
+                  "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                  "exit 3\n" % os.path.join(PROGRAM_FOLDER, "opener.txt"))
+    os.chmod(script, 0o755)
+    start_program(PROGRAM_FOLDER, {"PATH": openers, "BROWSER": None, "DEFAULT_BROWSER": None})
+    if not login(w):
+        note("logged_in", 0)
+        return
+    note("logged_in", 1)
+    time.sleep(2.0)
+    answer(w, "visit_site", file_entry(w, "Visit Official Website", "Information"))
+
+    # The box closed, the main window has the keyboard again.
+    answer(w, "help_key", lambda: xdotool("key", "F1"))
+    tab = w.find("Prospects for the development", "page tab")
+    if tab:
+        w.click(tab)
+        time.sleep(2.0)
+    answer(w, "prospects", press_named(w, "Open a MT4 account", "push button"))
+    w.exit_program()
+
+
+def scenario_port_taken(w):
+    run_program()
+    address = os.environ.get("QUILL_STANDIN_TRANSPORT_LISTEN", "")
+    shown = wait_for(lambda: [b for b in boxes(w) if b[1] == "Dealing server not started"], 60)
+    note("port_box", shown[0][1] if shown else "none")
+    if shown:
+        note("port_box_address", 1 if address and address in shown[0][2] else 0)
+        shot("port_taken.png")
+        close_box(w, shown[0][0])
+    if not login(w):
+        note("logged_in", 0)
+        return
+    note("logged_in", 1)
+    time.sleep(1.0)
+    w.exit_program()
+
+
 def scenario_russian(w):
     run_program({"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"})
     if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
@@ -263,7 +314,8 @@ def main():
         return 2
     note("display", 1)
     w = start_accessibility()
-    {"english": scenario_english, "gamemode": scenario_gamemode, "russian": scenario_russian}[SCENARIO](w)
+    {"english": scenario_english, "gamemode": scenario_gamemode, "russian": scenario_russian,
+     "failing_opener": scenario_failing_opener, "port_taken": scenario_port_taken}[SCENARIO](w)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_answers_%s.txt" % SCENARIO))
     program = walk_support.children[-1] if walk_support.children else None

@@ -8,9 +8,11 @@
 #
 # The program starts in English; File > Settings... > the language "Русский" > Save and Close, and
 # "Yes" to the restart's question. The program restarted in Russian: "demo" logs in, goes to level
-# 2 and opens the File menu, the level menu, Settings (each page) and the message list; every text
-# shown there is collected and each word in Latin letters that is not a name is noted. Then back to
-# English the same way: the restarted program logs in again and shows no Cyrillic letter.
+# 2 and opens the File menu, the level menu, Settings (each page), the sound page's file dialog
+# (Qt's own), the message list and the About form, then closes the session and enters game mode
+# "for beginning"; every text shown there is collected and each word in Latin letters that is not
+# a name is noted. Then back to English the same way: the restarted program logs in again and
+# shows no Cyrillic letter.
 #
 # Texts are found by the language files the program ships (its "Localization/Language"), so the
 # walk follows them. Windows and controls of the stand-ins (accessible description "stand-in", or "stand-in: " and a hint) are
@@ -33,13 +35,18 @@ walk_support.configure(RESULT)
 # Names and symbols that stay as they are in every language: the product, the program, the login
 # the walk types, the language's own name in the language list, currencies and the clock's zone.
 NAMES = {"Velmora", "QuillmarTerminal", "MetaTrader", "MetaTrader4", "demo", "English", "GMT", "USD", "EUR", "GBP",
-         "JPY", "CHF", "F1"}
+         "JPY", "CHF", "F1", "Lindbrae"}
 # The titles the stand-ins give their windows (message 5022), which the main window's frames show.
 STANDIN_TITLES = {"DealingModern"}
 SYMBOL = re.compile(r"^[A-Z]{3}(/[A-Z]{3})?$|^[A-Z]{6}$")
 LATIN_WORD = re.compile(r"[A-Za-z][A-Za-z0-9]*")
 CYRILLIC = re.compile(r"[\u0400-\u04FF]")
 MARKUP = re.compile(r"<[^>]*>|&[A-Za-z#0-9]+;")
+# The modules' codes in the About form's table are names too.
+MODULE_CODES = ("DiZo.Core", "DiZo.Main GUI module", "DiZo.GameDealing module", "DiZo.Message storage module",
+                "DiZo.Lindbrae module")
+# The stand-in modules' rows of the About form: their texts are the stand-ins' own.
+STANDIN_CODE = "Stand-in."
 # Addresses (servers, pages) stay as they are.
 ADDRESS = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*://\S+|\b[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+(:\d+)?\b")
 STANDIN_MARK = "stand-in"
@@ -137,6 +144,8 @@ def shown_texts(w):
             if marked(node):
                 return
             role = node.getRoleName()
+            if role == "table row" and (node.name or "").startswith(STANDIN_CODE):
+                return
             states = node.getState()
             for text in (node.name, node.description):
                 if text:
@@ -168,6 +177,8 @@ def foreign_words(texts, language):
     for role, text in texts:
         if role == "application" or text in STANDIN_TITLES:
             continue
+        for code in MODULE_CODES:
+            text = text.replace(code, " ")
         plain = ADDRESS.sub(" ", MARKUP.sub(" ", text))
         if language == "ru":
             for word in LATIN_WORD.findall(plain):
@@ -189,16 +200,20 @@ def look(w, key, language):
 
 
 def open_file_entry(w, texts, entry):
-    file_menu = wait_for(lambda: w.find(texts["ma0209"]), 10)
-    if not file_menu:
-        return False
-    w.click(file_menu)
-    item = wait_for(lambda: w.find(texts[entry]), 5)
-    if not item:
+    # A click that only brings the window back to the front after a closed window opens no menu:
+    # a second one does.
+    for _ in range(2):
+        file_menu = wait_for(lambda: w.find(texts["ma0209"]), 10)
+        if not file_menu:
+            return False
+        w.click(file_menu)
+        item = wait_for(lambda: w.find(texts[entry]), 5)
+        if item:
+            w.click(item)
+            return True
         xdotool("key", "Escape")
-        return False
-    w.click(item)
-    return True
+        time.sleep(0.5)
+    return False
 
 
 def choose_language(w, texts, down):
@@ -284,7 +299,8 @@ def walk_russian(w):
     # Level 2 by the level menu.
     level = w.find(texts["ma0101"], "push button")
     w.click(level)
-    entry = wait_for(lambda: w.find("2 " + texts["ma0101"]), 10)
+    # The row reads as the language orders it: "Уровень 2".
+    entry = wait_for(lambda: w.find(texts["ma0652"].replace("%1", "2")), 10)
     note("ru_level_menu", 1 if entry else 0)
     if entry:
         shot("ru_level_menu.png")
@@ -348,6 +364,114 @@ def walk_russian(w):
     if close:
         w.press(close[-1])
     time.sleep(1.0)
+
+    walk_about(w, texts)
+    walk_file_dialog(w, texts)
+    walk_game_mode(w, texts)
+
+
+def walk_about(w, texts):
+    """File, Information, About: the module table's descriptions in Russian."""
+    file_menu = w.find(texts["ma0209"])
+    if file_menu:
+        w.click(file_menu)
+    information = wait_for(lambda: w.find(texts["ma0887"], "menu item"), 5)
+    if information:
+        w.click(information)
+    about = wait_for(lambda: w.find(texts["ma0145"].replace("%1", "Velmora"), "menu item"), 5)
+    if about:
+        w.click(about)
+    table = wait_for(lambda: w.find(texts["ma0161"], "table"), 20)
+    note("ru_about", 1 if table else 0)
+    time.sleep(1.0)
+    shot("ru_about.png")
+    rows = w.find_all(lambda n: n.getRoleName() == "table row" and w.showing(n))
+    note("ru_about_rows", "|".join(n.name for n in rows))
+    look(w, "ru_about", "ru")
+    close = w.find(texts["ma0009"], "push button")
+    if close:
+        w.press(close)
+    else:
+        xdotool("key", "Escape")
+    time.sleep(1.0)
+
+
+def act(node):
+    """Presses a control through its accessible action alone: the dialog it opens may hold the
+    call until it closes, and a click in its place would land elsewhere."""
+    try:
+        node.queryAction().doAction(0)
+    except Exception:
+        pass
+
+
+def walk_file_dialog(w, texts):
+    """Settings, the sound page, "Review": Qt's own file dialog speaks Russian."""
+    if not open_file_entry(w, texts, "ma0201"):
+        note("ru_file_dialog", 0)
+        return
+    page = wait_for(lambda: w.find(texts["ma0517"], "list item"), 20)
+    if page:
+        w.press(page)
+        time.sleep(1.0)
+    review = wait_for(lambda: w.find(texts["ma0523"], "push button"), 10)
+
+    def dialogs():
+        return {(n.name, w.extents(n)): n for n in w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n))}
+    before = set(dialogs())
+    if review:
+        act(review)
+    # The file dialog is the window that was not there before (it bears the settings' title).
+    dialog = wait_for(lambda: next((n for key, n in dialogs().items() if key not in before), None), 30)
+    note("ru_file_dialog", 1 if dialog else 0)
+    time.sleep(1.0)
+    shot("ru_file_dialog.png")
+    if dialog:
+        # Its labels and buttons (the file names of the list are names).
+        words = []
+        for node in w.walk(dialog):
+            try:
+                if node.getRoleName() in ("label", "push button") and node.name and w.showing(node):
+                    words.append(node.name)
+            except Exception:
+                continue
+        note("ru_file_dialog_texts", "|".join(words))
+        note("foreign_ru_file_dialog", "|".join(foreign_words([("label", t) for t in words], "ru")) or "none")
+        xdotool("key", "Escape")
+        note("ru_file_dialog_closed", 1 if wait_for(lambda: not w.showing(dialog), 10) else 0)
+    close = wait_for(lambda: w.find(texts["ma0547"], "push button"), 10)
+    if close:
+        w.press(close)
+    note("ru_file_dialog_settings_closed", 1 if wait_for(lambda: not w.find(texts["ma0547"], "push button"), 10) else 0)
+    time.sleep(1.0)
+
+
+def walk_game_mode(w, texts):
+    """Close Session, then without registering, for beginning: the game account's desktop."""
+    if not open_file_entry(w, texts, "ma0204"):
+        note("ru_game", 0)
+        note("ru_game_step", "close session")
+        if DUMP:
+            w.dump(os.path.join(DUMP, "tree_ru_game.txt"))
+        shot("ru_game_close_session.png")
+        return
+    link = wait_for(lambda: w.find(texts["ma1066"]), 60)
+    if link:
+        time.sleep(1.0)
+        w.press(link)
+    beginning = wait_for(lambda: w.find(texts["ma1051"]), 15)
+    if beginning:
+        w.press(beginning)
+    # The game account's window: the level button back, the status bar connected.
+    level = wait_for(lambda: w.find(texts["ma0101"], "push button"), 60)
+    note("ru_game", 1 if level and beginning else 0)
+    time.sleep(3.0)
+    trade = w.find(texts["ma0103"], "push button")
+    if trade:
+        w.click(trade)
+        time.sleep(2.0)
+    shot("ru_game.png")
+    look(w, "ru_game", "ru")
 
 
 def main():

@@ -7,8 +7,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTranslator>
 
 #include <cstring>
@@ -171,5 +175,80 @@ TEST_F(TextBrowserTest, TheBoxSpeaksTheCurrentLanguage)
     QCoreApplication::processEvents();
     QCoreApplication::removeTranslator(&russian);
     setLinkOpener(previous);
+    GuiTest::TakeWarnings();
+}
+
+// The desktop's opener is started and watched without blocking the window: one that fails
+// (xdg-open exits 3, "no method available", where no browser is set up), at once or a moment
+// later, or is killed, shows the box with the address over the window the link was pressed in; one
+// that opens the address shows nothing. Without an opener on the PATH, Qt's own takes the address
+// (here the test's URL handler).
+TEST_F(TextBrowserTest, ADesktopOpenerThatFailsIsToldInABox)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    // The test's folder alone: no opener of this computer's is found.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const LinkOpener previous = setLinkOpener(desktopLinkOpener());
+    const QString address = QStringLiteral("https://example.com/help?page=1");
+    struct Case {
+        const char* what;
+        const char* script; // after it has written its argument into "argument"
+        bool box;
+    };
+    const Case cases[] = {
+        {"no method available", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", true},
+        {"fails a moment later", "sleep 2\nexit 4\n", true},
+        {"killed", "kill -9 $$\n", true},
+        {"opened", "exit 0\n", false},
+        {"no opener", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        const QString argument = bin.filePath(QStringLiteral("argument"));
+        QFile::remove(opener);
+        QFile::remove(argument);
+        if (c.script) {
+            QFile file(opener);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s' \"$1\" > '" + QFile::encodeName(argument) + "'\n" + c.script);
+            file.close();
+            ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        recorder.opened.clear();
+        QWidget window;
+        window.show();
+        const auto box = [&window] {
+            for (QMessageBox* shown : window.findChildren<QMessageBox*>(QStringLiteral("linkNotOpenedBox")))
+                if (shown->isVisible())
+                    return shown;
+            return static_cast<QMessageBox*>(nullptr);
+        };
+        // Handed to the opener: the window goes on at once.
+        EXPECT_TRUE(Common::openLink(address, &window));
+        EXPECT_EQ(box(), nullptr);
+        if (!c.script) {
+            EXPECT_EQ(recorder.opened, QList<QUrl> {QUrl(address)});
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(argument); }, 20000));
+        if (c.box) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box() != nullptr; }, 20000));
+            EXPECT_TRUE(box()->text().endsWith(QStringLiteral("\n\n") + address)) << box()->text().toStdString();
+            box()->close();
+        } else {
+            // Time for the opener to end and for a box that should not come.
+            QTest::qWait(1500);
+            EXPECT_EQ(box(), nullptr);
+        }
+        QFile file(argument);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), address);
+        EXPECT_TRUE(recorder.opened.isEmpty());
+    }
+    setLinkOpener(previous);
+    qputenv("PATH", path);
     GuiTest::TakeWarnings();
 }

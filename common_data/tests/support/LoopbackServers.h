@@ -222,8 +222,9 @@ class TinyProxy {
 public:
     static QString Program() { return QStandardPaths::findExecutable(QStringLiteral("tinyproxy"), {"/usr/bin", "/usr/sbin"}); }
 
-    // True when it listens; tries a few ports in case one was taken meanwhile.
-    bool Start(const QByteArray& user, const QByteArray& password)
+    // True when it listens; tries a few ports in case one was taken meanwhile. extraConfig: more
+    // lines of its configuration ("ConnectPort 443\n" refuses tunnels to other ports with 403).
+    bool Start(const QByteArray& user, const QByteArray& password, const QByteArray& extraConfig = QByteArray())
     {
         if (Program().isEmpty() || !m_dir.isValid())
             return false;
@@ -240,7 +241,7 @@ public:
                          "Allow 127.0.0.1\n"
                          "LogLevel Info\n"
                          "LogFile \"" + dir + "/tinyproxy.log\"\n"
-                         "BasicAuth " + user + " " + password + "\n");
+                         "BasicAuth " + user + " " + password + "\n" + extraConfig);
             config.close();
             m_process.setProgram(Program());
             m_process.setArguments({QStringLiteral("-d"), QStringLiteral("-c"), config.fileName()});

@@ -17,24 +17,29 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTableWidget>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// A widget application: the dealing window's panel is a widget.
+// A widget application: the dealing window's panel is a widget. It lives until the process ends
+// (never destroyed after the input devices a shown widget registered are gone).
 QApplication& application()
 {
     static int argc = 1;
     static char name[] = "standin_dealing_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 template <class Predicate>
@@ -70,6 +75,8 @@ struct Recorder {
     std::vector<QByteArray> accountsReset;
     std::vector<size_t> instrumentCounts;
     QStringList log;
+    // The answers in words, each with the number of report rows it came with (-1: none).
+    std::vector<std::pair<QString, int>> answers;
 
     bool Logged(const QString& part) const
     {
@@ -144,6 +151,9 @@ protected:
             if (onChanged)
                 onChanged();
         };
+        host.answered = [this](const QString& words, const std::vector<standin::ReportRow>* report) {
+            recorder.answers.emplace_back(words, report ? int(report->size()) : -1);
+        };
         auto dealing = std::make_unique<standin::GameModeDealing>(std::move(host));
         m_dealing = dealing.get();
         return dealing;
@@ -182,8 +192,10 @@ TEST_F(GameModeDealingTest, GameAccountTradesOnTheServerAndEndsWithGameMode)
     ASSERT_EQ(recorder.stateRecords.size(), size_t(4));
     EXPECT_EQ(recorder.StateWords(), (std::vector<QByteArray> {word(0) + word(1) + word(0), word(1) + word(1) + word(0),
                                                                word(2) + word(1) + word(0), word(3) + word(1) + word(0)}));
+    // Each named by the game server's address, as a transport names the servers it reaches.
     for (const QByteArray& record : recorder.stateRecords)
-        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(record.constData() + 12)), QStringLiteral("Game server"));
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(record.constData() + 12)),
+                  QStringLiteral("127.0.0.1:%1").arg(engine.Port()));
 
     // The account record: key word 1 at 0, an id at 4, the generated login at 8, the level at 300.
     const QByteArray account = recorder.accountsSet[0];
@@ -466,10 +478,18 @@ TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccountInWords)
     EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Report received: 2 lines, deposit ") + deposit);
     EXPECT_EQ(panelLine(panel, QStringLiteral("Deposit")), deposit);
     EXPECT_EQ(panelLine(panel, QStringLiteral("Report")), QStringLiteral("2 lines"));
+    // The answer in words came with the report's two rows; the deals' answers with none.
+    ASSERT_FALSE(recorder.answers.empty());
+    EXPECT_EQ(recorder.answers.back(), std::make_pair(QStringLiteral("Report received: 2 lines, deposit ") + deposit, 2));
+    EXPECT_EQ(recorder.answers.front().second, -1);
     // The deal's text is the game module's ("New trade" in the program; its id without the module).
+    // Newest first, each with the commission it cost, its profit and the deposit after it.
     const QString newTrade = engine.engine->Text("DDM001");
-    EXPECT_EQ(reportRows(panel), (QStringList {newTrade + QStringLiteral("|EUR/USD|0.1|1.3000|0.00"),
-                                               newTrade + QStringLiteral("|GBP/USD|0.1|1.3000|0.00")}));
+    const QString cost = QString::number(-commission, 'f', 2);
+    EXPECT_EQ(reportRows(panel),
+              (QStringList {newTrade + QStringLiteral("|GBP/USD|0.1|1.3000|") + cost + QStringLiteral("|0.00|") + deposit,
+                            newTrade + QStringLiteral("|EUR/USD|0.1|1.3000|") + cost + QStringLiteral("|0.00|")
+                                + QString::number(5000.0 - commission, 'f', 2)}));
 
     // The close: the last position, in words with its profit.
     ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
@@ -498,14 +518,93 @@ TEST_F(GameModeDealingTest, DealingWindowPanelFollowsTheGameAccountInWords)
     EXPECT_EQ(standin::DealingPanel::From(*dealing, demo.left(8)).account, QStringLiteral("No account"));
 }
 
+// The server keeps one position per instrument: trades of the same instrument add to it, and
+// "Close Position" closes it whole.
+TEST_F(GameModeDealingTest, TradesOfOneInstrumentAreOnePositionThatClosesWhole)
+{
+    harness::Engine engine {true};
+    auto dealing = Make(engine.Port());
+    standin::DealingPanel panel;
+    onChanged = [&] { panel.Show(standin::DealingPanel::From(*dealing, {})); };
+    dealing->RequestGameMode(1);
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
+    for (int id = 0; id <= 30; ++id)
+        if (engine.Item(id))
+            engine.SetPrice(id, 1.3);
+    const QByteArray open = tradingRequest(0, 1);
+    for (int trade = 1; trade <= 3; ++trade) {
+        ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(open.constData())));
+        ASSERT_TRUE(spinUntil([&] { return recorder.log.filter(QStringLiteral("191 deal")).size() == trade; })) << trade;
+        EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("1")) << trade;
+    }
+    const QByteArray close = tradingRequest(1, 0);
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    ASSERT_TRUE(spinUntil([&] { return panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Position closed")); }));
+    EXPECT_TRUE(panelLine(panel, QStringLiteral("Last answer")).startsWith(QStringLiteral("Position closed: EUR/USD 0.3 lot at 1.3000")))
+        << panelLine(panel, QStringLiteral("Last answer")).toStdString();
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Open positions")), QStringLiteral("0"));
+    // Nothing is left to close, on the server either.
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(close.constData())));
+    EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Close Position: no open position to close"));
+}
+
+// The report table as tall as its rows, newest first, its columns side by side at the width of
+// their texts; a frame shorter than the panel scrolls the whole panel.
+TEST(DealingPanelReport, TheTableGrowsToItsRowsAndThePanelScrolls)
+{
+    application();
+    std::vector<standin::ReportRow> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({QStringLiteral("Deal %1").arg(i), QStringLiteral("EUR/USD"), 0.1, 1.3, 4, i == 5 ? 1.5 : 0, false,
+                        i == 4 ? -0.4 : 0.4, 5000.0 - i});
+    for (const QSize& frame : {QSize(900, 700), QSize(420, 160)}) {
+        SCOPED_TRACE(frame.height());
+        standin::DealingPanel panel;
+        panel.resize(frame);
+        panel.show();
+        panel.Show({QStringLiteral("game1 (game mode, level 1)"), QStringLiteral("4999.20"), QStringLiteral("2"),
+                    QStringLiteral("Report received: 6 lines"), rows});
+        QCoreApplication::processEvents();
+        const auto* table = panel.findChild<QTableWidget*>();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rowCount(), 6);
+        // Newest first.
+        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Deal 5"));
+        EXPECT_EQ(table->item(0, 5)->text(), QStringLiteral("1.50"));
+        EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("0.40"));
+        // Every row inside the table's own view: nothing to scroll there.
+        for (int row = 0; row < 6; ++row) {
+            const QRect place = table->visualRect(table->model()->index(row, 0));
+            EXPECT_GE(place.top(), 0) << row;
+            EXPECT_LE(place.bottom(), table->viewport()->height()) << row;
+        }
+        // The columns side by side at their texts' width: the last does not take the rest.
+        EXPECT_FALSE(table->horizontalHeader()->stretchLastSection());
+        int widest = table->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(6)->text());
+        for (int row = 0; row < 6; ++row)
+            widest = std::max(widest, table->fontMetrics().horizontalAdvance(table->item(row, 6)->text()));
+        EXPECT_LE(table->horizontalHeader()->sectionSize(6), widest + 40);
+        const auto* scroll = panel.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        if (frame.height() < 300) {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            EXPECT_LT(table->horizontalHeader()->length(), table->viewport()->width());
+        }
+    }
+}
+
 // The report lines as the game server writes them (its own encoder), read back into rows: the
 // offsets of the 85-byte line are checked against the server's writer, not against this reader.
 TEST(GameModeDocuments, ReportLinesOfTheServerReadAsRows)
 {
     const std::vector<standin::GameInstrument> instruments = {{1, QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("EUR/USD"), 1, 10000},
                                                               {27, QStringLiteral("XAU"), QStringLiteral("USD"), QStringLiteral("Gold"), 9, 100}};
+    // The columns as the server's writers fill them: an opening charges its commission, a
+    // payback returns it (a negative commission), a close books its profit as the amount.
     auto line = [](uint8_t kind, int code, double lot, const char* base, const char* quote, double price, int decimals,
-                   double amount, const QString& text) {
+                   double commission, double amount, double deposit, const QString& text) {
         Packet::ReportLine l;
         l.kind = kind;
         l.code = code;
@@ -514,16 +613,18 @@ TEST(GameModeDocuments, ReportLinesOfTheServerReadAsRows)
         std::memcpy(l.quoteCurrency.data(), quote, 3);
         l.price = price;
         l.decimalsPlus2 = uint8_t(decimals + 2);
+        l.commission = commission;
         l.amount = amount;
-        l.commission = 0.4;
-        l.deposit = 4999.6;
+        l.deposit = deposit;
+        l.value = 99; // the deal's own profit, not shown
         l.text = text;
         return Packet::EncodeReportLine(l);
     };
-    const QByteArray open = line(0, 1, 1000, "EUR", "USD", 1.3, 4, 0, QStringLiteral("New trade"));
-    const QByteArray closed = line(0, 2, 1000, "XAU", "USD", 1650.25, 2, -12.5, QStringLiteral("Close position"));
-    const QByteArray balance = line(1, 8, 250, "\0\0\0", "\0\0\0", 0, 0, 0, QStringLiteral("Change balance"));
-    const QByteArray unknownPair = line(0, 1, 20000, "CHF", "JPY", 120.9, 2, 0, QString());
+    const QByteArray open = line(0, 1, 1000, "EUR", "USD", 1.3, 4, 0.4, 0, 4999.6, QStringLiteral("New trade"));
+    const QByteArray closed = line(0, 2, 1000, "XAU", "USD", 1650.25, 2, 0, -12.5, 4987.1, QStringLiteral("Close position"));
+    const QByteArray payback = line(0, 26, 1000, "XAU", "USD", 1650.25, 2, -0.4, 0, 4987.5, QStringLiteral("Commission payback"));
+    const QByteArray balance = line(1, 8, 250, "\0\0\0", "\0\0\0", 0, 0, 0, 0, 5237.5, QStringLiteral("Change balance"));
+    const QByteArray unknownPair = line(0, 1, 20000, "CHF", "JPY", 120.9, 2, 8, 0, 5229.5, QString());
     const QByteArray id("\x07\0\0\0", 4);
 
     struct Case {
@@ -531,13 +632,15 @@ TEST(GameModeDocuments, ReportLinesOfTheServerReadAsRows)
         QByteArray body;
         std::vector<standin::ReportRow> rows;
     };
-    const standin::ReportRow openRow {QStringLiteral("New trade"), QStringLiteral("EUR/USD"), 0.1, 1.3, 4, 0, false};
-    const standin::ReportRow closedRow {QStringLiteral("Close position"), QStringLiteral("Gold"), 0.1, 1650.25, 2, -12.5, false};
-    const standin::ReportRow balanceRow {QStringLiteral("Change balance"), QString(), 250, 0, 4, 0, true};
-    const standin::ReportRow unknownRow {QString(), QStringLiteral("CHF/JPY"), 2, 120.9, 2, 0, false};
+    const standin::ReportRow openRow {QStringLiteral("New trade"), QStringLiteral("EUR/USD"), 0.1, 1.3, 4, 0, false, 0.4, 4999.6};
+    const standin::ReportRow closedRow {QStringLiteral("Close position"), QStringLiteral("Gold"), 0.1, 1650.25, 2, -12.5, false, 0, 4987.1};
+    const standin::ReportRow paybackRow {QStringLiteral("Commission payback"), QStringLiteral("Gold"), 0.1, 1650.25, 2, 0, false, -0.4, 4987.5};
+    const standin::ReportRow balanceRow {QStringLiteral("Change balance"), QString(), 250, 0, 4, 0, true, 0, 5237.5};
+    const standin::ReportRow unknownRow {QString(), QStringLiteral("CHF/JPY"), 2, 120.9, 2, 0, false, 8, 5229.5};
     const Case cases[] = {
         {"one line", id + open, {openRow}},
-        {"lines of every kind", id + open + closed + balance + unknownPair, {openRow, closedRow, balanceRow, unknownRow}},
+        {"lines of every kind", id + open + closed + payback + balance + unknownPair,
+         {openRow, closedRow, paybackRow, balanceRow, unknownRow}},
         {"no lines", id, {}},
         {"shorter than its id", QByteArray("\x07\0", 2), {}},
         {"the last line cut short", id + open + closed.left(60), {openRow}},
@@ -549,8 +652,22 @@ TEST(GameModeDocuments, ReportLinesOfTheServerReadAsRows)
         for (size_t i = 0; i < rows.size(); ++i)
             EXPECT_TRUE(rows[i] == c.rows[i]) << c.what << " row " << i << ": " << rows[i].deal.toStdString() << "|"
                                              << rows[i].instrument.toStdString() << "|" << rows[i].lots << "|" << rows[i].price
-                                             << "|" << rows[i].decimals << "|" << rows[i].profit;
+                                             << "|" << rows[i].decimals << "|" << rows[i].profit << "|" << rows[i].commission
+                                             << "|" << rows[i].deposit;
     }
+
+    // As the panel and the box show them: what each line did to the deposit, newest first.
+    const auto rows = standin::parseReportLines(id + open + closed + payback + balance, instruments);
+    EXPECT_EQ(standin::DealingPanel::ReportCells(rows[0]),
+              (QStringList {"New trade", "EUR/USD", "0.1", "1.3000", "-0.40", "0.00", "4999.60"}));
+    EXPECT_EQ(standin::DealingPanel::ReportCells(rows[2]),
+              (QStringList {"Commission payback", "Gold", "0.1", "1650.25", "0.40", "0.00", "4987.50"}));
+    EXPECT_EQ(standin::DealingPanel::ReportCells(rows[3]), (QStringList {"Change balance", "", "", "", "", "250.00", "5237.50"}));
+    EXPECT_EQ(standin::DealingPanel::ReportText(rows).split(QLatin1Char('\n')),
+              (QStringList {"Change balance, amount 250.00, deposit 5237.50",
+                            "Commission payback, Gold, 0.1 lot at 1650.25, commission 0.40, profit 0.00, deposit 4987.50",
+                            "Close position, Gold, 0.1 lot at 1650.25, commission 0.00, profit -12.50, deposit 4987.10",
+                            "New trade, EUR/USD, 0.1 lot at 1.3000, commission -0.40, profit 0.00, deposit 4999.60"}));
 }
 
 TEST(GameModeDocuments, InstrumentsAndDepositFromDamagedDocuments)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 
 using namespace Tamveld;
 
@@ -331,4 +332,41 @@ TEST(ServersInstrument, InstrumentListDocument)
     DomSettingsElement none{QDomElement()};
     catalogue[0]->WriteTo(none);
     writeInstrumentList(catalogue, none);
+}
+
+// The metals' built-in names go out in the interface language; every other name, and a name the
+// instrument file gave, as it is.
+TEST(ServersInstrument, BuiltInNamesInTheInterfaceLanguage)
+{
+    QTemporaryDir dir;
+    writeFixture(dir, {fileItem("EUR", 1, "EUR/USD"), fileItem("XAUUSD", 27, "Gold"), fileItem("XAGUSD", 26, "Silver 999")});
+    struct Case {
+        const char* what;
+        InstrumentVector catalogue;
+        std::map<QString, QString> aliases; // ValCode -> Alias written
+    };
+    const Case cases[] = {
+        {"built in", createBuiltInInstrumentList(),
+         {{"EUR", "EUR/USD"}, {"XAGUSD", QStringLiteral("Серебро")}, {"XAUUSD", QStringLiteral("Золото")}}},
+        {"from the file", createDefaultInstrumentList(dir.path()),
+         {{"EUR", "EUR/USD"}, {"XAGUSD", "Silver 999"}, {"XAUUSD", QStringLiteral("Золото")}}},
+    };
+    const auto russian = [](const char* id) {
+        return QString::fromUtf8(qstrcmp(id, "DDM024") == 0 ? "Серебро" : qstrcmp(id, "DDM025") == 0 ? "Золото" : id);
+    };
+    for (const Case& c : cases) {
+        QDomDocument doc;
+        doc.appendChild(doc.createElement("P"));
+        DomSettingsElement root(doc.documentElement());
+        writeInstrumentList(c.catalogue, root, russian);
+        std::map<QString, QString> written;
+        for (QDomElement item = doc.documentElement().firstChildElement("InstrList").firstChildElement("InstrItem");
+             !item.isNull(); item = item.nextSiblingElement("InstrItem"))
+            written[item.attribute("ValCode")] = item.attribute("Alias");
+        for (const auto& [code, alias] : c.aliases)
+            EXPECT_EQ(written[code], alias) << c.what << " " << code.toStdString();
+        // The catalogue itself keeps its names.
+        for (const InstrumentPtr& instrument : c.catalogue)
+            EXPECT_FALSE(instrument->GetAlias().contains(QStringLiteral("Золото"))) << c.what;
+    }
 }

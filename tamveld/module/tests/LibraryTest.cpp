@@ -54,7 +54,7 @@ TEST(TamveldLibraryTest, LoadsRegistersAndRunsTheServerOnGameMode)
     receive(0, MSG_REGISTER_COMPONENTS, 0, 0);
     receive(0, MSG_START, 0, 0);
     EXPECT_EQ(core.registeredName, QStringLiteral("GameDealing"));
-    EXPECT_EQ(core.textKeys.size(), 23);
+    EXPECT_EQ(core.textKeys.size(), 25); // DDM001 to DDM025
     ASSERT_EQ(core.listenedEvent, QStringLiteral("Quillmar Game Mode"));
 
     int port;

@@ -153,8 +153,9 @@ TEST_F(ModuleFixture, RegistersItsComponentTextsAndEventListener)
     EXPECT_EQ(core.registeredHandleIn, reinterpret_cast<intptr_t>(module.get()));
     EXPECT_EQ(module->GetRegistrationId(), core.componentHandle);
 
-    ASSERT_EQ(core.textKeys.size(), 23);
-    for (int i = 0; i < 23; ++i)
+    // DDM001 to DDM023, then the metals' names DDM024 and DDM025.
+    ASSERT_EQ(core.textKeys.size(), 25);
+    for (int i = 0; i < 25; ++i)
         EXPECT_EQ(core.textKeys[i], QStringLiteral("DDM%1").arg(i + 1, 3, 10, QLatin1Char('0')));
     EXPECT_EQ(core.textContexts.front(), QStringLiteral("CTranslateDealingDemo"));
     EXPECT_EQ(module->Translate("DDM018"), QStringLiteral("Error"));

@@ -244,9 +244,21 @@ TEST_F(CoreFoldersTest, UserDataFoldersAreClosedToOthersAndEveryWrittenFolderLos
     }
     ::chmod(QFile::encodeName(accounts).constData(), 0755);
     ::chmod(QFile::encodeName(U).constData(), 0755);
-    const QStringList leftovers {userTemp + "/maindesktop.xml.AbxdEf", Ask(*folders, 102) + "/terminal.log.quill-tmp-Q7xk2P",
-                                 P + "/program.cfg.ZzyYxw", accounts + "/demo/userdesktop.xml.quill-tmp-Kq2WzR"};
-    for (const QString& file : leftovers)
+    // Below them, folders and files an older run (or another program) made open to others.
+    const QStringList openFolders {accounts + "/demo/Messages", accounts + "/demo/Messages/new", accounts + "/demo/Charts"};
+    const QStringList openFiles {accounts + "/demo/Quorvex.xml", accounts + "/demo/Messages/new/12",
+                                 accounts + "/demo/Charts/state.rdd", userTemp + "/logins.rdd"};
+    ASSERT_TRUE(QDir().mkpath(accounts + "/demo/Messages/new"));
+    ASSERT_TRUE(QDir().mkpath(accounts + "/demo/Charts"));
+    for (const QString& file : openFiles)
+        ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
+    for (const QString& path : openFolders + openFiles)
+        ::chmod(QFile::encodeName(path).constData(), openFolders.contains(path) ? 0755 : 0644);
+    const QStringList leftovers {userTemp + "/maindesktop.xml.quill-tmp-AbxdEf", Ask(*folders, 102) + "/terminal.log.quill-tmp-Q7xk2P",
+                                 P + "/program.cfg.quill-tmp-ZzyYxw", accounts + "/demo/userdesktop.xml.quill-tmp-Kq2WzR"};
+    // Six characters after a file's name are no writer's mark: the user's copies stay.
+    const QStringList kept {userTemp + "/maindesktop.xml.AbxdEf", P + "/program.cfg.MyCopy", P + "/program.cfg.ZzyYxw"};
+    for (const QString& file : leftovers + kept)
         ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
     ASSERT_TRUE(writeTestFile(P + "/program.cfg", "<File/>"));
 
@@ -257,8 +269,12 @@ TEST_F(CoreFoldersTest, UserDataFoldersAreClosedToOthersAndEveryWrittenFolderLos
     expected.sort();
     EXPECT_EQ(removed, expected);
     EXPECT_TRUE(QFileInfo::exists(P + "/program.cfg"));
-    for (const QString& folder : {U, accounts, userTemp})
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& folder : QStringList {U, accounts, userTemp} + openFolders)
         EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
+    for (const QString& file : openFiles)
+        EXPECT_EQ(mode(file), 0600) << file.toStdString();
     // The program folder is not the user's data: it stays as it was.
     EXPECT_EQ(mode(P), 0755);
 }
@@ -421,9 +437,9 @@ TEST_F(CoreFoldersTest, DamagedUserDirsFileIsReported)
 
 } // namespace
 
-// Temporary files of cut-short writes go: the atomic writer's own wherever they are, the older
-// writer's only for a file the program writes in that folder. Files that only look alike, folders,
-// links and anything deeper than asked stay.
+// Temporary files of cut-short writes go: the atomic writer's own wherever they are. Files that
+// only look alike (a user's copy with six characters after the name among them), folders, links
+// and anything deeper than asked stay.
 TEST(WriteLeftovers, OnlyTheTemporaryFilesOfCutShortWritesAreRemoved)
 {
     QTemporaryDir dir;
@@ -440,34 +456,30 @@ TEST(WriteLeftovers, OnlyTheTemporaryFilesOfCutShortWritesAreRemoved)
         {"report.quill-tmp-Q1202", false},         // five characters after the mark
         {"report.quill-tmp-Q1202_", false},
         {".quill-tmp-AbCdEf", false},              // no name before the mark
-        {"properties.xml.aBcDeF", true},           // the older writer, for a file written here
-        {"report.AbCdEf", false},                  // the older writer's form, but no "report" is written here
-        {"report.Q12026", false},                  // a user's file in the older form with digits
+        {"program.cfg.MyCopy", false},             // a user's copy, six letters of both cases
+        {"properties.xml.aBcDeF", false},          // the same beside a file the program writes
+        {"report.AbCdEf", false},
+        {"report.Q12026", false},
         {"export.2026Q1", false},
-        {"properties.xml.backup", false},          // a user's copies of a file the program writes
+        {"properties.xml.backup", false},
         {"properties.xml.Backup", false},
         {"properties.xml.BACKUP", false},
-        {"properties.xml.Q7xk2P", false},          // digits: never the older writer's
-        {"state.rdd.damaged", false},              // seven characters: a kept damaged file
-        {"state.rdd.XYZab", false},                // five
+        {"properties.xml.Q7xk2P", false},
+        {"state.rdd.damaged", false},              // a kept damaged file
+        {"state.rdd.XYZab", false},
         {"ACC/Messages/new/12", false},
-        {"ACC/Messages/new/12.KqWzRt", true},      // a message file, by its id
-        {"ACC/Messages/new/notes.KqWzRt", false},  // not a message id
+        {"ACC/Messages/new/12.KqWzRt", false},
+        {"ACC/Messages/new/notes.KqWzRt", false},
         {"ACC/Messages/new/12.quill-tmp-KqWzRt", true},
-        {"ACC/Messages/deep/3.AbCdEf", false},     // not a message folder
+        {"ACC/Messages/deep/3.AbCdEf", false},
         {"ACC/Messages/new/deep/3.quill-tmp-AbCdEf", false}, // below the depth asked for
     };
     for (const Case& c : cases)
         ASSERT_TRUE(writeTestFile(base + "/" + c.file, "x")) << c.file;
     ASSERT_TRUE(QDir().mkpath(base + "/Desktops.quill-tmp-AbCdEf"));
     ASSERT_TRUE(QFile::link(base + "/properties.xml", base + "/link.xml.quill-tmp-AbCdEf"));
-    // The program writes "properties.xml" here and message files below ACC/Messages/new.
-    const WrittenHere written = [](const QString& relative, const QString& name) {
-        return (relative.isEmpty() && name == QLatin1String("properties.xml"))
-               || (relative == QLatin1String("ACC/Messages/new") && name == QLatin1String("12"));
-    };
 
-    QStringList removed = removeWriteLeftovers(base, 3, written);
+    QStringList removed = removeWriteLeftovers(base, 3);
     QStringList expected;
     for (const Case& c : cases) {
         EXPECT_EQ(QFileInfo::exists(base + "/" + c.file), !c.removed) << c.file;
@@ -479,8 +491,8 @@ TEST(WriteLeftovers, OnlyTheTemporaryFilesOfCutShortWritesAreRemoved)
     EXPECT_EQ(removed, expected);
     EXPECT_TRUE(QFileInfo(base + "/Desktops.quill-tmp-AbCdEf").isDir());
     EXPECT_TRUE(QFileInfo(base + "/link.xml.quill-tmp-AbCdEf").isSymLink());
-    EXPECT_EQ(removeWriteLeftovers(base, 3, written), QStringList());
-    EXPECT_EQ(removeWriteLeftovers(base + "/missing", 3, written), QStringList());
+    EXPECT_EQ(removeWriteLeftovers(base, 3), QStringList());
+    EXPECT_EQ(removeWriteLeftovers(base + "/missing", 3), QStringList());
 }
 
 // A write killed between its first bytes and its rename (here by the file size limit's signal)

@@ -146,10 +146,9 @@ TEST_F(FolderProgramTest, UserEditedCopiesSurviveTheNextStart)
     EXPECT_EQ(readTestFile(U + "/Config/settings.xml"), "mine");
 }
 
-// Beside the temporaries that killed writes left (the atomic writer's own, and the older writer's
-// for files the program writes there), the user keeps files of their own named alike in the
-// program and account folders: at start the leftovers go, each named in the log, and the user's
-// files stay.
+// Beside the temporaries that killed writes left (the atomic writer's own), the user keeps files of
+// their own named alike in the program and account folders, copies with six letters after the
+// name among them: at start the leftovers go, each named in the log, and the user's files stay.
 TEST_F(FolderProgramTest, LeftoversOfCutShortWritesGoAtStartAndUserFilesStay)
 {
     ASSERT_EQ(Run("5,50,161"), 0);
@@ -160,17 +159,17 @@ TEST_F(FolderProgramTest, LeftoversOfCutShortWritesGoAtStartAndUserFilesStay)
     ASSERT_EQ(folders.size(), 3u);
     const QString U = UserFolder();
     const QString account = folders[161] + "/ACC";
-    const QStringList leftovers {U + "/userDirs.cfg.AbCdEf",
-                                 folders[50] + "/QuillmarTerminal.xml.quill-tmp-x7Yq2Z",
+    const QStringList leftovers {folders[50] + "/QuillmarTerminal.xml.quill-tmp-x7Yq2Z",
                                  folders[5] + "/main.dsk.quill-tmp-QwErTy",
                                  P + "/program.cfg.quill-tmp-Ab12Cd",
-                                 P + "/program.cfg.PqRsTu",
-                                 account + "/properties.xml.KpLmNo",
+                                 U + "/userDirs.cfg.quill-tmp-AbCdEf",
                                  account + "/export.csv.quill-tmp-0a1B2c",
-                                 account + "/Messages/new/12.ZzYyXx"};
-    const QStringList kept {P + "/report.Q12026",      P + "/report.AbCdEf",       P + "/program.cfg.backup",
-                            account + "/export.2026Q1", account + "/notes.KpLmNo", account + "/userdesktop.xml.Backup",
-                            U + "/notes.backup",        account + "/Messages/new/12"};
+                                 account + "/Messages/new/12.quill-tmp-ZzYyXx"};
+    const QStringList kept {P + "/program.cfg.MyCopy",  P + "/program.cfg.PqRsTu",       P + "/report.Q12026",
+                            P + "/report.AbCdEf",       P + "/program.cfg.backup",       U + "/userDirs.cfg.AbCdEf",
+                            account + "/export.2026Q1", account + "/notes.KpLmNo",       account + "/properties.xml.KpLmNo",
+                            account + "/userdesktop.xml.Backup", U + "/notes.backup", account + "/Messages/new/12",
+                            account + "/Messages/new/12.ZzYyXx"};
     for (const QString& file : leftovers + kept)
         ASSERT_TRUE(writeTestFile(file, "x")) << file.toStdString();
 

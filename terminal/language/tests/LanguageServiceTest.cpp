@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -234,6 +237,38 @@ TEST_F(LanguageServiceTest, CoreTextsFollowTheLanguage)
     SetLanguage("English");
     EXPECT_EQ(service->Translate("CO0001"), QStringLiteral("Configurations"));
     EXPECT_EQ(Send(MSG_GET_DATE_FORMATTER, 0), 1);
+}
+
+// Qt's own dialogs (the file dialog's "Look in:") speak the interface language while it is one Qt
+// has a translation of, and English again once the language goes back.
+TEST_F(LanguageServiceTest, QtsOwnTextsFollowTheLanguage)
+{
+    EXPECT_EQ(Core::LanguageService::QtTranslationLocale(QStringLiteral("Russian")), QStringLiteral("ru"));
+    EXPECT_EQ(Core::LanguageService::QtTranslationLocale(QStringLiteral("English")), QString());
+    EXPECT_EQ(Core::LanguageService::QtTranslationLocale(QStringLiteral("Klingon")), QString());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_ru.qm")))
+        GTEST_SKIP() << "Qt's Russian translation is not installed in " << folder.toStdString()
+                     << " (qt6-translations-l10n; scripts/deps.sh installs it)";
+    const QString english = QStringLiteral("Look in:");
+    StartUp({});
+    SetLanguage("English");
+    EXPECT_EQ(service->QtTranslationInstalled(), QString());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+    SetLanguage("Russian");
+    EXPECT_EQ(service->QtTranslationInstalled(), QStringLiteral("ru"));
+    const QString russian = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_NE(russian, english);
+    EXPECT_TRUE(russian.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")))) << russian.toStdString();
+    // The core's own texts still come from its translator.
+    EXPECT_EQ(service->Translate("CO0001"), QStringLiteral("Конфигурации"));
+    SetLanguage("English");
+    EXPECT_EQ(service->QtTranslationInstalled(), QString());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+    // A core that goes takes its translation with it.
+    SetLanguage("Russian");
+    StopCore();
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english);
 }
 
 TEST_F(LanguageServiceTest, TranslationFileTable)

@@ -206,6 +206,42 @@ TEST_F(ShippedTextsTest, EveryOfferedLanguageTranslatesEveryTextKeepingItsMarker
     }
 }
 
+// Texts that speak of other texts say them as they read, in English and in every offered language:
+// the login form's "Remember login" is the settings page's, and its password tooltip names the
+// way to the setting through the menu and page texts that exist.
+TEST_F(ShippedTextsTest, TextsThatNameOtherTextsSayThemAsTheyRead)
+{
+    Core::LocalizationManager languages;
+    languages.ScanFolder(QStringLiteral(QUILL_BIN_DIR "/Localization/Language"));
+    std::map<QString, std::map<QByteArray, QString>> byLanguage;
+    for (const Text& text : *s_texts)
+        if (text.context == "CTranslateMainGui")
+            byLanguage[QStringLiteral("English")][text.key] = text.english;
+    for (const auto& language : languages.Languages()) {
+        if (language->GetName() == QLatin1String("English"))
+            continue;
+        auto& texts = byLanguage[language->GetName()];
+        languages.LoadLanguage(language->GetName(), [&](const QByteArray& key, const QString& text, const QByteArray& context) {
+            if (context == "CTranslateMainGui")
+                texts[key] = text;
+        });
+    }
+    ASSERT_TRUE(byLanguage.count(QStringLiteral("Russian")));
+    for (auto& [name, texts] : byLanguage) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(texts["ma1058"].isEmpty());
+        EXPECT_EQ(texts["ma1058"], texts["ma0506"]);
+        // File, Settings..., the Main page, Remember password.
+        for (const char* named : {"ma0209", "ma0201", "ma0503", "ma0548"}) {
+            ASSERT_FALSE(texts[named].isEmpty()) << named;
+            EXPECT_TRUE(texts["ma1069"].contains(texts[named])) << named << ": " << texts["ma1069"].toStdString();
+        }
+        // The level menu's row: the number's place and the word of the level button.
+        EXPECT_TRUE(texts["ma0652"].contains(QLatin1String("%1"))) << texts["ma0652"].toStdString();
+        EXPECT_TRUE(texts["ma0652"].contains(texts["ma0101"])) << texts["ma0652"].toStdString();
+    }
+}
+
 // The check itself: a text that drops a placeholder, a tag or an entity is caught; one that only
 // moves them is not.
 TEST(TranslationMarkersTest, ComparesPlaceholdersMarkupAndEntities)

@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace xml;
@@ -389,4 +391,39 @@ TEST_F(DocumentRead, TheFirstSaveKeepsAnUnreadableFileAsDamaged)
     }
     EXPECT_EQ(readBytes(untouched), "<Desktop");
     EXPECT_FALSE(QFileInfo::exists(untouched + ".damaged"));
+}
+
+// The new file of a document whose damaged file was set aside is as closed as that file was: an
+// account's file kept to its owner (0600) does not come back open to others; a file that was open
+// gets what any new file gets.
+TEST_F(DocumentRead, TheFileThatReplacesADamagedOneKeepsItsOwnerOnlyAccess)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const auto mode = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    struct Case {
+        int before;
+        int after;
+    };
+    for (const Case& c : {Case {0600, 0600}, Case {0644, int(0666 & ~mask)}}) {
+        SCOPED_TRACE(c.before);
+        const QString file = path("Quorvex.xml");
+        writeBytes(file, "<GraphModuleDesktop><CQuorvex");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(c.before)), 0);
+        {
+            Document doc(file);
+            ASSERT_TRUE(doc.IsDamaged());
+            ASSERT_NE(doc.FindChild(nullptr, "GraphModuleDesktop", 0), nullptr);
+            doc.SetModified();
+            ASSERT_TRUE(doc.Save()) << doc.LastError().toStdString();
+            doc.DetachRoot();
+        }
+        EXPECT_EQ(mode(file + ".damaged"), c.before);
+        EXPECT_EQ(mode(file), c.after);
+        QFile::remove(file);
+        QFile::remove(file + ".damaged");
+    }
 }
