@@ -94,7 +94,6 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ms0009", "Details"},
     // Names a screen reader reads of the pop-up and the message list.
     {"ms0010", "Message"},
-    {"ms0011", "Message title"},
     {"ms0012", "Message list"},
     {"ms0013", "Select all"},
     {"ms0014", "Check message"},
