@@ -534,6 +534,8 @@ QDialog* CQuorvex::CreateMessageListDialog(QWidget* parent, QObject** listWindow
     auto* dialog = new Gui::BaseQmlFormDialog(parent, list);
     dialog->setObjectName(QStringLiteral("MessageListDialog"));
     dialog->setAccessibleName(Translate("ms0001"));
+    // The list has the keyboard as the window opens.
+    list->setFocus(Qt::OtherFocusReason);
     if (listWindow)
         *listWindow = list;
     return dialog;
