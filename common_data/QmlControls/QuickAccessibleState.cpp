@@ -290,12 +290,28 @@ protected:
     }
 };
 
+// A menu that another node lists among its children (a combo box's open list under the box): that
+// node is its parent, where Qt names the application for a menu without a parent widget.
+class ListedMenuAccessible final : public WrappedAccessible {
+public:
+    ListedMenuAccessible(QMenu* menu, QAccessible::Id qtInterface) : WrappedAccessible(menu, qtInterface) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        QObject* lister = m_object ? m_object->property(ACCESSIBLE_LISTED_BY).value<QObject*>() : nullptr;
+        if (QAccessibleInterface* listed = lister ? QAccessible::queryAccessibleInterface(lister) : nullptr)
+            return listed;
+        return WrappedAccessible::parent();
+    }
+};
+
 // Asked for every class of an object from the most derived one up, before the factories installed
 // earlier (the last installed is asked first). Qt answers for a Quick item at its "QQuickItem"
 // class, and only for an item that has an Accessible attached object; this answers at the same
 // class with a wrapper of what Qt answers. For a widget that shows a scene it answers at the
 // widget's own class, before Qt's factory (installed with the first such widget, so asked before
 // this one) is asked at "QQuickWidget", and after any factory a class of its own installed later.
+// For a menu that names its lister it answers at "QMenu", before Qt's widget factory.
 QAccessibleInterface* quickFactory(const QString& className, QObject* object)
 {
     if (s_askingQt || !object)
@@ -304,6 +320,13 @@ QAccessibleInterface* quickFactory(const QString& className, QObject* object)
         auto* item = qobject_cast<QQuickItem*>(object);
         QAccessibleInterface* qt = item ? qtInterfaceOf(item) : nullptr;
         return qt ? new QuickItemAccessible(item, QAccessible::uniqueId(qt)) : nullptr;
+    }
+    if (className == QLatin1String("QMenu")) {
+        auto* menu = qobject_cast<QMenu*>(object);
+        if (!menu || !menu->property(ACCESSIBLE_LISTED_BY).value<QObject*>())
+            return nullptr;
+        QAccessibleInterface* qt = qtInterfaceOf(menu);
+        return qt ? new ListedMenuAccessible(menu, QAccessible::uniqueId(qt)) : nullptr;
     }
     if (className == QLatin1String(object->metaObject()->className())) {
         auto* view = qobject_cast<QQuickWidget*>(object);

@@ -11,7 +11,8 @@
 //   web page) after the items.
 // - A focus request made through an item (an assistive tool's) also gives the keyboard to the
 //   widget that shows the item's scene, without which no key reaches the item.
-// - A combo box's open list is read under the box.
+// - A combo box's open list is read under the box, and names the box as its parent: a menu that a
+//   node lists among its children carries that node in its property ACCESSIBLE_LISTED_BY.
 // Everything else (name, role, text, actions, the items' own children) is Qt's.
 //
 // The program installs it once, right after its application object exists and before any Quick
@@ -21,6 +22,9 @@
 #pragma once
 
 namespace Gui {
+
+// The property of a menu that names the object that lists it among its children (a QObject*).
+inline constexpr const char* ACCESSIBLE_LISTED_BY = "accessibleListedBy";
 
 // Installs the wrappers' factory; a second call does nothing. Interfaces Qt made before the call
 // stay as they are.

@@ -187,7 +187,8 @@ TEST_F(QuickAccessibleState, AFocusRequestGivesTheItemsViewTheKeyboard)
         EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }
 
-// A combo box's open list is read under the box, as a menu with its entries; closed, it is gone.
+// A combo box's open list is read under the box, as a menu with its entries, and names the box as
+// its parent; closed, it is gone.
 TEST_F(QuickAccessibleState, AComboBoxsOpenListIsReadUnderTheBox)
 {
     Model::FXComboBoxModel languages;
@@ -223,6 +224,7 @@ TEST_F(QuickAccessibleState, AComboBoxsOpenListIsReadUnderTheBox)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::PopupMenu);
     EXPECT_EQ(box->indexOfChild(list), closed);
+    EXPECT_EQ(list->parent(), box);
     QStringList entries;
     for (int i = 0; i < list->childCount(); ++i)
         entries << list->child(i)->text(QAccessible::Name);
