@@ -184,6 +184,7 @@ TEST_F(MessagesWalk, TheSampleMessageIsReadAnnouncedAndWalkedByTheKeyboard)
     EXPECT_EQ(at(seen, "popup_links"), "Messages (1)|Details") << context;
     EXPECT_EQ(at(seen, "popup_close"), "1") << context;
     EXPECT_EQ(at(seen, "popup_page"), "Mark a price level on the chart with a horizontal line.") << context;
+    EXPECT_EQ(at(seen, "popup_tab"), "link:Messages (1)") << context;
 
     ASSERT_EQ(at(seen, "list"), "1") << context;
     EXPECT_EQ(at(seen, "list_page"), "1") << context;

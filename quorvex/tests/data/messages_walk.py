@@ -266,6 +266,11 @@ def scenario_screenreader(w):
                      if line.split("|")[2] == popup.name]
         note("announced", 1 if announced else 0)
         shot("screenreader_popup.png")
+        # The pop-up took the keyboard: Tab reaches its title line's link.
+        xdotool("key", "Tab")
+        time.sleep(0.5)
+        note("popup_tab", focused_control(w))
+        shot("screenreader_popup_keyboard.png")
         # "Details", pressed as a screen reader presses it.
         details = [n for n in nodes if n.getRoleName() == "link" and n.name == "Details"]
         if details:
@@ -279,6 +284,9 @@ def scenario_screenreader(w):
                            and "A horizontal line marks a price level" in (n.description or ""))
         note("list_page", 1 if pages else 0)
         note("list_focus", focused_control(w))
+        window = xdotool("search", "--onlyvisible", "--name", "^Messages$")
+        if window:
+            shot_window(window.split()[0], "screenreader_list_opened.png")
         order = []
         for _ in range(6):
             xdotool("key", "Tab")
