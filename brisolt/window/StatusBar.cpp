@@ -12,11 +12,14 @@
 #include "common_data/SharedHelpers.h"
 #include "common_data/msgstore/TipsWindowClient.h"
 
+#include <QFocusEvent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 namespace Gui {
 
@@ -61,6 +64,9 @@ QmlStatusBar::QmlStatusBar(brisolt::WindowHost& module, QWidget* parent)
         qmlRegisterUncreatableType<QmlStatusBar>("FxComponent", 1, 0, "StatusBar",
                                                  QStringLiteral("Object of class 'StatusBar' can not be created."));
     setResizeMode(QQuickWidget::SizeRootObjectToView);
+    // Tab reaches the bar's sections; a click on one leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(m_module.Text("ma0610"));
     if (auto levels = m_module.Bus().GetLevelsManager())
         m_level = levels->GetLevel();
     RootContext()->setContextProperty(QStringLiteral("progressModel"), m_progress);
@@ -205,14 +211,20 @@ void QmlStatusBar::ApplyLevel()
         hints->setVisible(m_level < 5);
 }
 
-void QmlStatusBar::OnHintsClicked()
+bool QmlStatusBar::HideShownTips()
 {
     std::shared_ptr<MsgGui::BaseTipsManager> tips = m_module.GetTipsManager().lock();
-    if (tips && tips->GetShownTipsCount() > 0) {
-        tips->HideTips();
-        setHintStatus(Show);
+    if (!tips || tips->GetShownTipsCount() <= 0)
+        return false;
+    tips->HideTips();
+    setHintStatus(Show);
+    return true;
+}
+
+void QmlStatusBar::OnHintsClicked()
+{
+    if (HideShownTips())
         return;
-    }
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
                                      m_module.Links().GetSupportLink());
@@ -224,6 +236,48 @@ void QmlStatusBar::OnHintsClicked()
     if (std::shared_ptr<Msg::TipsWindowClient> client = m_module.GetTipsWindowClient().lock())
         client->ShowTipWindows();
     setHintStatus(Hide);
+}
+
+QList<QQuickItem*> QmlStatusBar::KeyboardSections()
+{
+    QList<QQuickItem*> sections;
+    for (const char* name : {"helpSection", "showHintsWidget", "messagesSection"}) {
+        QQuickItem* item = FindItem(QLatin1String(name));
+        if (item && item->isVisible() && item->isEnabled() && item->activeFocusOnTab())
+            sections.append(item);
+    }
+    return sections;
+}
+
+void QmlStatusBar::focusInEvent(QFocusEvent* event)
+{
+    BaseForm::focusInEvent(event);
+    const QList<QQuickItem*> sections = KeyboardSections();
+    if (sections.isEmpty())
+        return;
+    const bool focused = std::any_of(sections.begin(), sections.end(), [](QQuickItem* item) { return item->hasActiveFocus(); });
+    if (event->reason() == Qt::TabFocusReason)
+        sections.front()->forceActiveFocus(Qt::TabFocusReason);
+    else if (event->reason() == Qt::BacktabFocusReason)
+        sections.back()->forceActiveFocus(Qt::BacktabFocusReason);
+    else if (!focused)
+        sections.front()->forceActiveFocus(event->reason());
+}
+
+bool QmlStatusBar::focusNextPrevChild(bool next)
+{
+    const QList<QQuickItem*> sections = KeyboardSections();
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (sections[i]->hasActiveFocus())
+            current = i;
+    }
+    const qsizetype target = current < 0 ? (next ? 0 : sections.size() - 1) : current + (next ? 1 : -1);
+    if (hasFocus() && target >= 0 && target < sections.size()) {
+        sections[target]->forceActiveFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void QmlStatusBar::OnMsgClicked()
