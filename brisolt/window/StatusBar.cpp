@@ -7,6 +7,7 @@
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/QmlRegistration.h"
+#include "common_data/QmlControls/SceneTabChain.h"
 #include "common_data/platform/Links.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
@@ -18,8 +19,6 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimerEvent>
-
-#include <algorithm>
 
 namespace Gui {
 
@@ -238,46 +237,15 @@ void QmlStatusBar::OnHintsClicked()
     setHintStatus(Hide);
 }
 
-QList<QQuickItem*> QmlStatusBar::KeyboardSections()
-{
-    QList<QQuickItem*> sections;
-    for (const char* name : {"helpSection", "showHintsWidget", "messagesSection"}) {
-        QQuickItem* item = FindItem(QLatin1String(name));
-        if (item && item->isVisible() && item->isEnabled() && item->activeFocusOnTab())
-            sections.append(item);
-    }
-    return sections;
-}
-
 void QmlStatusBar::focusInEvent(QFocusEvent* event)
 {
     BaseForm::focusInEvent(event);
-    const QList<QQuickItem*> sections = KeyboardSections();
-    if (sections.isEmpty())
-        return;
-    const bool focused = std::any_of(sections.begin(), sections.end(), [](QQuickItem* item) { return item->hasActiveFocus(); });
-    if (event->reason() == Qt::TabFocusReason)
-        sections.front()->forceActiveFocus(Qt::TabFocusReason);
-    else if (event->reason() == Qt::BacktabFocusReason)
-        sections.back()->forceActiveFocus(Qt::BacktabFocusReason);
-    else if (!focused)
-        sections.front()->forceActiveFocus(event->reason());
+    enterSceneByTab(*this, event->reason());
 }
 
 bool QmlStatusBar::focusNextPrevChild(bool next)
 {
-    const QList<QQuickItem*> sections = KeyboardSections();
-    qsizetype current = -1;
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (sections[i]->hasActiveFocus())
-            current = i;
-    }
-    const qsizetype target = current < 0 ? (next ? 0 : sections.size() - 1) : current + (next ? 1 : -1);
-    if (hasFocus() && target >= 0 && target < sections.size()) {
-        sections[target]->forceActiveFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-    return QWidget::focusNextPrevChild(next);
+    return moveInScene(*this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void QmlStatusBar::OnMsgClicked()

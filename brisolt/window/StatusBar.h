@@ -12,7 +12,6 @@
 #include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QSemaphore>
 #include <QStatusBar>
 
@@ -77,9 +76,6 @@ public:
     // The tips switch's way of closing the tips: when tips are open, closes them and lets the
     // switch offer to show them again; false when none was open.
     bool HideShownTips();
-    // The sections the keyboard reaches, in their order: help, the tips switch (while shown) and
-    // the messages.
-    QList<QQuickItem*> KeyboardSections();
 
     // One step of the clock: the four date and time texts from the current UTC time (the local
     // ones shifted by the module's local offset). Tests fix the clock.
@@ -119,10 +115,10 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Tab into the bar takes the keyboard to its first section, Shift+Tab to its last.
+    // Tab into the bar takes the keyboard to its first section that acts (help, the tips switch
+    // while shown, the messages), Shift+Tab to its last; Tab and Shift+Tab move among them and
+    // past the last (or before the first) on to the window's next control (SceneTabChain.h).
     void focusInEvent(QFocusEvent* event) override;
-    // Tab and Shift+Tab move among the sections, and past the last (or before the first) on to
-    // the window's next (or previous) control: the scene alone would keep the keyboard.
     bool focusNextPrevChild(bool next) override;
 
 private:

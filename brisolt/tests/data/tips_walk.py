@@ -12,7 +12,8 @@
 #          with Space, "Messages (1)" pressed with Return opens the message list; Escape closes the
 #          tips left.
 #   grid   "demo" logs in at level 3 for the first time: a click in the middle of "Show Quote Grid",
-#          under the first tip, turns the tables frame to the quote grid.
+#          under the first tip, turns the tables frame to the quote grid; then Tab goes round the
+#          window (past the quote list and grid toggles) to the status bar.
 #
 # Exit code 0 when the walk ran to its end (whatever it saw), 2 when the X server could not start.
 import os
@@ -153,6 +154,10 @@ def scenario_grid(w, program):
     note("tile_after", 1 if tile else 0)
     time.sleep(0.5)
     shot("grid_after_click.png")
+    # The quote grid's toggles keep the keyboard no longer: Tab goes on round the window to the
+    # status bar.
+    presses = tab_to(w, lambda e: e == "link:Help F1", [], 40)
+    note("tabs_to_help", presses if presses else "none")
     w.exit_program()
 
 
