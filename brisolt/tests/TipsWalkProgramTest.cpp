@@ -112,10 +112,11 @@ TEST_F(TipsWalk, TheKeyboardReachesTheTipsTheStatusBarAndTheSupportButton)
     EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
 }
 
-// Level 3: the first tip points at the Quotes header's toggle; a click in the middle of "Show
-// Quote Grid", where the tip's window lies over the button, turns the frame to the quote grid.
-// No window of the program is unnamed on the accessibility bus, and Tab leaves the toggles for the
-// rest of the window.
+// Level 3: the first tip ("Tip", found by its name and text) points at the Quotes header's toggle;
+// a click in the middle of "Show Quote Grid", where the tip's window and pointer lie over the
+// button, turns the frame to the quote grid, and a screen reader finds the button there. No window
+// of the program is unnamed on the accessibility bus, and Tab leaves the toggles for the rest of
+// the window.
 TEST_F(TipsWalk, AClickUnderTheGridTipReachesShowQuoteGrid)
 {
     const auto seen = Walk("grid", 3);
@@ -128,6 +129,8 @@ TEST_F(TipsWalk, AClickUnderTheGridTipReachesShowQuoteGrid)
     EXPECT_EQ(value("unnamed_windows"), QStringLiteral("0")) << context;
     EXPECT_EQ(value("tile_before"), QStringLiteral("0")) << context;
     EXPECT_EQ(value("tile_after"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("at_click"), QStringLiteral("push button:Show Quote Grid")) << context;
+    EXPECT_EQ(value("toggle_focused"), QStringLiteral("1")) << context;
     EXPECT_NE(value("tabs_to_help"), QStringLiteral("none")) << context;
     EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
 }

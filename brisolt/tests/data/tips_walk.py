@@ -15,7 +15,9 @@
 #          under the first tip, turns the tables frame to the quote grid; then Tab goes round the
 #          window (past the quote list and grid toggles) to the status bar.
 #
-# Exit code 0 when the walk ran to its end (whatever it saw), 2 when the X server could not start.
+# Environment: QUILL_WALK_SHOTS (a folder for the pictures), QUILL_WALK_DUMP (a folder for the
+# accessibility tree). Exit code 0 when the walk ran to its end (whatever it saw), 2 when the X
+# server could not start.
 import os
 import sys
 import time
@@ -62,6 +64,36 @@ def tab_to(w, wanted, seen, presses=60):
         if any(wanted(entry) for entry in focused):
             return count
     return None
+
+
+def dump(w):
+    # QUILL_WALK_DUMP: a folder for the accessibility tree as the walk met it.
+    if os.environ.get("QUILL_WALK_DUMP"):
+        w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
+
+
+def node_at(w, x, y):
+    """The deepest control a screen reader finds at a point of the screen."""
+    coords = w.pyatspi.DESKTOP_COORDS
+    app = w.application()
+    node = None
+    for i in range(app.childCount if app else 0):
+        try:
+            top = app.getChildAtIndex(i)
+            if w.showing(top) and top.queryComponent().contains(x, y, coords):
+                node = top
+                break
+        except Exception:
+            continue
+    for _ in range(40):
+        try:
+            child = node.queryComponent().getAccessibleAtPoint(x, y, coords) if node else None
+        except Exception:
+            child = None
+        if child is None or child == node:
+            break
+        node = child
+    return node
 
 
 def scenario_keys(w, program):
@@ -116,6 +148,7 @@ def scenario_keys(w, program):
     if tab_to(w, lambda e: e == "link:Help F1", seen):
         shot("keys_help_focus.png")
     note("reached", "|".join(e for e in seen if e.startswith(("link:", "push button:"))))
+    dump(w)
     # Escape closes the tips left.
     note("tips_before_escape", len(tips(w)))
     xdotool("key", "Escape")
@@ -137,6 +170,7 @@ def scenario_grid(w, program):
     note("tile_before", 1 if w.find("EUR/USD 1.3000") else 0)
     if not grid:
         return
+    dump(w)
     # Every window of the program on the accessibility bus carries a name.
     unnamed = w.find_all(lambda n: n.getRoleName() in ("window", "frame", "dialog") and not n.name and w.showing(n))
     note("unnamed_windows", len(unnamed))
@@ -146,6 +180,8 @@ def scenario_grid(w, program):
     note("tip_extents", "%d,%d %dx%d" % (tip_x, tip_y, tip_width, tip_height))
     note("under_tip", 1 if tip and tip_x <= x + width // 2 < tip_x + tip_width and tip_y <= y + height // 2 < tip_y + tip_height else 0)
     shot("grid_tip.png")
+    at = node_at(w, x + width // 2, y + height // 2)
+    note("at_click", "%s:%s" % (at.getRoleName(), at.name) if at else "none")
     # The middle of the button, where the tip's window lies over it.
     xdotool("mousemove", x + width // 2, y + height // 2)
     time.sleep(0.3)
@@ -154,8 +190,15 @@ def scenario_grid(w, program):
     note("tile_after", 1 if tile else 0)
     time.sleep(0.5)
     shot("grid_after_click.png")
-    # The quote grid's toggles keep the keyboard no longer: Tab goes on round the window to the
-    # status bar.
+    # The quote grid's toggles keep the keyboard no longer: from the left one, Tab goes on round
+    # the window to the status bar.
+    toggle = w.find("Show Quote List")
+    try:
+        toggle.queryComponent().grabFocus()
+    except Exception:
+        pass
+    time.sleep(0.5)
+    note("toggle_focused", 1 if "push button:Show Quote List" in w.focused() else 0)
     presses = tab_to(w, lambda e: e == "link:Help F1", [], 40)
     note("tabs_to_help", presses if presses else "none")
     w.exit_program()
@@ -169,8 +212,6 @@ def main():
     w = start_accessibility()
     program = start_program(PROGRAM_FOLDER, {"QUILL_STANDIN_OFFER": os.environ.get("QUILL_STANDIN_OFFER")})
     {"keys": scenario_keys, "grid": scenario_grid}[SCENARIO](w, program)
-    if os.environ.get("QUILL_WALK_DUMP"):
-        w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     note("exit", walk_support.wait_or_stop(program, 30))
     return 0
 
