@@ -97,6 +97,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ms0012", "Message list"},
     {"ms0013", "Select all"},
     {"ms0014", "Check message"},
+    // The name a screen reader reads of a tip window.
+    {"ms0015", "Tip"},
 };
 
 // Codes 3004 and 3005 belong to "Tips window event"; other events may use the same numbers.
