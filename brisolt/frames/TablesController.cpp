@@ -8,12 +8,14 @@
 #include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/SceneTabChain.h"
 #include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -269,7 +271,13 @@ bool TablesController::focusNextPrevChild(bool next)
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != this && isAncestorOf(focus))
         return QWidget::focusNextPrevChild(next);
-    return QQuickWidget::focusNextPrevChild(next);
+    return moveInScene(*this, next) || QWidget::focusNextPrevChild(next);
+}
+
+void TablesController::focusInEvent(QFocusEvent* event)
+{
+    QQuickWidget::focusInEvent(event);
+    enterSceneByTab(*this, event->reason());
 }
 
 void TablesController::resizeEvent(QResizeEvent* event)

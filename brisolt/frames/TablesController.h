@@ -63,8 +63,10 @@ signals:
 protected:
     // Tab and Shift+Tab from a table this view hosts go to the window's next or previous control:
     // the view would hand them to its QML scene, which keeps them, and the keyboard would stay in
-    // the frame.
+    // the frame. In the view itself they walk the toggles once and then leave it the same way
+    // (SceneTabChain.h); Tab into the view goes to the first toggle, Shift+Tab to the last.
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -462,6 +462,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0655", "Imitation Dealing"},
     {"ma0656", "Message storage module (modern)"},
     {"ma0657", "Lindbrae module"},
+    // The name a screen reader reads of the status bar.
+    {"ma0610", "Status bar"},
 };
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -303,6 +304,32 @@ TEST_F(MenuBarTest, F10AndAltFOpenTheFileMenuForTheKeyboard)
         if (bar->activeAction())
             QTest::keyClick(bar, Qt::Key_Escape);
     }
+}
+
+// The support button is on the keyboard's road: Tab takes it (a click does not), Return, Enter and
+// Space press it, and a white frame on the dark tab bar shows where the keyboard is.
+TEST_F(MenuBarTest, TheKeyboardReachesAndPressesTheSupportButton)
+{
+    UrlSink sink;
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QPushButton* support = bar->SupportButton();
+    EXPECT_EQ(support->focusPolicy(), Qt::TabFocus);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        sink.opened.clear();
+        support->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(support->hasFocus());
+        QTest::keyClick(support, key);
+        EXPECT_EQ(sink.opened, QStringList {QStringLiteral("https://broker.example/support")}) << key;
+    }
+    // Back and forth with the keyboard: the frame shows.
+    QTest::keyClick(support, Qt::Key_Backtab);
+    ASSERT_FALSE(support->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(support->hasFocus());
+    EXPECT_EQ(support->grab().toImage().pixelColor(0, support->height() / 2), QColor(Qt::white));
 }
 
 // A link the desktop cannot open: a box over the window tells the user and shows the address.

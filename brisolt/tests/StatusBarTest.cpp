@@ -10,6 +10,7 @@
 #include "brisolt/module/BrisoltHost.h"
 #include "brisolt/window/MainWindow.h"
 #include "brisolt/window/StatusBar.h"
+#include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/StatusBarRecords.h"
 #include "stand_ins/transport/TransportLines.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QQuickItem>
@@ -442,6 +444,129 @@ TEST_F(StatusBarTest, TipsSwitchHidesOpenTipsAndRefusesInGameMode)
     EXPECT_EQ(shown, QStringLiteral("weekendModeDialog"));
     EXPECT_EQ(view->hintStatus(), Gui::QmlStatusBar::Show);
     EXPECT_EQ(TipsShown(), 1);
+}
+
+// The keyboard's road through the bar: Tab enters at help, walks the tips switch and the
+// messages and leaves for the window's next control; Shift+Tab enters at the messages and walks
+// back. The section that has the keyboard shows its frame; at level 5 the hidden switch is
+// skipped.
+TEST_F(StatusBarTest, TabWalksTheSectionsThatActAndLeavesTheBar)
+{
+    LogIn("demo", 2);
+    window->ShowDesktop();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Gui::QmlStatusBar* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->focusPolicy(), Qt::TabFocus);
+    // The bar that takes the keyboard reads its name.
+    EXPECT_EQ(view->accessibleName(), QStringLiteral("Status bar"));
+    const char* sections[] = {"helpSection", "showHintsWidget", "messagesSection"};
+    const char* frames[] = {"helpFocusFrame", "hintsFocusFrame", "messagesFocusFrame"};
+    // The section with the keyboard ("outside" once it left the bar), and only its frame shown.
+    const auto where = [&]() -> std::string {
+        std::string found = QApplication::focusWidget() == view ? "bar" : "outside";
+        for (size_t i = 0; i < 3; ++i) {
+            if (Item(sections[i])->hasActiveFocus())
+                found = sections[i];
+            EXPECT_EQ(Item(frames[i])->isVisible(), Item(sections[i])->hasActiveFocus()) << frames[i];
+        }
+        return found;
+    };
+    struct Step {
+        Qt::Key key; // Key_unknown: the keyboard enters by Tab (or by Shift+Tab with Key_Backtab)
+        bool enter;
+        const char* expected;
+    };
+    const std::vector<Step> forward = {{Qt::Key_Tab, true, "helpSection"},
+                                       {Qt::Key_Tab, false, "showHintsWidget"},
+                                       {Qt::Key_Tab, false, "messagesSection"},
+                                       {Qt::Key_Tab, false, "outside"}};
+    const std::vector<Step> backward = {{Qt::Key_Backtab, true, "messagesSection"},
+                                        {Qt::Key_Backtab, false, "showHintsWidget"},
+                                        {Qt::Key_Backtab, false, "helpSection"},
+                                        {Qt::Key_Backtab, false, "outside"}};
+    window->GetTabWidget()->setFocus();
+    for (const auto* road : {&forward, &backward}) {
+        for (const Step& step : *road) {
+            if (step.enter)
+                view->setFocus(step.key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            else
+                QTest::keyClick(view, step.key);
+            EXPECT_EQ(where(), step.expected) << step.key;
+        }
+    }
+    // Level 5 hides the switch: the road skips it.
+    module.GetLevelsManager()->SetLevel(5);
+    view->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(where(), "helpSection");
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(where(), "messagesSection");
+}
+
+// Return, Enter and Space press the section that has the keyboard.
+TEST_F(StatusBarTest, KeysPressTheSectionThatHasTheKeyboard)
+{
+    LogIn("demo", 2);
+    window->ShowDesktop();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Gui::QmlStatusBar* view = View();
+    QSignalSpy opened(view, &Gui::QmlStatusBar::messageLinkActivated);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        window->GetTabWidget()->setFocus();
+        view->setFocus(Qt::BacktabFocusReason);
+        ASSERT_TRUE(Item("messagesSection")->hasActiveFocus()) << key;
+        const qsizetype before = opened.count();
+        QTest::keyClick(view, key);
+        EXPECT_EQ(opened.count(), before + 1) << key;
+    }
+    // The tips switch: open tips close.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        fired.clear();
+        openTips = 2;
+        view->setHintStatus(Gui::QmlStatusBar::Hide);
+        window->GetTabWidget()->setFocus();
+        view->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Tab);
+        ASSERT_TRUE(Item("showHintsWidget")->hasActiveFocus());
+        QTest::keyClick(view, key);
+        EXPECT_EQ(std::count(fired.begin(), fired.end(), 3004), 1) << key;
+        EXPECT_EQ(view->hintStatus(), Gui::QmlStatusBar::Show) << key;
+    }
+}
+
+// Escape closes the open tips as the switch does; with none open, or while nobody is logged in,
+// it closes nothing.
+TEST_F(StatusBarTest, EscapeClosesTheOpenTips)
+{
+    LogIn("demo", 1);
+    window->ShowDesktop();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto escape = [&] {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+        return std::count(fired.begin(), fired.end(), 3004);
+    };
+    fired.clear();
+    openTips = 0;
+    View()->setHintStatus(Gui::QmlStatusBar::Hide);
+    EXPECT_EQ(escape(), 0);
+    openTips = 3;
+    EXPECT_EQ(escape(), 1);
+    EXPECT_EQ(View()->hintStatus(), Gui::QmlStatusBar::Show);
+    // Wherever the keyboard is in the window: in the status bar too.
+    fired.clear();
+    View()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(escape(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    LogOut();
+    fired.clear();
+    EXPECT_EQ(escape(), 0);
 }
 
 TEST_F(StatusBarTest, TipsOpenOncePerAccountAndLevel)

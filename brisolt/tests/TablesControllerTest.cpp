@@ -24,13 +24,16 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QVBoxLayout>
 
 #include <cstring>
 #include <map>
@@ -414,6 +417,56 @@ TEST_F(TablesTest, TogglesTurnTheAreaByTheirAccessibleActionAndByTheKeyboard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsBackShown(); }, 3000));
     EXPECT_TRUE(view->QuoteHost()->isVisible());
     EXPECT_FALSE(view->TradeHost()->isVisible());
+}
+
+// Among a window's controls the view walks its toggles once: Tab comes in at the left one, goes
+// to the right one and then on to the window's next control; Shift+Tab comes back in at the right
+// one. The scene alone would keep the keyboard between the two toggles.
+TEST_F(TablesTest, TabWalksTheTogglesOnceAndLeavesTheView)
+{
+    SetLevel(3);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    auto* view = new Gui::TablesController(frames, &window);
+    layout->addWidget(view);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(after);
+    window.resize(320, 400);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QQuickItem* list = Item(*view, "buttonSimpleTrade");
+    QQuickItem* grid = Item(*view, "buttonTrade");
+    ASSERT_TRUE(list && grid);
+
+    before->setFocus();
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_TRUE(list->hasActiveFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasActiveFocus());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_TRUE(grid->hasActiveFocus());
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(list->hasActiveFocus());
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+
+    // Below level 3 there are no toggles: Tab goes through the view.
+    SetLevel(2);
+    QCoreApplication::processEvents();
+    before->setFocus();
+    press(Qt::Key_Tab);
+    if (QApplication::focusWidget() == view)
+        press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 // Every accessible name below the interface.

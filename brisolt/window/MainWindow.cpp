@@ -95,8 +95,15 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     m_desktop = std::make_unique<HomePageDesktop>(
         [this](const QString& name) { m_module.EmitHighlightActiveInstrument(name); }, [this] { return m_mainTabPage; });
     m_addingMode = new AddingComponentMode(existingToolBar, this);
+    // Escape ends the adding mode and closes the tips (as the tips switch closes them).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_addingMode, &AddingComponentMode::CancelIfOn);
+    connect(escape, &QShortcut::activated, this, [this] {
+        // The bar shows while a user is logged in (statusBar() would make an empty one).
+        MainWindowStatusBar* bar = GetStatusBar();
+        if (bar && bar->isVisible() && bar->GetView())
+            bar->GetView()->HideShownTips();
+    });
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
     if (auto levels = m_module.Bus().GetLevelsManager())

@@ -154,13 +154,17 @@ void MainWindowMenuBar::CreateCorners()
     const QPixmap pressed(QStringLiteral(":/supportButtonPressed.png"));
     auto style = std::make_shared<GuiStyles::ButtonStyle>(
         std::make_shared<GuiStyles::ImageButtonPainter>(QList<QPixmap> {normal, normal, pressed}));
+    // The button sits on the dark blue tab bar: its keyboard frame is white.
+    style->SetFocusFrameColour(Qt::white);
     auto* button = GuiStyles::CreateStyledWidget<QPushButton>(style, nullptr);
     button->setObjectName(QStringLiteral("supportButton"));
     button->setFixedSize(normal.size());
     const QString tip = m_module.Text("ma0888");
     button->setToolTip(tip);
     button->setAccessibleName(tip);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Return or Space presses it; a click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, qOverload<bool>(&MainWindowMenuBar::OnSupportButtonClicked));
     m_supportButton = button;
     auto* supportCorner = new CornerWidget(nullptr, QSize(normal.width() + 8, 30), button, QMargins(0, 4, 8, 0));

@@ -7,11 +7,13 @@
 #include "brisolt/module/WindowHost.h"
 #include "brisolt/module/WindowView.h"
 #include "common_data/GuiControls/QmlRegistration.h"
+#include "common_data/QmlControls/SceneTabChain.h"
 #include "common_data/platform/Links.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/msgstore/TipsWindowClient.h"
 
+#include <QFocusEvent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QResizeEvent>
@@ -61,6 +63,9 @@ QmlStatusBar::QmlStatusBar(brisolt::WindowHost& module, QWidget* parent)
         qmlRegisterUncreatableType<QmlStatusBar>("FxComponent", 1, 0, "StatusBar",
                                                  QStringLiteral("Object of class 'StatusBar' can not be created."));
     setResizeMode(QQuickWidget::SizeRootObjectToView);
+    // Tab reaches the bar's sections; a click on one leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(m_module.Text("ma0610"));
     if (auto levels = m_module.Bus().GetLevelsManager())
         m_level = levels->GetLevel();
     RootContext()->setContextProperty(QStringLiteral("progressModel"), m_progress);
@@ -205,14 +210,20 @@ void QmlStatusBar::ApplyLevel()
         hints->setVisible(m_level < 5);
 }
 
-void QmlStatusBar::OnHintsClicked()
+bool QmlStatusBar::HideShownTips()
 {
     std::shared_ptr<MsgGui::BaseTipsManager> tips = m_module.GetTipsManager().lock();
-    if (tips && tips->GetShownTipsCount() > 0) {
-        tips->HideTips();
-        setHintStatus(Show);
+    if (!tips || tips->GetShownTipsCount() <= 0)
+        return false;
+    tips->HideTips();
+    setHintStatus(Show);
+    return true;
+}
+
+void QmlStatusBar::OnHintsClicked()
+{
+    if (HideShownTips())
         return;
-    }
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
                                      m_module.Links().GetSupportLink());
@@ -224,6 +235,17 @@ void QmlStatusBar::OnHintsClicked()
     if (std::shared_ptr<Msg::TipsWindowClient> client = m_module.GetTipsWindowClient().lock())
         client->ShowTipWindows();
     setHintStatus(Hide);
+}
+
+void QmlStatusBar::focusInEvent(QFocusEvent* event)
+{
+    BaseForm::focusInEvent(event);
+    enterSceneByTab(*this, event->reason());
+}
+
+bool QmlStatusBar::focusNextPrevChild(bool next)
+{
+    return moveInScene(*this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void QmlStatusBar::OnMsgClicked()

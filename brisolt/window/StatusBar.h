@@ -73,6 +73,10 @@ public:
     // Makes the view's QML once; showing the bar does it too.
     void EnsureLoaded();
 
+    // The tips switch's way of closing the tips: when tips are open, closes them and lets the
+    // switch offer to show them again; false when none was open.
+    bool HideShownTips();
+
     // One step of the clock: the four date and time texts from the current UTC time (the local
     // ones shifted by the module's local offset). Tests fix the clock.
     void UpdateClock();
@@ -111,6 +115,11 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab into the bar takes the keyboard to its first section that acts (help, the tips switch
+    // while shown, the messages), Shift+Tab to its last; Tab and Shift+Tab move among them and
+    // past the last (or before the first) on to the window's next control (SceneTabChain.h).
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QString Format(const QDateTime& dateTime, const char* format);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -13,33 +14,59 @@ namespace Gui {
 
 namespace {
 
-// Set while the factory asks Qt for its own interface of an item: that question comes back
+// Set while a factory asks Qt for its own interface of an object: that question comes back
 // through the factory, which then stands aside.
 bool s_askingQt = false;
 
-// Qt's interface of one Quick item with the item's effective enabled added to its state. Qt's
-// interface stays registered under an id of its own (it is looked up by that id on every call, so
-// a deleted one is never used) and is deleted with this one.
-class QuickItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+// Qt's interface of an object, asked past this file's factory.
+QAccessibleInterface* qtInterfaceOf(QObject* object)
+{
+    s_askingQt = true;
+    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(object);
+    s_askingQt = false;
+    return qt;
+}
+
+// The widget that shows a scene drawn off screen (a QQuickWidget's); null for a scene that is a
+// window of its own. Found once per scene and kept while the widget still shows that scene.
+QQuickWidget* viewShowing(QQuickWindow* scene)
+{
+    if (!scene || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    static QHash<const QQuickWindow*, QPointer<QQuickWidget>> known;
+    if (QQuickWidget* view = known.value(scene); view && view->quickWindow() == scene)
+        return view;
+    known.remove(scene);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QQuickWidget*>(widget);
+        if (view && view->quickWindow() == scene) {
+            known.insert(scene, view);
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+// Qt's interface of one object with a few answers of this file's own. Qt's interface stays
+// registered under an id of its own (it is looked up by that id on every call, so a deleted one is
+// never used) and is deleted with this one. Children this file adds (ExtraChildren) come after
+// Qt's, and each of them names this node as its parent.
+class WrappedAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    QuickItemAccessible(QQuickItem* item, QAccessible::Id qtInterface) : m_item(item), m_qtInterface(qtInterface) {}
-    ~QuickItemAccessible() override { QAccessible::deleteAccessibleInterface(m_qtInterface); }
+    WrappedAccessible(QObject* object, QAccessible::Id qtInterface) : m_object(object), m_qtInterface(qtInterface) {}
+    ~WrappedAccessible() override { QAccessible::deleteAccessibleInterface(m_qtInterface); }
 
     QAccessible::State state() const override
     {
         QAccessibleInterface* qt = Qt();
-        QAccessible::State state = qt ? qt->state() : QAccessible::State();
-        if (!m_item || !m_item->isEnabled())
-            state.disabled = true;
-        return state;
+        return qt ? qt->state() : QAccessible::State();
     }
-
     bool isValid() const override
     {
         QAccessibleInterface* qt = Qt();
-        return m_item && qt && qt->isValid();
+        return m_object && qt && qt->isValid();
     }
-    QObject* object() const override { return m_item; }
+    QObject* object() const override { return m_object; }
     QWindow* window() const override
     {
         QAccessibleInterface* qt = Qt();
@@ -65,21 +92,22 @@ public:
         QAccessibleInterface* qt = Qt();
         return qt ? qt->parent() : nullptr;
     }
-    // A combo box's open list follows the item's own children: Qt leaves pop-ups out of the
-    // application's tree, so a screen reader would not find it anywhere else.
     QAccessibleInterface* child(int index) const override
     {
         QAccessibleInterface* qt = Qt();
         const int own = qt ? qt->childCount() : 0;
+        if (index < 0)
+            return nullptr;
         if (index < own)
             return qt->child(index);
-        QMenu* menu = OpenList();
-        return menu && index == own ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+        const QList<QObject*> extra = ExtraChildren();
+        index -= own;
+        return index < extra.size() ? QAccessible::queryAccessibleInterface(extra[index]) : nullptr;
     }
     int childCount() const override
     {
         QAccessibleInterface* qt = Qt();
-        return (qt ? qt->childCount() : 0) + (OpenList() ? 1 : 0);
+        return (qt ? qt->childCount() : 0) + int(ExtraChildren().size());
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -89,8 +117,8 @@ public:
         const int index = qt->indexOfChild(child);
         if (index >= 0)
             return index;
-        QMenu* menu = OpenList();
-        return menu && child->object() == menu ? qt->childCount() : -1;
+        const int extra = int(ExtraChildren().indexOf(child->object()));
+        return extra >= 0 && child->object() ? qt->childCount() + extra : -1;
     }
     QString text(QAccessible::Text kind) const override
     {
@@ -152,16 +180,10 @@ public:
         QAccessibleActionInterface* actions = QtActions();
         return actions ? actions->keyBindingsForAction(name) : QStringList();
     }
-    // A focus request gives the item the focus in its scene (Qt's) and its view the keyboard:
-    // a Quick item inside a widget window gets keys only while that view has the widget focus.
     void doAction(const QString& name) override
     {
-        QAccessibleActionInterface* actions = QtActions();
-        if (!actions)
-            return;
-        actions->doAction(name);
-        if (name == QAccessibleActionInterface::setFocusAction() && m_item)
-            FocusView(m_item->window());
+        if (QAccessibleActionInterface* actions = QtActions())
+            actions->doAction(name);
     }
     void virtual_hook(int id, void* data) override
     {
@@ -169,54 +191,149 @@ public:
             qt->virtual_hook(id, data);
     }
 
-private:
+protected:
     QAccessibleInterface* Qt() const { return QAccessible::accessibleInterface(m_qtInterface); }
-    QMenu* OpenList() const
-    {
-        // Read by name: the item may come from another deliverable's copy of the combo box class.
-        auto* menu = m_item ? qobject_cast<QMenu*>(m_item->property("openList").value<QObject*>()) : nullptr;
-        return menu && menu->isVisible() ? menu : nullptr;
-    }
     QAccessibleActionInterface* QtActions() const
     {
         QAccessibleInterface* qt = Qt();
         return qt ? qt->actionInterface() : nullptr;
     }
-    static void FocusView(QQuickWindow* scene)
-    {
-        if (!scene)
-            return;
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* view = qobject_cast<QQuickWidget*>(widget);
-            if (!view || view->quickWindow() != scene || !view->isVisible())
-                continue;
-            view->activateWindow();
-            view->setFocus(::Qt::OtherFocusReason);
-            return;
-        }
-    }
+    virtual QList<QObject*> ExtraChildren() const { return {}; }
 
-    QPointer<QQuickItem> m_item;
+    QPointer<QObject> m_object;
+
+private:
     const QAccessible::Id m_qtInterface;
 };
 
-// Asked for every class of an object from the most derived one up, before Qt's own factories
-// (the last installed is asked first). Qt answers for a Quick item at its "QQuickItem" class, and
-// only for an item that has an Accessible attached object; this answers at the same class with a
-// wrapper of what Qt answers.
-QAccessibleInterface* quickItemFactory(const QString& className, QObject* object)
+// A Quick item: disabled while its effective enabled is false; its parent is the node that lists
+// it (Qt names the scene's window for an item at the top of a scene, and the window of a scene
+// that a widget shows is drawn off screen and listed by nothing: the widget lists such an item, and
+// is its parent); a combo box's open list among its children; a focus request gives the view the
+// keyboard.
+class QuickItemAccessible final : public WrappedAccessible {
+public:
+    QuickItemAccessible(QQuickItem* item, QAccessible::Id qtInterface) : WrappedAccessible(item, qtInterface) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = WrappedAccessible::state();
+        if (!Item() || !Item()->isEnabled())
+            state.disabled = true;
+        return state;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        QAccessibleInterface* parent = WrappedAccessible::parent();
+        if (Item() && !(parent && qobject_cast<QQuickItem*>(parent->object())))
+            if (QQuickWidget* view = viewShowing(Item()->window()))
+                return QAccessible::queryAccessibleInterface(view);
+        return parent;
+    }
+    // A focus request gives the item the focus in its scene (Qt's) and its view the keyboard:
+    // a Quick item inside a widget window gets keys only while that view has the widget focus.
+    void doAction(const QString& name) override
+    {
+        WrappedAccessible::doAction(name);
+        if (name == QAccessibleActionInterface::setFocusAction() && Item())
+            if (QQuickWidget* view = viewShowing(Item()->window()); view && view->isVisible()) {
+                view->activateWindow();
+                view->setFocus(::Qt::OtherFocusReason);
+            }
+    }
+
+protected:
+    // A combo box's open list follows the item's own children: Qt leaves pop-ups out of the
+    // application's tree, so a screen reader would not find it anywhere else.
+    QList<QObject*> ExtraChildren() const override
+    {
+        // Read by name: the item may come from another deliverable's copy of the combo box class.
+        auto* menu = Item() ? qobject_cast<QMenu*>(Item()->property("openList").value<QObject*>()) : nullptr;
+        if (menu && menu->isVisible())
+            return {menu};
+        return {};
+    }
+
+private:
+    QQuickItem* Item() const { return static_cast<QQuickItem*>(m_object.data()); }
+};
+
+// A widget that shows a Qt Quick scene: after the scene's items (Qt's children), the widgets laid
+// over the scene (a web page in a form), which name the view as their parent.
+class QuickViewAccessible final : public WrappedAccessible {
+public:
+    QuickViewAccessible(QQuickWidget* view, QAccessible::Id qtInterface) : WrappedAccessible(view, qtInterface) {}
+
+    // The widgets lie over the scene: a point inside one of them is that widget's.
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (QObject* object : ExtraChildren()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->isVisible() && QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(widget);
+        }
+        return WrappedAccessible::childAt(x, y);
+    }
+
+protected:
+    QList<QObject*> ExtraChildren() const override
+    {
+        QList<QObject*> widgets;
+        if (!m_object)
+            return widgets;
+        for (QObject* child : m_object->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && !widget->isWindow())
+                widgets << widget;
+        }
+        return widgets;
+    }
+};
+
+// A menu that another node lists among its children (a combo box's open list under the box): that
+// node is its parent, where Qt names the application for a menu without a parent widget.
+class ListedMenuAccessible final : public WrappedAccessible {
+public:
+    ListedMenuAccessible(QMenu* menu, QAccessible::Id qtInterface) : WrappedAccessible(menu, qtInterface) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        QObject* lister = m_object ? m_object->property(ACCESSIBLE_LISTED_BY).value<QObject*>() : nullptr;
+        if (QAccessibleInterface* listed = lister ? QAccessible::queryAccessibleInterface(lister) : nullptr)
+            return listed;
+        return WrappedAccessible::parent();
+    }
+};
+
+// Asked for every class of an object from the most derived one up, before the factories installed
+// earlier (the last installed is asked first). Qt answers for a Quick item at its "QQuickItem"
+// class, and only for an item that has an Accessible attached object; this answers at the same
+// class with a wrapper of what Qt answers. For a widget that shows a scene it answers at the
+// widget's own class, before Qt's factory (installed with the first such widget, so asked before
+// this one) is asked at "QQuickWidget", and after any factory a class of its own installed later.
+// For a menu that names its lister it answers at "QMenu", before Qt's widget factory.
+QAccessibleInterface* quickFactory(const QString& className, QObject* object)
 {
-    if (s_askingQt || className != QLatin1String("QQuickItem"))
+    if (s_askingQt || !object)
         return nullptr;
-    auto* item = qobject_cast<QQuickItem*>(object);
-    if (!item)
-        return nullptr;
-    s_askingQt = true;
-    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(item);
-    s_askingQt = false;
-    if (!qt)
-        return nullptr;
-    return new QuickItemAccessible(item, QAccessible::uniqueId(qt));
+    if (className == QLatin1String("QQuickItem")) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        QAccessibleInterface* qt = item ? qtInterfaceOf(item) : nullptr;
+        return qt ? new QuickItemAccessible(item, QAccessible::uniqueId(qt)) : nullptr;
+    }
+    if (className == QLatin1String("QMenu")) {
+        auto* menu = qobject_cast<QMenu*>(object);
+        if (!menu || !menu->property(ACCESSIBLE_LISTED_BY).value<QObject*>())
+            return nullptr;
+        QAccessibleInterface* qt = qtInterfaceOf(menu);
+        return qt ? new ListedMenuAccessible(menu, QAccessible::uniqueId(qt)) : nullptr;
+    }
+    if (className == QLatin1String(object->metaObject()->className())) {
+        auto* view = qobject_cast<QQuickWidget*>(object);
+        QAccessibleInterface* qt = view ? qtInterfaceOf(view) : nullptr;
+        return qt ? new QuickViewAccessible(view, QAccessible::uniqueId(qt)) : nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -227,7 +344,7 @@ void InstallQuickAccessibleState()
     if (installed)
         return;
     installed = true;
-    QAccessible::installFactory(quickItemFactory);
+    QAccessible::installFactory(quickFactory);
 }
 
 } // namespace Gui

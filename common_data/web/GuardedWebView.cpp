@@ -49,6 +49,8 @@ bool GuardedWebView::SetPageAttribute(const QString& name, bool on)
         attribute = QWebEngineSettings::AutoLoadImages;
     else if (name == QLatin1String("LinksIncludedInFocusChain"))
         attribute = QWebEngineSettings::LinksIncludedInFocusChain;
+    else if (name == QLatin1String("ShowScrollBars"))
+        attribute = QWebEngineSettings::ShowScrollBars;
     else
         return false;
     m_page->settings()->setAttribute(attribute, on);

@@ -26,8 +26,9 @@ public:
     Q_INVOKABLE void SetHtml(const QString& html);
     // An http or https address as the page's own load (GuardedWebPage::SetUrl).
     Q_INVOKABLE bool SetUrl(const QUrl& url);
-    // The page's own settings "AutoLoadImages" and "LinksIncludedInFocusChain"; any other name
-    // is refused (false). JavaScript and remote access of local content stay off.
+    // The page's own settings "AutoLoadImages", "LinksIncludedInFocusChain" and "ShowScrollBars"
+    // (off at first: an owner that cuts the page shows them); any other name is refused (false).
+    // JavaScript and remote access of local content stay off.
     Q_INVOKABLE bool SetPageAttribute(const QString& name, bool on);
     // The page's standard font and default size (pixels; 0 or less keeps the default size).
     Q_INVOKABLE void SetDefaultFont(const QString& family, int pixelSize);

@@ -3,6 +3,7 @@
 #include "common_data/translate/CommonTexts.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
@@ -10,17 +11,34 @@
 
 namespace Common {
 
-PlainTextPage::PlainTextPage(QWidget* parent) : QWidget(parent), m_label(new QLabel(this))
+namespace {
+constexpr int MARGIN = 8;
+}
+
+PlainTextPage::PlainTextPage(QWidget* parent)
+    : QWidget(parent), m_label(new QLabel), m_scroll(new QScrollArea(this))
 {
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setAccessibleName(commonText("cm0005"));
+    // The text scrolls where an owner gives the page less than its height.
+    auto* content = new QWidget;
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
+    inner->addWidget(m_label);
+    inner->addStretch(1);
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(m_label);
-    layout->addStretch(1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
 }
 
 void PlainTextPage::SetHtml(const QString& html)
@@ -43,8 +61,12 @@ bool PlainTextPage::SetUrl(const QUrl& url)
     return true;
 }
 
-bool PlainTextPage::SetPageAttribute(const QString& name, bool)
+bool PlainTextPage::SetPageAttribute(const QString& name, bool on)
 {
+    if (name == QLatin1String("ShowScrollBars")) {
+        m_scroll->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        return true;
+    }
     return name == QLatin1String("AutoLoadImages") || name == QLatin1String("LinksIncludedInFocusChain");
 }
 
@@ -83,12 +105,10 @@ void PlainTextPage::Show(const QString& text)
 
 void PlainTextPage::UpdateHeight()
 {
-    const QMargins margins = layout()->contentsMargins();
     // Before the first layout the width is not known yet: the text is measured at a page's width.
-    const int pageWidth = std::max(width() > 1 ? width() : 300, margins.left() + margins.right() + 1);
-    const int textHeight =
-        m_label->text().isEmpty() ? 0 : m_label->heightForWidth(pageWidth - margins.left() - margins.right());
-    const int height = textHeight > 0 ? textHeight + margins.top() + margins.bottom() : 0;
+    const int pageWidth = std::max(width() > 1 ? width() : 300, 2 * MARGIN + 1);
+    const int textHeight = m_label->text().isEmpty() ? 0 : m_label->heightForWidth(pageWidth - 2 * MARGIN);
+    const int height = textHeight > 0 ? textHeight + 2 * MARGIN : 0;
     if (height == m_contentHeight)
         return;
     m_contentHeight = height;

@@ -1,13 +1,15 @@
 // Common::PlainTextPage: what a page shows where Qt WebEngine cannot start in this process: the
 // plain text of the HTML, word-wrapped in the same place, with the guarded view's interface
 // (WebViewLoader.h) so that its users need no second path. It follows no address and loads
-// nothing; its height is the text's at the width it is given.
+// nothing; its height is the text's at the width it is given, and where it is given less the text
+// scrolls (with a scroll bar once "ShowScrollBars" is on).
 #pragma once
 
 #include <QUrl>
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace Common {
 
@@ -43,6 +45,7 @@ private:
     void UpdateHeight();
 
     QLabel* m_label = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QUrl m_url;
     int m_contentHeight = 0;
 };

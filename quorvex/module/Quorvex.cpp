@@ -94,10 +94,11 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ms0009", "Details"},
     // Names a screen reader reads of the pop-up and the message list.
     {"ms0010", "Message"},
-    {"ms0011", "Message title"},
     {"ms0012", "Message list"},
     {"ms0013", "Select all"},
     {"ms0014", "Check message"},
+    // The name a screen reader reads of a tip window.
+    {"ms0015", "Tip"},
 };
 
 // Codes 3004 and 3005 belong to "Tips window event"; other events may use the same numbers.
@@ -535,6 +536,8 @@ QDialog* CQuorvex::CreateMessageListDialog(QWidget* parent, QObject** listWindow
     auto* dialog = new Gui::BaseQmlFormDialog(parent, list);
     dialog->setObjectName(QStringLiteral("MessageListDialog"));
     dialog->setAccessibleName(Translate("ms0001"));
+    // The list has the keyboard as the window opens.
+    list->setFocus(Qt::OtherFocusReason);
     if (listWindow)
         *listWindow = list;
     return dialog;

@@ -281,6 +281,55 @@ TEST_F(MessageListWindowTest, LabelsAndLinks)
     EXPECT_EQ(reject.count(), 1);
 }
 
+// A keyboard user: Tab walks "Select all", "Remove", the list (its current row), the current row's
+// box, the box under the page and "Close" in reading order and comes round again the same way;
+// Space ticks the box it is on and leaves the keyboard there; the page reads its text; Escape
+// closes the window, also once the page has the keyboard.
+TEST_F(MessageListWindowTest, TabWalksTheControlsSpaceTicksAndEscapeClosesFromThePage)
+{
+    // The current row is of kind 0, whose messages the box under the page can stop.
+    window->ListModel()->SetSelectedIndex(0);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QQuickItem* selectAll = qobject_cast<QQuickItem*>(find("selectAllCheckBox"));
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->forceActiveFocus(Qt::TabFocusReason);
+    std::vector<QString> order {selectAll->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QQuickItem* focused = window->quickWindow()->activeFocusItem();
+        order.push_back(focused ? focused->objectName() : QStringLiteral("(none)"));
+    }
+    EXPECT_EQ(order, (std::vector<QString> {QStringLiteral("selectAllCheckBox"), QStringLiteral("removeCheckedButton"),
+                                            QStringLiteral("messageRow0"), QStringLiteral("rowCheckBox"),
+                                            QStringLiteral("ignoreMessagesCheckBox"), QStringLiteral("closeButton"),
+                                            QStringLiteral("selectAllCheckBox")}));
+
+    // Back to the current row's box: Space ticks its message and the box keeps the keyboard.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+    QQuickItem* rowBox = window->quickWindow()->activeFocusItem();
+    ASSERT_NE(rowBox, nullptr);
+    ASSERT_EQ(rowBox->objectName(), QStringLiteral("rowCheckBox"));
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_TRUE(isChecked(3));
+    EXPECT_EQ(window->quickWindow()->activeFocusItem(), rowBox);
+
+    // A screen reader reads the page's text with it.
+    auto* body = window->rootObject()->findChild<Common::QmlWebView*>(QStringLiteral("rightPanelBody"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->View(), nullptr);
+    EXPECT_EQ(body->View()->accessibleDescription(), QStringLiteral("three"));
+
+    // The page takes the keyboard (a click into it); Escape there still closes the window.
+    body->View()->setFocusPolicy(Qt::StrongFocus);
+    body->View()->setFocus();
+    QTRY_VERIFY(body->View()->hasFocus());
+    QSignalSpy reject(window.get(), &Gui::BaseQmlForm::Reject);
+    QTest::keyClick(body->View(), Qt::Key_Escape);
+    EXPECT_EQ(reject.count(), 1);
+}
+
 // One click on the box of an unread row checks it, though making the row current marks the
 // message read and the store's notice of that refreshes the row; "Remove" then deletes both rows
 // the user ticked.

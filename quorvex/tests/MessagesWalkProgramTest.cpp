@@ -1,8 +1,9 @@
 // Broker messages in the real program, walked from outside as a user walks them: an X server of
-// its own with openbox, the mouse through xdotool, the controls found by their accessible names
-// through AT-SPI (data/messages_walk.py). The offers stand-in offers the messages at login; their
-// parts are local files. Without an X server, xdotool or the accessibility bus the cases are
-// skipped and say which tool is missing.
+// its own with openbox, the mouse and the keyboard through xdotool, the controls found by their
+// accessible names through AT-SPI (data/messages_walk.py). The offers stand-in offers the messages
+// at login, or the horizontal-line tool its sample message at its first press; their parts are
+// local files. Without an X server, xdotool or the accessibility bus the cases are skipped and say
+// which tool is missing.
 #include "common_data/tests/support/ProgramFolder.h"
 #include "common_data/tests/support/WindowWalk.h"
 
@@ -44,25 +45,51 @@ protected:
                  + "/header.html\" bodyUrl=\"file://msg" + QByteArray::number(id) + "/body.html\" bannerUrl=\"\"/>\n";
     }
 
+    // The sample message 151 of the demo, with its paths and its parts.
+    void AddSampleMessage()
+    {
+        for (const char* part : {"header.html", "body.html", "banner.svg"}) {
+            const QString target = folder_.Path("Localization/ASM/msg151/") + QLatin1String(part);
+            QDir().mkpath(QFileInfo(target).path());
+            EXPECT_TRUE(QFile::copy(QStringLiteral(QUILL_SAMPLE_MESSAGES "/ASM/msg151/") + QLatin1String(part), target));
+        }
+        QFile paths(QStringLiteral(QUILL_SAMPLE_MESSAGES "/messagePaths.xml"));
+        ASSERT_TRUE(paths.open(QIODevice::ReadOnly));
+        samplePaths = paths.readAll();
+    }
+
     // Prepares the folder, runs the scenario and answers what the walk saw; displayFailed is set
-    // when the X server did not start.
-    QMap<QString, QString> Walk(const char* scenario)
+    // when the X server did not start. The stand-ins named are loaded beside the dealing and
+    // offers stand-ins.
+    QMap<QString, QString> Walk(const char* scenario, const QStringList& standIns = {})
     {
         QString failed;
-        EXPECT_TRUE(folder_.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
-                                     {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"},
-                                     {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
-                                     {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInOffers.so"), "libStandInOffers.so"}},
-                                    &failed))
-            << failed.toStdString();
+        std::vector<std::pair<QString, const char*>> libraries {
+            {QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},
+            {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), "libStandInDealing.so"},
+            {QStringLiteral(QUILL_STAND_IN_DIR "/libStandInOffers.so"), "libStandInOffers.so"}};
+        std::vector<QByteArray> names;
+        for (const QString& standIn : standIns)
+            names.push_back(standIn.toUtf8());
+        for (const QByteArray& name : names)
+            libraries.push_back({QStringLiteral(QUILL_STAND_IN_DIR "/") + QString::fromUtf8(name), name.constData()});
+        EXPECT_TRUE(folder_.Prepare(libraries, &failed)) << failed.toStdString();
         // The pages need the web view plug-in; the message paths are read in the current language's group.
         QDir().mkpath(folder_.Path("Plugins"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUILL_WEB_VIEW_PLUGIN), folder_.Path("Plugins/libQuillWebView.so")));
         QDir().mkpath(folder_.Path("Localization/Language"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUILL_LANGUAGE_DIR "/English.lng"), folder_.Path("Localization/Language/English.lng")));
         QDir().mkpath(folder_.Path("etc/keywords"));
-        folder_.Write("etc/keywords/messagePaths.xml", "<File><group language=\"English\">\n" + items + "</group></File>\n");
+        folder_.Write("etc/keywords/messagePaths.xml",
+                      samplePaths.isEmpty() ? "<File><group language=\"English\">\n" + items + "</group></File>\n" : samplePaths);
+        // "demo" logs in at trader level 2, where the chart's horizontal-line tool is offered.
+        folder_.Write("accounts.json", R"({"accounts": [{"name": "demo", "password": "demo", "id": 1, "level": 2}]})");
         QProcessEnvironment env = testsupport::walkEnvironment(folder_);
+        if (!samplePaths.isEmpty()) {
+            env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder_.Path("accounts.json"));
+            env.insert(QStringLiteral("QUILL_STANDIN_TRANSPORT"), QStringLiteral(QUILL_TRANSPORT_STATES));
+        }
         env.insert(QStringLiteral("QUILL_WALK_SUPPORT_DIR"), QStringLiteral(QUILL_WALK_SUPPORT_DIR));
         // Chromium inside Qt WebEngine frees some objects through a base of another size: not ours,
         // and fatal to the program under AddressSanitizer.
@@ -82,6 +109,7 @@ protected:
 
     testsupport::ProgramFolder folder_;
     QByteArray items;
+    QByteArray samplePaths;
     std::string context;
     bool displayFailed = false;
 };
@@ -131,6 +159,49 @@ TEST_F(MessagesWalk, ARefusalTickedBeforeExitHoldsAtTheNextStart)
     EXPECT_EQ(at(seen, "rows_refused"), "0") << context;
     EXPECT_EQ(at(seen, "box_next"), "1") << context;
     EXPECT_EQ(at(seen, "ticked_next"), "1") << context;
+}
+
+// Level 2 and the chart's horizontal-line tool, as a screen reader and a keyboard user meet them:
+// message 151's pop-up is announced as a notification and read with its title, its text and its
+// links; its "Details" opens the list, whose page reads the message's text, whose controls Tab
+// reaches in reading order (Space ticks the box it is on) and which Escape closes, also from the
+// page. Walking up from
+// the status bar's connection text and from the exit question's "Yes", every parent lists the node
+// below it, up to the main window and to the question's dialog.
+TEST_F(MessagesWalk, TheSampleMessageIsReadAnnouncedAndWalkedByTheKeyboard)
+{
+    AddSampleMessage();
+    const auto seen = Walk("screenreader", {QStringLiteral("libStandInNews.so"), QStringLiteral("libStandInQuotes.so"),
+                                            QStringLiteral("libStandInTables.so"), QStringLiteral("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    ASSERT_EQ(at(seen, "login"), "1") << context;
+    ASSERT_EQ(at(seen, "tool"), "1") << context;
+    ASSERT_EQ(at(seen, "popup"), "1") << context;
+    EXPECT_EQ(at(seen, "popup_name"), "Horizontal lines") << context;
+    EXPECT_EQ(at(seen, "popup_text"), "Mark a price level on the chart with a horizontal line.") << context;
+    EXPECT_EQ(at(seen, "announced"), "1") << context;
+    EXPECT_EQ(at(seen, "popup_links"), "Messages (1)|Details") << context;
+    EXPECT_EQ(at(seen, "popup_close"), "1") << context;
+    EXPECT_EQ(at(seen, "popup_page"), "Mark a price level on the chart with a horizontal line.") << context;
+    EXPECT_EQ(at(seen, "popup_tab"), "link:Messages (1)") << context;
+
+    ASSERT_EQ(at(seen, "list"), "1") << context;
+    EXPECT_EQ(at(seen, "list_page"), "1") << context;
+    // The list opens with the keyboard on its current row; the box under the page is greyed for
+    // this kind of message and left out.
+    EXPECT_EQ(at(seen, "list_focus"), "list item:Horizontal lines") << context;
+    EXPECT_EQ(at(seen, "tab_order"), "check box:Check message|push button:Close|check box:Select all|push button:Remove|"
+                                     "list item:Horizontal lines|check box:Check message")
+        << context;
+    EXPECT_EQ(at(seen, "space_ticked"), "1") << context;
+    EXPECT_EQ(at(seen, "closed_by_escape"), "1") << context;
+
+    EXPECT_EQ(at(seen, "status_top"), "frame") << context;
+    EXPECT_EQ(at(seen, "status_consistent"), "1") << context;
+    EXPECT_EQ(at(seen, "yes_top"), "dialog:Exit the program") << context;
+    EXPECT_EQ(at(seen, "yes_consistent"), "1") << context;
+    EXPECT_EQ(at(seen, "exit"), "0") << context;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The message pop-up with its real guarded web page (Qt WebEngine under Xvfb): the body is seen on
-// the screen after the pop-up opens, also when another page has already started the engine.
+// the screen after the pop-up opens, also when another page has already started the engine; a page
+// taller than the screen scrolls inside a pop-up whose top stays on the screen.
 #include "common_data/Module.h"
 #include "common_data/web/WebViewLoader.h"
 #include "quorvex/windows/MessageWidget.h"
@@ -14,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -157,6 +160,54 @@ TEST(PopupWeb, BodyIsDrawnSoonAfterAnotherPageStartedTheEngine)
     EXPECT_GE(second, 0) << "the second pop-up's body never appeared";
     std::printf("body on the screen after %lld ms (first pop-up), %lld ms (second)\n", (long long)first,
                 (long long)second);
+    manager.ClosePopup();
+}
+
+// A message whose header holds a block 2,000 pixels tall, in a main window as tall as the screen's
+// available area: the pop-up stays within it, its title line and close button on the screen, and
+// the page (seen cut, with a scroll bar) scrolls inside. The picture is kept as "popup_tall.png" in
+// the temporary folder.
+TEST(PopupWeb, ATallPageScrollsInsideAPopupWhoseTopStaysOnTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(available);
+    auto* anchor = new QWidget(&window);
+    anchor->setGeometry(available.width() - 200, available.height() - 30, 80, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    WindowHost host;
+    host.parent = &window;
+    host.Add(1, "Tall",
+             "<html><body><p>Start of the message</p><div style=\"background-color: #000000; width: 200px; "
+             "height: 2000px;\"></div><p>End of the message</p></body></html>");
+    CMsgWindowManager manager(host);
+    MessagePopupRequest r{};
+    r.anchor = reinterpret_cast<intptr_t>(anchor);
+    r.width = 370;
+    r.height = 120;
+    r.messageId = 1;
+    manager.ShowPopup(&r, nullptr);
+    QPointer<MessageWidget> popup = manager.Popup();
+    ASSERT_TRUE(popup);
+    popup->SetDisplayTime(0);
+    // The page answers its height once it is laid out; a loaded machine takes its time.
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup && popup->PageHeight() > 2000; }, 60000));
+    QTest::qWait(500);
+
+    EXPECT_TRUE(popup->PageScrolls());
+    EXPECT_LE(popup->height(), available.height());
+    EXPECT_EQ(popup->geometry().bottom(), anchor->geometry().top());
+    for (QWidget* part : {static_cast<QWidget*>(popup), static_cast<QWidget*>(popup->TitleLabel()),
+                          static_cast<QWidget*>(popup->CloseButton()), popup->WebView(),
+                          static_cast<QWidget*>(popup->FooterLabel())}) {
+        const QRect onScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+        EXPECT_TRUE(available.contains(onScreen)) << part->metaObject()->className();
+        EXPECT_TRUE(part->isVisible()) << part->metaObject()->className();
+    }
+    EXPECT_LT(popup->WebView()->height(), popup->PageHeight());
+    QGuiApplication::primaryScreen()->grabWindow(window.winId()).save(QDir::temp().filePath(QStringLiteral("popup_tall.png")));
     manager.ClosePopup();
 }
 

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QDialog>
@@ -33,10 +37,17 @@ using namespace MessageStorageModule;
 class FakePage : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    // A web view takes the keyboard (its links are reached with it).
+    explicit FakePage(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
     Q_INVOKABLE void SetHtml(const QString& html) { loads.push_back(html); }
     Q_INVOKABLE void SetDefaultFont(const QString&, int) {}
+    Q_INVOKABLE bool SetPageAttribute(const QString& name, bool on)
+    {
+        attributes[name] = on;
+        return true;
+    }
     std::vector<QString> loads;
+    std::map<QString, bool> attributes;
 signals:
     void LinkClicked(const QUrl& url);
     void ContentHeightChanged(int height);
@@ -95,6 +106,22 @@ TEST(PageTemplates, ValuesStayTextAndTheBlockGoesIntoTheBody)
 
 // The web engine follows no address with a blank in its host: the blanks of "command://" links
 // go before the page is shown, and nothing else of the page changes.
+// The style that keeps a cut page from scrolling sideways goes into its head, or makes one.
+TEST(PageTemplates, AVerticalScrollingPageGetsItsStyleInItsHead)
+{
+    const QString style = QStringLiteral("<style>html { overflow-x: hidden; }</style>");
+    struct Case {
+        const char* page;
+        QString expected;
+    };
+    for (const Case& c : {Case {"<html><HEAD lang=\"en\"><title>T</title></head><body>x</body></html>",
+                                QStringLiteral("<html><HEAD lang=\"en\">") + style + QStringLiteral("<title>T</title></head><body>x</body></html>")},
+                          Case {"<!DOCTYPE html><html><body>x</body></html>",
+                                QStringLiteral("<!DOCTYPE html><html><head>") + style + QStringLiteral("</head><body>x</body></html>")},
+                          Case {"plain text", style + QStringLiteral("plain text")}})
+        EXPECT_EQ(verticalScrollingHtml(QString::fromLatin1(c.page)), c.expected) << c.page;
+}
+
 TEST(PageTemplates, CommandLinksLoseTheirBlanks)
 {
     struct Case {
@@ -400,6 +427,14 @@ TEST_F(PopupManagerTest, ClosesAfterItsDisplayTime)
     popup->SetDisplayTime(30);
     QTRY_VERIFY_WITH_TIMEOUT(manager->PopupId() == 0, 2000);
     EXPECT_FALSE(manager->Popup());
+
+    // A display time of 0, set while the pop-up shows, keeps it open.
+    manager->ShowPopup(&r, nullptr);
+    ASSERT_TRUE(manager->Popup());
+    manager->Popup()->SetDisplayTime(0);
+    QTest::qWait(100);
+    ASSERT_TRUE(manager->Popup());
+    EXPECT_FALSE(manager->Popup()->Timer()->isActive());
 }
 
 TEST_F(PopupManagerTest, DetailsClosesThePopupAndOpensTheListOnce)
@@ -441,6 +476,151 @@ TEST_F(PopupManagerTest, DetailsClosesThePopupAndOpensTheListOnce)
     EXPECT_TRUE(list.isNull());
     EXPECT_EQ(manager->OpenMessageList(nullptr, &id), 0);
     EXPECT_EQ(host.dialogs.size(), 2u);
+}
+
+// A page far taller than the screen: the pop-up keeps to the room between the top of what can be
+// seen of the main window and its anchor (never more than the screen's available height), its
+// title line and close button on the screen and inside the window; the page scrolls, with scroll
+// bars, and a page that fits again is shown whole.
+TEST_F(PopupManagerTest, ATallPageScrollsInsideAPopupThatKeepsItsTopOnTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int windowY;
+    };
+    for (const Case& c : {Case {"window at the screen's top", available.top()},
+                          Case {"window reaching above the screen", available.top() - 300}}) {
+        window->move(available.left(), c.windowY);
+        const MessagePopupRequest r = Request(1);
+        manager->ShowPopup(&r, nullptr);
+        MessageWidget* popup = manager->Popup();
+        ASSERT_TRUE(popup) << c.what;
+        FakePage* page = pageOf(popup);
+        ASSERT_TRUE(page) << c.what;
+        emit page->ContentHeightChanged(2901);
+        EXPECT_TRUE(popup->PageScrolls()) << c.what;
+        EXPECT_TRUE(page->attributes[QStringLiteral("ShowScrollBars")]) << c.what;
+        EXPECT_LE(popup->height(), available.height()) << c.what;
+        EXPECT_LT(page->height(), 2901) << c.what;
+        // Still against the right edge with its last row on the anchor's top row.
+        EXPECT_EQ(popup->x(), 629) << c.what;
+        EXPECT_EQ(popup->geometry().bottom(), anchor->geometry().top()) << c.what;
+        for (QWidget* part : {static_cast<QWidget*>(popup), static_cast<QWidget*>(popup->TitleLabel()),
+                              static_cast<QWidget*>(popup->CloseButton())}) {
+            // The window is wider than the screen here: only the height is looked at.
+            const int top = part->mapToGlobal(QPoint(0, 0)).y();
+            EXPECT_GE(top, available.top()) << c.what << " " << part->metaObject()->className();
+            EXPECT_LE(top + part->height() - 1, available.bottom()) << c.what << " " << part->metaObject()->className();
+            EXPECT_GE(part->mapTo(window.get(), QPoint(0, 0)).y(), 0) << c.what << " " << part->metaObject()->className();
+        }
+
+        // The page is loaded once more for its scroll bars (they are taken at a load); its height
+        // stays meanwhile.
+        QApplication::processEvents();
+        ASSERT_EQ(page->loads.size(), 2u) << c.what;
+        EXPECT_EQ(page->loads[1], verticalScrollingHtml(page->loads[0])) << c.what;
+        emit page->ContentHeightChanged(0);
+        EXPECT_TRUE(popup->PageScrolls()) << c.what;
+        EXPECT_EQ(popup->PageHeight(), 2901) << c.what;
+
+        emit page->ContentHeightChanged(57);
+        EXPECT_FALSE(popup->PageScrolls()) << c.what;
+        EXPECT_GE(page->height(), 57) << c.what;
+        EXPECT_EQ(popup->geometry().bottom(), anchor->geometry().top()) << c.what;
+        manager->ClosePopup();
+    }
+}
+
+// A screen reader meets the pop-up as a notification named by the message's title with its text as
+// the description (a message without a title by the module's word for a message), its title line
+// and "Details" as links it can press, and its close button and page by their names.
+TEST_F(PopupManagerTest, AScreenReaderReadsANotificationWithItsTitleTextAndLinks)
+{
+    QAccessible::setActive(true);
+    host.Add(5, "", "<p>No title here</p>");
+    struct Case {
+        int32_t id;
+        const char* name;
+        const char* description;
+    };
+    for (const Case& c : {Case {1, "First", "one"}, Case {5, "Mehr", "No title here"}}) {
+        const MessagePopupRequest r = Request(c.id);
+        manager->ShowPopup(&r, nullptr);
+        MessageWidget* popup = manager->Popup();
+        ASSERT_TRUE(popup);
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(popup);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->role(), QAccessible::Notification);
+        EXPECT_EQ(notice->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(notice->text(QAccessible::Description), QString::fromUtf8(c.description));
+        std::map<QString, QAccessible::Role> children;
+        for (int i = 0; i < notice->childCount(); ++i) {
+            QAccessibleInterface* child = notice->child(i);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->parent(), notice);
+            children[child->text(QAccessible::Name)] = child->role();
+        }
+        EXPECT_EQ(children[QStringLiteral("Nachrichten (3)")], QAccessible::Link);
+        EXPECT_EQ(children[QStringLiteral("Message page")], QAccessible::queryAccessibleInterface(popup->WebView())->role());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(popup->WebView())->text(QAccessible::Description),
+                  QString::fromUtf8(c.description));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(popup->CloseButton())->role(), QAccessible::Button);
+        manager->ClosePopup();
+    }
+
+    // "Details", pressed as a screen reader presses it, closes the pop-up and opens the list.
+    const MessagePopupRequest r = Request(1);
+    manager->ShowPopup(&r, nullptr);
+    ASSERT_TRUE(manager->Popup());
+    QAccessibleInterface* details = QAccessible::queryAccessibleInterface(manager->Popup()->FooterLabel());
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->role(), QAccessible::Link);
+    EXPECT_EQ(details->text(QAccessible::Name), QStringLiteral("Mehr"));
+    ASSERT_NE(details->actionInterface(), nullptr);
+    ASSERT_TRUE(details->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    details->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(manager->Popup());
+    EXPECT_EQ(host.dialogs.size(), 1u);
+}
+
+// The pop-up takes the keyboard as it shows: Tab goes through its title line, close button, page
+// and "Details" in that order, Space presses the link it is on, and Escape closes it and gives the
+// keyboard back to the field that had it.
+TEST_F(PopupManagerTest, TheKeyboardWalksThePopupAndEscapeGivesTheKeyboardBack)
+{
+    auto* field = new QLineEdit(window.get());
+    field->setGeometry(10, 10, 100, 20);
+    field->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    const MessagePopupRequest r = Request(1);
+    manager->ShowPopup(&r, nullptr);
+    QPointer<MessageWidget> popup = manager->Popup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->hasFocus());
+    std::vector<QWidget*> order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(order, (std::vector<QWidget*> {popup->TitleLabel(), popup->CloseButton(), popup->WebView(),
+                                             popup->FooterLabel()}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_TRUE(field->hasFocus());
+
+    // Space on "Details" opens the list.
+    manager->ShowPopup(&r, nullptr);
+    ASSERT_TRUE(manager->Popup());
+    manager->Popup()->FooterLabel()->setFocus();
+    QTest::keyClick(manager->Popup()->FooterLabel(), Qt::Key_Space);
+    EXPECT_FALSE(manager->Popup());
+    EXPECT_EQ(host.dialogs.size(), 1u);
 }
 
 TEST_F(PopupManagerTest, ClearedSessionLeavesNoPopup)

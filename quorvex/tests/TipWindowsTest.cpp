@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -759,6 +761,125 @@ TEST_F(Tips, PaintedFrameAroundTheLabelColour)
     EXPECT_EQ(image.pixelColor(cell.right() - 1, cell.bottom() - 1), TooltipWidget::LabelColour());
     EXPECT_EQ(image.pixelColor(cell.left() + 1, cell.top() + 1), TooltipWidget::LabelColour());
     EXPECT_EQ(qAlpha(image.pixel(0, tip->height() / 2)), 0);
+}
+
+// The frame leaves clear margins (room for a pointer above and below it): there a click goes to
+// what lies under the tip. The pointer lies over the element it points at and hands its clicks on
+// to it.
+TEST_F(Tips, ATipTakesTheMouseOnlyWhereItIsDrawn)
+{
+    anchor->setGeometry(400, 250, 60, 24);
+    struct Case {
+        int type;
+        QPoint pointer; // a point of the drawn pointer (negative: from the right or bottom edge)
+    };
+    const Case cases[] = {{0, {31, 4}}, {1, {-22, 4}}, {2, {31, -4}}, {3, {-30, -4}}, {4, {2, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TipRequest request = Request(anchor, c.type);
+        ASSERT_EQ(manager.ShowTip(&request, nullptr), 0);
+        TooltipWidget* tip = Last();
+        ASSERT_TRUE(tip && tip->isVisible());
+        const QRegion mask = tip->mask();
+        ASSERT_FALSE(mask.isEmpty());
+        const int w = tip->width();
+        const int h = tip->height();
+        // The clear bands above and below the frame take nothing.
+        for (const QPoint clear : {QPoint(150, 3), QPoint(150, h - 3), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+            EXPECT_FALSE(mask.contains(clear)) << clear.x() << "," << clear.y();
+            EXPECT_NE(main.childAt(tip->mapTo(&main, clear)), tip) << clear.x() << "," << clear.y();
+        }
+        // The text's cell and the close button take the mouse themselves.
+        const QRect cell = tip->layout()->itemAt(1)->geometry();
+        EXPECT_TRUE(mask.contains(cell.center()));
+        EXPECT_EQ(main.childAt(tip->mapTo(&main, cell.center())), tip->Label());
+        EXPECT_EQ(main.childAt(tip->mapTo(&main, tip->CloseButton()->geometry().center())), tip->CloseButton());
+        EXPECT_FALSE(tip->PointerRegion().intersects(cell));
+        // The pointer is drawn and is the pointer's region.
+        const QPoint pointer(c.type == 4 ? 2 : (c.pointer.x() < 0 ? w : 0) + c.pointer.x(),
+                             c.type == 4 ? h / 2 : (c.pointer.y() < 0 ? h : 0) + c.pointer.y());
+        EXPECT_TRUE(mask.contains(pointer)) << pointer.x() << "," << pointer.y();
+        EXPECT_TRUE(tip->PointerRegion().contains(pointer)) << pointer.x() << "," << pointer.y();
+        manager.CloseAll();
+    }
+
+    // A tip below the anchor, moved 5 pixels up as the quote grid's tip is: its clear band lies
+    // over the anchor's lower half and its pointer reaches the anchor's middle. A click on either
+    // presses the anchor; a click on the frame does not.
+    anchor->setGeometry(400, 250, 23, 20);
+    QSignalSpy pressed(anchor, &QPushButton::clicked);
+    TipRequest request = Request(anchor, 1);
+    request.offsetY = -5;
+    ASSERT_EQ(manager.ShowTip(&request, nullptr), 0);
+    TooltipWidget* tip = Last();
+    ASSERT_TRUE(tip);
+    const QPoint middle = anchor->geometry().center();
+    const QPoint low(anchor->geometry().left() + 1, anchor->geometry().bottom() - 1);
+    ASSERT_TRUE(tip->geometry().contains(middle + QPoint(0, 2)));
+    ASSERT_TRUE(tip->geometry().contains(low));
+    EXPECT_EQ(main.childAt(low), anchor);
+    const QPoint onPointer = tip->mapFrom(&main, middle + QPoint(0, 2));
+    ASSERT_TRUE(tip->PointerRegion().contains(onPointer));
+    QTest::mouseClick(tip, Qt::LeftButton, {}, onPointer);
+    EXPECT_EQ(pressed.count(), 1);
+    QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(tip->width() / 2, tip->height() - 20));
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(manager.Tips().size(), 1u);
+}
+
+// A keyboard user reaches a tip's close button with Tab, sees a frame round it and presses it
+// with Return or Space; a screen reader reads the tip by its name and text.
+TEST_F(Tips, TheKeyboardReachesTheCloseButtonSeesItAndPressesIt)
+{
+    auto* field = new QLineEdit(&main);
+    field->setGeometry(10, 400, 100, 20);
+    field->show();
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    struct Case {
+        Qt::Key key;
+        const char* what;
+    };
+    for (const Case& c : {Case {Qt::Key_Return, "Return"}, Case {Qt::Key_Space, "Space"}}) {
+        SCOPED_TRACE(c.what);
+        host.fired.clear();
+        TipRequest request = Request(anchor, 0, u"  Open a deal here ");
+        ASSERT_EQ(manager.ShowTip(&request, nullptr), 0);
+        QPointer<TooltipWidget> tip = Last();
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->accessibleName(), QStringLiteral("<ms0015>"));
+        EXPECT_EQ(tip->accessibleDescription(), QStringLiteral("Open a deal here"));
+        EXPECT_EQ(tip->CloseButton()->accessibleName(), QStringLiteral("<ms0003>"));
+
+        // A click leaves the keyboard where it was; Tab from the field goes to the close button.
+        EXPECT_EQ(tip->CloseButton()->focusPolicy(), Qt::TabFocus);
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tip->CloseButton());
+        const QRect button = tip->CloseButton()->geometry();
+        QImage image = tip->grab().toImage();
+        EXPECT_EQ(image.pixelColor(button.left() - 2, button.center().y()), TooltipWidget::FocusFrameColour());
+        EXPECT_EQ(image.pixelColor(button.center().x(), button.bottom() + 2), TooltipWidget::FocusFrameColour());
+
+        QTest::keyClick(tip->CloseButton(), c.key);
+        ASSERT_EQ(host.fired.size(), 1u);
+        EXPECT_EQ(host.fired[0], std::make_pair(int(EVT_TIP_CLOSED), int32_t(0)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(tip.isNull());
+    }
+
+    // Without the keyboard the button shows no frame. A rich text reads as its words.
+    TipRequest request = Request(anchor, 0, u"<p>Make your first trade!</p><ol><li>Click Trade;</li></ol>");
+    ASSERT_EQ(manager.ShowTip(&request, nullptr), 0);
+    field->setFocus(Qt::MouseFocusReason);
+    const QRect button = Last()->CloseButton()->geometry();
+    EXPECT_EQ(Last()->grab().toImage().pixelColor(button.left() - 2, button.center().y()), TooltipWidget::LabelColour());
+    const QString words = Last()->accessibleDescription();
+    EXPECT_TRUE(words.startsWith(QStringLiteral("Make your first trade!"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Click Trade;"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(QLatin1Char('<'))) << words.toStdString();
+    EXPECT_EQ(Last()->Label()->accessibleName(), words);
 }
 
 } // namespace

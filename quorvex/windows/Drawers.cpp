@@ -108,6 +108,14 @@ BottomRightTooltipDrawer::BottomRightTooltipDrawer()
     m_bottomLeft = image(":/hint_leftdown_corner2.png");
 }
 
+PanelTooltipDrawer::PanelTooltipDrawer()
+{
+    m_topLeft = image(":/hint_left_corner2.png");
+    m_topRight = image(":/hint_right_corner2.png");
+    m_bottomRight = image(":/hint_rightdown_corner2.png");
+    m_bottomLeft = image(":/hint_leftdown_corner2.png");
+}
+
 LeftTooltipDrawer::LeftTooltipDrawer()
 {
     m_topLeft = image(":/hint_left_corner2.png");

@@ -71,6 +71,12 @@ public:
     BottomRightTooltipDrawer();
 };
 
+// A tip's frame with no pointer at all: the body of a tip, whatever its pointer type.
+class PanelTooltipDrawer : public TooltipDrawer {
+public:
+    PanelTooltipDrawer();
+};
+
 // Pointer on the left side, pointing left, centred vertically.
 class LeftTooltipDrawer : public TooltipDrawer {
 public:

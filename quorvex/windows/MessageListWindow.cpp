@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QShortcut>
 #include <QTextCodec>
 
 #include <vector>
@@ -70,6 +71,10 @@ MessageListWindow::MessageListWindow(QWidget* parent, Msg::MessageStorageClient*
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("MsgListWnd"));
     if (m_model->GetRowCount() > 0)
         m_model->SetSelectedIndex(0);
+    // Escape and Cancel close the window wherever its keyboard is, the page included (a web page
+    // keeps the keys it is given).
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Cancel})
+        new QShortcut(QKeySequence(key), this, this, &MessageListWindow::CloseWindow, Qt::WidgetWithChildrenShortcut);
 }
 
 MessageListWindow::~MessageListWindow()

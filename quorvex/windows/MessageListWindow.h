@@ -4,7 +4,8 @@
 // can be deleted together; a row's context menu opens, marks unread or removes it. The QML form
 // is "qrc:/MessageListWindow.qml"; the window is published to it as "MsgListWnd", the list
 // model as "myModel" and the context menu's model as "messageContextMenuModel". Links clicked in
-// the page come out of clickedLink and are never followed here.
+// the page come out of clickedLink and are never followed here. Escape and Cancel close the window
+// wherever its keyboard is.
 #pragma once
 
 #include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"

@@ -3,14 +3,20 @@
 #include "common_data/fonts/FontModel.h"
 #include "common_data/web/WebViewLoader.h"
 #include "quorvex/windows/PageTemplates.h"
+#include "quorvex/windows/PopupAccessible.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace MsgGui {
 
@@ -44,8 +50,8 @@ MessageWidget::WebViewFactory MessageWidget::SetWebViewFactory(WebViewFactory fa
 
 MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     : AbstractTooltipWidget(std::move(anchor), parent),
-      m_titleLabel(new QLabel(this)),
-      m_footerLabel(new QLabel(this)),
+      m_titleLabel(new LinkLabel(this)),
+      m_footerLabel(new LinkLabel(this)),
       m_timer(new QTimer(this)),
       m_drawer(std::make_unique<MessageWidgetDrawer>())
 {
@@ -94,10 +100,21 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
         column->addWidget(m_view);
     column->addWidget(m_footerLabel);
 
+    // The keyboard reads it as it is read: the title line, the close button, the page, "Details".
+    CloseButton()->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(m_titleLabel, CloseButton());
+    if (m_view) {
+        setTabOrder(CloseButton(), m_view);
+        setTabOrder(m_view, m_footerLabel);
+    } else {
+        setTabOrder(CloseButton(), m_footerLabel);
+    }
+
     m_timer->setInterval(DISPLAY_TIME_MS);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &QWidget::close);
     connect(this, &AbstractTooltipWidget::closed, m_timer, &QTimer::stop);
+    RenewAccessible(this, QAccessible::Notification);
 }
 
 MessageWidget::~MessageWidget() = default;
@@ -109,17 +126,29 @@ void MessageWidget::SetTexts(const QString& messages, const QString& details)
     m_footerLabel->setAccessibleName(details);
 }
 
-void MessageWidget::SetAccessibleNames(const QString& window, const QString& title, const QString& close)
+void MessageWidget::SetAccessibleNames(const QString& window, const QString& page, const QString& close)
 {
-    setAccessibleName(window);
-    m_titleLabel->setAccessibleName(title);
+    m_windowName = window;
+    if (accessibleName().isEmpty() || m_title.isEmpty())
+        setAccessibleName(window);
+    if (m_view)
+        m_view->setAccessibleName(page);
     CloseButton()->setAccessibleName(close);
+}
+
+void MessageWidget::TakeFocus()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused))
+        m_returnFocus = focused;
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MessageWidget::Load(const QString& html)
 {
     m_html = normaliseCommandLinks(html);
     m_pageHeight = 0;
+    m_reloading = false;
     if (m_view)
         QMetaObject::invokeMethod(m_view, "SetHtml", Q_ARG(QString, m_html));
 }
@@ -137,6 +166,12 @@ void MessageWidget::SetMessage(const QString& title, const QString& text, int ic
     // The block goes into the page before it is loaded: the page has no synchronous document.
     Load(messagePageHtml(text.isEmpty() ? emptyPageHtml() : text, title, iconType, pixelSizeOf(font), font.family()));
     m_footerLabel->setText(detailsLinkHtml(pixelSizeOf(font), font.family(), m_detailsText));
+    // A screen reader announces the pop-up by the message's title and reads its text with it.
+    setAccessibleName(title.isEmpty() ? m_windowName : title);
+    const QString plain = QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
+    setAccessibleDescription(plain);
+    if (m_view)
+        m_view->setAccessibleDescription(plain);
 }
 
 void MessageWidget::SetUnreadCount(int count)
@@ -144,6 +179,8 @@ void MessageWidget::SetUnreadCount(int count)
     const QFont font = elementFont(Model::FontModel::FontMSMessageText);
     m_titleLabel->setText(titleLineHtml(m_messagesText, pixelSizeOf(font),
                                         font.family(), count));
+    // Read as it shows: "Messages (3)".
+    m_titleLabel->setAccessibleName(QTextDocumentFragment::fromHtml(m_titleLabel->text()).toPlainText().simplified());
 }
 
 QString MessageWidget::PlainText() const
@@ -158,23 +195,78 @@ int MessageWidget::DisplayTime() const
 
 void MessageWidget::SetDisplayTime(int milliseconds)
 {
+    // 0 keeps the pop-up open, also when it is set while the pop-up shows (a running timer would
+    // fire at once).
+    if (milliseconds <= 0)
+        m_timer->stop();
     m_timer->setInterval(std::max(milliseconds, 0));
 }
 
-QSize MessageWidget::sizeHint() const
+int MessageWidget::FrameHeight() const
 {
     const QMargins margins = layout()->contentsMargins();
     const int header = std::max(m_header->geometry().height(), m_header->sizeHint().height());
     const int footer = std::max(m_footerLabel->geometry().height(), m_footerLabel->heightForWidth(POPUP_WIDTH - 22));
     // The margins and spacings of the column are added so that nothing of the page is cut.
-    return QSize(POPUP_WIDTH, header + m_pageHeight + footer + margins.top() + margins.bottom() + 2 * 2);
+    return header + footer + margins.top() + margins.bottom() + 2 * 2;
+}
+
+int MessageWidget::MaximumHeight() const
+{
+    QWidget* parent = parentWidget();
+    QScreen* screen = parent ? parent->screen() : this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (!parent)
+        return available.isValid() ? available.height() : QWIDGETSIZE_MAX;
+    // The top of what can be seen of the parent, in its coordinates.
+    int top = 0;
+    if (available.isValid())
+        top = std::max(top, parent->mapFromGlobal(available.topLeft()).y());
+    // The pop-up's last row lies on the anchor's top row (UpdatePosition).
+    int bottom = parent->height() - 1;
+    if (Anchor())
+        bottom = std::min(bottom, parent->mapFromGlobal(Anchor()->MapToGlobal(QPoint(0, 0))).y());
+    int room = bottom - top + 1;
+    if (available.isValid())
+        room = std::min(room, available.height());
+    // However little room there is, the title line, the footer and a line of the page show.
+    return std::max(room, FrameHeight() + 20);
+}
+
+QSize MessageWidget::sizeHint() const
+{
+    return QSize(POPUP_WIDTH, std::min(FrameHeight() + m_pageHeight, MaximumHeight()));
+}
+
+void MessageWidget::FitPage()
+{
+    const int room = std::max(0, MaximumHeight() - FrameHeight());
+    m_pageScrolls = m_pageHeight > room;
+    if (!m_view)
+        return;
+    m_view->setMinimumHeight(std::min(m_pageHeight, room));
+    m_view->setMaximumHeight(m_pageScrolls ? room : QWIDGETSIZE_MAX);
+    // The page shows a scroll bar from the first time it is cut on: the web engine takes the
+    // setting at a load, so the page is loaded once more, scrolling up and down only (its height
+    // is kept meanwhile). Where the page fits again, no bar is drawn.
+    if (m_pageScrolls && !m_scrollBarsShown) {
+        m_scrollBarsShown = true;
+        m_reloading = true;
+        QMetaObject::invokeMethod(m_view, "SetPageAttribute", Q_ARG(QString, QStringLiteral("ShowScrollBars")),
+                                  Q_ARG(bool, true));
+        m_html = verticalScrollingHtml(m_html);
+        QMetaObject::invokeMethod(m_view, "SetHtml", Qt::QueuedConnection, Q_ARG(QString, m_html));
+    }
 }
 
 void MessageWidget::OnContentHeightChanged(int height)
 {
+    // The page loaded once more for its scroll bars reports no height until it is laid out.
+    if (m_reloading && height <= 0)
+        return;
+    m_reloading = false;
     m_pageHeight = std::max(height, 0);
-    if (m_view)
-        m_view->setMinimumHeight(m_pageHeight);
+    FitPage();
     setFixedSize(sizeHint());
     UpdatePosition();
 }
@@ -182,14 +274,16 @@ void MessageWidget::OnContentHeightChanged(int height)
 void MessageWidget::resizeEvent(QResizeEvent* event)
 {
     AbstractTooltipWidget::resizeEvent(event);
-    const QSize hint = sizeHint();
-    if (size() != hint)
-        setFixedSize(hint);
     UpdatePosition();
 }
 
 void MessageWidget::UpdatePosition()
 {
+    // The room follows the parent's size and the anchor's place.
+    FitPage();
+    const QSize hint = sizeHint();
+    if (size() != hint)
+        setFixedSize(hint);
     const QSize frame = frameGeometry().size();
     const QPoint pos = CalculatePosition(frame);
     int x = pos.x();
@@ -203,6 +297,25 @@ void MessageWidget::showEvent(QShowEvent* event)
     AbstractTooltipWidget::showEvent(event);
     if (!m_timer->isActive() && m_timer->interval() > 0)
         m_timer->start();
+}
+
+void MessageWidget::closeEvent(QCloseEvent* event)
+{
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
+    AbstractTooltipWidget::closeEvent(event);
+    if (hadFocus && m_returnFocus && m_returnFocus->isVisible())
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void MessageWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        event->accept();
+        return;
+    }
+    AbstractTooltipWidget::keyPressEvent(event);
 }
 
 void MessageWidget::paintEvent(QPaintEvent*)

@@ -2,10 +2,16 @@
 // anchor and sits against the main window's right edge, with a title line (the unread count), the
 // message as a small guarded web page and a "Details" link. It closes by itself after its display
 // time (10 s). Every link in it is reported by LinkClicked, never followed.
+//
+// It is never taller than the room between the top of what can be seen of its parent (on the
+// screen's available area) and its anchor: a longer page scrolls inside it. A screen reader reads
+// it as a notification (PopupAccessible.h); Escape closes it, and the keyboard goes back to where
+// it was when the pop-up took it.
 #pragma once
 
 #include "quorvex/windows/TooltipWidget.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -45,8 +51,11 @@ public:
     // The translated "Messages" of the title line and "Details" of the link; set before the
     // message and the count.
     void SetTexts(const QString& messages, const QString& details);
-    // The names a screen reader reads of the pop-up, its title line and its close button.
-    void SetAccessibleNames(const QString& window, const QString& title, const QString& close);
+    // The names a screen reader reads of the pop-up of a message without a title, of its page and
+    // of its close button.
+    void SetAccessibleNames(const QString& window, const QString& page, const QString& close);
+    // Takes the keyboard, to give it back to the widget that has it now when the pop-up closes.
+    void TakeFocus();
     // Loads the text as it stands (the empty page for an empty text).
     void SetText(const QString& text) override;
     // The HTML last handed to the page.
@@ -61,6 +70,10 @@ public:
     void SetIcon(int type) { m_iconType = type; }
 
     QSize sizeHint() const override;
+    // The tallest the pop-up may be where its anchor is now (see above).
+    int MaximumHeight() const;
+    // Whether the page is cut to the room there is and scrolls.
+    bool PageScrolls() const { return m_pageScrolls; }
     // The page's content height as the page last reported it (0 until then).
     int PageHeight() const { return m_pageHeight; }
     // Null when the web view plug-in could not be loaded.
@@ -80,6 +93,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void SlotLinkClicked(const QUrl& url);
@@ -88,6 +103,10 @@ private slots:
 
 private:
     void Load(const QString& html);
+    // The height of everything but the page: the title line, the footer, the margins and spacings.
+    int FrameHeight() const;
+    // Fits the page into the room there is, with scroll bars where it is cut.
+    void FitPage();
 
     QWidget* m_view = nullptr;
     QLabel* m_titleLabel = nullptr;
@@ -102,6 +121,13 @@ private:
     QString m_messagesText;
     QString m_detailsText;
     int m_pageHeight = 0;
+    bool m_pageScrolls = false;
+    // The page's scroll bars were switched on (and the page loaded again for them).
+    bool m_scrollBarsShown = false;
+    bool m_reloading = false;
+    // The name read for a message without a title.
+    QString m_windowName;
+    QPointer<QWidget> m_returnFocus;
 };
 
 } // namespace MsgGui

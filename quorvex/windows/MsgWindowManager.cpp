@@ -1,5 +1,6 @@
 #include "quorvex/windows/MsgWindowManager.h"
 
+#include "common_data/translate/CommonTexts.h"
 #include "quorvex/windows/MessageWidget.h"
 #include "quorvex/windows/Wrappers.h"
 
@@ -75,7 +76,7 @@ void CMsgWindowManager::ShowNextPopup()
     if (request.width > 0 && request.height > 0)
         popup->setFixedSize(request.width, request.height);
     popup->SetTexts(m_host.TranslateText("ms0001"), m_host.TranslateText("ms0009"));
-    popup->SetAccessibleNames(m_host.TranslateText("ms0010"), m_host.TranslateText("ms0011"), m_host.TranslateText("ms0003"));
+    popup->SetAccessibleNames(m_host.TranslateText("ms0010"), Common::commonText("cm0004"), m_host.TranslateText("ms0003"));
     popup->SetUnreadCount(m_host.CountUnreadMessages());
     popup->SetMessage(utf8Field(record.title), utf8Field(record.preview), record.iconType);
     popup->setFixedSize(popup->sizeHint());
@@ -88,7 +89,7 @@ void CMsgWindowManager::ShowNextPopup()
     connect(popup, &MsgGui::AbstractTooltipWidget::closed, this, &CMsgWindowManager::OnMsgWindowClose);
     popup->show();
     popup->raise();
-    popup->setFocus();
+    popup->TakeFocus();
 }
 
 int CMsgWindowManager::ClosePopup()
@@ -119,6 +120,9 @@ int CMsgWindowManager::OpenMessageList(const void*, int32_t* windowId)
         connect(list, SIGNAL(clickedLink(QUrl)), this, SLOT(OnClickedMsgWindowLink(QUrl)));
     dialog->setModal(false);
     dialog->show();
+    // Opened from a pop-up or a link: the window comes up in front, with the keyboard.
+    dialog->raise();
+    dialog->activateWindow();
     if (windowId)
         *windowId = m_listId;
     return 0;

@@ -76,6 +76,19 @@ QString normaliseCommandLinks(const QString& html)
     return result + html.mid(from);
 }
 
+QString verticalScrollingHtml(const QString& page)
+{
+    static const QString style = QStringLiteral("<style>html { overflow-x: hidden; }</style>");
+    static const QRegularExpression head(QStringLiteral("<head\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression html(QStringLiteral("<html\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = head.match(page); match.hasMatch())
+        return page.left(match.capturedEnd()) + style + page.mid(match.capturedEnd());
+    if (const QRegularExpressionMatch match = html.match(page); match.hasMatch())
+        return page.left(match.capturedEnd()) + QStringLiteral("<head>") + style + QStringLiteral("</head>")
+               + page.mid(match.capturedEnd());
+    return style + page;
+}
+
 QString emptyPageHtml()
 {
     return QStringLiteral("<!DOCTYPE html><html><head></head><body><br /><br /><br /><br /><br /></body></html>");

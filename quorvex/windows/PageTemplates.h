@@ -21,6 +21,9 @@ QString messagePageHtml(const QString& page, const QString& title, int iconType,
                         const QString& family);
 QString detailsLinkHtml(int pixelSize, const QString& family, const QString& details);
 QString emptyPageHtml();
+// The page with a style that lets it scroll up and down only, for a page cut to the room of its
+// window (the block of a message is as wide as the page).
+QString verticalScrollingHtml(const QString& page);
 // The page with the blanks taken out of every quoted attribute value that is a "command://"
 // address: the web engine does not follow an address with a blank in its host, so the written
 // form "command://SwitchLevel 3" would do nothing when clicked.

@@ -75,6 +75,8 @@ int CTipsWindowManager::CreateTipWindow(const TipRequest* request, int32_t* wind
 
     auto* tip = new MsgGui::TooltipWidget(std::move(anchor), parent);
     tip->SetText(requestText(*request));
+    // A screen reader meets the tip by its name, reads its text and finds its close button.
+    tip->setAccessibleName(m_host.TranslateText("ms0015"));
     tip->CloseButton()->setAccessibleName(m_host.TranslateText("ms0003"));
     tip->setFixedSize(std::max(request->width, 0), std::max(request->height, 0));
     tip->SetNumber(request->style);

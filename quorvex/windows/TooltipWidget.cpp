@@ -4,11 +4,17 @@
 
 #include "common_data/fonts/FontModel.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace MsgGui {
@@ -124,6 +130,11 @@ TooltipWidget::TooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     SetCloseIcon(QPixmap(QStringLiteral(":/close.png")));
     // The layout every module can measure a tip by (TipWindowLayout.h).
     MsgGui::layOutTipWindow(*this, *m_closeButton, *m_label);
+    // Tab reaches the close button, Return or Space presses it, and a frame shows it has the
+    // keyboard (a click leaves the keyboard where it was).
+    m_closeButton->setFocusPolicy(Qt::TabFocus);
+    m_closeButton->setAutoDefault(true);
+    m_closeButton->installEventFilter(this);
 
     if (m_anchor)
         connect(m_anchor.get(), &Wrapper::VisibleChanged, this, &AbstractTooltipWidget::UpdateVisibility);
@@ -131,14 +142,27 @@ TooltipWidget::TooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
 
 void TooltipWidget::SetText(const QString& text)
 {
-    m_label->setText(text.trimmed());
+    const QString shown = text.trimmed();
+    m_label->setText(shown);
     m_label->adjustSize();
+    // A screen reader reads the tip's words, not the markup of a rich text.
+    const QString words = Qt::mightBeRichText(shown) ? QTextDocumentFragment::fromHtml(shown).toPlainText().trimmed() : shown;
+    m_label->setAccessibleName(words);
+    setAccessibleDescription(words);
 }
 
 void TooltipWidget::SetPointerType(int type)
 {
     m_drawer = CreateTooltipDrawer(type);
     ChangePointerType(type);
+    UpdateMask();
+}
+
+bool TooltipWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == m_closeButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return AbstractTooltipWidget::eventFilter(object, event);
 }
 
 void TooltipWidget::UpdatePosition()
@@ -173,13 +197,11 @@ void TooltipWidget::resizeEvent(QResizeEvent* event)
     AbstractTooltipWidget::resizeEvent(event);
     layout()->invalidate();
     layout()->activate();
+    UpdateMask();
 }
 
-void TooltipWidget::paintEvent(QPaintEvent*)
+void TooltipWidget::Paint(QPainter& painter)
 {
-    if (!m_drawer)
-        return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect r = rect();
     m_drawer->DrawFrame(r, painter);
@@ -187,6 +209,107 @@ void TooltipWidget::paintEvent(QPaintEvent*)
     m_drawer->DrawNumber(m_number, Model::FontModel::GetFont(Model::FontModel::FontMSTitleHintLabel), r, painter);
     if (QLayoutItem* cell = layout()->itemAt(1))
         m_drawer->FillRect(cell->geometry(), LabelColour(), painter);
+}
+
+QRegion TooltipWidget::PaintedRegion(const std::function<void(QPainter&)>& paint) const
+{
+    if (width() <= 0 || height() <= 0)
+        return QRegion();
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paint(painter);
+    }
+    // Pixels at least half opaque are drawn (the frame's pieces are either clear or opaque).
+    return QRegion(QBitmap::fromImage(image.createAlphaMask()));
+}
+
+QRegion TooltipWidget::DrawnRegion()
+{
+    if (!m_drawer)
+        return QRegion();
+    return PaintedRegion([this](QPainter& painter) { Paint(painter); });
+}
+
+void TooltipWidget::UpdateMask()
+{
+    // The frame leaves clear margins around itself (room for the pointer above and below, and
+    // beside it for the side pointers): a click there belongs to what lies under the tip.
+    const QRegion drawn = DrawnRegion();
+    if (drawn.isEmpty()) {
+        clearMask();
+        m_pointerRegion = QRegion();
+        return;
+    }
+    setMask(drawn);
+    PanelTooltipDrawer panel;
+    const QRegion body = PaintedRegion([&panel, this](QPainter& painter) { panel.DrawFrame(rect(), painter); });
+    m_pointerRegion = drawn - body - m_closeButton->geometry() - m_label->geometry();
+}
+
+bool TooltipWidget::ForwardFromPointer(QMouseEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        m_pressedUnderPointer = nullptr;
+        QWidget* parent = parentWidget();
+        if (!parent || !m_pointerRegion.contains(event->position().toPoint()))
+            return false;
+        // What lies under the pointer, as if the tip were not there.
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        QWidget* under = parent->childAt(mapTo(parent, event->position().toPoint()));
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        m_pressedUnderPointer = under ? under : parent;
+    }
+    QWidget* target = m_pressedUnderPointer;
+    if (!target)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        m_pressedUnderPointer = nullptr;
+    const QPointF global = event->globalPosition();
+    QMouseEvent forwarded(event->type(), target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global,
+                          event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(target, &forwarded);
+    event->accept();
+    return true;
+}
+
+void TooltipWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (!ForwardFromPointer(event))
+        AbstractTooltipWidget::mousePressEvent(event);
+}
+
+void TooltipWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!ForwardFromPointer(event))
+        AbstractTooltipWidget::mouseReleaseEvent(event);
+}
+
+void TooltipWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!ForwardFromPointer(event))
+        AbstractTooltipWidget::mouseDoubleClickEvent(event);
+}
+
+void TooltipWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!ForwardFromPointer(event))
+        AbstractTooltipWidget::mouseMoveEvent(event);
+}
+
+void TooltipWidget::paintEvent(QPaintEvent*)
+{
+    if (!m_drawer)
+        return;
+    QPainter painter(this);
+    Paint(painter);
+    if (m_closeButton->hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(FocusFrameColour(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_closeButton->geometry().adjusted(-2, -2, 1, 1));
+    }
 }
 
 } // namespace MsgGui

@@ -9,11 +9,16 @@
 #include "quorvex/windows/Wrappers.h"
 
 #include <QPoint>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
+class QMouseEvent;
+class QPainter;
 class QPushButton;
 
 namespace MsgGui {
@@ -78,7 +83,8 @@ public:
 
     TooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent);
 
-    // Shown without the white space around it.
+    // Shown without the white space around it; a rich text is read by a screen reader as its
+    // words (the tip's description and the label's name).
     void SetText(const QString& text) override;
     void SetNumber(int number) { m_number = number; }
     void SetOffset(const QPoint& offset) { m_offset = offset; }
@@ -87,6 +93,18 @@ public:
     QLabel* Label() const { return m_label; }
     int Number() const { return m_number; }
     TooltipDrawer* Drawer() const { return m_drawer.get(); }
+    // What the tip draws (its frame, pointer, number and text cell) as a region of the window,
+    // its mask: a click beside the frame reaches what lies under the window. Empty without a
+    // drawer.
+    QRegion DrawnRegion();
+    // The part of the drawn region that is the pointer: it lies over the element the tip points
+    // at, and hands the clicks it gets on to that element.
+    QRegion PointerRegion() const { return m_pointerRegion; }
+
+    // The close button's frame while it has the keyboard.
+    static QColor FocusFrameColour() { return QColor(0x2a, 0x52, 0x8c); }
+
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 public slots:
     // Sized to the text at the tip width (narrower where it would leave the parent on the left),
@@ -98,12 +116,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void Paint(QPainter& painter);
+    // The region of what the painter draws on a clear window of the tip's size.
+    QRegion PaintedRegion(const std::function<void(QPainter&)>& paint) const;
+    void UpdateMask();
+    // A press on the pointer goes to what lies under it, and so do the moves, the release and a
+    // double click of that press; false when the event is the tip's own.
+    bool ForwardFromPointer(QMouseEvent* event);
+
     QLabel* m_label = nullptr;
     int m_number = 0;
     QPoint m_offset;
     std::shared_ptr<TooltipDrawer> m_drawer;
+    QRegion m_pointerRegion;
+    QPointer<QWidget> m_pressedUnderPointer;
 };
 
 } // namespace MsgGui

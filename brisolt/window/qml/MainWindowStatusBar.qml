@@ -5,6 +5,9 @@ import "qrc:/FxCommon"
 // The status bar: help, the tips switch, the server time, the local time or a progress bar, the
 // servers' connection state and the message indicator, each section followed by a separator
 // except the last. The sections share the free width equally on top of their contents.
+// The three sections that act (help, the tips switch, the messages) are on the keyboard's road:
+// the view moves Tab among them in that order and on to the window's next control; Return, Enter
+// and Space press the one that has the keyboard, which shows a frame.
 Rectangle {
     id: root
     color: "#f1eded"
@@ -70,6 +73,11 @@ Rectangle {
                 Accessible.role: Accessible.Link
                 Accessible.name: helpText.text
                 Accessible.onPressAction: statusBarModel.OnHelpClicked()
+                activeFocusOnTab: true
+                Keys.onReturnPressed: statusBarModel.OnHelpClicked()
+                Keys.onEnterPressed: statusBarModel.OnHelpClicked()
+                Keys.onSpacePressed: statusBarModel.OnHelpClicked()
+                StatusBarFocusFrame { objectName: "helpFocusFrame" }
             }
             StatusBarSeparator { objectName: "helpSeparator" }
 
@@ -108,6 +116,11 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: hintsText.text
                 Accessible.onPressAction: statusBarModel.OnHintsClicked()
+                activeFocusOnTab: true
+                Keys.onReturnPressed: statusBarModel.OnHintsClicked()
+                Keys.onEnterPressed: statusBarModel.OnHintsClicked()
+                Keys.onSpacePressed: statusBarModel.OnHintsClicked()
+                StatusBarFocusFrame { objectName: "hintsFocusFrame" }
             }
             StatusBarSeparator { objectName: "hintsSeparator" }
 
@@ -289,6 +302,11 @@ Rectangle {
                 Accessible.role: Accessible.Link
                 Accessible.name: messageTitleText.text
                 Accessible.onPressAction: statusBarModel.OnMsgClicked()
+                activeFocusOnTab: true
+                Keys.onReturnPressed: statusBarModel.OnMsgClicked()
+                Keys.onEnterPressed: statusBarModel.OnMsgClicked()
+                Keys.onSpacePressed: statusBarModel.OnMsgClicked()
+                StatusBarFocusFrame { objectName: "messagesFocusFrame" }
             }
         }
     }

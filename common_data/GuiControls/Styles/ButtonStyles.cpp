@@ -58,6 +58,16 @@ void ButtonStyle::drawControl(ControlElement element, const QStyleOption* option
         painter->drawText(QRectF(textRect), button->text, QTextOption(Qt::AlignHCenter | Qt::AlignVCenter));
         painter->restore();
     }
+
+    // Where the keyboard is, once the user moves it with the keyboard.
+    if ((button->state & State_HasFocus) && (button->state & State_KeyboardFocusChange)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(m_focusFrame, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(button->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 }
 
 ContextMenuStyle::ContextMenuStyle() : QProxyStyle(nullptr) {}

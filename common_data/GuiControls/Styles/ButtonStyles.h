@@ -5,6 +5,7 @@
 
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -23,6 +24,9 @@ public:
     // Pixels added above and below the text rectangle.
     void SetFlag(int margin) { m_textMargin = margin; }
     int TextMargin() const { return m_textMargin; }
+    // The frame drawn on the button's edge while it has the keyboard (after a keyboard move).
+    void SetFocusFrameColour(const QColor& colour) { m_focusFrame = colour; }
+    QColor FocusFrameColour() const { return m_focusFrame; }
     // Where the text of a push button goes: the contents rectangle grown by the text margin at
     // the top and at the bottom.
     QRect TextRect(const QStyleOptionButton& option, const QWidget* widget) const;
@@ -33,6 +37,7 @@ public:
 private:
     std::shared_ptr<ButtonPainter> m_painter;
     int m_textMargin = 0;
+    QColor m_focusFrame {0x2a, 0x52, 0x8c};
 };
 
 // Popup menus: a frame in the palette's dark colour around the window colour, for the menu's

@@ -90,6 +90,31 @@ TEST_F(ButtonStyles, PushButtonShowsTheImageOfItsState)
     }
 }
 
+// A button the keyboard moved to shows a frame on its edge, in the style's colour; the focus the
+// mouse gave shows none.
+TEST_F(ButtonStyles, KeyboardFocusDrawsAFrameOnTheEdge)
+{
+    using S = QStyle;
+    ButtonStyle style(std::make_shared<ImageButtonPainter>(StateImages(6)));
+    const QColor blue(0x2a, 0x52, 0x8c);
+    struct Case {
+        S::State state;
+        bool framed;
+    };
+    for (const Case& c : {Case {S::State_Enabled | S::State_HasFocus | S::State_KeyboardFocusChange, true},
+                          Case {S::State_Enabled | S::State_HasFocus, false},
+                          Case {S::State_Enabled | S::State_KeyboardFocusChange, false}}) {
+        const QImage image = DrawButton(style, c.state);
+        for (const QPoint edge : {QPoint(0, 10), QPoint(39, 10), QPoint(20, 0), QPoint(20, 19)})
+            EXPECT_EQ(image.pixelColor(edge), c.framed ? blue : kStateColours[0]) << int(c.state) << " " << Name(image.pixelColor(edge));
+        // The face keeps its image.
+        EXPECT_EQ(image.pixelColor(20, 10), kStateColours[0]) << int(c.state);
+    }
+    style.SetFocusFrameColour(Qt::white);
+    EXPECT_EQ(DrawButton(style, S::State_Enabled | S::State_HasFocus | S::State_KeyboardFocusChange).pixelColor(0, 10),
+              QColor(Qt::white));
+}
+
 TEST_F(ButtonStyles, TwoImagesLeavePressedAndCheckedBlank)
 {
     const ButtonStyle style(std::make_shared<ImageButtonPainter>(StateImages(2)));

@@ -2,6 +2,7 @@
 
 #include "common_data/GuiControls/ComboBox/ComboBox.h"
 #include "common_data/GuiControls/PositionMapper.h"
+#include "common_data/QmlControls/QuickAccessibleState.h"
 
 #include <QAbstractItemModel>
 #include <QKeyEvent>
@@ -21,6 +22,9 @@ QmlBaseComboBox::QmlBaseComboBox(BaseComboBox* comboBox, QQuickItem* parent)
     setActiveFocusOnTab(true);
     m_comboBox->setAttribute(Qt::WA_NoSystemBackground);
     m_comboBox->SetPositionMapper(Common::CreatePositionMapper(this));
+    // Its open list is read under the box (QuickAccessibleState.h).
+    if (QMenu* menu = m_comboBox->Menu())
+        menu->setProperty(ACCESSIBLE_LISTED_BY, QVariant::fromValue<QObject*>(this));
     setImplicitSize(m_comboBox->width(), m_comboBox->height());
     // Connected once: a model set again does not double the signals.
     connect(m_comboBox.get(), &BaseComboBox::Activated, this, &QmlBaseComboBox::OnActivatedItemContextMenu);
@@ -29,7 +33,12 @@ QmlBaseComboBox::QmlBaseComboBox(BaseComboBox* comboBox, QQuickItem* parent)
     connect(m_comboBox.get(), &BaseComboBox::EditingFinished, this, [this] { update(); });
 }
 
-QmlBaseComboBox::~QmlBaseComboBox() = default;
+QmlBaseComboBox::~QmlBaseComboBox()
+{
+    // The list goes with the box; until then it names no box that is going.
+    if (QMenu* menu = m_comboBox ? m_comboBox->Menu() : nullptr)
+        menu->setProperty(ACCESSIBLE_LISTED_BY, QVariant());
+}
 
 QVariant QmlBaseComboBox::model() const
 {

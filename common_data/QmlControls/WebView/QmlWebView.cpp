@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcQmlWebView, "quill.qmlwebview")
@@ -109,8 +110,11 @@ void QmlWebView::OnHtmlChanged()
     // An empty page before the first one shows nothing the bare item does not: no view yet.
     if (!m_view && m_html.isEmpty())
         return;
-    if (EnsureView())
-        QMetaObject::invokeMethod(m_view, "SetHtml", Q_ARG(QString, m_html));
+    if (!EnsureView())
+        return;
+    QMetaObject::invokeMethod(m_view, "SetHtml", Q_ARG(QString, m_html));
+    // What a screen reader reads of the page: the web engine's own tree of it may stay empty.
+    m_view->setAccessibleDescription(QTextDocumentFragment::fromHtml(m_html).toPlainText().trimmed());
 }
 
 void QmlWebView::OnLinkClicked(const QUrl& url)

@@ -4,7 +4,8 @@
 // when the first page is loaded, so Qt WebEngine is not loaded before a page is shown. Links are
 // never followed: a click is reported by linkClicked. JavaScript stays off and local content
 // never reaches remote addresses, whatever localContentCanAccessRemoteUrls says. Certificate
-// errors are not ignored: such a load fails (loadFailed).
+// errors are not ignored: such a load fails (loadFailed). A screen reader reads the view by its
+// name and, for a page given as HTML, the page's text as its description.
 #pragma once
 
 #include <QPointer>

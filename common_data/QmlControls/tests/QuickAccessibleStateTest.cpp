@@ -1,7 +1,9 @@
 // What assistive tools read of a Qt Quick control once the program installed its accessibility
 // wrapper: a control whose effective enabled is false (its own or a parent's) reads disabled, an
-// enabled one does not, a change is followed, and Qt's name, role, text and actions are kept.
+// enabled one does not, a change is followed, and Qt's name, role, text and actions are kept;
+// every node of a form's tree names as its parent the node that lists it.
 #include "common_data/QmlControls/QuickAccessibleState.h"
+#include "common_data/QmlControls/BaseQmlForm/BaseQmlForm.h"
 #include "common_data/GuiControls/ComboBox/ComboBox.h"
 #include "common_data/QmlControls/ComboBox/QmlComboBox.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
@@ -9,6 +11,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -20,6 +24,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -62,6 +67,10 @@ protected:
     }
 
     QQuickItem* Item(const char* name) { return view->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    static QQuickItem* Item(QQuickWidget* form, const char* name)
+    {
+        return form->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
     QAccessibleInterface* Accessible(const char* name)
     {
         QQuickItem* item = Item(name);
@@ -178,7 +187,8 @@ TEST_F(QuickAccessibleState, AFocusRequestGivesTheItemsViewTheKeyboard)
         EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }
 
-// A combo box's open list is read under the box, as a menu with its entries; closed, it is gone.
+// A combo box's open list is read under the box, as a menu with its entries, and names the box as
+// its parent; closed, it is gone.
 TEST_F(QuickAccessibleState, AComboBoxsOpenListIsReadUnderTheBox)
 {
     Model::FXComboBoxModel languages;
@@ -214,6 +224,7 @@ TEST_F(QuickAccessibleState, AComboBoxsOpenListIsReadUnderTheBox)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::PopupMenu);
     EXPECT_EQ(box->indexOfChild(list), closed);
+    EXPECT_EQ(list->parent(), box);
     QStringList entries;
     for (int i = 0; i < list->childCount(); ++i)
         entries << list->child(i)->text(QAccessible::Name);
@@ -222,6 +233,61 @@ TEST_F(QuickAccessibleState, AComboBoxsOpenListIsReadUnderTheBox)
     menu->hide();
     EXPECT_EQ(box->childCount(), closed);
     delete root;
+    for (const QString& warning : GuiTest::TakeWarnings())
+        EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
+}
+
+// Every node of a form's tree names as its parent the node that lists it, down from the dialog
+// through the form to the controls of its scene (at the top of the scene, inside plain layout items,
+// inside a named group) and a widget laid over the scene, as a web page is: a screen reader that
+// walks up from a button or a status text finds the dialog it is in.
+TEST_F(QuickAccessibleState, EveryNodesParentIsTheNodeThatListsIt)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Exit the program"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new Gui::BaseQmlForm(&dialog);
+    form->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    form->SetSource(QStringLiteral(QUILL_TEST_DATA_DIR "/AccessibleTree.qml"), QString());
+    ASSERT_NE(form->rootObject(), nullptr);
+    layout->addWidget(form);
+    auto* page = new QLabel(QStringLiteral("The page"), form);
+    page->setGeometry(10, 150, 100, 20);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&dialog);
+    ASSERT_NE(top, nullptr);
+    QList<QObject*> reached;
+    std::function<void(QAccessibleInterface*, int)> down = [&](QAccessibleInterface* node, int depth) {
+        ASSERT_LT(depth, 20);
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            ASSERT_NE(child, nullptr) << node->text(QAccessible::Name).toStdString() << " " << i;
+            reached << child->object();
+            EXPECT_EQ(child->parent(), node) << "the parent of \"" << child->text(QAccessible::Name).toStdString()
+                                             << "\" is not \"" << node->text(QAccessible::Name).toStdString() << "\"";
+            EXPECT_EQ(node->indexOfChild(child), i) << child->text(QAccessible::Name).toStdString();
+            down(child, depth + 1);
+        }
+    };
+    down(top, 0);
+    for (const char* name : {"heading", "buttonYes", "buttonNo", "statusTitle"})
+        EXPECT_TRUE(reached.contains(Item(form, name))) << name;
+    EXPECT_TRUE(reached.contains(page));
+
+    for (const char* name : {"heading", "buttonYes", "statusTitle"}) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(Item(form, name));
+        ASSERT_NE(node, nullptr) << name;
+        int steps = 0;
+        while (node && node != top && steps < 20) {
+            node = node->parent();
+            ++steps;
+        }
+        EXPECT_EQ(node, top) << name;
+    }
+    // What the dialog's tree has of the page widget points back at the form.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(page)->parent(), QAccessible::queryAccessibleInterface(form));
     for (const QString& warning : GuiTest::TakeWarnings())
         EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }

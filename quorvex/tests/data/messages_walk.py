@@ -13,12 +13,18 @@
 #   refusal   message 153 (kind 2) is offered at login; the user opens the list from the status bar,
 #             selects it, ticks "Do not receive advertizing messages" and leaves by File > Exit. At
 #             the next start message 154 (kind 2 too) is offered and refused, and the box is ticked.
+#   screenreader  "demo" logs in at level 2 and presses the chart's "Horizontal line": the sample
+#             message 151 pops up. What a screen reader is told (atspi_events.py) and reads of the
+#             pop-up; its "Details" pressed through AT-SPI; the list's page and its controls by Tab
+#             and Space, Escape from the page; then from the status bar's connection text and from the exit
+#             question's "Yes" up through the parents to their windows.
 #
 # Every program the desktop would open an address with is replaced, through PATH and BROWSER, by a
 # script that notes the address in PROGRAM_FOLDER/opened.log. The folder of the shared walk support
 # is QUILL_WALK_SUPPORT_DIR. Exit code 0 when the walk ran to its end, 2 when the X server could
 # not start.
 import os
+import subprocess
 import sys
 import time
 
@@ -67,8 +73,83 @@ def run_program(offer):
     }, "a")
 
 
+EVENTS = os.path.join(PROGRAM_FOLDER, "events.log")
+
+
+def listen():
+    """Starts noting what a screen reader is told (atspi_events.py) before the program starts."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    walk_support.start(["/usr/bin/python3", os.path.join(here, "atspi_events.py"), EVENTS],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+
+
+def told(prefix):
+    if not os.path.exists(EVENTS):
+        return []
+    with open(EVENTS, encoding="utf-8") as log:
+        return [line.strip() for line in log if line.startswith(prefix)]
+
+
+def shot_window(window, name):
+    if walk_support.SHOTS:
+        subprocess.run(["import", "-window", window, os.path.join(walk_support.SHOTS, name)], capture_output=True)
+
+
+def role_name(node):
+    try:
+        return "%s:%s" % (node.getRoleName(), node.name)
+    except Exception:
+        return "?"
+
+
+def focused_control(w):
+    """The control that has the keyboard, as "role:name": the deepest focused node that is not a
+    window, a pane or a scope around the control. The main window's tabs read focused in their own
+    bar, and a web page reads focused in its own frame, wherever the keyboard is."""
+    found = [name for name in w.focused()
+             if name.split(":", 1)[0] not in ("window", "dialog", "frame", "filler", "panel", "application",
+                                              "page tab", "document web")]
+    return found[-1] if found else "none"
+
+
+def walk_up(node):
+    """From node up through its parents to the first window; answers the window as "role:name"
+    (or the last node reached) and whether every parent lists the node below it."""
+    consistent = True
+    steps = 0
+    while node is not None and steps < 40:
+        role = node.getRoleName()
+        if role in ("frame", "dialog", "window") and steps > 0:
+            return role_name(node), consistent
+        parent = node.parent
+        if parent is None:
+            return "none after " + role_name(node), False
+        index = node.getIndexInParent()
+        try:
+            listed = parent.getChildAtIndex(index) if index >= 0 else None
+        except Exception:
+            listed = None
+        if listed is None or role_name(listed) != role_name(node):
+            consistent = False
+        node = parent
+        steps += 1
+    return "none", False
+
+
 def finish(program, key):
     note(key, wait_or_stop(program, 30))
+
+
+def shown_popup(w):
+    """The message pop-up on show: a notification right below the main window."""
+    for node in w.walk(w.application(), 0, 2):
+        try:
+            if node.getRoleName() == "notification" and w.showing(node):
+                return node
+        except Exception:
+            continue
+    return None
 
 
 def level(w):
@@ -101,7 +182,7 @@ def select_row(w, title):
 def scenario_refresh(w):
     program = run_program("4:152")
     note("login", 1 if login(w) else 0)
-    popup = wait_for(lambda: w.find("Message", deepest=2), 60)
+    popup = wait_for(lambda: shown_popup(w), 60)
     note("popup", 1 if popup else 0)
     note("level_before", level(w))
     time.sleep(1.5)
@@ -127,7 +208,7 @@ def scenario_refresh(w):
 def scenario_refusal(w):
     program = run_program("2:153")
     note("login", 1 if login(w) else 0)
-    wait_for(lambda: w.find("Message", deepest=2), 60)
+    wait_for(lambda: shown_popup(w), 60)
     note("list", 1 if open_list(w) else 0)
     note("row", 1 if select_row(w, "Advert") else 0)
     box = wait_for(lambda: w.find("Do not receive advertizing messages"), 10)
@@ -145,7 +226,7 @@ def scenario_refusal(w):
     wait_for(lambda: w.find("Level", "push button"), 60)
     # The offer comes at login; its parts are local, so a pop-up would be up within seconds.
     time.sleep(6.0)
-    note("popup_next", 1 if w.find("Message", deepest=2) else 0)
+    note("popup_next", 1 if shown_popup(w) else 0)
     note("list_next", 1 if open_list(w) else 0)
     note("row_next", 1 if select_row(w, "Advert") else 0)
     note("rows_refused", len(w.find_all(lambda n: n.getRoleName() == "list item" and "Refused advert" in n.name)))
@@ -158,6 +239,108 @@ def scenario_refusal(w):
     finish(program, "exit_next")
 
 
+def scenario_screenreader(w):
+    listen()
+    program = run_program("")
+    note("login", 1 if login(w) else 0)
+    tool = wait_for(lambda: w.find("Horizontal line", "push button"), 60)
+    note("tool", 1 if tool else 0)
+    if not tool:
+        w.exit_program()
+        finish(program, "exit")
+        return
+    time.sleep(1.0)
+    # The first press of the tool offers the sample message.
+    w.click(tool)
+    popup = wait_for(lambda: shown_popup(w), 60)
+    note("popup", 1 if popup else 0)
+    if popup:
+        note("popup_name", popup.name)
+        note("popup_text", popup.description)
+        nodes = list(w.walk(popup))
+        note("popup_links", "|".join(n.name for n in nodes if n.getRoleName() == "link"))
+        note("popup_close", 1 if any(n.getRoleName() == "push button" and n.name == "Close" for n in nodes) else 0)
+        pages = [n for n in nodes if n.name == "Message page"]
+        note("popup_page", pages[0].description if pages else "none")
+        announced = [line for line in told("object:state-changed:showing|notification|")
+                     if line.split("|")[2] == popup.name]
+        note("announced", 1 if announced else 0)
+        shot("screenreader_popup.png")
+        # The pop-up took the keyboard: Tab reaches its title line's link.
+        xdotool("key", "Tab")
+        time.sleep(0.5)
+        note("popup_tab", focused_control(w))
+        shot("screenreader_popup_keyboard.png")
+        # "Details", pressed as a screen reader presses it.
+        details = [n for n in nodes if n.getRoleName() == "link" and n.name == "Details"]
+        if details:
+            w.press(details[0])
+    listed = wait_for(lambda: w.find("Select all"), 20)
+    note("list", 1 if listed else 0)
+    if listed:
+        time.sleep(1.5)
+        # The page of the selected message reads its text.
+        pages = w.find_all(lambda n: n.name == "Message page" and w.showing(n)
+                           and "A horizontal line marks a price level" in (n.description or ""))
+        note("list_page", 1 if pages else 0)
+        note("list_focus", focused_control(w))
+        window = xdotool("search", "--onlyvisible", "--name", "^Messages$")
+        if window:
+            shot_window(window.split()[0], "screenreader_list_opened.png")
+        order = []
+        for _ in range(6):
+            xdotool("key", "Tab")
+            time.sleep(0.5)
+            order.append(focused_control(w))
+        note("tab_order", "|".join(order))
+        # Tab on to the current row's box; Space ticks it.
+        for _ in range(8):
+            if focused_control(w) == "check box:Check message":
+                break
+            xdotool("key", "Tab")
+            time.sleep(0.4)
+        xdotool("key", "space")
+        time.sleep(0.5)
+        box = w.find("Check message", "check box")
+        note("space_ticked", 1 if box and box.getState().contains(w.pyatspi.STATE_CHECKED) else 0)
+        # The list's own window, as it draws itself.
+        window = xdotool("search", "--onlyvisible", "--name", "^Messages$")
+        if window:
+            shot_window(window.split()[0], "screenreader_list_window.png")
+        shot("screenreader_list.png")
+        # The page takes the keyboard with a click; Escape there closes the window all the same.
+        page = w.find("Message page")
+        if page:
+            w.click(page)
+            time.sleep(1.0)
+        xdotool("key", "Escape")
+        gone = wait_for(lambda: not w.find("Select all"), 10)
+        note("closed_by_escape", 1 if gone else 0)
+    # From the status bar's connection text up to the main window.
+    status = wait_for(lambda: w.find_all(lambda n: n.getRoleName() == "label" and w.showing(n)
+                                         and n.name.lower().endswith("connected to server")), 20)
+    if status:
+        top, consistent = walk_up(status[0])
+        note("status_top", top.split(":", 1)[0])
+        note("status_window", top)
+        note("status_consistent", 1 if consistent else 0)
+    # From the exit question's "Yes" up to its dialog; then "Yes".
+    file_menu = w.find("File")
+    if file_menu:
+        w.click(file_menu)
+        exit_entry = wait_for(lambda: w.find("Exit"), 10)
+        if exit_entry:
+            w.click(exit_entry)
+            yes = wait_for(lambda: w.find("Yes", "push button"), 15)
+            if yes:
+                top, consistent = walk_up(yes)
+                note("yes_top", top)
+                note("yes_consistent", 1 if consistent else 0)
+                shot("screenreader_exit.png")
+                w.click(yes)
+    finish(program, "exit")
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -165,7 +348,7 @@ def main():
     note("display", 1)
     make_openers()
     w = start_accessibility()
-    {"refresh": scenario_refresh, "refusal": scenario_refusal}[SCENARIO](w)
+    {"refresh": scenario_refresh, "refusal": scenario_refusal, "screenreader": scenario_screenreader}[SCENARIO](w)
     return 0
 
 

@@ -4,7 +4,9 @@ import FxComponent 1.0
 import "qrc:/FxCommon"
 
 // The message list window: headers on the left, the selected message's page on the right, the
-// box that stops the selected message's kind under it, and the Close button at the bottom.
+// box that stops the selected message's kind under it, and the Close button at the bottom. Tab
+// walks "Select all", "Remove", the list (Up and Down move in it), the current row's box, the box
+// under the page and "Close"; Escape closes the window wherever the keyboard is.
 FocusScope {
     id: root
     width: 950
@@ -91,6 +93,7 @@ FocusScope {
                         width: 15
                         anchors.verticalCenter: parent.verticalCenter
                         enabled: myModel.RowCount > 0
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: translate.tr("ms0013")
                         Accessible.checkable: true
@@ -110,15 +113,30 @@ FocusScope {
                         height: 21
                         anchors.verticalCenter: parent.verticalCenter
                         text: translate.tr("ms0002")
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.Button
                         Accessible.name: text
                         onClicked: MsgListWnd.DeleteCheckedMessages()
                     }
                 }
 
+                // The list has the keyboard (its current row has it, or the list while it has no rows):
+                // a frame around it.
+                Rectangle {
+                    objectName: "listFocusFrame"
+                    anchors.fill: scrollArea
+                    color: "transparent"
+                    border.color: "#2a528c"
+                    border.width: 2
+                    visible: messageList.activeFocus && !(messageList.currentItem && messageList.currentItem.boxHasKeyboard)
+                    z: 1
+                }
+
                 ScrollArea {
                     id: scrollArea
                     objectName: "messageScrollArea"
+                    // The list has the keyboard as the window opens.
+                    focus: true
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: leftBar.bottom
@@ -131,6 +149,7 @@ FocusScope {
                         objectName: "messageList"
                         interactive: false
                         focus: true
+                        activeFocusOnTab: true
                         // Room for the scroll bar while the rows are taller than the area; worked
                         // out after the rows settle, since their heights follow the width.
                         property bool roomForBar: false
@@ -188,6 +207,7 @@ FocusScope {
                             height: rowContent.height + 2 * 6 + 1
                             property bool current: ListView.isCurrentItem
                             property string headerText: Header
+                            readonly property bool boxHasKeyboard: rowCheck.activeFocus
                             gradient: Gradient {
                                 GradientStop { position: 0.0; color: row.current ? "#ffc47e" : "white" }
                                 GradientStop { position: 1.0; color: row.current ? "#ffb026" : "white" }
@@ -199,9 +219,11 @@ FocusScope {
                             Component.onCompleted: myModel.SetItemHeight(index, height)
                             onHeightChanged: myModel.SetItemHeight(index, height)
 
+                            // The list takes the keyboard, unless the row's box has it.
                             function makeCurrent() {
                                 messageList.currentIndex = index
-                                messageList.forceActiveFocus()
+                                if (!rowCheck.activeFocus)
+                                    messageList.forceActiveFocus()
                             }
 
                             MouseArea {
@@ -251,6 +273,10 @@ FocusScope {
                                     CheckBox {
                                         id: rowCheck
                                         objectName: "rowCheckBox"
+                                        // The current row's box follows the list in the keyboard's order;
+                                        // the list, entered again, gives the keyboard to the row.
+                                        activeFocusOnTab: row.current
+                                        onActiveFocusChanged: if (!activeFocus && row.current) row.focus = true
                                         Accessible.role: Accessible.CheckBox
                                         Accessible.name: translate.tr("ms0014")
                                         Accessible.checkable: true
@@ -373,6 +399,7 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         checked: MsgListWnd.ignoreMessages
                         enabled: MsgListWnd.ignoreMessagesEnabled
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: MsgListWnd.ignoreMessagesLabel
                         Accessible.checkable: true
@@ -419,6 +446,7 @@ FocusScope {
                 anchors.rightMargin: 5
                 anchors.verticalCenter: parent.verticalCenter
                 text: translate.tr("ms0003")
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: MsgListWnd.CloseWindow()
