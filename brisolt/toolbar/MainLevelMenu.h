@@ -1,6 +1,7 @@
 // The level button's menu: one row per trader level with its icon, number, the word "Level" and a
 // hint icon whose tooltip says what the level brings. The menu paints the rows' highlight itself;
-// the rows' labels let the mouse through, so hovering and clicking reach the menu.
+// the rows' labels let the mouse through, so hovering and clicking reach the menu. A screen reader
+// reads each row as a menu item named "N Level" with what the level brings as its description.
 #pragma once
 
 #include <QMenu>
@@ -38,7 +39,8 @@ private:
     QMenu* m_menu;
 };
 
-// A new row: parent and menu the given menu, data the level, in the group.
+// A new row: parent and menu the given menu, data the level, in the group; on the accessibility
+// bus a menu item with the description (made plain text) as its description.
 QWidgetAction* AddLevelMenuItem(brisolt::ToolBarHost& host, int level, const QString& iconPath, const QString& number,
                                 const QString& label, const QString& hintIconPath, const QString& description,
                                 QActionGroup* group, QMenu* menu);
