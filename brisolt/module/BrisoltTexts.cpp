@@ -451,6 +451,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0590", "No sound device: this computer has no audio output to play the sound on"},
     // A function the dealing component serves while it does not answer.
     {"ma0591", "The dealing component did not answer: this function is not available now."},
+    // The name a screen reader reads for the work sheet tab's menu.
+    {"ma0604", "Sheet menu"},
 };
 } // namespace
 
