@@ -748,6 +748,44 @@ TEST_F(LoginFormTest, WithASavedLoginThePasswordFieldHasTheKeyboard)
     expectKeyboardOn(module, OpenForm(), "passwordField");
 }
 
+// Tab walks from the login box to "Remember login" (framed while it has the keys; Space turns
+// it) and on to the password; Shift+Tab walks back the same way.
+TEST_F(LoginFormTest, TabReachesRememberLoginBetweenTheLoginAndThePassword)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    Gui::MainWindow* window = mainWindowOf(module);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    settle();
+    QQuickItem* login = Item(form, "loginBox")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    QQuickItem* remember = Item(form, "rememberBox");
+    QQuickItem* password = Item(form, "passwordField")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    ASSERT_TRUE(login && remember && password);
+    QQuickItem* frame = remember->findChild<QQuickItem*>(QStringLiteral("focusFrame"));
+    ASSERT_NE(frame, nullptr);
+    login->forceActiveFocus();
+    EXPECT_FALSE(frame->isVisible());
+    auto press = [form](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form, Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(remember->hasActiveFocus());
+    EXPECT_TRUE(frame->isVisible());
+    const bool before = remember->property("checked").toBool();
+    press(Qt::Key_Space);
+    EXPECT_EQ(remember->property("checked").toBool(), !before);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(password->hasActiveFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(remember->hasActiveFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(login->hasActiveFocus());
+    window->hide();
+}
+
 // ---- the form dialogs --------------------------------------------------------------------------
 
 class FormDialogsTest : public ::testing::Test {

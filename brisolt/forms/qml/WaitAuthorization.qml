@@ -4,8 +4,9 @@ import "qrc:/FxCommon"
 
 // The login page: login (editable, with the saved logins), "Remember login", password, the
 // restore link and the Enter button, which cancels while a login runs. The entries below offer
-// opening a practice account and entering without registration. Tab walks the fields, the Enter
-// button and then the links, back to the login box.
+// opening a practice account and entering without registration. Tab walks the login box,
+// "Remember login" (Space turns it), the password, the Enter button and then the links, back to
+// the login box.
 BaseAuthorization {
     id: page
 
@@ -105,7 +106,7 @@ BaseAuthorization {
                     passwordField.text = loginInputModel.GetCurrentPassword()
                     page.passwordTyped = false
                 }
-                KeyNavigation.tab: passwordField.inputItem
+                KeyNavigation.tab: rememberBox
                 KeyNavigation.backtab: withoutLink
             }
         }
@@ -122,6 +123,9 @@ BaseAuthorization {
                     checked: loginInputModel.rememberLogin
                     accessibleName: rememberLabel.text
                     onClicked: loginInputModel.rememberLogin = checked
+                    activeFocusOnTab: true
+                    KeyNavigation.tab: passwordField.inputItem
+                    KeyNavigation.backtab: loginBox.input
                 }
                 Text {
                     id: rememberLabel
@@ -152,6 +156,7 @@ BaseAuthorization {
                 onAccepted: page.enterClicked()
                 // A greyed Enter button passes Tab on to the link after it.
                 KeyNavigation.tab: enterButton
+                KeyNavigation.backtab: rememberBox
                 Connections {
                     target: passwordField.inputItem
                     function onTextEdited() { page.passwordTyped = true }

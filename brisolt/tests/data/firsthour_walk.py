@@ -14,8 +14,8 @@
 #   relogin       "demo" logs in, File > Close Session through the keyboard (F10, arrows, Return),
 #                 logs in again and reads the connection state of the status bar; the exit
 #                 question's text is read as the program is left
-#   keyboard      Tab walks the login page's fields and links, the level choice and back by the
-#                 keyboard; the login's password field focused through AT-SPI and typed into; from the login
+#   keyboard      Tab walks the login page's fields, check box and links, the level choice and back
+#                 by the keyboard; the login's password field focused through AT-SPI and typed into; from the login
 #                 to level 2 by the keyboard alone (Tab to "Level", Space, Down, Return); Shift+Tab
 #                 out of the quote table back to "Level"; the level-5 warning's text, then Escape
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
@@ -663,14 +663,14 @@ def scenario_keyboard(w, program):
         return
     note("form", 1)
     time.sleep(1.0)
-    # The page's links are on the keyboard's road too: Tab walks past the fields (the Enter
-    # button is skipped while it is greyed) to the links; the level choice opens with Return and
-    # its "Back" returns to the fields.
+    # The page's links are on the keyboard's road too: Tab walks past the fields and "Remember
+    # login" (the Enter button is skipped while it is greyed) to the links; the level choice opens
+    # with Return and its "Back" returns to the fields.
     walked = []
-    for _ in range(4):
+    for _ in range(5):
         xdotool("key", "Tab")
         time.sleep(0.3)
-        walked += [f for f in w.focused() if f.startswith(("link:", "password text:", "text:"))]
+        walked += [f for f in w.focused() if f.startswith(("link:", "password text:", "text:", "check box:"))]
     note("login_tab_order", "|".join(walked))
     if "link:Enter the platform without registering" in w.focused():
         xdotool("key", "Return")
