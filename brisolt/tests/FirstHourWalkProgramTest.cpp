@@ -154,9 +154,9 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
-    // The login page: "Remember login" and the password, then links (the greyed Enter button
+    // The login page: the password and "Remember login", then links (the greyed Enter button
     // skipped).
-    EXPECT_EQ(value("login_tab_order"), QStringLiteral("check box:Remember login|password text:Password|link:Restore|"
+    EXPECT_EQ(value("login_tab_order"), QStringLiteral("password text:Password|check box:Remember login|link:Restore|"
                                                        "link:Open practice account|link:Enter the platform without registering"))
         << context;
     EXPECT_EQ(value("choice_focus"), QStringLiteral("push button:For beginning")) << context;

@@ -748,9 +748,9 @@ TEST_F(LoginFormTest, WithASavedLoginThePasswordFieldHasTheKeyboard)
     expectKeyboardOn(module, OpenForm(), "passwordField");
 }
 
-// Tab walks from the login box to "Remember login" (framed while it has the keys; Space turns
-// it) and on to the password; Shift+Tab walks back the same way.
-TEST_F(LoginFormTest, TabReachesRememberLoginBetweenTheLoginAndThePassword)
+// Tab walks from the login box to the password, then to "Remember login" (framed while it has
+// the keys; Space turns it) and on; Shift+Tab walks back the same way.
+TEST_F(LoginFormTest, TabReachesRememberLoginAfterThePassword)
 {
     MainGui::FormAuthorization* form = OpenForm();
     ASSERT_NE(form, nullptr);
@@ -762,7 +762,8 @@ TEST_F(LoginFormTest, TabReachesRememberLoginBetweenTheLoginAndThePassword)
     QQuickItem* login = Item(form, "loginBox")->findChild<QQuickItem*>(QStringLiteral("textInput"));
     QQuickItem* remember = Item(form, "rememberBox");
     QQuickItem* password = Item(form, "passwordField")->findChild<QQuickItem*>(QStringLiteral("textInput"));
-    ASSERT_TRUE(login && remember && password);
+    QQuickItem* restore = Item(form, "restoreLink");
+    ASSERT_TRUE(login && remember && password && restore);
     QQuickItem* frame = remember->findChild<QQuickItem*>(QStringLiteral("focusFrame"));
     ASSERT_NE(frame, nullptr);
     login->forceActiveFocus();
@@ -772,15 +773,20 @@ TEST_F(LoginFormTest, TabReachesRememberLoginBetweenTheLoginAndThePassword)
         QCoreApplication::processEvents();
     };
     press(Qt::Key_Tab);
+    EXPECT_TRUE(password->hasActiveFocus());
+    press(Qt::Key_Tab);
     ASSERT_TRUE(remember->hasActiveFocus());
     EXPECT_TRUE(frame->isVisible());
     const bool before = remember->property("checked").toBool();
     press(Qt::Key_Space);
     EXPECT_EQ(remember->property("checked").toBool(), !before);
+    // The Enter button is greyed without a password: Tab goes on to the link after it.
     press(Qt::Key_Tab);
-    EXPECT_TRUE(password->hasActiveFocus());
+    EXPECT_TRUE(restore->hasActiveFocus());
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(remember->hasActiveFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(password->hasActiveFocus());
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(login->hasActiveFocus());
     window->hide();

@@ -4,9 +4,9 @@ import "qrc:/FxCommon"
 
 // The login page: login (editable, with the saved logins), "Remember login", password, the
 // restore link and the Enter button, which cancels while a login runs. The entries below offer
-// opening a practice account and entering without registration. Tab walks the login box,
-// "Remember login" (Space turns it), the password, the Enter button and then the links, back to
-// the login box.
+// opening a practice account and entering without registration. Tab walks the login box, the
+// password (as on every login form, the one after the other), "Remember login" (Space turns it),
+// the Enter button and then the links, back to the login box.
 BaseAuthorization {
     id: page
 
@@ -106,7 +106,7 @@ BaseAuthorization {
                     passwordField.text = loginInputModel.GetCurrentPassword()
                     page.passwordTyped = false
                 }
-                KeyNavigation.tab: rememberBox
+                KeyNavigation.tab: passwordField.inputItem
                 KeyNavigation.backtab: withoutLink
             }
         }
@@ -124,8 +124,9 @@ BaseAuthorization {
                     accessibleName: rememberLabel.text
                     onClicked: loginInputModel.rememberLogin = checked
                     activeFocusOnTab: true
-                    KeyNavigation.tab: passwordField.inputItem
-                    KeyNavigation.backtab: loginBox.input
+                    // A greyed Enter button passes Tab on to the link after it.
+                    KeyNavigation.tab: enterButton
+                    KeyNavigation.backtab: passwordField.inputItem
                 }
                 Text {
                     id: rememberLabel
@@ -154,9 +155,8 @@ BaseAuthorization {
                 textToolTip: translate.tr("ma1069")
                 text: loginInputModel.GetCurrentPassword()
                 onAccepted: page.enterClicked()
-                // A greyed Enter button passes Tab on to the link after it.
-                KeyNavigation.tab: enterButton
-                KeyNavigation.backtab: rememberBox
+                KeyNavigation.tab: rememberBox
+                KeyNavigation.backtab: loginBox.input
                 Connections {
                     target: passwordField.inputItem
                     function onTextEdited() { page.passwordTyped = true }
@@ -199,7 +199,7 @@ BaseAuthorization {
                                       && AuthorizationModel.status !== FormAuthorization.GeneratingAccount)
         onClicked: page.enterClicked()
         KeyNavigation.tab: restoreLink
-        KeyNavigation.backtab: passwordField.inputItem
+        KeyNavigation.backtab: rememberBox
     }
     // The other ways in, on a strip of the panel's colour so that they read over the picture.
     Rectangle {

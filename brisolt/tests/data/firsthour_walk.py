@@ -671,6 +671,8 @@ def scenario_keyboard(w, program):
         xdotool("key", "Tab")
         time.sleep(0.3)
         walked += [f for f in w.focused() if f.startswith(("link:", "password text:", "text:", "check box:"))]
+        if "check box:Remember login" in w.focused():
+            shot("keyboard_remember_focus.png")
     note("login_tab_order", "|".join(walked))
     if "link:Enter the platform without registering" in w.focused():
         xdotool("key", "Return")
