@@ -1182,6 +1182,32 @@ TEST_F(SettingsKeyboardTest, ReturnAndSpacePressTheFocusedButtonAndEscapeCloses)
     EXPECT_NE(Main()->Container().GetValue<QString>(5, 5, QString()), QStringLiteral("proxy.example"));
 }
 
+// A screen reader's press acts once, as a click does: one close, one question.
+TEST_F(SettingsWindowTest, AScreenReadersPressActsOnce)
+{
+    LogInAt(2, false);
+    Open();
+    auto press = [this](const char* name) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Item(name));
+        ASSERT_TRUE(control && control->actionInterface()) << name;
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+    };
+    int questions = 0;
+    Gui::setModalHook([&questions](Gui::QmlFormDialog& dialog) {
+        ++questions;
+        dialog.done(0);
+    });
+    press("clearLogins");
+    EXPECT_EQ(questions, 1);
+    QSignalSpy rejected(window.get(), &Gui::BaseQmlForm::Reject);
+    press("closeButton");
+    EXPECT_EQ(rejected.count(), 1);
+    QSignalSpy accepted(window.get(), &Gui::BaseQmlForm::Accept);
+    press("saveButton");
+    EXPECT_EQ(accepted.count(), 1);
+}
+
 TEST_F(SettingsWindowTest, RememberedLoginsGoOnlyAfterYes)
 {
     MainGui::LoginStore* store = testsupport::HostOf(module).GetLoginStore();

@@ -255,7 +255,6 @@ Rectangle {
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.Link
                                 Accessible.name: translate.tr("ma0507")
-                                Accessible.onPressAction: settingsWindowForm.RemoveSavedLogins()
                                 onClicked: settingsWindowForm.RemoveSavedLogins()
                             }
                         }
@@ -676,11 +675,11 @@ Rectangle {
         Accessible.onPressAction: if (enabled) { checked = true; clicked() }
     }
 
+    // The button's own press action serves a screen reader: a second one here would press it twice.
     component SettingsButton: IconTextButton {
         id: button
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: text
-        Accessible.onPressAction: if (enabled) button.clicked(true)
     }
 }
