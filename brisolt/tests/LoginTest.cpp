@@ -749,7 +749,7 @@ TEST_F(LoginFormTest, WithASavedLoginThePasswordFieldHasTheKeyboard)
 }
 
 // Tab walks from the login box to the password, then to "Remember login" (framed while it has
-// the keys; Space turns it) and on; Shift+Tab walks back the same way.
+// the keys; Space turns it; Return logs in) and on; Shift+Tab walks back the same way.
 TEST_F(LoginFormTest, TabReachesRememberLoginAfterThePassword)
 {
     MainGui::FormAuthorization* form = OpenForm();
@@ -789,6 +789,13 @@ TEST_F(LoginFormTest, TabReachesRememberLoginAfterThePassword)
     EXPECT_TRUE(password->hasActiveFocus());
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(login->hasActiveFocus());
+    // With a login and a password, Return on the box logs in, once, as from the password field.
+    Item(form, "loginBox")->setProperty("text", QStringLiteral("demo"));
+    Item(form, "passwordField")->setProperty("text", QStringLiteral("pw"));
+    remember->forceActiveFocus();
+    session.calls.clear();
+    press(Qt::Key_Return);
+    EXPECT_EQ(session.calls, std::vector<QString> {QStringLiteral("Login demo")});
     window->hide();
 }
 

@@ -5,8 +5,9 @@ import "qrc:/FxCommon"
 // The login page: login (editable, with the saved logins), "Remember login", password, the
 // restore link and the Enter button, which cancels while a login runs. The entries below offer
 // opening a practice account and entering without registration. Tab walks the login box, the
-// password (as on every login form, the one after the other), "Remember login" (Space turns it),
-// the Enter button and then the links, back to the login box.
+// password (as on every login form, the one after the other), "Remember login" (Space turns it,
+// Return logs in as from the password), the Enter button and then the links, back to the login
+// box.
 BaseAuthorization {
     id: page
 
@@ -127,6 +128,9 @@ BaseAuthorization {
                     // A greyed Enter button passes Tab on to the link after it.
                     KeyNavigation.tab: enterButton
                     KeyNavigation.backtab: passwordField.inputItem
+                    // Return logs in from here as from the password field.
+                    Keys.onReturnPressed: if (enterButton.enabled && !page.processing) page.enterClicked()
+                    Keys.onEnterPressed: if (enterButton.enabled && !page.processing) page.enterClicked()
                 }
                 Text {
                     id: rememberLabel
