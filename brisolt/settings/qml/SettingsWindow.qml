@@ -179,7 +179,6 @@ Rectangle {
                         Accessible.role: Accessible.ListItem
                         Accessible.name: translate.tr(modelData.title)
                         Accessible.selected: current
-                        Accessible.focusable: true
                         Accessible.onPressAction: if (enabled) settingsWindow.shownPage = modelData.name
                         Image {
                             anchors.fill: parent
