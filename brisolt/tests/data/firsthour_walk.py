@@ -21,7 +21,7 @@
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
 #                 and its close button (on the screen of QUILL_WALK_SCREEN)
 #   sheetmenu     "demo" goes to level 5: the work sheet tab's context menu, opened with the mouse,
-#                 is read under the sheets' tab bar as a menu with its entries
+#                 is read under the sheets' tab bar as a menu with its name and its entries
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
 #                 chart's news: the titles are read as a screen reader reads the list
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
@@ -715,6 +715,8 @@ def scenario_keyboard(w, program):
     xdotool("key", "Down")
     time.sleep(0.4)
     note("menu_row", "|".join(f for f in w.focused() if f.startswith("menu item:")) or "none")
+    row = w.find("2 Level", "menu item")
+    note("menu_row_description", w.description(row) if row else "none")
     shot("keyboard_level_menu.png")
     xdotool("key", "Return")
     wait_for(lambda: (lambda n: n and n.description == "2")(w.find("Level", "push button")), 20)
@@ -823,6 +825,7 @@ def scenario_sheetmenu(w, program):
     bar = sheet[0].parent
     menus = wait_for(lambda: [n for n in w.walk(bar) if n.getRoleName() == "popup menu" and w.showing(n)], 10)
     note("sheet_menu", 1 if menus else 0)
+    note("sheet_menu_name", menus[0].name if menus else "none")
     items = [n.name for n in w.walk(menus[0]) if n.getRoleName() == "menu item"] if menus else []
     note("sheet_menu_items", "|".join(items) or "none")
     shot("sheet_menu.png")
