@@ -146,7 +146,6 @@ BaseForm {
                 text: translate.tr("ma0009")
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                Accessible.onPressAction: formAboutPlatformModel.CloseForm()
                 onClicked: formAboutPlatformModel.CloseForm()
             }
         }

@@ -66,17 +66,6 @@ def tab_to(w, wanted, seen, presses=60):
     return None
 
 
-def popup_shown(w):
-    """Whether the message pop-up shows: a notification right below the main window."""
-    for node in w.walk(w.application(), 0, 2):
-        try:
-            if node.getRoleName() == "notification" and w.showing(node):
-                return True
-        except Exception:
-            continue
-    return False
-
-
 def dump(w):
     # QUILL_WALK_DUMP: a folder for the accessibility tree as the walk met it.
     if os.environ.get("QUILL_WALK_DUMP"):
@@ -118,8 +107,8 @@ def scenario_keys(w, program):
     note("messages_before", link.name if link else "none")
     if not shown:
         return
-    # The pop-up of the new message (a notification below the main window) goes by itself.
-    wait_for(lambda: not popup_shown(w), 20)
+    # The pop-up of the new message goes by itself.
+    wait_for(lambda: not w.popup(), 20)
     time.sleep(1.0)
     seen = []
     # A tip's close button by Tab; Return presses it.
