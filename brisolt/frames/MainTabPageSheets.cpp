@@ -380,16 +380,17 @@ void MainTabPage::OpenSheetMenuOnCurrentTab()
 
 bool MainTabPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_sheetTabs && watched == m_sheetTabs->GetTabBar()) {
-        bool fromKeyboard = false;
-        if (event->type() == QEvent::ContextMenu)
-            fromKeyboard = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
-        else if (event->type() == QEvent::KeyPress)
-            fromKeyboard = static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
-        if (fromKeyboard) {
-            OpenSheetMenuOnCurrentTab();
-            return true;
-        }
+    // Only the keyboard's menu requests are looked at: the bar's other events arrive while the
+    // sheet tabs are torn down too (its style changes in its destructor), when they are no longer
+    // a SheetTabWidget to ask.
+    bool fromKeyboard = false;
+    if (event->type() == QEvent::ContextMenu)
+        fromKeyboard = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    else if (event->type() == QEvent::KeyPress)
+        fromKeyboard = static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
+    if (fromKeyboard && m_sheetTabs && watched == m_sheetTabs->GetTabBar()) {
+        OpenSheetMenuOnCurrentTab();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

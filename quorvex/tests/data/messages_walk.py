@@ -260,10 +260,19 @@ def scenario_screenreader(w):
         time.sleep(0.5)
         note("popup_tab", focused_control(w))
         shot("screenreader_popup_keyboard.png")
-        # "Details", pressed as a screen reader presses it.
-        details = [n for n in nodes if n.getRoleName() == "link" and n.name == "Details"]
+        # "Details", pressed as a screen reader presses it; looked up again, since the pop-up's
+        # nodes can be made anew once it took the keyboard.
+        def details_link():
+            try:
+                return [n for n in w.walk(w.popup() or popup) if n.getRoleName() == "link" and n.name == "Details"]
+            except Exception:
+                return []
+        details = wait_for(details_link, 20)
         if details:
-            w.press(details[0])
+            try:
+                w.press(details[0])
+            except Exception as error:
+                note("details_error", error)
     listed = wait_for(lambda: w.find("Select all"), 20)
     note("list", 1 if listed else 0)
     if listed:
