@@ -14,6 +14,16 @@ namespace Gui {
 
 namespace {
 
+// The objects this file is asked about include Qt WebEngine's items, whose library is built
+// without RTTI; the sanitizer's type check of a cast or virtual call on them finds no type and
+// reports a fault that is none, so this file is built without that check (see CMakeLists.txt) and
+// casts through this helper of its own rather than a qobject_cast shared with other files.
+template <class T>
+T* as(QObject* object)
+{
+    return static_cast<T*>(T::staticMetaObject.cast(object));
+}
+
 // Set while a factory asks Qt for its own interface of an object: that question comes back
 // through the factory, which then stands aside.
 bool s_askingQt = false;
@@ -38,7 +48,7 @@ QQuickWidget* viewShowing(QQuickWindow* scene)
         return view;
     known.remove(scene);
     for (QWidget* widget : QApplication::allWidgets()) {
-        auto* view = qobject_cast<QQuickWidget*>(widget);
+        auto* view = as<QQuickWidget>(widget);
         if (view && view->quickWindow() == scene) {
             known.insert(scene, view);
             return view;
@@ -225,7 +235,7 @@ public:
     QAccessibleInterface* parent() const override
     {
         QAccessibleInterface* parent = WrappedAccessible::parent();
-        if (Item() && !(parent && qobject_cast<QQuickItem*>(parent->object())))
+        if (Item() && !(parent && as<QQuickItem>(parent->object())))
             if (QQuickWidget* view = viewShowing(Item()->window()))
                 return QAccessible::queryAccessibleInterface(view);
         return parent;
@@ -248,7 +258,7 @@ protected:
     QList<QObject*> ExtraChildren() const override
     {
         // Read by name: the item may come from another deliverable's copy of the combo box class.
-        auto* menu = Item() ? qobject_cast<QMenu*>(Item()->property("openList").value<QObject*>()) : nullptr;
+        auto* menu = Item() ? as<QMenu>(Item()->property("openList").value<QObject*>()) : nullptr;
         if (menu && menu->isVisible())
             return {menu};
         return {};
@@ -282,7 +292,7 @@ protected:
         if (!m_object)
             return widgets;
         for (QObject* child : m_object->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
+            auto* widget = as<QWidget>(child);
             if (widget && !widget->isWindow())
                 widgets << widget;
         }
@@ -317,19 +327,19 @@ QAccessibleInterface* quickFactory(const QString& className, QObject* object)
     if (s_askingQt || !object)
         return nullptr;
     if (className == QLatin1String("QQuickItem")) {
-        auto* item = qobject_cast<QQuickItem*>(object);
+        auto* item = as<QQuickItem>(object);
         QAccessibleInterface* qt = item ? qtInterfaceOf(item) : nullptr;
         return qt ? new QuickItemAccessible(item, QAccessible::uniqueId(qt)) : nullptr;
     }
     if (className == QLatin1String("QMenu")) {
-        auto* menu = qobject_cast<QMenu*>(object);
+        auto* menu = as<QMenu>(object);
         if (!menu || !menu->property(ACCESSIBLE_LISTED_BY).value<QObject*>())
             return nullptr;
         QAccessibleInterface* qt = qtInterfaceOf(menu);
         return qt ? new ListedMenuAccessible(menu, QAccessible::uniqueId(qt)) : nullptr;
     }
     if (className == QLatin1String(object->metaObject()->className())) {
-        auto* view = qobject_cast<QQuickWidget*>(object);
+        auto* view = as<QQuickWidget>(object);
         QAccessibleInterface* qt = view ? qtInterfaceOf(view) : nullptr;
         return qt ? new QuickViewAccessible(view, QAccessible::uniqueId(qt)) : nullptr;
     }
