@@ -53,6 +53,8 @@ ConfigDialog::ConfigDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     tabWidget = new QTabWidget(this);
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     tabWidget->setGeometry(11, 56, 513, 306);
+    // The tab bar takes the keyboard; the widget is only its pages' container.
+    tabWidget->setFocusPolicy(Qt::NoFocus);
 
     Widget8 = new QWidget(tabWidget);
     Widget8->setObjectName(QStringLiteral("Widget8"));
