@@ -104,6 +104,8 @@ public:
     void LeaveSheetMode();
     bool IsSheetMode() const { return m_sheetMode; }
     int SheetIndexAtContextMenu() const;
+    // The sheet menu on the current sheet's tab, as the Menu key or Shift+F10 on the tab bar opens it.
+    void OpenSheetMenuOnCurrentTab();
     int SheetCounter() const { return m_sheetCounter; }
 
 public slots:
@@ -119,6 +121,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LoadSheets(CXMLWorkData& sheets);

@@ -16,6 +16,8 @@
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -52,6 +54,7 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
     // Parented to the tab bar, under which assistive tools find it while it is open.
     m_sheetMenu = new QMenu(m_sheetTabs->GetTabBar());
     m_sheetMenu->setObjectName(QStringLiteral("sheetContextMenu"));
+    m_sheetMenu->setAccessibleName(Host().Text("ma0604"));
     const char* const items[] = {"ma1400", "ma1401", "ma1405"};
     for (int i = 0; i < 3; ++i) {
         QAction* action = m_sheetMenu->addAction(Host().Text(items[i]));
@@ -62,6 +65,8 @@ SheetTabWidget* MainTabPage::GetSheetTabWidget()
         if (m_sheetTabs)
             ContextMenuRequested(m_sheetTabs->GetTabBar()->mapTo(m_sheetTabs, pos));
     });
+    // From the keyboard (the Menu key or Shift+F10) the menu opens on the current tab.
+    m_sheetTabs->GetTabBar()->installEventFilter(this);
 
     QWidget* host = Host().DialogParent() ? Host().DialogParent() : window();
     m_navigator = new Camomile::CamomileNavigator(m_sheetTabs, host, [this](const char* key) { return Host().Text(key); });
@@ -357,6 +362,36 @@ void MainTabPage::ContextMenuRequested(const QPoint& pos)
         return;
     m_sheetTabs->setCurrentIndex(index);
     m_sheetMenu->popup(global);
+}
+
+void MainTabPage::OpenSheetMenuOnCurrentTab()
+{
+    if (!m_sheetTabs || !m_sheetMenu)
+        return;
+    QTabBar* bar = m_sheetTabs->GetTabBar();
+    const int index = bar->currentIndex();
+    if (index < 0)
+        return;
+    // Inside the tab, where the menu's corner tells the sheet operations which sheet is meant,
+    // whether the menu opens downwards or, at the bottom of the screen, upwards.
+    const QRect tab = bar->tabRect(index);
+    ContextMenuRequested(bar->mapTo(m_sheetTabs, QPoint(tab.left() + tab.width() / 3, tab.center().y())));
+}
+
+bool MainTabPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_sheetTabs && watched == m_sheetTabs->GetTabBar()) {
+        bool fromKeyboard = false;
+        if (event->type() == QEvent::ContextMenu)
+            fromKeyboard = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        else if (event->type() == QEvent::KeyPress)
+            fromKeyboard = static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
+        if (fromKeyboard) {
+            OpenSheetMenuOnCurrentTab();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainTabPage::OnSetAddingComponentMode(bool on)

@@ -155,9 +155,10 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
-    // The login page: fields, then links (the greyed Enter button skipped).
-    EXPECT_EQ(value("login_tab_order"), QStringLiteral("password text:Password|link:Restore|link:Open practice account|"
-                                                       "link:Enter the platform without registering"))
+    // The login page: the password and "Remember login", then links (the greyed Enter button
+    // skipped).
+    EXPECT_EQ(value("login_tab_order"), QStringLiteral("password text:Password|check box:Remember login|link:Restore|"
+                                                       "link:Open practice account|link:Enter the platform without registering"))
         << context;
     EXPECT_EQ(value("choice_focus"), QStringLiteral("push button:For beginning")) << context;
     EXPECT_EQ(value("back_focus"), QStringLiteral("1")) << context;
@@ -170,6 +171,10 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     EXPECT_NE(value("tabs_to_level"), QStringLiteral("none")) << context;
     EXPECT_EQ(value("level_menu"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("menu_row"), QStringLiteral("menu item:2 Level")) << context;
+    // The row reads what its level brings.
+    EXPECT_EQ(value("menu_row_description"),
+              QStringLiteral("Level 2 will introduce you to line studies, additional timeframes, and a news feed."))
+        << context;
     EXPECT_EQ(value("level_after"), QStringLiteral("2")) << context;
     EXPECT_EQ(value("table_focused"), QStringLiteral("1")) << context;
     EXPECT_NE(value("back_tabs_to_level"), QStringLiteral("none")) << context;
@@ -194,7 +199,7 @@ void FirstHourWalk::ExpectTipsApart(const char* screen)
 }
 
 // The work sheet tab's context menu at level 5, opened with the mouse: a screen reader finds it
-// under the sheets' tab bar as a menu with its three entries.
+// under the sheets' tab bar as a menu with its name and its three entries.
 TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenu)
 {
     const auto seen = Walk("sheetmenu", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so")});
@@ -202,6 +207,7 @@ TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenu)
         GTEST_SKIP() << "the X server did not start";
     ASSERT_NE(seen.value(QStringLiteral("sheet_tab")), QStringLiteral("none")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_name")), QStringLiteral("Sheet menu")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_items")), QStringLiteral("Create new sheet|Close|Rename")) << context;
 }
 

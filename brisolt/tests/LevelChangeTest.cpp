@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -520,6 +521,45 @@ TEST_F(LevelChangeTest, MenuHighlightsTheCurrentLevelAndShowsFiveRows)
     module.GetLevelsManager()->SetLevel(1);
     menu->popup(QPoint(10, 10));
     EXPECT_EQ(menu->activeAction()->data().toInt(), 1);
+    menu->hide();
+}
+
+// A screen reader reads each row as a menu item "N Level" with what the level brings, as plain
+// text, as its description; the highlighted row reads focused and its press action chooses it.
+TEST_F(LevelChangeTest, MenuRowsReadWhatTheirLevelBrings)
+{
+    LoadResponder(R"({"listeners": []})");
+    MainGui::MainToolBar* bar = window->GetToolBar();
+    module.GetLevelsManager()->SetLevel(2);
+    QMenu* menu = bar->LevelMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(10, 10));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 5);
+    const QString descriptions[] = {
+        "Level 1 contains the bare essentials introducing you to trading forex.",
+        "Level 2 will introduce you to line studies, additional timeframes, and a news feed.",
+        "Level 3 will present you with additional chart types and analytical tools.",
+        "Level 4 will enable all advanced functionalities, including indicators and further time intervals.",
+        "You get the opportunity to use customizable multicomponent interface.\n5th level is working in the test mode."};
+    for (int row = 0; row < 5; ++row) {
+        QAccessibleInterface* item = list->child(row);
+        ASSERT_NE(item, nullptr) << row;
+        EXPECT_EQ(item->role(), QAccessible::MenuItem) << row;
+        EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("%1 Level").arg(row + 1)) << row;
+        EXPECT_EQ(item->text(QAccessible::Description), descriptions[row]) << row;
+        EXPECT_EQ(item->state().focused, row == 1) << row;
+        EXPECT_EQ(item->parent(), list) << row;
+        EXPECT_EQ(list->indexOfChild(item), row) << row;
+        EXPECT_EQ(item->rect(), menu->actionGeometry(menu->actions().at(row)).translated(menu->mapToGlobal(QPoint(0, 0))));
+    }
+    // Pressed, the row is chosen from the menu as a click chooses it.
+    QSignalSpy chosen(menu, &QMenu::triggered);
+    ASSERT_NE(list->child(2)->actionInterface(), nullptr);
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].value<QAction*>(), menu->actions().at(2));
     menu->hide();
 }
 

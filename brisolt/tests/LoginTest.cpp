@@ -748,6 +748,57 @@ TEST_F(LoginFormTest, WithASavedLoginThePasswordFieldHasTheKeyboard)
     expectKeyboardOn(module, OpenForm(), "passwordField");
 }
 
+// Tab walks from the login box to the password, then to "Remember login" (framed while it has
+// the keys; Space turns it; Return logs in) and on; Shift+Tab walks back the same way.
+TEST_F(LoginFormTest, TabReachesRememberLoginAfterThePassword)
+{
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    Gui::MainWindow* window = mainWindowOf(module);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    settle();
+    QQuickItem* login = Item(form, "loginBox")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    QQuickItem* remember = Item(form, "rememberBox");
+    QQuickItem* password = Item(form, "passwordField")->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    QQuickItem* restore = Item(form, "restoreLink");
+    ASSERT_TRUE(login && remember && password && restore);
+    QQuickItem* frame = remember->findChild<QQuickItem*>(QStringLiteral("focusFrame"));
+    ASSERT_NE(frame, nullptr);
+    login->forceActiveFocus();
+    EXPECT_FALSE(frame->isVisible());
+    auto press = [form](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form, Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(password->hasActiveFocus());
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(remember->hasActiveFocus());
+    EXPECT_TRUE(frame->isVisible());
+    const bool before = remember->property("checked").toBool();
+    press(Qt::Key_Space);
+    EXPECT_EQ(remember->property("checked").toBool(), !before);
+    // The Enter button is greyed without a password: Tab goes on to the link after it.
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(restore->hasActiveFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(remember->hasActiveFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(password->hasActiveFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(login->hasActiveFocus());
+    // With a login and a password, Return on the box logs in, once, as from the password field.
+    Item(form, "loginBox")->setProperty("text", QStringLiteral("demo"));
+    Item(form, "passwordField")->setProperty("text", QStringLiteral("pw"));
+    remember->forceActiveFocus();
+    session.calls.clear();
+    press(Qt::Key_Return);
+    EXPECT_EQ(session.calls, std::vector<QString> {QStringLiteral("Login demo")});
+    window->hide();
+}
+
 // ---- the form dialogs --------------------------------------------------------------------------
 
 class FormDialogsTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "brisolt/settings/SettingsModel.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/tests/support/Contrast.h"
 #include "common_data/tests/support/LoopbackServers.h"
 #include "stand_ins/transport/TransportLines.h"
 
@@ -544,6 +545,45 @@ TEST_F(ProxyTestFormTest, RendersOffscreenAtItsSize)
     EXPECT_EQ(findItem(form->rootObject(), "proxyState")->property("text").toString(), "Wrong");
     EXPECT_EQ(findItem(form->rootObject(), "proxyName")->property("text").toString(), QString("127.0.0.1:%1").arg(port));
     EXPECT_FALSE(form->GetFormTitle().isEmpty());
+    form->setSource(QUrl());
+}
+
+// The column titles read at 4.5:1 or more on the header they are drawn on, measured on the
+// form's own picture with each title hidden.
+TEST_F(ProxyTestFormTest, ColumnTitlesReadOnTheirHeader)
+{
+    int port = 0;
+    const int silent = loopback::listenLoopback(&port);
+    ASSERT_NE(silent, -1);
+    auto form = std::make_unique<FormTestProxy>(host, proxyRecord("127.0.0.1", port, "", ""), 0);
+    QCoreApplication::processEvents();
+    ::close(silent);
+    ASSERT_NE(form->rootObject(), nullptr);
+    form->resize(580, 450);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    QQuickItem* header = findItem(form->rootObject(), "headerRow");
+    ASSERT_NE(header, nullptr);
+    std::vector<QQuickItem*> titles;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("cellText"))
+            titles.push_back(item);
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(header);
+    ASSERT_EQ(titles.size(), size_t(3));
+    for (QQuickItem* title : titles) {
+        ASSERT_FALSE(title->property("text").toString().isEmpty());
+        title->setVisible(false);
+        QTest::qWait(50);
+        const QImage scene = form->grabFramebuffer();
+        title->setVisible(true);
+        const QRect area = title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).toAlignedRect();
+        EXPECT_GE(testsupport::lowestContrast(title->property("color").value<QColor>(), scene, area), 4.5)
+            << title->property("text").toString().toStdString();
+    }
     form->setSource(QUrl());
 }
 

@@ -1009,6 +1009,205 @@ TEST_F(SettingsWindowTest, ObjectionKeepsTheWindowOpenShowsItsTextAndWritesNothi
     }
 }
 
+// ---- the window from the keyboard -------------------------------------------------------------
+
+class SettingsKeyboardTest : public SettingsWindowTest {
+protected:
+    // Opens the window as the active one, the keys in it.
+    void OpenActive()
+    {
+        Open();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        window->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    // The control that has the keys: the named item the focused one belongs to (a field's input
+    // reads as its field).
+    QQuickItem* FocusedControl()
+    {
+        QQuickItem* item = window->quickWindow()->activeFocusItem();
+        while (item && (item->objectName().isEmpty() || item->objectName() == QLatin1String("textInput")))
+            item = item->parentItem();
+        return item;
+    }
+    QString Focused()
+    {
+        QQuickItem* item = FocusedControl();
+        return item ? item->objectName() : QStringLiteral("<none>");
+    }
+    // The names met by `presses` presses of Tab (or Shift+Tab), each checked for its focus frame.
+    QStringList Walk(int presses, bool backwards = false)
+    {
+        QStringList met;
+        for (int i = 0; i < presses; ++i) {
+            Key(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            met << Focused();
+            QQuickItem* control = FocusedControl();
+            // The combo boxes paint their frame; every other control shows its frame item.
+            if (control && !control->inherits("Gui::QmlBaseComboBox")) {
+                QQuickItem* frame = control->findChild<QQuickItem*>(QStringLiteral("focusFrame"));
+                EXPECT_TRUE(frame && frame->isVisible()) << met.last().toStdString();
+            }
+        }
+        return met;
+    }
+};
+
+// Every control of the shown page is in the Tab order as it reads, between the page list and the
+// two buttons, and the order goes round through the language box; Shift+Tab walks it backwards.
+// The keys start on the page list.
+TEST_F(SettingsKeyboardTest, TabWalksEveryControlAsItReadsAndRound)
+{
+    LogInAt(2, false);
+    struct Case {
+        const char* page;
+        bool proxyOn;
+        QStringList order; // after the page list's entry
+    };
+    const Case cases[] = {
+        {"mainSettings", false,
+         {"showDepositSize", "showLogin", "saveLogin", "clearLogins", "savePassword", "saveButton", "closeButton",
+          "languageBox"}},
+        {"newsSettings", false,
+         {"newsLanguageBox", "importantNews", "allNews", "newsUseMathematics", "saveButton", "closeButton", "languageBox"}},
+        {"lookAndSoundSettings", false,
+         {"showBanners", "showHints", "playSounds", "soundBox", "soundFile", "playSound", "reviewSound", "saveButton",
+          "closeButton", "languageBox"}},
+        // The proxy's fields only while the proxy is on.
+        {"proxySettings", false, {"useProxy", "saveButton", "closeButton", "languageBox"}},
+        {"proxySettings", true,
+         {"useProxy", "proxyAddress", "proxyPort", "proxyUser", "proxyPassword", "proxyTestTime", "testProxy",
+          "saveButton", "closeButton", "languageBox"}},
+        {"indicatorSettings", false,
+         {"showGraphIndicatorsPanel", "showLevelsLimits", "showCurrentPriceLine", "saveButton", "closeButton",
+          "languageBox"}},
+    };
+    for (const Case& c : cases) {
+        OpenActive();
+        const QString entry = QStringLiteral("page_") + QLatin1String(c.page);
+        EXPECT_EQ(Focused(), QStringLiteral("page_mainSettings")) << c.page;
+        Click(entry.toLatin1().constData());
+        if (c.proxyOn)
+            Click("useProxy");
+        ASSERT_EQ(window->Settings()->GetUseProxy(), c.proxyOn);
+        Item(entry.toLatin1().constData())->forceActiveFocus();
+        ASSERT_EQ(Focused(), entry);
+        QStringList expected = c.order;
+        expected << entry;
+        EXPECT_EQ(Walk(int(expected.size())), expected) << c.page;
+        QStringList backwards = expected;
+        std::reverse(backwards.begin(), backwards.end());
+        backwards.removeFirst();
+        backwards << entry;
+        EXPECT_EQ(Walk(int(backwards.size()), true), backwards) << c.page;
+    }
+}
+
+// The page list's arrows show the entry above or below, passing over the entries that cannot be
+// chosen, and keep the keys on it; Home and End go to the first and the last usable entry.
+TEST_F(SettingsKeyboardTest, ArrowsWalkThePageListOverUsableEntriesOnly)
+{
+    struct Case {
+        int level;
+        bool gameMode;
+        bool loggedIn;
+        std::vector<std::pair<int, const char*>> steps; // key, the page shown after it
+    };
+    const Case cases[] = {
+        // Logged out only the proxy page: the arrows stay on it.
+        {0, false, false, {{Qt::Key_Up, "proxySettings"}, {Qt::Key_Down, "proxySettings"}, {Qt::Key_Home, "proxySettings"}}},
+        {2, false, true,
+         {{Qt::Key_Down, "newsSettings"}, {Qt::Key_Down, "lookAndSoundSettings"}, {Qt::Key_End, "indicatorSettings"},
+          {Qt::Key_Down, "indicatorSettings"}, {Qt::Key_Up, "proxySettings"}, {Qt::Key_Home, "mainSettings"},
+          {Qt::Key_Up, "mainSettings"}}},
+        // Level 5 in game mode: no news entry, the proxy entry cannot be chosen.
+        {5, true, true,
+         {{Qt::Key_Down, "lookAndSoundSettings"}, {Qt::Key_Down, "indicatorSettings"}, {Qt::Key_Up, "lookAndSoundSettings"}}},
+    };
+    for (const Case& c : cases) {
+        if (c.loggedIn)
+            LogInAt(c.level, c.gameMode);
+        OpenActive();
+        for (const auto& [key, page] : c.steps) {
+            Key(key);
+            const QString name = QString::fromLatin1(page);
+            EXPECT_TRUE(Item(page)->isVisible()) << c.level << " " << page;
+            EXPECT_EQ(Focused(), QStringLiteral("page_") + name) << c.level << " " << page;
+        }
+    }
+}
+
+// Return or Space press the focused button; elsewhere Return saves while it can and Escape closes
+// without saving, from whatever control has the keys.
+TEST_F(SettingsKeyboardTest, ReturnAndSpacePressTheFocusedButtonAndEscapeCloses)
+{
+    LogInAt(2, false);
+    struct Case {
+        const char* control;
+        int key;
+        int accepted, rejected;
+    };
+    const Case cases[] = {
+        {"closeButton", Qt::Key_Return, 0, 1}, {"closeButton", Qt::Key_Space, 0, 1}, {"saveButton", Qt::Key_Space, 1, 0},
+        {"saveButton", Qt::Key_Return, 1, 0},  {"showLogin", Qt::Key_Return, 1, 0},  {"page_mainSettings", Qt::Key_Escape, 0, 1},
+        {"showLogin", Qt::Key_Escape, 0, 1},   {"saveButton", Qt::Key_Escape, 0, 1},
+    };
+    for (const Case& c : cases) {
+        OpenActive();
+        QSignalSpy accepted(window.get(), &Gui::BaseQmlForm::Accept);
+        QSignalSpy rejected(window.get(), &Gui::BaseQmlForm::Reject);
+        bus.sent.clear();
+        Item(c.control)->forceActiveFocus();
+        ASSERT_EQ(Focused(), QLatin1String(c.control));
+        Key(c.key);
+        EXPECT_EQ(accepted.count(), c.accepted) << c.control << " " << c.key;
+        EXPECT_EQ(rejected.count(), c.rejected) << c.control << " " << c.key;
+        EXPECT_EQ(bus.WithId(MSG_APPLY_PROPERTIES).empty(), c.accepted == 0) << c.control << " " << c.key;
+    }
+    // In a field Escape closes too, and the field's text goes nowhere.
+    OpenActive();
+    Click("page_proxySettings");
+    Click("useProxy");
+    QSignalSpy rejected(window.get(), &Gui::BaseQmlForm::Reject);
+    Item("proxyAddress")->forceActiveFocus();
+    QTest::keyClicks(window.get(), QStringLiteral("proxy.example"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_NE(Main()->Container().GetValue<QString>(5, 5, QString()), QStringLiteral("proxy.example"));
+}
+
+// A screen reader's press acts once, as a click does: one close, one question.
+TEST_F(SettingsWindowTest, AScreenReadersPressActsOnce)
+{
+    LogInAt(2, false);
+    Open();
+    auto press = [this](const char* name) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Item(name));
+        ASSERT_TRUE(control && control->actionInterface()) << name;
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+    };
+    int questions = 0;
+    Gui::setModalHook([&questions](Gui::QmlFormDialog& dialog) {
+        ++questions;
+        dialog.done(0);
+    });
+    press("clearLogins");
+    EXPECT_EQ(questions, 1);
+    QSignalSpy rejected(window.get(), &Gui::BaseQmlForm::Reject);
+    press("closeButton");
+    EXPECT_EQ(rejected.count(), 1);
+    QSignalSpy accepted(window.get(), &Gui::BaseQmlForm::Accept);
+    press("saveButton");
+    EXPECT_EQ(accepted.count(), 1);
+}
+
 TEST_F(SettingsWindowTest, RememberedLoginsGoOnlyAfterYes)
 {
     MainGui::LoginStore* store = testsupport::HostOf(module).GetLoginStore();

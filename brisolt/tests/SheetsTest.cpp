@@ -7,6 +7,13 @@
 
 #include "brisolt/module/ModuleFormTexts.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include <functional>
+#include <iterator>
+
 namespace {
 
 using namespace desktoptest;
@@ -315,6 +322,47 @@ TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysU
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(page->RootSplitter(), tabs->widget(0));
+}
+
+// From the keyboard, Shift+F10 and the Menu key on the sheets' tab bar open the sheet menu on the
+// current sheet, whichever tab the bar's middle lies over; a screen reader reads the menu's name.
+TEST_F(SheetsTest, TheKeyboardOpensTheSheetMenuOnTheCurrentSheet)
+{
+    Gui::MainTabPage* page = DefaultSheet();
+    Gui::SheetTabWidget* tabs = page->ExistingSheetTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    page->window()->resize(1100, 760);
+    page->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
+    page->OnCreateNewSheet();
+    page->OnCreateNewSheet();
+    ASSERT_EQ(tabs->count(), 3);
+    QMenu* menu = page->SheetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* readMenu = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(readMenu, nullptr);
+    EXPECT_EQ(readMenu->text(QAccessible::Name), QStringLiteral("Sheet menu"));
+
+    QTabBar* bar = tabs->GetTabBar();
+    const std::function<void()> openers[] = {
+        [bar] { QTest::keyClick(bar, Qt::Key_F10, Qt::ShiftModifier); },
+        [bar] {
+            const QPoint middle(bar->width() / 2, bar->height() / 2);
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, bar->mapToGlobal(middle));
+            QCoreApplication::sendEvent(bar, &menuKey);
+        }};
+    for (int current : {0, 2}) {
+        for (size_t opener = 0; opener < std::size(openers); ++opener) {
+            tabs->setCurrentIndex(current);
+            bar->setFocus();
+            openers[opener]();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(menu->isVisible()) << current << " " << opener;
+            EXPECT_EQ(tabs->currentIndex(), current) << opener;
+            EXPECT_EQ(page->SheetIndexAtContextMenu(), current) << opener;
+            menu->hide();
+        }
+    }
 }
 
 TEST_F(SheetsTest, ABlankNameIsRefused)

@@ -4,12 +4,16 @@
 #include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/fonts/FontModel.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStringList>
 #include <QStyleOptionMenuItem>
+#include <QTextDocumentFragment>
 #include <QWidgetAction>
 
 namespace MainGui {
@@ -34,6 +38,74 @@ QLabel* passiveLabel(QWidget* parent)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
+
+// A level row as a screen reader meets it: the menu item Qt offers for a menu's action (its name,
+// state, place and press), with the level's description, which the row otherwise shows only as
+// the hint icon's tool tip. Registered for the row's action, so that the menu's children are
+// these; the accessibility cache deletes it with the action.
+class LevelRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    LevelRowAccessible(QMenu* menu, QAction* action, const QString& description)
+        : m_menu(menu), m_action(action), m_description(description)
+    {
+    }
+
+    bool isValid() const override { return m_menu && m_action; }
+    QObject* object() const override { return m_action; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_menu); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!m_action)
+            return QString();
+        if (kind == QAccessible::Name)
+            return m_action->text();
+        if (kind == QAccessible::Description)
+            return m_description;
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        return m_menu->actionGeometry(m_action).translated(m_menu->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.invisible = !m_menu->isVisible() || !m_action->isVisible();
+        state.focusable = true;
+        state.focused = m_menu->activeAction() == m_action;
+        state.disabled = !m_action->isEnabled();
+        state.checkable = m_action->isCheckable();
+        state.checked = m_action->isChecked();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && m_action && m_action->isEnabled())
+            m_action->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_action;
+    const QString m_description;
+};
 
 } // namespace
 
@@ -136,6 +208,9 @@ QWidgetAction* AddLevelMenuItem(brisolt::ToolBarHost& host, int level, const QSt
     action->setDefaultWidget(new MainLevelMenuItem(host, iconPath, number, rowText, hintIconPath, description, action, menu));
     action->setData(level);
     action->setText(levelRowName(rowText, number));
+    const QString plain = Qt::mightBeRichText(description) ? QTextDocumentFragment::fromHtml(description).toPlainText()
+                                                           : description;
+    QAccessible::registerAccessibleInterface(new LevelRowAccessible(menu, action, plain.trimmed()));
     if (group)
         group->addAction(action);
     menu->addAction(action);

@@ -1,7 +1,8 @@
 // The level button's menu: one row per trader level with its icon, its number and the word "Level"
 // in the order of the interface language (the row text "%1 Level", "Уровень %1"), and a hint icon
 // whose tooltip says what the level brings. The menu paints the rows' highlight itself;
-// the rows' labels let the mouse through, so hovering and clicking reach the menu.
+// the rows' labels let the mouse through, so hovering and clicking reach the menu. A screen reader
+// reads each row as a menu item named as it reads, with what the level brings as its description.
 #pragma once
 
 #include <QMenu>
@@ -50,7 +51,8 @@ private:
     QMenu* m_menu;
 };
 
-// A new row: parent and menu the given menu, data the level, in the group.
+// A new row: parent and menu the given menu, data the level, in the group; on the accessibility
+// bus a menu item with the description (made plain text) as its description.
 QWidgetAction* AddLevelMenuItem(brisolt::ToolBarHost& host, int level, const QString& iconPath, const QString& number,
                                 const QString& rowText, const QString& hintIconPath, const QString& description,
                                 QActionGroup* group, QMenu* menu);

@@ -147,7 +147,6 @@ BaseForm {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                Accessible.onPressAction: formAboutPlatformModel.CloseForm()
                 onClicked: formAboutPlatformModel.CloseForm()
             }
         }

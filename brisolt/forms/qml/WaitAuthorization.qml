@@ -4,8 +4,10 @@ import "qrc:/FxCommon"
 
 // The login page: login (editable, with the saved logins), "Remember login", password, the
 // restore link and the Enter button, which cancels while a login runs. The entries below offer
-// opening a practice account and entering without registration. Tab walks the fields, the Enter
-// button and then the links, back to the login box.
+// opening a practice account and entering without registration. Tab walks the login box, the
+// password (as on every login form, the one after the other), "Remember login" (Space turns it,
+// Return logs in as from the password), the Enter button and then the links, back to the login
+// box.
 BaseAuthorization {
     id: page
 
@@ -122,6 +124,13 @@ BaseAuthorization {
                     checked: loginInputModel.rememberLogin
                     accessibleName: rememberLabel.text
                     onClicked: loginInputModel.rememberLogin = checked
+                    activeFocusOnTab: true
+                    // A greyed Enter button passes Tab on to the link after it.
+                    KeyNavigation.tab: enterButton
+                    KeyNavigation.backtab: passwordField.inputItem
+                    // Return logs in from here as from the password field.
+                    Keys.onReturnPressed: if (enterButton.enabled && !page.processing) page.enterClicked()
+                    Keys.onEnterPressed: if (enterButton.enabled && !page.processing) page.enterClicked()
                 }
                 Text {
                     id: rememberLabel
@@ -150,8 +159,8 @@ BaseAuthorization {
                 textToolTip: translate.tr("ma1069")
                 text: loginInputModel.GetCurrentPassword()
                 onAccepted: page.enterClicked()
-                // A greyed Enter button passes Tab on to the link after it.
-                KeyNavigation.tab: enterButton
+                KeyNavigation.tab: rememberBox
+                KeyNavigation.backtab: loginBox.input
                 Connections {
                     target: passwordField.inputItem
                     function onTextEdited() { page.passwordTyped = true }
@@ -194,7 +203,7 @@ BaseAuthorization {
                                       && AuthorizationModel.status !== FormAuthorization.GeneratingAccount)
         onClicked: page.enterClicked()
         KeyNavigation.tab: restoreLink
-        KeyNavigation.backtab: passwordField.inputItem
+        KeyNavigation.backtab: rememberBox
     }
     // The other ways in, on a strip of the panel's colour so that they read over the picture.
     Rectangle {

@@ -193,7 +193,6 @@ BaseForm {
                 text: translate.tr("ma0009")
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                Accessible.onPressAction: formTestProxyModel.CloseForm()
                 onClicked: formTestProxyModel.CloseForm()
             }
         }

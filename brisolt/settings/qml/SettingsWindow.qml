@@ -6,6 +6,12 @@ import "qrc:/FxCommon"
 // form's other name, "SettingsWindow", inside it): a header with the title and the interface language, the page list on the
 // left, the five pages on top of each other on the right and the two footer buttons. Every control
 // writes the settings model's copy at once; only "Save and Close" hands the copies to the modules.
+//
+// The keyboard: every control that can be used is in the Tab order as it reads (the language, the
+// page list, the shown page's controls, the two buttons), each with a frame while it has the keys.
+// The page list opens with the keys on its current entry and its arrows show the other pages.
+// Return or Space press the focused button; elsewhere Return saves as "Save and Close" does while
+// it can; Escape closes without saving.
 Rectangle {
     id: settingsWindow
     objectName: "settingsWindow"
@@ -41,11 +47,36 @@ Rectangle {
         settingsWindowForm.ApplyChanges()
     }
     function reject() { settingsWindowForm.CloseWindow() }
+    // The page list's row of the shown page.
+    property int shownIndex: {
+        for (var i = 0; i < modelSettings.length; ++i)
+            if (modelSettings[i].name === shownPage)
+                return i
+        return -1
+    }
+    // Shows the page of the entry `step` rows away (as far as the list goes), passing over the
+    // entries that cannot be chosen; the list's keys follow it.
+    function stepPage(step) {
+        var target = -1
+        var direction = step < 0 ? -1 : 1
+        for (var i = shownIndex + direction; i >= 0 && i < modelSettings.length; i += direction) {
+            if (!entryEnabled(modelSettings[i].name))
+                continue
+            target = i
+            if (Math.abs(i - shownIndex) >= Math.abs(step))
+                break
+        }
+        if (target >= 0)
+            shownPage = modelSettings[target].name
+    }
 
     Keys.onReturnPressed: accept()
     Keys.onEnterPressed: accept()
     Keys.onEscapePressed: reject()
     Keys.onCancelPressed: reject()
+
+    // The keys start on the page list.
+    Component.onCompleted: pageList.forceActiveFocus()
 
     // ---- header ----------------------------------------------------------------------------
     Rectangle {
@@ -82,6 +113,8 @@ Rectangle {
                 model: languagesModel
                 Accessible.role: Accessible.ComboBox
                 Accessible.name: translate.tr("ma0502")
+                // What it reads is the entry chosen.
+                Accessible.description: title
                 Component.onCompleted: indexSelected = languagesModel.GetInitialLanguageId()
                 onIsIndexSelectedChanged: function(id) { languagesModel.SetInitialLanguageId(id) }
             }
@@ -113,17 +146,36 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 1
                     interactive: false
+                    // One stop in the Tab order, on the current entry; the arrows move between the
+                    // entries that can be chosen and show their pages.
+                    activeFocusOnTab: true
+                    keyNavigationEnabled: false
+                    currentIndex: settingsWindow.shownIndex
                     spacing: 3
                     model: modelSettings
                     Accessible.role: Accessible.List
                     Accessible.name: translate.tr("ma0501")
+                    Keys.onUpPressed: settingsWindow.stepPage(-1)
+                    Keys.onDownPressed: settingsWindow.stepPage(1)
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Home)
+                            settingsWindow.stepPage(-pageList.count)
+                        else if (event.key === Qt.Key_End)
+                            settingsWindow.stepPage(pageList.count)
+                        else
+                            return
+                        event.accepted = true
+                    }
                     delegate: Item {
                         id: row
                         objectName: "page_" + modelData.name
                         width: pageList.width
                         height: 22
                         enabled: settingsWindow.entryEnabled(modelData.name)
+                        property string pageName: modelData.name
                         property bool current: settingsWindow.shownPage === modelData.name
+                        // The list's keys are on its current entry.
+                        focus: current
                         Accessible.role: Accessible.ListItem
                         Accessible.name: translate.tr(modelData.title)
                         Accessible.selected: current
@@ -142,6 +194,10 @@ Rectangle {
                             color: row.enabled ? "black" : "gray"
                             font.family: fontModel.GetFamily(FontModel.FontMainStandartLabel)
                             font.pixelSize: fontModel.GetSize(FontModel.FontMainStandartLabel)
+                        }
+                        FocusFrame {
+                            control: row
+                            outset: -1
                         }
                         MouseArea {
                             anchors.fill: parent
@@ -195,9 +251,9 @@ Rectangle {
                             TextLink {
                                 objectName: "clearLogins"
                                 text: translate.tr("ma0507")
+                                activeFocusOnTab: true
                                 Accessible.role: Accessible.Link
                                 Accessible.name: translate.tr("ma0507")
-                                Accessible.onPressAction: settingsWindowForm.RemoveSavedLogins()
                                 onClicked: settingsWindowForm.RemoveSavedLogins()
                             }
                         }
@@ -237,6 +293,8 @@ Rectangle {
                                 model: newsLanguagesModel
                                 Accessible.role: Accessible.ComboBox
                                 Accessible.name: translate.tr("ma0513")
+                                // What it reads is the entry chosen.
+                                Accessible.description: title
                                 Component.onCompleted: indexSelected = newsLanguagesModel.GetDefaultCurrentItem()
                                 onIsIndexSelectedChanged: function(id) { newsLanguagesModel.SetDefaultCurrentItem(id) }
                             }
@@ -311,6 +369,8 @@ Rectangle {
                                 model: soundModel
                                 Accessible.role: Accessible.ComboBox
                                 Accessible.name: translate.tr("ma0521")
+                                // What it reads is the entry chosen.
+                                Accessible.description: title
                                 Component.onCompleted: indexSelected = soundModel.GetDefaultCurrentItem()
                                 onIsIndexSelectedChanged: function(id) { soundModel.SetDefaultCurrentItem(id) }
                             }
@@ -319,14 +379,15 @@ Rectangle {
                                 spacing: 6
                                 TerminalTextInput {
                                     objectName: "soundFile"
+                                    activeFocusOnTab: true
                                     width: 157
                                     height: 23
                                     text: soundModel.soundFileName
-                                    Accessible.role: Accessible.EditableText
-                                    Accessible.name: translate.tr("ma0521")
+                                    accessibleName: translate.tr("ma0601")
                                 }
                                 ImageButton {
                                     objectName: "playSound"
+                                    activeFocusOnTab: true
                                     width: 23
                                     height: 24
                                     normal: "qrc:/playSound.png"
@@ -404,37 +465,35 @@ Rectangle {
                                 TerminalTextInput {
                                     id: addressField
                                     objectName: "proxyAddress"
+                                    activeFocusOnTab: true
                                     width: 164
                                     Component.onCompleted: text = settingsModel.proxyAddress
-                                    KeyNavigation.tab: portField
-                                    Accessible.role: Accessible.EditableText
-                                    Accessible.name: translate.tr("ma0539")
+                                    accessibleName: translate.tr("ma0539")
                                 }
                                 ProxyLabel { text: translate.tr("ma0540") + ":" }
                                 TerminalTextInput {
                                     id: portField
                                     objectName: "proxyPort"
+                                    activeFocusOnTab: true
                                     width: 71
                                     Component.onCompleted: text = settingsModel.proxyPort
                                     validator: QmlIntValidator { id: portValidator; bottom: 0 }
-                                    KeyNavigation.tab: loginField
-                                    Accessible.role: Accessible.EditableText
-                                    Accessible.name: translate.tr("ma0540")
+                                    accessibleName: translate.tr("ma0540")
                                 }
                                 ProxyLabel { text: translate.tr("ma0541") + ":" }
                                 TerminalTextInput {
                                     id: loginField
                                     objectName: "proxyUser"
+                                    activeFocusOnTab: true
                                     width: 164
                                     Component.onCompleted: text = settingsModel.proxyUser
-                                    KeyNavigation.tab: passwordField
-                                    Accessible.role: Accessible.EditableText
-                                    Accessible.name: translate.tr("ma0541")
+                                    accessibleName: translate.tr("ma0541")
                                 }
                                 ProxyLabel { text: translate.tr("ma0542") + ":" }
                                 TerminalTextInput {
                                     id: passwordField
                                     objectName: "proxyPassword"
+                                    activeFocusOnTab: true
                                     width: 164
                                     passwordMode: true
                                     // Named on the field's masked twin: a text role on the field
@@ -442,7 +501,6 @@ Rectangle {
                                     // on the accessibility bus.
                                     accessibleName: translate.tr("ma0542")
                                     Component.onCompleted: text = settingsModel.proxyPassword
-                                    KeyNavigation.tab: testTimeField
                                 }
                             }
                         }
@@ -454,13 +512,12 @@ Rectangle {
                             TerminalTextInput {
                                 id: testTimeField
                                 objectName: "proxyTestTime"
+                                activeFocusOnTab: true
                                 width: 37
                                 enabled: proxyArea.enabled
                                 Component.onCompleted: text = settingsModel.proxyTestTime
                                 validator: QmlIntValidator { id: testTimeValidator; bottom: 0 }
-                                KeyNavigation.tab: testButton
-                                Accessible.role: Accessible.EditableText
-                                Accessible.name: translate.tr("ma0543")
+                                accessibleName: translate.tr("ma0543")
                             }
                             ProxyLabel { text: translate.tr("ma0544"); enabled: proxyArea.enabled }
                             SettingsButton {
@@ -472,7 +529,6 @@ Rectangle {
                                 Accessible.role: Accessible.Button
                                 Accessible.name: text
                                 text: translate.tr("ma0545")
-                                KeyNavigation.tab: addressField
                                 onClicked: settingsWindowForm.TestProxy(addressField.displayText, portField.displayText,
                                                                     loginField.displayText, passwordField.text,
                                                                     testTimeField.displayText)
@@ -533,7 +589,6 @@ Rectangle {
                 height: 32
                 enabled: settingsWindow.canSave
                 text: translate.tr("ma0546")
-                KeyNavigation.tab: closeButton
                 onClicked: settingsWindow.accept()
             }
             SettingsButton {
@@ -542,7 +597,6 @@ Rectangle {
                 width: 160
                 height: 32
                 text: translate.tr("ma0547")
-                KeyNavigation.tab: saveButton
                 onClicked: settingsWindow.reject()
             }
         }
@@ -596,6 +650,7 @@ Rectangle {
 
     component SettingsCheckBox: CheckBox {
         id: box
+        activeFocusOnTab: true
         width: Math.max(15, 18 + implicitLabelWidth)
         property int implicitLabelWidth: label.implicitWidth
         Text { id: label; visible: false; text: box.text; font.family: fontModel.GetFamily(FontModel.FontCheckBox); font.pixelSize: fontModel.GetSize(FontModel.FontCheckBox) }
@@ -609,6 +664,7 @@ Rectangle {
 
     component SettingsRadioButton: RadioButton {
         id: radio
+        activeFocusOnTab: true
         width: 18 + radioLabel.implicitWidth
         Text { id: radioLabel; visible: false; text: radio.text; font.family: fontModel.GetFamily(FontModel.FontMainRadioButton); font.pixelSize: fontModel.GetSize(FontModel.FontMainRadioButton) }
         Accessible.role: Accessible.RadioButton
@@ -618,10 +674,11 @@ Rectangle {
         Accessible.onPressAction: if (enabled) { checked = true; clicked() }
     }
 
+    // The button's own press action serves a screen reader: a second one here would press it twice.
     component SettingsButton: IconTextButton {
         id: button
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: text
-        Accessible.onPressAction: if (enabled) button.clicked(true)
     }
 }

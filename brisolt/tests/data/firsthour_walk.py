@@ -14,14 +14,14 @@
 #   relogin       "demo" logs in, File > Close Session through the keyboard (F10, arrows, Return),
 #                 logs in again and reads the connection state of the status bar; the exit
 #                 question's text is read as the program is left
-#   keyboard      Tab walks the login page's fields and links, the level choice and back by the
-#                 keyboard; the login's password field focused through AT-SPI and typed into; from the login
+#   keyboard      Tab walks the login page's fields, check box and links, the level choice and back
+#                 by the keyboard; the login's password field focused through AT-SPI and typed into; from the login
 #                 to level 2 by the keyboard alone (Tab to "Level", Space, Down, Return); Shift+Tab
 #                 out of the quote table back to "Level"; the level-5 warning's text, then Escape
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
 #                 and its close button (on the screen of QUILL_WALK_SCREEN)
 #   sheetmenu     "demo" goes to level 5: the work sheet tab's context menu, opened with the mouse,
-#                 is read under the sheets' tab bar as a menu with its entries
+#                 is read under the sheets' tab bar as a menu with its name and its entries
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
 #                 chart's news: the titles are read as a screen reader reads the list
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
@@ -667,14 +667,16 @@ def scenario_keyboard(w, program):
         return
     note("form", 1)
     time.sleep(1.0)
-    # The page's links are on the keyboard's road too: Tab walks past the fields (the Enter
-    # button is skipped while it is greyed) to the links; the level choice opens with Return and
-    # its "Back" returns to the fields.
+    # The page's links are on the keyboard's road too: Tab walks past the fields and "Remember
+    # login" (the Enter button is skipped while it is greyed) to the links; the level choice opens
+    # with Return and its "Back" returns to the fields.
     walked = []
-    for _ in range(4):
+    for _ in range(5):
         xdotool("key", "Tab")
         time.sleep(0.3)
-        walked += [f for f in w.focused() if f.startswith(("link:", "password text:", "text:"))]
+        walked += [f for f in w.focused() if f.startswith(("link:", "password text:", "text:", "check box:"))]
+        if "check box:Remember login" in w.focused():
+            shot("keyboard_remember_focus.png")
     note("login_tab_order", "|".join(walked))
     if "link:Enter the platform without registering" in w.focused():
         xdotool("key", "Return")
@@ -717,6 +719,8 @@ def scenario_keyboard(w, program):
     xdotool("key", "Down")
     time.sleep(0.4)
     note("menu_row", "|".join(f for f in w.focused() if f.startswith("menu item:")) or "none")
+    row = w.find("2 Level", "menu item")
+    note("menu_row_description", w.description(row) if row else "none")
     shot("keyboard_level_menu.png")
     xdotool("key", "Return")
     wait_for(lambda: (lambda n: n and n.description == "2")(w.find("Level", "push button")), 20)
@@ -825,6 +829,7 @@ def scenario_sheetmenu(w, program):
     bar = sheet[0].parent
     menus = wait_for(lambda: [n for n in w.walk(bar) if n.getRoleName() == "popup menu" and w.showing(n)], 10)
     note("sheet_menu", 1 if menus else 0)
+    note("sheet_menu_name", menus[0].name if menus else "none")
     items = [n.name for n in w.walk(menus[0]) if n.getRoleName() == "menu item"] if menus else []
     note("sheet_menu_items", "|".join(items) or "none")
     shot("sheet_menu.png")

@@ -33,9 +33,10 @@ DUMP = os.environ.get("QUILL_WALK_DUMP", "")
 walk_support.configure(RESULT)
 
 # Names and symbols that stay as they are in every language: the product, the program, the login
-# the walk types, the language's own name in the language list, currencies and the clock's zone.
-NAMES = {"Velmora", "QuillmarTerminal", "MetaTrader", "MetaTrader4", "demo", "English", "GMT", "USD", "EUR", "GBP",
-         "JPY", "CHF", "F1", "Lindbrae"}
+# the walk types, the language's own name in the language list, the news feeds' provider (which a
+# combo box reads as its value), currencies and the clock's zone.
+NAMES = {"Velmora", "QuillmarTerminal", "MetaTrader", "MetaTrader4", "demo", "English", "Dow", "Jones", "GMT", "USD",
+         "EUR", "GBP", "JPY", "CHF", "F1", "Lindbrae"}
 # The titles the stand-ins give their windows (message 5022), which the main window's frames show.
 STANDIN_TITLES = {"DealingModern"}
 SYMBOL = re.compile(r"^[A-Z]{3}(/[A-Z]{3})?$|^[A-Z]{6}$")

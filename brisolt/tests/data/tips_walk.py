@@ -108,7 +108,7 @@ def scenario_keys(w, program):
     if not shown:
         return
     # The pop-up of the new message goes by itself.
-    wait_for(lambda: not w.find("Message", deepest=2), 20)
+    wait_for(lambda: not w.popup(), 20)
     time.sleep(1.0)
     seen = []
     # A tip's close button by Tab; Return presses it.

@@ -235,6 +235,17 @@ class Walker:
         except Exception:
             return (0, 0, 0, 0)
 
+    def popup(self):
+        """The broker message's pop-up while it shows: a notification right below the main
+        window (its name is the message's title)."""
+        for node in self.walk(self.application(), 0, 2):
+            try:
+                if node.getRoleName() == "notification" and self.showing(node):
+                    return node
+            except Exception:
+                continue
+        return None
+
     def focused(self):
         """The names of the controls that read focused, as "role:name"."""
         found = []

@@ -5,11 +5,15 @@
 #include "common_data/QmlControls/QuickAccessibleState.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTimer>
 
 namespace Gui {
 
@@ -31,6 +35,9 @@ QmlBaseComboBox::QmlBaseComboBox(BaseComboBox* comboBox, QQuickItem* parent)
     connect(m_comboBox.get(), &BaseComboBox::menuActivated, this, &QmlBaseComboBox::OnMenuActivated);
     // A change of the title or the checks repaints the face.
     connect(m_comboBox.get(), &BaseComboBox::EditingFinished, this, [this] { update(); });
+    // Once the list has closed and the application has settled its focus.
+    if (QMenu* menu = m_comboBox->Menu())
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &QmlBaseComboBox::TakeKeysBack); });
 }
 
 QmlBaseComboBox::~QmlBaseComboBox()
@@ -95,12 +102,14 @@ void QmlBaseComboBox::setModel(const QVariant& value)
     // entries now there (emits nothing).
     m_comboBox->SetCurrentIndex(m_comboBox->CurrentId());
     update();
+    emit titleChanged();
 }
 
 void QmlBaseComboBox::setFixedTitle(const QString& title)
 {
     m_comboBox->SetTitle(title);
     update();
+    emit titleChanged();
 }
 
 void QmlBaseComboBox::SetCheckedItem(int id, bool checked)
@@ -112,6 +121,7 @@ void QmlBaseComboBox::setIndexSelected(int id)
 {
     m_comboBox->SetCurrentIndex(id);
     update();
+    emit titleChanged();
     // While QML builds the item its handlers are not connected yet: the change is told once the
     // item is complete, so a handler also runs for the value written in the QML.
     if (!isComponentComplete()) {
@@ -138,6 +148,7 @@ void QmlBaseComboBox::OnMenuActivated()
 void QmlBaseComboBox::OnActivatedItemContextMenu(int id)
 {
     update();
+    emit titleChanged();
     emit isIndexSelectedChanged(id);
 }
 
@@ -154,6 +165,37 @@ void QmlBaseComboBox::paint(QPainter* painter)
         painter->drawRect(QRectF(boundingRect()).adjusted(2.5, 2.5, -2.5, -2.5));
         painter->restore();
     }
+}
+
+void QmlBaseComboBox::TakeKeysBack()
+{
+    QQuickWindow* scene = window();
+    // Another control took the focus meanwhile, or the box went: nothing to take back.
+    if (!scene || !hasFocus() || hasActiveFocus() || !isVisible() || !isEnabled() || QApplication::activePopupWidget())
+        return;
+    QQuickWidget* view = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* quick = qobject_cast<QQuickWidget*>(widget);
+        if (quick && quick->quickWindow() == scene && quick->isVisible()) {
+            view = quick;
+            break;
+        }
+    }
+    if (view) {
+        // Only within the window the list belongs to: another window the user went to keeps the keys.
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != view->window())
+            return;
+        // A list without a parent window, closed on X11, leaves no window with the keyboard.
+        if (!active || !QGuiApplication::focusWindow())
+            view->window()->activateWindow();
+        view->setFocus(Qt::PopupFocusReason);
+    } else if (!QGuiApplication::focusWindow() || QGuiApplication::focusWindow() == scene) {
+        scene->requestActivate();
+    } else {
+        return;
+    }
+    forceActiveFocus(Qt::PopupFocusReason);
 }
 
 void QmlBaseComboBox::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 // The widget combo boxes (common_data/GuiControls/ComboBox) as Qt Quick items: the item paints
 // its combo box, hands it the clicks and maps its menu under the item on the screen. The choice
-// comes back as the change signal of indexSelected, with the chosen id.
+// comes back as the change signal of indexSelected, with the chosen id. When the list closes, the
+// keys come back to the box (and to the widget that shows its scene), as to any combo box.
 //
 //   QmlComboBox      "QmlComboBox" in "FxComponent" 1.0, a ComboBox
 //   QmlIconComboBox  "QmlIconComboBox", an IconComboBox
@@ -18,7 +19,8 @@ class BaseComboBox;
 class QmlBaseComboBox : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QVariant model READ model WRITE setModel)
-    Q_PROPERTY(QString title READ title WRITE setFixedTitle)
+    // The text on its face, the current entry's (a screen reader reads it as the box's value).
+    Q_PROPERTY(QString title READ title WRITE setFixedTitle NOTIFY titleChanged)
     Q_PROPERTY(int indexSelected READ indexSelected WRITE setIndexSelected NOTIFY isIndexSelectedChanged)
     // The drop-down list while it is open (else null), for assistive tools to find.
     Q_PROPERTY(QObject* openList READ openList)
@@ -37,6 +39,7 @@ public:
 signals:
     void isIndexSelectedChanged(int id);
     void menuActivated();
+    void titleChanged();
 
 public slots:
     void setWidth(int width);
@@ -64,6 +67,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The list closed: the box takes the keys back where its scene still has it as the focus.
+    void TakeKeysBack();
+
     std::unique_ptr<BaseComboBox> m_comboBox;
     QObject* m_model = nullptr;
     bool m_pendingIndexSignal = false;

@@ -1,7 +1,9 @@
 import QtQuick
 import FxComponent 1.0
 
-// A check box: the drawn box and an optional text; a click toggles it.
+// A check box: the drawn box and an optional text; a click toggles it. Where a form puts it into
+// its keyboard order (activeFocusOnTab), Space toggles it and a frame around the box and its text
+// shows the focus.
 Item {
     id: checkBox
     width: 15
@@ -25,6 +27,7 @@ Item {
         source: checkBox.checked ? "qrc:/FxCommon/images/checkBoxChecked.png" : "qrc:/FxCommon/images/checkBoxNormal.png"
     }
     Text {
+        id: label
         anchors.left: box.right
         anchors.leftMargin: 3
         anchors.verticalCenter: parent.verticalCenter
@@ -33,11 +36,23 @@ Item {
         font.family: fontModel.GetFamily(FontModel.FontCheckBox)
         font.pixelSize: fontModel.GetSize(FontModel.FontCheckBox)
     }
+    Item {
+        objectName: "focusArea"
+        y: Math.min(box.y, label.visible ? label.y : box.y)
+        width: label.visible ? label.x + label.width : box.width
+        height: Math.max(box.y + box.height, label.visible ? label.y + label.height : 0) - y
+        FocusFrame { control: checkBox }
+    }
     MouseArea {
         anchors.fill: parent
         onClicked: { checkBox.checked = !checkBox.checked; checkBox.clicked() }
     }
-    Keys.onSpacePressed: { checkBox.checked = !checkBox.checked; checkBox.clicked() }
+    Keys.onSpacePressed: (event) => {
+        if (!event.isAutoRepeat) {
+            checkBox.checked = !checkBox.checked
+            checkBox.clicked()
+        }
+    }
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: accessibleName

@@ -2,7 +2,9 @@ import QtQuick
 import QStyleItem 1.0
 
 // A button of three image slices (left, stretched middle, right) with the states Normal,
-// Hover, Pressed and Inactive; the delegate is loaded centred on the middle slice.
+// Hover, Pressed and Inactive; the delegate is loaded centred on the middle slice. Where a form
+// puts it into its keyboard order (activeFocusOnTab), Return, Enter or Space press it and a frame
+// inside its edges shows the focus.
 FocusScope {
     id: commonButton
     width: 100
@@ -62,6 +64,11 @@ FocusScope {
         }
     }
 
+    FocusFrame {
+        control: commonButton
+        outset: -3
+    }
+
     QStyleItem {
         id: toolTipFrame
         anchors.fill: parent
@@ -105,6 +112,7 @@ FocusScope {
 
     Keys.onReturnPressed: commonButton.clicked(true)
     Keys.onEnterPressed: commonButton.clicked(true)
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) commonButton.clicked(true) }
 
     states: [
         State {

@@ -37,7 +37,6 @@ Row {
         Accessible.checkable: true
         Accessible.checked: isPressed
         Accessible.onPressAction: clicked(true)
-        Keys.onSpacePressed: clicked(true)
         onClicked: { buttonTrade.isPressed = false; group.clickedLeft() }
     }
     Image {
@@ -69,7 +68,6 @@ Row {
         Accessible.checkable: true
         Accessible.checked: isPressed
         Accessible.onPressAction: clicked(true)
-        Keys.onSpacePressed: clicked(true)
         onClicked: { buttonSimpleTrade.isPressed = false; group.clickedRight() }
     }
     onIsSimpleTablePressedChanged: buttonSimpleTrade.isPressed = isSimpleTablePressed

@@ -1,7 +1,8 @@
 import QtQuick
 import QStyleItem 1.0
 
-// A button of one image per state.
+// A button of one image per state. Where a form puts it into its keyboard order
+// (activeFocusOnTab), Return, Enter or Space press it and a frame shows the focus.
 Image {
     id: imageButton
 
@@ -18,6 +19,11 @@ Image {
     source: normal
     opacity: enabled ? 1.0 : 0.5
     state: "Normal"
+
+    FocusFrame { control: imageButton }
+    Keys.onReturnPressed: imageButton.clicked()
+    Keys.onEnterPressed: imageButton.clicked()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) imageButton.clicked() }
 
     QStyleItem {
         id: toolTipFrame

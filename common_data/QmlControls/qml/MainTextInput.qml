@@ -1,7 +1,9 @@
 import QtQuick
 import FxComponent 1.0
 
-// A one-line text input in a bordered field, with a tool tip and a password mode.
+// A one-line text input in a bordered field, with a tool tip and a password mode. Where a form puts
+// it into its keyboard order (activeFocusOnTab on the field), the border turns to the focus frame
+// while the input has the keys.
 FocusScope {
     id: mainTextInput
     width: 100
@@ -40,6 +42,10 @@ FocusScope {
             anchors.fill: parent
             onClicked: textInput.forceActiveFocus()
         }
+    }
+    FocusFrame {
+        control: textInput
+        outset: 0
     }
     FrameWithToolTip {
         id: frame

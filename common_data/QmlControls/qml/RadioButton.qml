@@ -1,7 +1,8 @@
 import QtQuick
 import FxComponent 1.0
 
-// A radio button: the drawn circle and an optional text; a click checks it.
+// A radio button: the drawn circle and an optional text; a click checks it. Where a form puts it
+// into its keyboard order (activeFocusOnTab), Space checks it and a frame shows the focus.
 Item {
     id: radioButton
     width: 15
@@ -23,6 +24,7 @@ Item {
         source: radioButton.checked ? "qrc:/FxCommon/images/radioButtonChecked.png" : "qrc:/FxCommon/images/radioButtonNormal.png"
     }
     Text {
+        id: label
         anchors.left: circle.right
         anchors.leftMargin: 3
         anchors.verticalCenter: parent.verticalCenter
@@ -31,8 +33,21 @@ Item {
         font.family: fontModel.GetFamily(FontModel.FontRadioButton)
         font.pixelSize: fontModel.GetSize(FontModel.FontRadioButton)
     }
+    Item {
+        objectName: "focusArea"
+        y: Math.min(circle.y, label.visible ? label.y : circle.y)
+        width: label.visible ? label.x + label.width : circle.width
+        height: Math.max(circle.y + circle.height, label.visible ? label.y + label.height : 0) - y
+        FocusFrame { control: radioButton }
+    }
     MouseArea {
         anchors.fill: parent
         onClicked: { radioButton.checked = true; radioButton.clicked() }
+    }
+    Keys.onSpacePressed: (event) => {
+        if (!event.isAutoRepeat) {
+            radioButton.checked = true
+            radioButton.clicked()
+        }
     }
 }

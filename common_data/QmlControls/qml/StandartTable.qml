@@ -10,7 +10,8 @@ Item {
     property variant model
     property int heightHeader: 25
     property int heightBodyRow: 16
-    property color backgroundHeaderColor: "#6780A1"
+    // White header text reads at 4.5:1 or more on it.
+    property color backgroundHeaderColor: "#5A7394"
     property color textHeaderColor: "white"
     property color textBodyColor: "black"
     property color borderHeaderColor: "#8b9bb2"
@@ -39,6 +40,7 @@ Item {
             interactive: false
             model: 0
             header: StandartTableRow {
+                objectName: "headerRow"
                 width: table.width
                 height: heightHeader
                 backgroundColor: backgroundHeaderColor

@@ -38,6 +38,7 @@ Rectangle {
                 border.color: row.borderColor
 
                 Text {
+                    objectName: "cellText"
                     anchors.fill: parent
                     anchors.topMargin: row.margin(index, 0)
                     anchors.rightMargin: row.margin(index, 1) + (index == row.widths.length - 1 ? row.marginScroll : 0)

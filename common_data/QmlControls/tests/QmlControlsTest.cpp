@@ -187,6 +187,40 @@ TEST_F(QmlControls, QmlComboBoxOpensAndChoosesFromTheKeyboard)
     delete root;
 }
 
+// When its list closes, chosen from or left with Escape, the box has the keys again: Tab goes
+// on from it and Space opens the list once more.
+TEST_F(QmlControls, QmlComboBoxHasTheKeysBackWhenItsListCloses)
+{
+    Model::FXComboBoxModel languages;
+    QWidget window;
+    QQuickItem* root = ShowInWindow(window, languages, 3,
+                                    "  QmlIconComboBox { objectName: 'combo'; width: 120; height: 24; model: languages; indexSelected: 0 }\n"
+                                    "  Rectangle { objectName: 'next'; y: 40; width: 20; height: 20; activeFocusOnTab: true }\n");
+    ASSERT_TRUE(root);
+    auto* widget = window.findChild<QQuickWidget*>();
+    auto* combo = root->findChild<Gui::QmlBaseComboBox*>(QStringLiteral("combo"));
+    auto* next = root->findChild<QQuickItem*>(QStringLiteral("next"));
+    ASSERT_TRUE(combo && next);
+    QMenu* menu = combo->ComboBoxWidget()->Menu();
+    for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
+        widget->setFocus();
+        combo->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(widget, Qt::Key_Space);
+        ASSERT_TRUE(menu->isVisible()) << closing;
+        QTest::keyClick(menu, closing);
+        ASSERT_FALSE(menu->isVisible()) << closing;
+        QTRY_VERIFY(combo->hasActiveFocus());
+        EXPECT_TRUE(widget->hasFocus()) << closing;
+        QTest::keyClick(widget, Qt::Key_Space);
+        EXPECT_TRUE(menu->isVisible()) << closing;
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(combo->hasActiveFocus());
+        QTest::keyClick(widget, Qt::Key_Tab);
+        EXPECT_TRUE(next->hasActiveFocus()) << closing;
+    }
+    delete root;
+}
+
 TEST_F(QmlControls, RichTextItemReadsSetsAndGrows)
 {
     Common::QmlTextEdit item;

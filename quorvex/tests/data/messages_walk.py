@@ -141,17 +141,6 @@ def finish(program, key):
     note(key, wait_or_stop(program, 30))
 
 
-def shown_popup(w):
-    """The message pop-up on show: a notification right below the main window."""
-    for node in w.walk(w.application(), 0, 2):
-        try:
-            if node.getRoleName() == "notification" and w.showing(node):
-                return node
-        except Exception:
-            continue
-    return None
-
-
 def level(w):
     button = w.find("Level", "push button")
     return button.description if button else "none"
@@ -182,7 +171,7 @@ def select_row(w, title):
 def scenario_refresh(w):
     program = run_program("4:152")
     note("login", 1 if login(w) else 0)
-    popup = wait_for(lambda: shown_popup(w), 60)
+    popup = wait_for(lambda: w.popup(), 60)
     note("popup", 1 if popup else 0)
     note("level_before", level(w))
     time.sleep(1.5)
@@ -208,7 +197,7 @@ def scenario_refresh(w):
 def scenario_refusal(w):
     program = run_program("2:153")
     note("login", 1 if login(w) else 0)
-    wait_for(lambda: shown_popup(w), 60)
+    wait_for(lambda: w.popup(), 60)
     note("list", 1 if open_list(w) else 0)
     note("row", 1 if select_row(w, "Advert") else 0)
     box = wait_for(lambda: w.find("Do not receive advertizing messages"), 10)
@@ -226,7 +215,7 @@ def scenario_refusal(w):
     wait_for(lambda: w.find("Level", "push button"), 60)
     # The offer comes at login; its parts are local, so a pop-up would be up within seconds.
     time.sleep(6.0)
-    note("popup_next", 1 if shown_popup(w) else 0)
+    note("popup_next", 1 if w.popup() else 0)
     note("list_next", 1 if open_list(w) else 0)
     note("row_next", 1 if select_row(w, "Advert") else 0)
     note("rows_refused", len(w.find_all(lambda n: n.getRoleName() == "list item" and "Refused advert" in n.name)))
@@ -252,7 +241,7 @@ def scenario_screenreader(w):
     time.sleep(1.0)
     # The first press of the tool offers the sample message.
     w.click(tool)
-    popup = wait_for(lambda: shown_popup(w), 60)
+    popup = wait_for(lambda: w.popup(), 60)
     note("popup", 1 if popup else 0)
     if popup:
         note("popup_name", popup.name)

@@ -73,7 +73,7 @@ TEST(QmlRender, TableHeaderHasTheHeaderColour)
     const QImage image = Render(dir, "Table.qml");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(300, 120));
-    EXPECT_TRUE(Near(image.pixel(140, 3), QColor(0x67, 0x80, 0xA1))) << std::hex << image.pixel(140, 3);
+    EXPECT_TRUE(Near(image.pixel(140, 3), QColor(0x5a, 0x73, 0x94))) << std::hex << image.pixel(140, 3);
     EXPECT_TRUE(Near(image.pixel(0, 10), QColor(0x4e, 0x63, 0x7f))) << std::hex << image.pixel(0, 10);
     EXPECT_TRUE(Near(image.pixel(140, 100), Qt::white));
 }

@@ -1,0 +1,219 @@
+#!/usr/bin/python3
+# The settings window walked by the keyboard alone, as a user without a mouse walks it: the real
+# program on an X server of its own with a window manager (openbox), keys typed through xdotool,
+# what has the focus read through AT-SPI as a screen reader reads it, pictures of the whole
+# screen. Runs inside a D-Bus session of its own (dbus-run-session) and writes "key=value" lines
+# of what it saw.
+#
+#   settings_walk.py SCENARIO PROGRAM_FOLDER RESULT_FILE
+#
+# Both scenarios start at the login form (logged out, so the proxy page is the one to use): F10,
+# the arrows and Return open File > Settings...; Tab walks the window from its page list, Space
+# turns "Enable proxy server" on when it is met, the address is typed into its field, and Tab goes
+# on round to the language box, whose list Space opens and Down and Return choose "Русский" in.
+#   save    Tab goes on to "Save and Close", Return saves: the restart's question asks, Escape
+#           declines it. Settings opened again read the proxy on and the typed address.
+#   escape  Escape closes the window at once: no question asks, and Settings opened again read the
+#           proxy off, no address and the language in use.
+#
+# Environment: QUILL_WALK_SHOTS (a folder for the pictures). Exit code 0 when the walk ran to its
+# end (whatever it saw), 2 when the X server could not start.
+import sys
+import time
+
+import walk_support
+from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool
+
+SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
+walk_support.configure(RESULT)
+
+# The roles of the controls a keyboard user moves between.
+CONTROLS = ("list item", "check box", "radio button", "text", "password text", "combo box", "push button", "link",
+            "menu item")
+ADDRESS = "proxy.example"
+
+
+def focused_control(w):
+    """The control that has the keys, as "role:name", or "none"."""
+    found = [f for f in w.focused() if f.split(":", 1)[0] in CONTROLS]
+    return found[-1] if found else "none"
+
+
+def settings_window(w):
+    return w.find("Settings", "dialog")
+
+
+def open_settings_by_keys(w):
+    """F10 opens File on its first entry, Down walks to "Settings...", Return opens it."""
+    xdotool("key", "F10")
+    if not wait_for(lambda: w.find("Settings...", "menu item"), 10):
+        return False
+    for _ in range(12):
+        if "menu item:Settings..." in w.focused():
+            break
+        xdotool("key", "Down")
+        time.sleep(0.3)
+    if "menu item:Settings..." not in w.focused():
+        xdotool("key", "Escape")
+        return False
+    xdotool("key", "Return")
+    if not wait_for(lambda: settings_window(w), 20):
+        return False
+    time.sleep(1.5)
+    return True
+
+
+def checked(w, node):
+    try:
+        return 1 if node.getState().contains(w.pyatspi.STATE_CHECKED) else 0
+    except Exception:
+        return "none"
+
+
+def field_text(node):
+    try:
+        return node.queryText().getText(0, -1)
+    except Exception:
+        return "none"
+
+
+def tab_until(w, target, presses, on_control=None):
+    """Presses Tab until `target` ("role:name") has the keys; answers the controls met in order."""
+    met = []
+    for _ in range(presses):
+        xdotool("key", "Tab")
+        time.sleep(0.4)
+        control = focused_control(w)
+        met.append(control)
+        if on_control:
+            on_control(control)
+        if control == target:
+            break
+    return met
+
+
+def first_lap(w, key):
+    """From the page list round to the language box: the proxy turned on and the address typed on
+    the way. Notes the road under `key`."""
+    note(key + "_start", focused_control(w))
+    shot("%s_start.png" % key)
+    done = set()
+
+    def on_control(control):
+        if control == "check box:Enable proxy server" and "proxy" not in done:
+            done.add("proxy")
+            shot("%s_check_box_focus.png" % key)
+            xdotool("key", "space")
+            time.sleep(0.8)
+        elif control == "text:Address" and "address" not in done:
+            done.add("address")
+            xdotool("type", "--delay", "40", ADDRESS)
+            time.sleep(0.3)
+            shot("%s_field_focus.png" % key)
+        elif control == "push button:Close without saving" and "button" not in done:
+            done.add("button")
+            shot("%s_button_focus.png" % key)
+
+    met = tab_until(w, "combo box:Choose language", 25, on_control)
+    note(key + "_lap", "|".join(met))
+    return met and met[-1] == "combo box:Choose language"
+
+
+def choose_russian(w, key):
+    """Space opens the language list, Down walks to "Русский", Return chooses it; the keys are
+    then on the box again."""
+    shot("%s_language_focus.png" % key)
+    xdotool("key", "space")
+    time.sleep(1.0)
+    shot("%s_language_list.png" % key)
+    for _ in range(6):
+        if "menu item:Русский" in w.focused():
+            break
+        xdotool("key", "Down")
+        time.sleep(0.3)
+    note(key + "_russian_row", 1 if "menu item:Русский" in w.focused() else 0)
+    xdotool("key", "Return")
+    time.sleep(1.0)
+    box = w.find("Choose language", "combo box")
+    note(key + "_box_after_list", focused_control(w))
+    note(key + "_box_reads", w.description(box) if box else "none")
+
+
+def read_saved(w, key):
+    """Settings opened again by the keys: what the proxy page and the language box read."""
+    note(key + "_reopened", 1 if open_settings_by_keys(w) else 0)
+    use_proxy = wait_for(lambda: w.find("Enable proxy server", "check box"), 10)
+    address = w.find("Address", "text")
+    box = w.find("Choose language", "combo box")
+    note(key + "_proxy_on", checked(w, use_proxy) if use_proxy else "none")
+    note(key + "_address", field_text(address) if address else "none")
+    note(key + "_language", w.description(box) if box else "none")
+    shot("%s_reopened.png" % key)
+    xdotool("key", "Escape")
+    note(key + "_reopened_closed", 1 if wait_for(lambda: not settings_window(w), 10) else 0)
+
+
+def restart_question(w):
+    """The restart's question as its dialog reads it (the line that names the program), or "none"."""
+    for dialog in w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)):
+        for line in w.description(dialog).split("\n"):
+            if "Velmora" in line:
+                return line
+    return "none"
+
+
+def scenario_save(w):
+    if not first_lap(w, "save"):
+        return
+    choose_russian(w, "save")
+    met = tab_until(w, "push button:Save and Close", 20)
+    note("save_second_lap", "|".join(met))
+    shot("save_save_focus.png")
+    if not met or met[-1] != "push button:Save and Close":
+        return
+    xdotool("key", "Return")
+    yes = wait_for(lambda: w.find("Yes", "push button"), 30)
+    note("save_question", restart_question(w) if yes else "none")
+    shot("save_question.png")
+    if not yes:
+        return
+    # No restart now: Escape declines, and the program goes on as it was.
+    xdotool("key", "Escape")
+    time.sleep(1.5)
+    note("save_window_closed", 1 if wait_for(lambda: not settings_window(w), 10) else 0)
+    read_saved(w, "save")
+
+
+def scenario_escape(w):
+    if not first_lap(w, "escape"):
+        return
+    choose_russian(w, "escape")
+    xdotool("key", "Escape")
+    note("escape_window_closed", 1 if wait_for(lambda: not settings_window(w), 10) else 0)
+    time.sleep(3.0)
+    note("escape_question", 1 if w.find("Yes", "push button") else 0)
+    read_saved(w, "escape")
+
+
+def main():
+    if not start_display():
+        note("display", 0)
+        return 2
+    note("display", 1)
+    w = start_accessibility()
+    program = start_program(PROGRAM_FOLDER)
+    form = wait_for(lambda: w.find("Enter the platform without registering"), 90)
+    note("form", 1 if form else 0)
+    if form:
+        time.sleep(1.0)
+        opened = open_settings_by_keys(w)
+        note("settings", 1 if opened else 0)
+        if opened:
+            {"save": scenario_save, "escape": scenario_escape}[SCENARIO](w)
+    w.exit_program()
+    note("exit", walk_support.wait_or_stop(program, 30))
+    return 0
+
+
+if __name__ == "__main__":
+    run_walk(main)
