@@ -100,7 +100,9 @@ TabWidget::TabWidget(QWidget* parent) : QTabWidget(parent)
     setTabBar(bar);
     // The tab bar takes the keyboard (it is the widget's focus proxy) and is read with its tabs;
     // the widget itself is only their container, which a screen reader would read as nothing.
+    // A focus policy passes on to the proxy, so the bar gets its own back afterwards.
     setFocusPolicy(Qt::NoFocus);
+    bar->setFocusPolicy(Qt::TabFocus);
 }
 
 CornerWidget* TabWidget::GetCornerWidget()

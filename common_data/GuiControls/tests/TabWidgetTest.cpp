@@ -87,6 +87,9 @@ TEST_F(TabWidgets, TheKeyboardGoesToTheTabBarNeverToTheWidget)
         widget->setFocus();
         EXPECT_EQ(QApplication::focusWidget(), widget->GetTabBar());
     }
+    // The offscreen platform's own note about the window's size hints is no fault of the widgets.
+    for (const QString& warning : ExpectWarnings())
+        EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }
 
 TEST_F(TabWidgets, SheetTabWidgetRefusesTheTwentyFirstTab)
