@@ -313,8 +313,10 @@ TEST_F(FirstHourWalk, EveryControlTheKeyboardReachesAndEveryWindowReadsAName)
         EXPECT_EQ(seen.value(QStringLiteral("unnamed_") + key), QStringLiteral("none")) << context;
         EXPECT_EQ(seen.value(QStringLiteral("unnamed_windows_") + key), QStringLiteral("none")) << context;
         EXPECT_EQ(seen.value(QStringLiteral("tab_unnamed_") + key), QStringLiteral("none")) << context;
-        // Tab went round the window: the toolbar's level button and the status bar's help link.
+        // Tab went round the window: the main tabs, the toolbar's level button and the status bar's
+        // help link.
         const QStringList met = seen.value(QStringLiteral("tab_met_") + key).split(QLatin1Char('|'));
+        EXPECT_TRUE(met.contains(QStringLiteral("page tab list:Home"))) << context;
         EXPECT_TRUE(met.contains(QStringLiteral("push button:Level"))) << context;
         EXPECT_TRUE(met.contains(QStringLiteral("link:Help F1"))) << context;
     }
