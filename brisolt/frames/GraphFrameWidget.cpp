@@ -300,6 +300,8 @@ QtGraphFrameWidget::QtGraphFrameWidget(brisolt::FrameHost& host, intptr_t module
     : QWidget(parent, flags), IModuleWidget(host), m_moduleHandle(moduleHandle)
 {
     m_head = new GraphFrameWidgetHeadPart(this);
+    // The strip takes the keyboard for its buttons: a screen reader reads what it is.
+    m_head->setAccessibleName(host.Text("ma0671"));
     m_body = new GraphFrameWidgetBodyPart(host, moduleHandle, this);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -466,6 +466,8 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0610", "Status bar"},
     // The name a screen reader reads for the work sheet tab's menu.
     {"ma0604", "Sheet menu"},
+    // The name a screen reader reads of the strip of instrument buttons above the charts.
+    {"ma0671", "Chart instruments"},
 };
 } // namespace
 

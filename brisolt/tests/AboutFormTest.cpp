@@ -18,8 +18,10 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <QTranslator>
 #include <QTimer>
@@ -419,6 +421,47 @@ TEST_F(AboutFormTest, TheMenuRunsTheFormTitledByItAndEscapeClosesIt)
     EXPECT_EQ(size, QSize(490, 420));
     EXPECT_EQ(parent, mainWindowOf(module));
     EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(fallback);
+}
+
+// A keyboard user reaches "Close" by Tab and presses it with Return; a screen reader reads the
+// form's view by the form's title rather than as nothing.
+TEST_F(AboutFormTest, TabReachesCloseAndTheViewReadsTheTitle)
+{
+    blocks = {{"DiZo.Core", "The core", 2, 5, 5, 2, 12}};
+    MainGui::MainWindowMenuBar* bar = mainWindowOf(module)->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QString viewName;
+    QStringList stops;
+    bool fallback = false;
+    Gui::setModalHook([&](Gui::QmlFormDialog& dialog) {
+        QPointer<Gui::QmlFormDialog> guard(&dialog);
+        QTimer::singleShot(20000, [guard, &fallback] {
+            if (guard) {
+                fallback = true;
+                guard->reject();
+            }
+        });
+        Gui::BaseQmlForm* form = dialog.Form();
+        if (QAccessibleInterface* view = QAccessible::queryAccessibleInterface(form))
+            viewName = view->text(QAccessible::Name);
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog, 15000))
+            return;
+        form->setFocus();
+        if (QQuickItem* root = form->rootObject())
+            root->forceActiveFocus();
+        for (int i = 0; i < 4 && !stops.contains(QStringLiteral("buttonClose")); ++i) {
+            QTest::keyClick(form, Qt::Key_Tab);
+            QQuickItem* item = form->quickWindow()->activeFocusItem();
+            stops << (item ? item->objectName() : QStringLiteral("none"));
+        }
+        if (stops.contains(QStringLiteral("buttonClose")))
+            QTest::keyClick(form, Qt::Key_Return);
+    });
+    bar->Action(MainGui::MainWindowMenuBar::About)->trigger();
+    EXPECT_EQ(viewName, QStringLiteral("About Velmora 2.5.5"));
+    EXPECT_TRUE(stops.contains(QStringLiteral("buttonClose"))) << stops.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(fallback);
 }
 

@@ -2,8 +2,9 @@
 // server of its own with openbox, the keyboard and mouse through xdotool, the controls found by
 // their accessible names through AT-SPI (data/firsthour_walk.py). Each case is one run with the
 // demo partner modules it needs: the game port held by another program, a game port that never
-// answers, a second login after Close Session, the news of level 2, the quote grid of level 3 and
-// the memory a closed session leaves behind.
+// answers, a second login after Close Session, the news of level 2, the quote grid of level 3, the
+// memory a closed session leaves behind and the names every control and window reads at levels 3
+// and 5.
 // Without an X server, xdotool or the accessibility bus the cases are skipped and say which tool is
 // missing.
 #include "driver/ProgramFolder.h"
@@ -282,6 +283,46 @@ TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
     EXPECT_TRUE(titles[1].startsWith(QLatin1String("B. EUR/USD steady in early trade, "))) << context;
     EXPECT_TRUE(titles[2].startsWith(QLatin1String("C. Markets open the year quietly, "))) << context;
     EXPECT_EQ(seen.value(QStringLiteral("no_news_line")), QStringLiteral("0")) << context;
+}
+
+// Levels 3 (with the news viewer open) and 5 as a screen reader meets them: no control that takes
+// the keyboard, none that Tab lands on while going round the window and no window reads as
+// nothing; the About form neither, and Tab reaches its "Close".
+TEST_F(FirstHourWalk, EveryControlTheKeyboardReachesAndEveryWindowReadsAName)
+{
+    accountLevel = 3;
+    timeoutMs = 500000;
+    const auto seen = Walk("names",
+                           {{QStringLiteral(QUILL_LINDBRAE_LIBRARY), "libLindbrae.so"},
+                            {QStringLiteral(QUILL_QUORVEX_LIBRARY), "libQuorvex.so"}, standIn("libStandInDealing.so"),
+                            standIn("libStandInNews.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so"),
+                            standIn("libStandInTransport.so")},
+                           0,
+                           {{QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED)},
+                            {QStringLiteral("QUILL_STANDIN_NEWS_AUTO"), QStringLiteral("1")},
+                            {QStringLiteral("QUILL_STANDIN_TRANSPORT"), QStringLiteral(QUILL_TRANSPORT_STATES)}});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("level_first"), QStringLiteral("3")) << context;
+    EXPECT_EQ(value("news_viewer"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level_after"), QStringLiteral("5")) << context;
+    for (const char* level : {"level3", "level5"}) {
+        SCOPED_TRACE(level);
+        const QString key = QLatin1String(level);
+        EXPECT_EQ(seen.value(QStringLiteral("unnamed_") + key), QStringLiteral("none")) << context;
+        EXPECT_EQ(seen.value(QStringLiteral("unnamed_windows_") + key), QStringLiteral("none")) << context;
+        EXPECT_EQ(seen.value(QStringLiteral("tab_unnamed_") + key), QStringLiteral("none")) << context;
+        // Tab went round the window: the main tabs, the toolbar's level button and the status bar's
+        // help link.
+        const QStringList met = seen.value(QStringLiteral("tab_met_") + key).split(QLatin1Char('|'));
+        EXPECT_TRUE(met.contains(QStringLiteral("page tab list:Home"))) << context;
+        EXPECT_TRUE(met.contains(QStringLiteral("push button:Level"))) << context;
+        EXPECT_TRUE(met.contains(QStringLiteral("link:Help F1"))) << context;
+    }
+    ASSERT_EQ(value("about"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("unnamed_about"), QStringLiteral("none")) << context;
+    EXPECT_NE(value("about_tabs_to_close"), QStringLiteral("none")) << context;
 }
 
 // Level 3 by the level menu, then the Quotes header's toggle: "Show Quote Grid" turns the frame to

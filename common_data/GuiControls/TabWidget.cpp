@@ -98,6 +98,11 @@ TabWidget::TabWidget(QWidget* parent) : QTabWidget(parent)
     QTabBar* bar = GuiStyles::CreateStyledWidget<QTabBar>(style, nullptr);
     bar->setFont(Model::FontModel::GetFont(Model::FontModel::FontMainTabBarButtonLabel, true));
     setTabBar(bar);
+    // The tab bar takes the keyboard (it is the widget's focus proxy) and is read with its tabs;
+    // the widget itself is only their container, which a screen reader would read as nothing.
+    // A focus policy passes on to the proxy, so the bar gets its own back afterwards.
+    setFocusPolicy(Qt::NoFocus);
+    bar->setFocusPolicy(Qt::TabFocus);
 }
 
 CornerWidget* TabWidget::GetCornerWidget()

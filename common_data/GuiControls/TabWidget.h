@@ -99,6 +99,7 @@ private:
     QString m_uncheckedTip;
 };
 
+// The keyboard goes to the tab bar, never to the widget itself (no focus policy of its own).
 class TabWidget : public QTabWidget {
     Q_OBJECT
 public:

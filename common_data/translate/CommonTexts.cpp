@@ -16,6 +16,8 @@ const std::vector<std::pair<const char*, const char*>>& commonDefaultTexts()
         {"cm0004", "Message page"},
         {"cm0005", "Page text"},
         {"cm0006", "Context menu"},
+        // The news viewer beside the chart.
+        {"cm0021", "News"},
     };
     return texts;
 }

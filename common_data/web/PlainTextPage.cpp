@@ -35,6 +35,9 @@ PlainTextPage::PlainTextPage(QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // The keyboard lands on the scroll area (arrows scroll the text): a screen reader reads it
+    // as the page's text, with the text as its description.
+    m_scroll->setAccessibleName(commonText("cm0005"));
     content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +103,7 @@ void PlainTextPage::resizeEvent(QResizeEvent* event)
 void PlainTextPage::Show(const QString& text)
 {
     m_label->setText(text);
+    m_scroll->setAccessibleDescription(text);
     UpdateHeight();
 }
 

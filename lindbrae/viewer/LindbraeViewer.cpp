@@ -6,6 +6,7 @@
 #include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
+#include "common_data/translate/CommonTexts.h"
 #include "lindbrae/indicators/NewsIndicators.h"
 #include "lindbrae/module/LindbraeModule.h"
 #include "lindbrae/viewer/NewsTitleViewer.h"
@@ -21,6 +22,8 @@ Lindbrae::Lindbrae(CLindbraeModule& module, QWidget* parent)
 {
     m_context = Gui::CreateViewContext(*this);
     setObjectName(QStringLiteral("LindbraeViewer"));
+    // The view takes the keyboard: a screen reader reads what it is (its list reads the header).
+    setAccessibleName(Common::commonText("cm0021"));
     if (parent && parent->layout())
         parent->layout()->addWidget(this);
     Gui::RegisterQmlTypes();

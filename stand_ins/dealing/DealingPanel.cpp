@@ -114,6 +114,8 @@ DealingPanel::DealingPanel(QWidget* parent) : QWidget(parent)
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // It takes the keyboard (arrows scroll the panel): a screen reader reads what it is.
+    scroll->setAccessibleName(QStringLiteral("Dealing panel"));
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);

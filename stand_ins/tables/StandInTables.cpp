@@ -203,6 +203,8 @@ private:
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(grid);
+        // It takes the keyboard (arrows scroll the tiles): a screen reader reads what it is.
+        scroll->setAccessibleName(QStringLiteral("Quote tiles"));
 
         // The tiles are made again when a price changes, and laid out again, as many in a row as
         // the width holds, when the width changes.

@@ -95,6 +95,9 @@ SplashScreen::SplashScreen(const QUrl& qml)
     // The process's one QML engine: the forms of the modules find it built, with QtQuick imported.
     auto* view = new QQuickWidget(SharedQmlEngine(), this);
     m_view = view;
+    // A picture: it never takes the keyboard. The window reads as the product and its version.
+    view->setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(SplashText());
     view->setAttribute(Qt::WA_OpaquePaintEvent);
     view->setAttribute(Qt::WA_NoSystemBackground);
     view->setAttribute(Qt::WA_TranslucentBackground);

@@ -144,6 +144,7 @@ BaseForm {
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 text: translate.tr("ma0009")
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: formAboutPlatformModel.CloseForm()

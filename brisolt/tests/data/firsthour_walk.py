@@ -34,6 +34,10 @@
 #   emptysheets   "demo" at level 5 closes every work sheet (the sheet's tab menu "Close", then
 #                 "Yes"), leaves by File > Exit, starts the program again and logs in: the empty
 #                 sheet area with a usable "+", and none of the lower levels' components
+#   names         "demo" logs in at level 3 with the news viewer open, then goes to level 5: at each,
+#                 Tab goes round the window, and every control that takes the keyboard, every
+#                 control Tab lands on and every window reads a name; the About form too, whose
+#                 "Close" Tab reaches
 #   memory        sessions (QUILL_WALK_SESSIONS, 6) that each go to level 2 and open the news
 #                 viewer, About, Settings, the information page's web tab and the message list,
 #                 then close the session; the resident size and its anonymous part at the login
@@ -834,6 +838,125 @@ def scenario_sheetmenu(w, program):
     w.exit_program()
 
 
+def node_line(w, node):
+    """A node with its parents and its place, as "role:name < role:name ... @x,y wxh"."""
+    names = []
+    current = node
+    while current is not None and len(names) < 5:
+        try:
+            names.append("%s:%s" % (current.getRoleName(), current.name))
+            current = current.parent
+        except Exception:
+            break
+    return "%s @%d,%d %dx%d" % ((" < ".join(names),) + w.extents(node))
+
+
+def unnamed(w, root=None):
+    """What a screen reader would read as nothing: the showing nodes that take the keyboard but
+    carry no name, and the showing windows, frames and dialogs without a name, as two lists."""
+    focusable, windows = [], []
+    for node in w.walk(root or w.application()):
+        try:
+            if node.name or not w.showing(node):
+                continue
+            if node.getRoleName() in ("window", "frame", "dialog"):
+                windows.append(node_line(w, node))
+            elif node.getState().contains(w.pyatspi.STATE_FOCUSABLE):
+                focusable.append(node_line(w, node))
+        except Exception:
+            continue
+    return focusable, windows
+
+
+def tab_round(w, presses=45):
+    """Presses Tab round the window. Answers the controls met ("role:name") and the ones among them
+    that took the keyboard but read no name."""
+    met, silent = [], []
+    for _ in range(presses):
+        xdotool("key", "Tab")
+        time.sleep(0.35)
+        for node in w.walk(w.application()):
+            try:
+                states = node.getState()
+                if not states.contains(w.pyatspi.STATE_FOCUSED):
+                    continue
+                entry = "%s:%s" % (node.getRoleName(), node.name)
+                if entry not in met:
+                    met.append(entry)
+                if not node.name and states.contains(w.pyatspi.STATE_FOCUSABLE):
+                    line = node_line(w, node)
+                    if line not in silent:
+                        silent.append(line)
+            except Exception:
+                continue
+    return met, silent
+
+
+def note_names(w, key):
+    focusable, windows = unnamed(w)
+    note("unnamed_" + key, " ;; ".join(focusable) or "none")
+    note("unnamed_windows_" + key, " ;; ".join(windows) or "none")
+    met, silent = tab_round(w)
+    note("tab_unnamed_" + key, " ;; ".join(silent) or "none")
+    note("tab_met_" + key, "|".join(met))
+
+
+def close_tips(w):
+    # The first login at a level shows its tips; Escape in the main window closes them.
+    wait_for(lambda: w.find_all(lambda n: n.name == "Tip" and w.showing(n)), 15)
+    time.sleep(1.0)
+    xdotool("key", "Escape")
+    wait_for(lambda: not w.find_all(lambda n: n.name == "Tip" and w.showing(n)), 10)
+
+
+def scenario_names(w, program):
+    if not login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    level = wait_for(lambda: w.find("Level", "push button"), 30)
+    note("level_first", level.description if level else "none")
+    if not level:
+        return
+    close_tips(w)
+    # The news viewer beside the chart takes the keyboard too.
+    news = wait_for(lambda: w.find("Show news"), 20)
+    if news:
+        w.click(news)
+    note("news_viewer", 1 if wait_for(lambda: w.find("News", "filler") or w.find("Новости", "filler"), 20) else 0)
+    time.sleep(1.0)
+    shot("names_level3.png")
+    note_names(w, "level3")
+
+    # The About form: its view, its controls and its window read names; Tab reaches "Close".
+    if open_file_entry(w, "About Velmora...", "Information"):
+        about = wait_for(lambda: [n for n in w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
+                                                        and n.name.startswith("About ") and n.parent
+                                                        and n.parent.getRoleName() == "application")], 30)
+        note("about", 1 if about else 0)
+        if about:
+            time.sleep(1.5)
+            focusable, windows = unnamed(w, about[0])
+            note("unnamed_about", " ;; ".join(focusable + windows) or "none")
+            presses = 0
+            while presses < 5 and not any(e == "push button:Close" for e in w.focused()):
+                xdotool("key", "Tab")
+                presses += 1
+                time.sleep(0.4)
+            note("about_tabs_to_close", presses if "push button:Close" in w.focused() else "none")
+            shot("names_about.png")
+            xdotool("key", "Escape")
+            wait_for(lambda: not w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
+                                            and n.name.startswith("About ")), 10)
+
+    change_level(w, 5)
+    close_tips(w)
+    time.sleep(1.0)
+    shot("names_level5.png")
+    note_names(w, "level5")
+    w.exit_program()
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -849,7 +972,7 @@ def main():
         {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
          "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
          "secrets": scenario_secrets, "keyboard": scenario_keyboard, "tips": scenario_tips,
-         "sheetmenu": scenario_sheetmenu}[SCENARIO](w, program)
+         "sheetmenu": scenario_sheetmenu, "names": scenario_names}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     note("exit", walk_support.wait_or_stop(program, 20))

@@ -8,7 +8,10 @@
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 #include "common_data/fonts/FontModel.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -45,6 +48,48 @@ TEST_F(TabWidgets, TabBarIsStyledInTheTabBarFont)
     EXPECT_EQ(bar->font(), Model::FontModel::GetFont(Model::FontModel::FontMainTabBarButtonLabel, true));
     EXPECT_EQ(widget.GetCornerWidget(), widget.GetCornerWidget());
     EXPECT_EQ(widget.cornerWidget(Qt::TopRightCorner), widget.GetCornerWidget());
+}
+
+// Tab reaches the tab bar, which a screen reader reads with its tabs; the tab widget itself is only
+// their container and is never a stop of its own that reads as nothing.
+TEST_F(TabWidgets, TheKeyboardGoesToTheTabBarNeverToTheWidget)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    layout->addWidget(before);
+    Gui::TabWidget* widgets[] = {new Gui::TabWidget, new Gui::SheetTabWidget};
+    for (Gui::TabWidget* widget : widgets) {
+        auto* page = new QPushButton(QStringLiteral("On the page"));
+        widget->addTab(page, QStringLiteral("Home"));
+        layout->addWidget(widget);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    // Before, the first bar, its page's button, the second bar, its page's button.
+    QList<QWidget*> stops;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << QApplication::focusWidget();
+    }
+    EXPECT_EQ(stops, (QList<QWidget*> {widgets[0]->GetTabBar(), widgets[0]->widget(0), widgets[1]->GetTabBar(),
+                                       widgets[1]->widget(0), before}));
+    for (Gui::TabWidget* widget : widgets) {
+        QAccessibleInterface* container = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(container);
+        EXPECT_FALSE(container->state().focusable);
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(widget->GetTabBar());
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(bar->state().focusable);
+        // Focus given to the widget still goes to its bar.
+        before->setFocus();
+        widget->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), widget->GetTabBar());
+    }
+    // The offscreen platform's own note about the window's size hints is no fault of the widgets.
+    for (const QString& warning : ExpectWarnings())
+        EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
 }
 
 TEST_F(TabWidgets, SheetTabWidgetRefusesTheTwentyFirstTab)

@@ -92,12 +92,31 @@ void BaseQmlForm::WatchRootSize()
         }
     }
     emit accessibleDescriptionChanged();
+    const int titleIndex = root->metaObject()->indexOfProperty("formTitle");
+    if (titleIndex >= 0) {
+        const QMetaProperty title = root->metaObject()->property(titleIndex);
+        if (title.hasNotifySignal()) {
+            const int slot = staticMetaObject.indexOfMethod("NameAfterTitle()");
+            connect(root, title.notifySignal(), this, staticMetaObject.method(slot));
+        }
+    }
+    NameAfterTitle();
     auto report = [this]() {
         if (QQuickItem* item = rootObject())
             emit sceneResized(QSize(static_cast<int>(item->width()), static_cast<int>(item->height())));
     };
     connect(root, &QQuickItem::widthChanged, this, report);
     connect(root, &QQuickItem::heightChanged, this, report);
+}
+
+void BaseQmlForm::NameAfterTitle()
+{
+    if (!accessibleName().isEmpty() && accessibleName() != m_titleName)
+        return;
+    QQuickItem* root = rootObject();
+    const QVariant title = root ? root->property("formTitle") : QVariant();
+    m_titleName = title.isValid() ? title.toString() : QString();
+    setAccessibleName(m_titleName);
 }
 
 QSize BaseQmlForm::GetFormSize() const

@@ -14,6 +14,9 @@ class QHBoxLayout;
 
 namespace Gui {
 
+// The view takes the keyboard for its scene's controls, so a screen reader meets it: unless its
+// maker names it (setAccessibleName), it reads the root object's "formTitle" as its name, and
+// follows it. A form without a title is named by its maker.
 class BaseQmlForm : public QQuickWidget {
     Q_OBJECT
 public:
@@ -58,6 +61,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+private slots:
+    // The form's title as the view's name, unless the view carries a name of its maker's.
+    void NameAfterTitle();
+
 private:
     void WatchRootSize();
     // Puts the scene window (what input and accessibility map through) at the form's place on
@@ -65,6 +72,8 @@ private:
     void PlaceSceneWindow();
 
     QQmlContext* m_rootContext = nullptr;
+    // The name the view took from the form's title (its maker's name is any other).
+    QString m_titleName;
     bool m_sceneSizePending = false;
     bool m_painted = false;
 };

@@ -4,6 +4,7 @@
 #include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQuickWindow>
@@ -203,6 +204,50 @@ TEST_F(FormTest, TitleWithoutFormTitleIsTheMainWindowsAndEmptyLeavesIt)
     ExpectWarnings();
     Gui::BaseQmlFormDialog third(nullptr, broken);
     EXPECT_EQ(third.size(), QSize(123, 45));
+}
+
+// The view takes the keyboard for its controls: a screen reader reads it by the form's title, and
+// by the name its maker gave it, which the title never replaces. A new title is followed.
+TEST_F(FormTest, TheViewReadsTheFormsTitleUnlessItsMakerNamedIt)
+{
+    struct Case {
+        const char* file;
+        const char* nameBefore; // given before the file loads; null for none
+        const char* nameAfter;  // given after it loaded; null for none
+        const char* read;
+        const char* readAfterNewTitle;
+    };
+    const Case cases[] = {
+        {"FormReadsContext.qml", nullptr, nullptr, "Context form", "Renamed form"},
+        {"FormReadsContext.qml", "Chart instruments", nullptr, "Chart instruments", "Chart instruments"},
+        {"FormReadsContext.qml", nullptr, "Quotes strip", "Quotes strip", "Quotes strip"},
+        {"NoTitle.qml", nullptr, nullptr, "", ""},
+        {"EmptyTitle.qml", nullptr, nullptr, "", "Renamed form"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " / " + (c.nameBefore ? c.nameBefore : "-") + " / "
+                     + (c.nameAfter ? c.nameAfter : "-"));
+        Gui::BaseForm form;
+        if (c.nameBefore)
+            form.setAccessibleName(QString::fromLatin1(c.nameBefore));
+        form.SetSource(DataFile(c.file), QString());
+        ASSERT_TRUE(form.rootObject());
+        if (c.nameAfter)
+            form.setAccessibleName(QString::fromLatin1(c.nameAfter));
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&form);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->text(QAccessible::Name), QString::fromLatin1(c.read));
+        form.rootObject()->setProperty("formTitle", QStringLiteral("Renamed form"));
+        EXPECT_EQ(view->text(QAccessible::Name), QString::fromLatin1(c.readAfterNewTitle));
+    }
+
+    // A new file: the name follows its title, or goes with a form that has none.
+    Gui::BaseForm form;
+    form.SetSource(DataFile("FormReadsContext.qml"), QString());
+    form.SetSource(DataFile("NoTitle.qml"), QString());
+    EXPECT_EQ(form.accessibleName(), QString());
+    form.SetSource(DataFile("FormReadsContext.qml"), QString());
+    EXPECT_EQ(form.accessibleName(), QStringLiteral("Context form"));
 }
 
 TEST_F(FormTest, CanCloseFalseKeepsTheDialogOpenButAcceptEndsIt)

@@ -6,12 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 
 #include <unistd.h>
 
 namespace {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "web_loader_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
 
 TEST(WebEngineStart, AsRootOnlyWhenTheSandboxIsTurnedOffFromOutside)
 {
@@ -46,10 +55,7 @@ TEST(PlainTextPages, AsRootWithTheSandboxOnPagesAreTextAndTheEngineStaysUnloaded
 {
     if (getuid() != 0 && geteuid() != 0)
         GTEST_SKIP() << "only root meets Chromium's refusal";
-    static int argc = 1;
-    static char name[] = "web_loader_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    ensureApplication();
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     QStringList reports;
@@ -87,6 +93,32 @@ TEST(PlainTextPages, AsRootWithTheSandboxOnPagesAreTextAndTheEngineStaysUnloaded
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(QLatin1String("plain text"))) << reports[0].toStdString();
     EXPECT_FALSE(Common::isWebViewPluginLoaded());
+}
+
+// Every part of the page that takes the keyboard reads a name; the one Tab lands on (the scroll
+// area: arrows scroll the text) reads as the page's text, with the text itself, and follows a new
+// page.
+TEST(PlainTextPages, WhatTheKeyboardLandsOnReadsThePagesText)
+{
+    ensureApplication();
+    Common::PlainTextPage page;
+    page.resize(300, 60);
+    page.SetHtml(QStringLiteral("<p>A horizontal line marks a price.</p>"));
+    QList<QWidget*> tabStops;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        if (widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Page text")) << widget->metaObject()->className();
+        if (widget->focusPolicy() & Qt::TabFocus)
+            tabStops << widget;
+    }
+    ASSERT_EQ(tabStops.size(), 1);
+    auto description = [&tabStops] { return QAccessible::queryAccessibleInterface(tabStops[0])->text(QAccessible::Description); };
+    EXPECT_EQ(description(), QStringLiteral("A horizontal line marks a price."));
+    page.SetUrl(QUrl(QStringLiteral("https://example.org/next")));
+    EXPECT_EQ(description(), QStringLiteral("https://example.org/next"));
 }
 
 } // namespace

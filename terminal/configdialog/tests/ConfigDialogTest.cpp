@@ -5,12 +5,14 @@
 
 #include "terminal/configdialog/ConfigDialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -193,6 +195,25 @@ TEST_F(ConfigDialogTest, ButtonsFollowTheTypeOfTheClickedRow)
     dialog.DeleteModule();
     EXPECT_TRUE(dialog.WorkingCopy().FindConfig(QStringLiteral("A"))->Contains(QStringLiteral("zero.so")));
     EXPECT_EQ(dialog.shown.size(), 1);
+}
+
+// Tab reaches the page tabs, and Right turns the page; the pages' container is no stop of its own,
+// which a screen reader would read as nothing.
+TEST_F(ConfigDialogTest, TheKeyboardReachesThePageTabsNotTheirContainer)
+{
+    TestDialog dialog(List());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTabBar* bar = dialog.tabWidget->tabBar();
+    for (int i = 0; i < 30 && QApplication::focusWidget() != bar; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(dialog.tabWidget->currentIndex(), 1);
+    QAccessibleInterface* container = QAccessible::queryAccessibleInterface(dialog.tabWidget);
+    ASSERT_TRUE(container);
+    EXPECT_FALSE(container->state().focusable);
 }
 
 TEST_F(ConfigDialogTest, AddingAModuleFile)
