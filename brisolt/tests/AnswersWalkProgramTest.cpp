@@ -20,24 +20,13 @@
 
 namespace {
 
-using Library = std::pair<QString, const char*>;
-
-Library standIn(const char* name)
-{
-    return {QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), name};
-}
+using driver::standIn;
+using driver::Library;
 
 constexpr const char* kLinkBox = "Link not opened";
 
-class AnswersWalk : public ::testing::Test {
+class AnswersWalk : public testsupport::WalkTest {
 protected:
-    void SetUp() override
-    {
-        const QString missing = testsupport::missingWalkTool();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
-    }
-
     QMap<QString, QString> Walk(const char* scenario, const std::vector<Library>& libraries,
                                 const QMap<QString, QString>& extraEnvironment = {})
     {

@@ -22,22 +22,11 @@
 
 namespace {
 
-using Library = std::pair<QString, const char*>;
+using driver::standIn;
+using driver::Library;
 
-Library standIn(const char* name)
-{
-    return {QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), name};
-}
-
-class FirstHourWalk : public ::testing::Test {
+class FirstHourWalk : public testsupport::WalkTest {
 protected:
-    void SetUp() override
-    {
-        const QString missing = testsupport::missingWalkTool();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
-    }
-
     // Prepares the folder with the libraries, runs the scenario and answers what the walk saw;
     // skipped is set when the X server did not start.
     QMap<QString, QString> Walk(const char* scenario, const std::vector<Library>& libraries, int heldPort = 0,

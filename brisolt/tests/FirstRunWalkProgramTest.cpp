@@ -18,12 +18,10 @@
 
 namespace {
 
-TEST(FirstRunWalk, RefusedLoginDemoTradeGameModeForBeginningTradeReportCloseAndExitAsAUser)
-{
-    const QString missing = testsupport::missingWalkTool();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
+class FirstRunWalk : public testsupport::WalkTest {};
 
+TEST_F(FirstRunWalk, RefusedLoginDemoTradeGameModeForBeginningTradeReportCloseAndExitAsAUser)
+{
     driver::ProgramFolder folder;
     QString failed;
     ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"},

@@ -13,22 +13,11 @@
 
 namespace {
 
-using Library = std::pair<QString, const char*>;
+using driver::standIn;
+using driver::Library;
 
-Library standIn(const char* name)
-{
-    return {QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), name};
-}
-
-class GameModeWalk : public ::testing::Test {
+class GameModeWalk : public testsupport::WalkTest {
 protected:
-    void SetUp() override
-    {
-        const QString missing = testsupport::missingWalkTool();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
-    }
-
     QMap<QString, QString> Walk(const char* scenario)
     {
         QString failed;

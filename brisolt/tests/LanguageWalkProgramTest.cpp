@@ -19,22 +19,11 @@
 
 namespace {
 
-using Library = std::pair<QString, const char*>;
+using driver::standIn;
+using driver::Library;
 
-Library standIn(const char* name)
-{
-    return {QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), name};
-}
-
-class LanguageWalk : public ::testing::Test {
+class LanguageWalk : public testsupport::WalkTest {
 protected:
-    void SetUp() override
-    {
-        const QString missing = testsupport::missingWalkTool();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
-    }
-
     // The language files, the sounds and the rest of the shipped tree, as the build installs them
     // beside the program.
     void CopyShippedTree()

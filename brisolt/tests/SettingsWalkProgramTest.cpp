@@ -19,15 +19,8 @@
 
 namespace {
 
-class SettingsWalk : public ::testing::Test {
+class SettingsWalk : public testsupport::WalkTest {
 protected:
-    void SetUp() override
-    {
-        const QString missing = testsupport::missingWalkTool();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
-    }
-
     // Runs the scenario; displayFailed is set when the X server did not start.
     QMap<QString, QString> Walk(const char* scenario)
     {

@@ -73,11 +73,10 @@ QStringList crashDumps(const QString& root)
     return found;
 }
 
-TEST(TakeProfitExitWalk, AQuoteClosesAPositionByItsTakeProfitThenAltF4EndsTheProgramCleanly)
+class TakeProfitExitWalk : public testsupport::WalkTest {};
+
+TEST_F(TakeProfitExitWalk, AQuoteClosesAPositionByItsTakeProfitThenAltF4EndsTheProgramCleanly)
 {
-    const QString missing = testsupport::missingWalkTool();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
     Common::XercesInit xerces;
 
     driver::ProgramFolder folder;

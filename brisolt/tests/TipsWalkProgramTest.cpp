@@ -12,22 +12,10 @@
 
 namespace {
 
-using Library = std::pair<QString, const char*>;
+using driver::standIn;
 
-Library standIn(const char* name)
-{
-    return {QStringLiteral(QUILL_STAND_IN_DIR "/") + QLatin1String(name), name};
-}
-
-class TipsWalk : public ::testing::Test {
+class TipsWalk : public testsupport::WalkTest {
 protected:
-    void SetUp() override
-    {
-        const QString missing = testsupport::missingWalkTool();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
-    }
-
     // "demo" at the level, its first login there (so its tips open); the message of the offer
     // ("<kind>:<id>", none when empty) has local parts.
     QMap<QString, QString> Walk(const char* scenario, int level, const QByteArray& offer = QByteArray())

@@ -25,15 +25,8 @@ std::string at(const QMap<QString, QString>& seen, const char* key)
     return seen.value(QLatin1String(key)).toStdString();
 }
 
-class MessagesWalk : public ::testing::Test {
+class MessagesWalk : public testsupport::WalkTest {
 protected:
-    void SetUp() override
-    {
-        const QString missing = testsupport::missingWalkTool();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
-    }
-
     // A message with local parts below "Localization/ASM/msg<id>".
     void AddMessage(int id, const QByteArray& header, const QByteArray& body)
     {

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 // The first tool of a window walk this machine lacks; empty when it has them all.
@@ -36,6 +38,18 @@ inline QString missingWalkTool()
         return QStringLiteral("python3-pyatspi");
     return {};
 }
+
+// The base of a walk's test: on a machine that lacks one of the tools the case is skipped and
+// names it.
+class WalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString missing = missingWalkTool();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
+    }
+};
 
 // "key=value" lines as a map; a later key wins.
 inline QMap<QString, QString> keyValues(const QStringList& lines)
