@@ -430,6 +430,9 @@ TEST_F(DealingStandInTest, ClosingTheSessionLogsOutWithTheAccountRecordFromTheEv
 
 TEST_F(DealingStandInTest, AnalyticsLaunchIsBusyFromTheEventLoopThenIdleASecondLater)
 {
+    // The second counts from the request (showing the box can take a while on a busy machine).
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_EQ(receive(0, 16047, 1, 0), 0);
     // Nothing within the request.
     EXPECT_TRUE(recorded.steps.empty());
@@ -438,11 +441,9 @@ TEST_F(DealingStandInTest, AnalyticsLaunchIsBusyFromTheEventLoopThenIdleASecondL
     // The state as the four bytes of an int32.
     ASSERT_EQ(recorded.accountRecords.size(), size_t(1));
     EXPECT_EQ(recorded.accountRecords[0], QByteArray("\x03\0\0\0", 4));
-    QElapsedTimer clock;
-    clock.start();
     while (recorded.steps.size() < 2 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_GE(clock.elapsed(), 800);
+    EXPECT_GE(clock.elapsed(), 950);
     ASSERT_EQ(recorded.accountRecords.size(), size_t(2));
     EXPECT_EQ(recorded.accountRecords[1], QByteArray("\0\0\0\0", 4));
 }

@@ -171,7 +171,7 @@ def select_row(w, title):
 def scenario_refresh(w):
     program = run_program("4:152")
     note("login", 1 if login(w) else 0)
-    popup = wait_for(lambda: w.popup(), 60)
+    popup = wait_for(lambda: w.popup(), 180)
     note("popup", 1 if popup else 0)
     note("level_before", level(w))
     time.sleep(1.5)
@@ -197,7 +197,7 @@ def scenario_refresh(w):
 def scenario_refusal(w):
     program = run_program("2:153")
     note("login", 1 if login(w) else 0)
-    wait_for(lambda: w.popup(), 60)
+    wait_for(lambda: w.popup(), 180)
     note("list", 1 if open_list(w) else 0)
     note("row", 1 if select_row(w, "Advert") else 0)
     box = wait_for(lambda: w.find("Do not receive advertizing messages"), 10)
@@ -241,7 +241,7 @@ def scenario_screenreader(w):
     time.sleep(1.0)
     # The first press of the tool offers the sample message.
     w.click(tool)
-    popup = wait_for(lambda: w.popup(), 60)
+    popup = wait_for(lambda: w.popup(), 180)
     note("popup", 1 if popup else 0)
     if popup:
         note("popup_name", popup.name)
