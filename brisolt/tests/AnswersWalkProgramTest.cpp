@@ -50,14 +50,11 @@ protected:
         if (::geteuid() == 0)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
-        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_ANSWERS_WALK),
-                                                              {QLatin1String(scenario)}, 300000, QStringLiteral("answers_"));
-        context = run.context;
-        for (auto it = run.seen.begin(); it != run.seen.end(); ++it)
+        const QMap<QString, QString> seen = RunWalk(folder, env, QStringLiteral(QUILL_ANSWERS_WALK),
+                                                    {QLatin1String(scenario)}, 300000, QStringLiteral("answers_"));
+        for (auto it = seen.begin(); it != seen.end(); ++it)
             RecordProperty(it.key().toStdString(), it.value().toStdString());
-        displayFailed = run.displayFailed;
-        EXPECT_TRUE(run.normalExit) << context;
-        return run.seen;
+        return seen;
     }
 
     // The box that answered a link: "Link not opened" with the address.
@@ -68,8 +65,6 @@ protected:
     }
 
     driver::ProgramFolder folder;
-    std::string context;
-    bool displayFailed = false;
 };
 
 // The login page's entries and, once logged in, the dealing entries of the File menu, the

@@ -52,19 +52,13 @@ protected:
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
 
-        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_FIRSTHOUR_WALK),
+        return RunWalk(folder, env, QStringLiteral(QUILL_FIRSTHOUR_WALK),
                                                               {QLatin1String(scenario)}, timeoutMs, QStringLiteral("firsthour_"));
-        context = run.context;
-        displayFailed = run.displayFailed;
-        EXPECT_TRUE(run.normalExit) << context;
-        return run.seen;
     }
 
     void ExpectTipsApart(const char* screen);
 
     driver::ProgramFolder folder;
-    std::string context;
-    bool displayFailed = false;
     int timeoutMs = 200000;
     int accountLevel = 1; // the trader level of "demo"
 };

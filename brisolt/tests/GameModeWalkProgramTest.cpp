@@ -34,17 +34,11 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
         env.insert(QStringLiteral("QUILL_WALK_SUPPORT_DIR"), QStringLiteral(QUILL_WALK_SUPPORT_DIR));
-        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_GAMEMODE_WALK),
+        return RunWalk(folder, env, QStringLiteral(QUILL_GAMEMODE_WALK),
                                                               {QLatin1String(scenario)}, 400000, QStringLiteral("gamemode_"));
-        context = run.context;
-        displayFailed = run.displayFailed;
-        EXPECT_TRUE(run.normalExit) << context;
-        return run.seen;
     }
 
     driver::ProgramFolder folder;
-    std::string context;
-    bool displayFailed = false;
 };
 
 // Level 5 starts without the dealing panel: Trade, a double click on a quote and Report answer in

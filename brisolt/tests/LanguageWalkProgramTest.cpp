@@ -67,17 +67,11 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_NEWS_JSON"), QStringLiteral(QUILL_NEWS_FEED));
         env.insert(QStringLiteral("QUILL_STANDIN_NEWS_AUTO"), QStringLiteral("1"));
 
-        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_LANGUAGE_WALK), {}, 600000,
+        return RunWalk(folder, env, QStringLiteral(QUILL_LANGUAGE_WALK), {}, 600000,
                                                               QStringLiteral("language_"));
-        context = run.context;
-        displayFailed = run.displayFailed;
-        EXPECT_TRUE(run.normalExit) << context;
-        return run.seen;
     }
 
     driver::ProgramFolder folder;
-    std::string context;
-    bool displayFailed = false;
 };
 
 TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)

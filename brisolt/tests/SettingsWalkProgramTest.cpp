@@ -46,13 +46,9 @@ protected:
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
 
-        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_SETTINGS_WALK),
+        return RunWalk(folder, env, QStringLiteral(QUILL_SETTINGS_WALK),
                                                               {QLatin1String(scenario)}, 300000,
                                                               QStringLiteral("settings_%1_").arg(QLatin1String(scenario)));
-        context = run.context;
-        displayFailed = run.displayFailed;
-        EXPECT_TRUE(run.normalExit) << context;
-        return run.seen;
     }
 
     // The first lap, the same in both walks: from the proxy page's entry through the check box,
@@ -73,8 +69,6 @@ protected:
     }
 
     driver::ProgramFolder folder;
-    std::string context;
-    bool displayFailed = false;
 };
 
 // Tab on to "Save and Close" and Return: the restart's question asks; declined with Escape, the

@@ -52,17 +52,11 @@ protected:
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
 
-        const testsupport::WalkRun run = testsupport::runWalk(folder, env, QStringLiteral(QUILL_TIPS_WALK), {QLatin1String(scenario)},
+        return RunWalk(folder, env, QStringLiteral(QUILL_TIPS_WALK), {QLatin1String(scenario)},
                                                               300000, QStringLiteral("tips_"));
-        context = run.context;
-        displayFailed = run.displayFailed;
-        EXPECT_TRUE(run.normalExit) << context;
-        return run.seen;
     }
 
     driver::ProgramFolder folder;
-    std::string context;
-    bool displayFailed = false;
 };
 
 // The keyboard alone after the first login: Tab reaches each tip's close button (Return presses

@@ -92,19 +92,13 @@ protected:
         if (::geteuid() == 0)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
-        const testsupport::WalkRun run = testsupport::runWalk(folder_, env, QStringLiteral(QUILL_MESSAGES_WALK),
+        return RunWalk(folder_, env, QStringLiteral(QUILL_MESSAGES_WALK),
                                                               {QLatin1String(scenario)}, 400000, QStringLiteral("messages_"));
-        context = run.context;
-        displayFailed = run.displayFailed;
-        EXPECT_TRUE(run.normalExit) << context;
-        return run.seen;
     }
 
     testsupport::ProgramFolder folder_;
     QByteArray items;
     QByteArray samplePaths;
-    std::string context;
-    bool displayFailed = false;
 };
 
 // A message whose header and body refresh themselves, to a web address and to a command address:

@@ -49,6 +49,14 @@ protected:
         if (!missing.isEmpty())
             GTEST_SKIP() << "the walk needs " << missing.toStdString() << " (scripts/deps.sh installs it)";
     }
+
+    // Runs the walk (runWalk, below) and answers what it saw; keeps what it printed for the
+    // failure messages and whether the X server started. A walk that ends abnormally fails.
+    QMap<QString, QString> RunWalk(const ProgramFolder& folder, const QProcessEnvironment& env, const QString& script,
+                                   const QStringList& arguments, int milliseconds, const QString& picturePrefix);
+
+    std::string context;
+    bool displayFailed = false;
 };
 
 // "key=value" lines as a map; a later key wins.
@@ -115,6 +123,17 @@ inline WalkRun runWalk(const ProgramFolder& folder, const QProcessEnvironment& e
         QFile::copy(picture.filePath(), to);
     }
     return run;
+}
+
+inline QMap<QString, QString> WalkTest::RunWalk(const ProgramFolder& folder, const QProcessEnvironment& env,
+                                                const QString& script, const QStringList& arguments, int milliseconds,
+                                                const QString& picturePrefix)
+{
+    const WalkRun run = runWalk(folder, env, script, arguments, milliseconds, picturePrefix);
+    context = run.context;
+    displayFailed = run.displayFailed;
+    EXPECT_TRUE(run.normalExit) << context;
+    return run.seen;
 }
 
 } // namespace testsupport
