@@ -257,9 +257,10 @@ class Walker:
                 continue
         return found
 
-    def exit_program(self):
+    def exit_program(self, before_yes=None):
         """File, Exit, and "Yes" in the exit form, as a user leaves. Answers what the exit question
-        read as its text (its dialog's description), or "none"."""
+        read as its text (its dialog's description), or "none". before_yes, when given, is called
+        with the "Yes" button before it is pressed."""
         question = "none"
         file_menu = self.find("File")
         if file_menu:
@@ -270,8 +271,10 @@ class Walker:
                 dialog = wait_for(lambda: self.find("Exit the program", "dialog"), 15)
                 if dialog:
                     question = self.description(dialog) or "none"
-                yes = wait_for(lambda: self.find("Yes"), 15)
+                yes = wait_for(lambda: self.find("Yes", "push button"), 15)
                 if yes:
+                    if before_yes:
+                        before_yes(yes)
                     self.click(yes)
         return question
 

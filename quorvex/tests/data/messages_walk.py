@@ -323,19 +323,12 @@ def scenario_screenreader(w):
         note("status_window", top)
         note("status_consistent", 1 if consistent else 0)
     # From the exit question's "Yes" up to its dialog; then "Yes".
-    file_menu = w.find("File")
-    if file_menu:
-        w.click(file_menu)
-        exit_entry = wait_for(lambda: w.find("Exit"), 10)
-        if exit_entry:
-            w.click(exit_entry)
-            yes = wait_for(lambda: w.find("Yes", "push button"), 15)
-            if yes:
-                top, consistent = walk_up(yes)
-                note("yes_top", top)
-                note("yes_consistent", 1 if consistent else 0)
-                shot("screenreader_exit.png")
-                w.click(yes)
+    def read_yes(yes):
+        top, consistent = walk_up(yes)
+        note("yes_top", top)
+        note("yes_consistent", 1 if consistent else 0)
+        shot("screenreader_exit.png")
+    w.exit_program(read_yes)
     finish(program, "exit")
 
 
