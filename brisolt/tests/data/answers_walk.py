@@ -32,7 +32,7 @@ import time
 
 sys.path.insert(0, os.environ.get("QUILL_WALK_SUPPORT_DIR", os.path.dirname(os.path.abspath(__file__))))
 import walk_support  # noqa: E402
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool  # noqa: E402
+from walk_support import change_level, note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool  # noqa: E402
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -122,17 +122,6 @@ def login(w):
     time.sleep(1.0)
     type_login()
     return bool(wait_for(lambda: w.find("Level", "push button"), 30))
-
-
-def change_level(w, to):
-    level = wait_for(lambda: w.find("Level", "push button"), 30)
-    if not level:
-        return
-    w.click(level)
-    entry = wait_for(lambda: w.find("%d Level" % to, "menu item"), 10)
-    if entry:
-        w.click(entry)
-    wait_for(lambda: (lambda n: n and n.description == str(to))(w.find("Level", "push button")), 20)
 
 
 def scenario_english(w):
