@@ -2,6 +2,8 @@
 // answers from its accounts file, and the window component it registers.
 #include "FakeBus.h"
 
+#include "common_data/tests/support/ModuleCopy.h"
+
 #include "common_data/AuthorizationSession.h"
 #include "common_data/CoreMessages.h"
 #include "common_data/Levels/LevelChange.h"
@@ -75,15 +77,11 @@ protected:
         file.close();
         qputenv("QUILL_STANDIN_DEALING_ACCOUNTS", file.fileName().toLocal8Bit());
         // A fresh copy of the library: its module object reads the file when it is made.
-        const QString copy = dir.filePath(QStringLiteral("libStandInDealing.so"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), copy));
-        library = dlopen(copy.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        auto initialize = reinterpret_cast<InitializeFn>(dlsym(library, "Initialize"));
-        receive = reinterpret_cast<ReceiveMessageFn>(dlsym(library, "ReceiveMessage"));
-        ASSERT_TRUE(initialize && receive);
-        initialize(&standInCore, 0x10, 0x20);
-        receive(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        const testsupport::ModuleCopy module
+            = testsupport::loadModuleCopy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), dir.path(), &standInCore);
+        library = module.library;
+        receive = module.receive;
+        ASSERT_TRUE(receive) << module.error;
     }
     void TearDown() override
     {

@@ -36,7 +36,12 @@
 // account request fills the form with the first account, "Restore" and the dealing dialogs
 // (16050 but the report) answer with boxes (StandInBoxes.h). A login without registration enters
 // game mode and trades on the game server (GameModeDealing.h); its answers show in the dealing
-// window's panel, or in a box while no panel is on screen (trader level 5 starts without one). Its own accounts deal nowhere: a
+// window's panel, or in a box while no panel is on screen (trader level 5 starts without one), which
+// closes when the game account ends; at level 5, where the toolbar cannot close a position, the
+// session's first box says that the trade table closes them. The trade table lists the game
+// account's open positions (STANDIN_DEALING_POSITIONS) and closes one with 16015, naming its
+// instrument. The level a user switches to (3571) is kept per account for the program's run and
+// set again at the account's next login. Its own accounts deal nowhere: a
 // trading request for them (16014, 16015, 16048, and 16050 with the report's code 5) is answered
 // with a box that says how to trade in the demo (DemoTradingBox.h) and with the panel's last
 // answer. The quote table and the chart stand-ins send 16015 on a double click, naming the

@@ -30,7 +30,7 @@ import time
 
 sys.path.insert(0, os.environ.get("QUILL_WALK_SUPPORT_DIR", os.path.dirname(os.path.abspath(__file__))))
 import walk_support  # noqa: E402
-from walk_support import change_level, double_click, note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool  # noqa: E402
+from walk_support import change_level, double_click, log_in, note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool  # noqa: E402
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -102,13 +102,20 @@ def answer(w, key, act, title, starts):
     return text
 
 
-def scenario_experienced(w):
+def start_experienced(w):
+    """The program, game mode "For experienced", level 5 on screen; False when it did not come."""
     start_program(PROGRAM_FOLDER)
     if not enter_game_mode(w, "For experienced"):
-        return
+        return False
     wait_for(lambda: level(w) == "5", 30)
     note("level", level(w))
     time.sleep(2.0)
+    return True
+
+
+def scenario_experienced(w):
+    if not start_experienced(w):
+        return
     # The work sheet of level 5 holds the quote table and an empty frame: no dealing panel.
     note("panel", 1 if w.find_all(lambda n: n.name.startswith("Account: ") and w.showing(n)) else 0)
     shot("experienced_sheet.png")
@@ -262,12 +269,8 @@ def trade_by_row(w, key, instrument):
 
 
 def scenario_keys(w):
-    start_program(PROGRAM_FOLDER)
-    if not enter_game_mode(w, "For experienced"):
+    if not start_experienced(w):
         return
-    wait_for(lambda: level(w) == "5", 30)
-    note("level", level(w))
-    time.sleep(2.0)
     trade_by_row(w, "first", "GBP/USD")
     # The box stays up: a double click on another row trades again, and the box takes the keys back.
     trade_by_row(w, "second", "EUR/USD")
@@ -331,12 +334,8 @@ def place_trade_table(w, name):
 
 
 def scenario_close(w):
-    start_program(PROGRAM_FOLDER)
-    if not enter_game_mode(w, "For experienced"):
+    if not start_experienced(w):
         return
-    wait_for(lambda: level(w) == "5", 30)
-    note("level", level(w))
-    time.sleep(2.0)
     trade_by_row(w, "trade", "GBP/USD")
     text = box_text(w)
     # The first box names the trade table as the Add Component menu does.
@@ -376,26 +375,15 @@ def scenario_close(w):
     w.exit_program()
 
 
-def log_in_demo(w):
-    if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
-        return False
-    time.sleep(1.0)
-    type_login()
-    return bool(wait_for(lambda: w.find("Level", "push button"), 30))
-
-
 def scenario_session(w):
-    start_program(PROGRAM_FOLDER)
-    if not enter_game_mode(w, "For experienced"):
+    if not start_experienced(w):
         return
-    wait_for(lambda: level(w) == "5", 30)
-    time.sleep(2.0)
     trade_by_row(w, "trade", "GBP/USD")
     # The box stays up while the session closes.
     note("close_session", 1 if open_file_entry(w, "Close Session") else 0)
     note("form", 1 if wait_for(lambda: w.find("Enter the platform without registering"), 30) else 0)
     note("box_at_form", len(boxes(w, ANSWER_BOX)))
-    note("demo", 1 if log_in_demo(w) else 0)
+    note("demo", 1 if log_in(w) else 0)
     time.sleep(3.0)
     note("box_demo", len(boxes(w, ANSWER_BOX)))
     note("boxes_demo", "|".join(b[1] for b in boxes(w)) or "none")
@@ -405,7 +393,7 @@ def scenario_session(w):
     change_level(w, 3)
     note("level_switched", level(w))
     open_file_entry(w, "Close Session")
-    note("demo_again", 1 if log_in_demo(w) else 0)
+    note("demo_again", 1 if log_in(w) else 0)
     wait_for(lambda: level(w) == "3", 20)
     note("level_again", level(w))
     shot("session_level.png")

@@ -89,6 +89,16 @@ def type_login(login="demo", password="demo"):
     xdotool("key", "Return")
 
 
+def log_in(w):
+    """"demo" logs in through the login form as a user types it; True once the desktop's level
+    button shows."""
+    if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
+        return False
+    time.sleep(1.0)
+    type_login()
+    return bool(wait_for(lambda: w.find("Level", "push button"), 30))
+
+
 def open_file_entry(w, entry, submenu=None):
     """File, then the entry (inside the submenu when one is named), as a user picks it with the
     mouse; False, with the menus closed again, when the entry is not there."""

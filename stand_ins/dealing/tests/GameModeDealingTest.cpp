@@ -20,6 +20,7 @@
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/settings/XercesInit.h"
+#include "common_data/tests/support/ModuleCopy.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -744,15 +745,11 @@ protected:
     {
         application();
         s_current = this;
-        const QString copy = dir.filePath(QStringLiteral("libStandInDealing.so"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), copy));
-        library = dlopen(copy.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        auto initialize = reinterpret_cast<InitializeFn>(dlsym(library, "Initialize"));
-        receive = reinterpret_cast<ReceiveMessageFn>(dlsym(library, "ReceiveMessage"));
-        ASSERT_TRUE(initialize && receive);
-        initialize(&Core, 0x10, 0x20);
-        receive(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        const testsupport::ModuleCopy module
+            = testsupport::loadModuleCopy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), dir.path(), &Core);
+        library = module.library;
+        receive = module.receive;
+        ASSERT_TRUE(receive) << module.error;
     }
     void TearDown() override
     {
@@ -809,6 +806,10 @@ protected:
             Deliver(GAME_MODE_OFF, &record, int(sizeof(record)));
             return 0;
         }
+        case MSG_ADD_DEFAULT_TEXT:
+            if (const auto* text = reinterpret_cast<const DefaultTextRecord*>(first))
+                texts.push_back({QByteArray(text->context), QByteArray(text->key), QString::fromLatin1(text->text)});
+            return 0;
         case MSG_FIRE_EVENT:
             if (const auto* event = reinterpret_cast<const FXEvent*>(second); event && event->code >= 16000) {
                 events.push_back(event->code);
@@ -840,6 +841,24 @@ protected:
         if (receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0) != 0)
             return nullptr;
         return reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    }
+
+    // "Enter the platform without registering" at that level, on the engine with every price at
+    // 1.3: the login form's session once the game account is set, else null.
+    Ids::AuthorizationSession* EnterGameMode(harness::Engine& engine, int level)
+    {
+        port = engine.Port();
+        for (int id = 0; id <= 30; ++id)
+            if (engine.Item(id))
+                engine.SetPrice(id, 1.3);
+        Ids::AuthorizationSession* session = Session();
+        if (!session)
+            return nullptr;
+        session->LoginWithoutRegistration(level);
+        if (spinUntil([&] { return std::count(events.begin(), events.end(), 16002) == 1; }))
+            return session;
+        session->Release();
+        return nullptr;
     }
 
     int Trade(const QByteArray& request) { return receive(0, 16015, reinterpret_cast<intptr_t>(request.constData()), 0); }
@@ -884,8 +903,49 @@ protected:
     bool tradeTable = true;
     std::vector<int> events;
     std::vector<QByteArray> records;
+    struct Text {
+        QByteArray context;
+        QByteArray key;
+        QString english;
+    };
+    std::vector<Text> texts;
     Customer customer;
 };
+
+// The stand-in's own texts reach the core with their English defaults, and its Russian language
+// file (which ./scripts/run installs) has each of them in the same context, with the same markers.
+TEST_F(StandInModuleTest, ItsTextsHaveTheirRussianInItsLanguageFile)
+{
+    ASSERT_FALSE(texts.empty());
+    QFile file(QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/dealing/Russian_StandInDealing.lng"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::map<QByteArray, QString> russian;
+    QByteArray zone;
+    bool translations = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("ZONE="))
+            zone = line.mid(5).trimmed();
+        else if (line.trimmed() == "[Translate]")
+            translations = true;
+        else if (translations && line.contains('='))
+            russian[line.left(line.indexOf('='))] = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+    }
+    const QRegularExpression marker(QStringLiteral("%\\d"));
+    auto markers = [&marker](const QString& text) {
+        QStringList found;
+        for (auto match = marker.globalMatch(text); match.hasNext();)
+            found << match.next().captured();
+        found.sort();
+        return found;
+    };
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.key.toStdString());
+        EXPECT_EQ(text.context, zone);
+        ASSERT_TRUE(russian.count(text.key));
+        EXPECT_FALSE(russian[text.key].trimmed().isEmpty());
+        EXPECT_EQ(markers(russian[text.key]), markers(text.english));
+    }
+}
 
 // "For experienced": the first box of the session says how level 5 closes a position, naming the
 // trade table as its component answers; the trade table lists the positions over the bus and
@@ -893,14 +953,8 @@ protected:
 TEST_F(StandInModuleTest, LevelFiveTradesAreClosedFromTheTradeTableAndTheBoxEndsWithTheSession)
 {
     harness::Engine engine {true};
-    port = engine.Port();
-    for (int id = 0; id <= 30; ++id)
-        if (engine.Item(id))
-            engine.SetPrice(id, 1.3);
-    Ids::AuthorizationSession* session = Session();
+    Ids::AuthorizationSession* session = EnterGameMode(engine, 5);
     ASSERT_NE(session, nullptr);
-    session->LoginWithoutRegistration(5);
-    ASSERT_TRUE(spinUntil([&] { return std::count(events.begin(), events.end(), 16002) == 1; }));
     const QByteArray account = records[size_t(std::find(events.begin(), events.end(), 16002) - events.begin())];
     EXPECT_EQ(account.mid(300, 4), word(5));
     EXPECT_TRUE(Positions().isEmpty());
@@ -948,14 +1002,8 @@ TEST_F(StandInModuleTest, NoTradeTableNoWordOfIt)
 {
     tradeTable = false;
     harness::Engine engine {true};
-    port = engine.Port();
-    for (int id = 0; id <= 30; ++id)
-        if (engine.Item(id))
-            engine.SetPrice(id, 1.3);
-    Ids::AuthorizationSession* session = Session();
+    Ids::AuthorizationSession* session = EnterGameMode(engine, 5);
     ASSERT_NE(session, nullptr);
-    session->LoginWithoutRegistration(5);
-    ASSERT_TRUE(spinUntil([&] { return std::count(events.begin(), events.end(), 16002) == 1; }));
     ASSERT_EQ(Trade(tradingRequest(0, 1, "GBP/USD")), 0);
     ASSERT_TRUE(spinUntil([&] { return GameBox().startsWith(QStringLiteral("Position opened")); }));
     EXPECT_EQ(GameBox(), QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.3000"));
