@@ -812,7 +812,8 @@ protected:
             return 0;
         case MSG_FIRE_EVENT:
             if (const auto* event = reinterpret_cast<const FXEvent*>(second); event && event->code >= 16000) {
-                events.push_back(event->code);
+                const int code = event->code; // a packed field: read by value
+                events.push_back(code);
                 records.push_back(event->data ? QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize) : QByteArray());
             }
             return 0;
