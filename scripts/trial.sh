@@ -87,8 +87,10 @@ prepare_trial() {
   rm -rf "$trial" && mkdir -p "$trial" || return 1
   # The modules, and the libraries the program needs from its own folder (libcurl-gnutls.so.4).
   cp "$bin"/QuillmarTerminal "$bin"/*.so* "$trial"/ 2>/dev/null || cp "$bin"/QuillmarTerminal "$trial"/ || return 1
-  # The shipped language files: without them every language but English is missing.
+  # The shipped language files: without them every language but English is missing. The
+  # stand-ins' own beside them: the names their windows show in the frames' titles.
   [ -d "$bin"/Localization ] && cp -r "$bin"/Localization "$trial"/
+  mkdir -p "$trial/Localization/Language" && cp "$root"/stand_ins/Localization/Language/*.lng "$trial/Localization/Language/"
   # The web view plug-in of the information pages.
   [ -d "$bin"/Plugins ] && cp -r "$bin"/Plugins "$trial"/
   # Every stand-in but the main window's, which only the core's tests use: the real main window

@@ -35,6 +35,9 @@ enum StandInControlId : int {
     STANDIN_QUOTES_GET = 4902,
     // Quotes: number of 4006 received in all.
     STANDIN_QUOTES_SUBSCRIBE_COUNT = 4903,
+    // Quotes: first = QString* filled with its current prices, one line "<ValCode> <price>" each
+    // in the order the codes came, the price as the file wrote it or the walk moved it.
+    STANDIN_QUOTES_PRICES = 4904,
     // News: first = const char* UTF-8 JSON of a news feed (see stand_ins/news), 0: the file of
     // QUILL_STANDIN_NEWS_JSON; replaces the titles. 1 for JSON it cannot read.
     STANDIN_NEWS_LOAD = 19900,
