@@ -120,6 +120,9 @@ prepare_trial() {
     "$TRIAL_DEALING_SERVER_PORT" > "$trial/transport.cfg"
   export QUILL_STANDIN_TRANSPORT_LISTEN=${QUILL_STANDIN_TRANSPORT_LISTEN:-127.0.0.1:$TRIAL_DEALING_SERVER_PORT}
   export QUILL_STANDIN_PRICES=${QUILL_STANDIN_PRICES:-$trial/prices.txt}
+  # The demo's market moves: the prices walk a few pips a minute around the file's, from a seed of
+  # the clock; a seed of your own replays its walk, an empty value keeps the file's prices.
+  export QUILL_STANDIN_PRICE_WALK=${QUILL_STANDIN_PRICE_WALK-$(date +%s)}
   # The news stand-in offers its sample titles to the news viewer once the main window exists.
   export QUILL_STANDIN_NEWS_JSON=${QUILL_STANDIN_NEWS_JSON:-$root/stand_ins/news/sample_feed.json}
   export QUILL_STANDIN_NEWS_AUTO=${QUILL_STANDIN_NEWS_AUTO:-1}

@@ -1,7 +1,8 @@
-// The pieces of the demo's stand-ins that a user meets: the names they give instruments and the
-// names their windows give the frames.
+// The pieces of the demo's stand-ins that a user meets: the names they give instruments, the
+// market's walk of the prices, and the names their windows give the frames.
 #include "stand_ins/StandInInstruments.h"
 #include "stand_ins/frames/StandInTexts.h"
+#include "stand_ins/quotes/PriceWalk.h"
 
 #include "common_data/SharedHelpers.h"
 
@@ -77,6 +78,112 @@ TEST(StandInInstruments, TheListsNameIsShownWhereItGivesOne)
     // The game account's list goes at its logout: the pair again.
     names.Remove(record("XAGUSD", QStringLiteral("Silver")));
     EXPECT_EQ(names.Name(QStringLiteral("XAGUSD")), QStringLiteral("XAG/USD"));
+}
+
+// ---- the market's walk ---------------------------------------------------------------------------
+
+std::vector<std::pair<const char*, double>> samplePrices()
+{
+    return {{"EUR", 1.3000}, {"JPY", 110.00}, {"XAUUSD", 1650.00}, {"TINY", 0.0003}};
+}
+
+TEST(PriceWalk, EveryStepMovesAPipAtMostOnThePipsGridAndStaysInTheBand)
+{
+    standin::PriceWalk walk(7);
+    std::map<QString, double> anchor;
+    std::map<QString, double> last;
+    for (const auto& [code, price] : samplePrices()) {
+        walk.Anchor(QLatin1String(code), price);
+        anchor[QLatin1String(code)] = price;
+        last[QLatin1String(code)] = price;
+    }
+    std::map<QString, double> lowest = last;
+    std::map<QString, double> highest = last;
+    for (int step = 0; step < 20000; ++step) {
+        for (const auto& move : walk.Step()) {
+            const double pip = standin::PriceWalk::Pip(anchor[move.code]);
+            const double pips = (move.price - last[move.code]) / pip;
+            ASSERT_NEAR(std::abs(pips), 1.0, 1e-6) << move.code.toStdString() << " step " << step;
+            ASSERT_LE(std::abs(move.price - anchor[move.code]) / pip, standin::PriceWalk::kBandPips + 1e-6)
+                << move.code.toStdString() << " step " << step;
+            ASSERT_GT(move.price, 0.0) << move.code.toStdString();
+            // The text the tables show, on the grid of the file's prices.
+            ASSERT_EQ(move.text, QString::number(move.price, 'f', standin::PriceWalk::Decimals(anchor[move.code])));
+            ASSERT_EQ(move.text.toDouble(), move.price) << move.text.toStdString();
+            last[move.code] = move.price;
+            lowest[move.code] = std::min(lowest[move.code], move.price);
+            highest[move.code] = std::max(highest[move.code], move.price);
+        }
+    }
+    // It wanders the band, not one corner of it.
+    for (const char* code : {"EUR", "JPY", "XAUUSD"}) {
+        const double pip = standin::PriceWalk::Pip(anchor[QLatin1String(code)]);
+        EXPECT_LT(lowest[QLatin1String(code)], anchor[QLatin1String(code)] - 20 * pip) << code;
+        EXPECT_GT(highest[QLatin1String(code)], anchor[QLatin1String(code)] + 20 * pip) << code;
+    }
+}
+
+TEST(PriceWalk, AMinuteOfStepsMovesAFewPips)
+{
+    // A step every 3 seconds: 20 a minute. Over many minutes a price stands a few pips from where
+    // it stood a minute before, and that minute mostly moved it.
+    standin::PriceWalk walk(2010);
+    walk.Anchor(QStringLiteral("EUR"), 1.3000);
+    int moved = 0;
+    double total = 0.0;
+    constexpr int minutes = 500;
+    for (int minute = 0; minute < minutes; ++minute) {
+        const double before = *walk.Price(QStringLiteral("EUR"));
+        for (int step = 0; step < 20; ++step)
+            walk.Step();
+        const double pips = std::abs(*walk.Price(QStringLiteral("EUR")) - before) / 0.0001;
+        moved += pips > 0.5 ? 1 : 0;
+        total += pips;
+    }
+    EXPECT_GT(moved, minutes * 3 / 4);
+    EXPECT_GT(total / minutes, 1.5);
+    EXPECT_LT(total / minutes, 8.0);
+}
+
+TEST(PriceWalk, TheSameSeedReplaysTheWalkAndAnotherSeedWalksAnother)
+{
+    auto run = [](quint32 seed) {
+        standin::PriceWalk walk(seed);
+        for (const auto& [code, price] : samplePrices())
+            walk.Anchor(QLatin1String(code), price);
+        QStringList steps;
+        for (int step = 0; step < 200; ++step)
+            for (const auto& move : walk.Step())
+                steps << QStringLiteral("%1:%2:%3").arg(step).arg(move.code, move.text);
+        return steps;
+    };
+    EXPECT_EQ(run(42), run(42));
+    EXPECT_NE(run(42), run(43));
+}
+
+TEST(PriceWalk, ALineOfTheFileAnchorsItsInstrumentAnewAndOnlyPricesAreWalked)
+{
+    standin::PriceWalk walk(1);
+    walk.Anchor(QStringLiteral("EUR"), 1.3000);
+    for (const double bad : {0.0, -1.0, std::nan(""), double(INFINITY)})
+        walk.Anchor(QStringLiteral("BAD"), bad);
+    EXPECT_FALSE(walk.Price(QStringLiteral("BAD")).has_value());
+    EXPECT_FALSE(walk.Price(QStringLiteral("GBP")).has_value());
+    for (int step = 0; step < 50; ++step)
+        walk.Step();
+    walk.Anchor(QStringLiteral("EUR"), 1.4000);
+    EXPECT_EQ(*walk.Price(QStringLiteral("EUR")), 1.4000);
+    for (int step = 0; step < 2000; ++step)
+        for (const auto& move : walk.Step())
+            ASSERT_LE(std::abs(move.price - 1.4000), 40 * 0.0001 + 1e-9);
+}
+
+TEST(PriceWalk, TheSeedIsAWholeNumber)
+{
+    EXPECT_EQ(standin::priceWalkSeed(QStringLiteral("1712345678")), std::optional<quint32>(1712345678u));
+    EXPECT_EQ(standin::priceWalkSeed(QStringLiteral(" 7 ")), std::optional<quint32>(7u));
+    for (const char* bad : {"", "x", "-3", "1.5", "99999999999"})
+        EXPECT_FALSE(standin::priceWalkSeed(QLatin1String(bad)).has_value()) << bad;
 }
 
 // ---- the names of the stand-ins' windows ------------------------------------------------------------
