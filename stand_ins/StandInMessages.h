@@ -49,8 +49,8 @@ enum StandInControlId : int {
     // News: first = const char* UTF-8 JSON of one title (0: a made-up one); adds it as a new bar
     // and sends 3009 (change kind 0) for the news item.
     STANDIN_NEWS_ADD_TITLE = 19903,
-    // News: the answer to message first (16507: the result; 19001: the reply word, with -1 the
-    // call fails).
+    // News: the answer to message first (16507: the result, which replaces the story box, and -1
+    // the story box again; 19001: the reply word, with -1 the call fails).
     STANDIN_NEWS_SET_ANSWER = 19904,
     // News: first = intptr_t[3] receiving {news item, price item, news data block}.
     STANDIN_NEWS_GET_ITEMS = 19905,

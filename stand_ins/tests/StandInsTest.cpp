@@ -1,7 +1,8 @@
 // The pieces of the demo's stand-ins that a user meets: the names they give instruments, the
-// market's walk of the prices, and the names their windows give the frames.
+// market's walk of the prices, the news story box, and the names their windows give the frames.
 #include "stand_ins/StandInInstruments.h"
 #include "stand_ins/frames/StandInTexts.h"
+#include "stand_ins/news/NewsStory.h"
 #include "stand_ins/quotes/PriceWalk.h"
 
 #include "common_data/SharedHelpers.h"
@@ -184,6 +185,134 @@ TEST(PriceWalk, TheSeedIsAWholeNumber)
     EXPECT_EQ(standin::priceWalkSeed(QStringLiteral(" 7 ")), std::optional<quint32>(7u));
     for (const char* bad : {"", "x", "-3", "1.5", "99999999999"})
         EXPECT_FALSE(standin::priceWalkSeed(QLatin1String(bad)).has_value()) << bad;
+}
+
+// ---- the news story ------------------------------------------------------------------------------
+
+News::TNewsTitleData title(int64_t time, int32_t id, const QString& text, const QString& html)
+{
+    News::TNewsTitleData r;
+    std::memset(&r, 0, sizeof(r));
+    r.time = time;
+    r.id = id;
+    copyQStringToUtf16Bounded(r.text, News::NEWS_TEXT_UNITS, text);
+    copyQStringToUtf16Bounded(r.title, News::NEWS_TITLE_UNITS, html);
+    return r;
+}
+
+TEST(NewsStory, AStoryIsItsTitleWithoutMarkupItsTimeAndItsWholeText)
+{
+    const auto record = title(1262305200, 3, QStringLiteral("Calendar of the week."),
+                              QStringLiteral("Calendar of the week: <a href=\"https://example.com/c\">details</a> &amp; more"));
+    const standin::NewsStory story = standin::newsStory(record, QStringLiteral("Calendar of the week. PMIs on Monday."));
+    EXPECT_EQ(story.title, QStringLiteral("Calendar of the week: details & more"));
+    EXPECT_EQ(story.time, QStringLiteral("01.01.2010 00:20"));
+    EXPECT_EQ(story.text, QStringLiteral("Calendar of the week. PMIs on Monday."));
+    // Without a whole text, the record's.
+    EXPECT_EQ(standin::newsStory(record).text, QStringLiteral("Calendar of the week."));
+}
+
+TEST(NewsStory, SamplesAreDatedMinutesBeforeTheFeedIsRead)
+{
+    const int64_t now = 1700000000;
+    auto time = [now](const char* json) { return standin::feedTime(QJsonDocument::fromJson(json).object(), now); };
+    EXPECT_EQ(time(R"({"minutesAgo": 12})"), now - 12 * 60);
+    EXPECT_EQ(time(R"({"minutesAgo": 0, "time": 5})"), now);
+    EXPECT_EQ(time(R"({"time": 1262304000})"), 1262304000);
+    EXPECT_EQ(time(R"({})"), 0);
+
+    // The demo's sample feed: every title dated today, within the last two hours, oldest first.
+    QFile file(QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/news/sample_feed.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray titles = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("titles")).toArray();
+    ASSERT_FALSE(titles.isEmpty());
+    int64_t before = 0;
+    for (const QJsonValue& value : titles) {
+        const int64_t at = standin::feedTime(value.toObject(), now);
+        EXPECT_LE(at, now);
+        EXPECT_GE(at, now - 2 * 3600);
+        EXPECT_GT(at, before);
+        before = at;
+        // Its whole text fits the record's, which the viewer's own box shows.
+        EXPECT_LT(value.toObject().value(QStringLiteral("text")).toString().size(), News::NEWS_TEXT_UNITS);
+    }
+}
+
+class NewsStoryBox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        owned = std::make_unique<QWidget>();
+        owned->resize(400, 300);
+        owned->show();
+    }
+    void TearDown() override
+    {
+        owned.reset(); // and the box over it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QMessageBox* Shown()
+    {
+        QMessageBox* found = nullptr;
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                found = box;
+                ++count;
+            }
+        return count == 1 ? found : nullptr;
+    }
+
+    std::unique_ptr<QWidget> owned;
+    QWidget& window() { return *owned; }
+};
+
+TEST_F(NewsStoryBox, ShowsTheStoryModalOverTheWindowWithTheKeysOnOk)
+{
+    const standin::NewsStory story {QStringLiteral("EUR/USD steady in early trade"), QStringLiteral("01.01.2010 00:10"),
+                                    QStringLiteral("Euro steady against the dollar.")};
+    QMessageBox* box = standin::showNewsStory(&window(), story);
+    ASSERT_NE(box, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(), box);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("News"));
+    EXPECT_EQ(box->text(), story.title);
+    EXPECT_EQ(box->informativeText(), QStringLiteral("01.01.2010 00:10\n\nEuro steady against the dollar."));
+    EXPECT_EQ(box->parentWidget(), &window());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(QApplication::focusWidget(), box->button(QMessageBox::Ok));
+    EXPECT_TRUE(box->accessibleDescription().contains(story.text));
+
+    // Another story while it is up: the same box, its text replaced.
+    const standin::NewsStory other {QStringLiteral("Markets open the year quietly"), QStringLiteral("01.01.2010 00:00"),
+                                    QStringLiteral("Quiet.")};
+    EXPECT_EQ(standin::showNewsStory(&window(), other), box);
+    EXPECT_EQ(box->text(), other.title);
+    EXPECT_EQ(Shown(), box);
+}
+
+TEST_F(NewsStoryBox, ReturnAndEscapeCloseItAndTheNextStoryOpensAnew)
+{
+    const standin::NewsStory story {QStringLiteral("T"), QStringLiteral("01.01.2010 00:00"), QStringLiteral("X")};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter}) {
+        QMessageBox* box = standin::showNewsStory(&window(), story);
+        ASSERT_NE(box, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key);
+        EXPECT_FALSE(box->isVisible()) << key;
+        // Shown again before the closed box is gone: a box of its own that stays.
+        QMessageBox* again = standin::showNewsStory(&window(), story);
+        ASSERT_NE(again, nullptr);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Shown(), again) << key;
+        again->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // ---- the names of the stand-ins' windows ------------------------------------------------------------
