@@ -5,8 +5,9 @@
 #include <cstdint>
 
 // The accessible description of every window and control a stand-in shows: its texts are the
-// stand-in's own (English whatever the interface language), and a walk of the program's windows
-// leaves what carries it aside.
+// stand-in's own (English whatever the interface language, but for the few the program shows as
+// its own, frames/StandInTexts.h), and a walk of the program's windows leaves what carries it
+// aside.
 inline constexpr const char* STANDIN_ACCESSIBLE_MARK = "stand-in";
 
 enum StandInControlId : int {
