@@ -48,12 +48,18 @@ public:
     // instrument: the pair traded; shown: its name in the instrument list.
     QuoteTile(const QString& instrument, const QString& shown, const QString& price, std::function<void(const QString&)> trade,
               QWidget* parent)
-        : QLabel(shown + QLatin1Char('\n') + price, parent), m_instrument(instrument), m_trade(std::move(trade))
+        : QLabel(parent), m_instrument(instrument), m_shown(shown), m_trade(std::move(trade))
     {
         setAlignment(Qt::AlignCenter);
-        setAccessibleName(shown + QLatin1Char(' ') + price);
         setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": Double-click to trade"));
         setFocusPolicy(Qt::StrongFocus);
+        SetPrice(price);
+    }
+
+    void SetPrice(const QString& price)
+    {
+        setText(m_shown + QLatin1Char('\n') + price);
+        setAccessibleName(m_shown + QLatin1Char(' ') + price);
         // Never smaller than its two lines, with the grid's style applied.
         ensurePolished();
         setMinimumSize(sizeHint());
@@ -71,6 +77,7 @@ protected:
 
 private:
     QString m_instrument;
+    QString m_shown;
     std::function<void(const QString&)> m_trade;
 };
 
@@ -225,7 +232,7 @@ private:
             table->setRowCount(int(prices.size()));
             for (int row = 0; row < int(prices.size()); ++row) {
                 const Quote& quote = prices[size_t(row)];
-                // Items are changed in place: the selected row stays selected.
+                // Items are changed in place as the prices move: a screen reader's row stays.
                 for (int column = 0; column < 2; ++column)
                     if (!table->item(row, column))
                         table->setItem(row, column, new QTableWidgetItem);
@@ -293,6 +300,20 @@ private:
             const auto prices = LastPrices();
             if (prices == state->shown && !state->tiles.empty())
                 return;
+            // The same instruments with other prices (the market moves): the tiles stay, and so
+            // does the tile the keys are on.
+            const bool sameInstruments = prices.size() == state->shown.size() && prices.size() == state->tiles.size()
+                && std::equal(prices.begin(), prices.end(), state->shown.begin(), [](const Quote& a, const Quote& b) {
+                       return a.pair == b.pair && a.shown == b.shown;
+                   });
+            if (sameInstruments && std::all_of(state->tiles.begin(), state->tiles.end(), [](const auto& tile) { return !tile.isNull(); })) {
+                for (size_t i = 0; i < prices.size(); ++i)
+                    state->tiles[i]->SetPrice(prices[i].price);
+                state->shown = prices;
+                state->columns = 0;
+                place();
+                return;
+            }
             for (const auto& tile : state->tiles)
                 delete tile.data();
             state->tiles.clear();
