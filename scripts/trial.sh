@@ -87,15 +87,12 @@ prepare_trial() {
   rm -rf "$trial" && mkdir -p "$trial" || return 1
   # The modules, and the libraries the program needs from its own folder (libcurl-gnutls.so.4).
   cp "$bin"/QuillmarTerminal "$bin"/*.so* "$trial"/ 2>/dev/null || cp "$bin"/QuillmarTerminal "$trial"/ || return 1
-  # The shipped language files: without them every language but English is missing.
+  # The shipped language files: without them every language but English is missing. The
+  # stand-ins' own beside them (the program ships none of them): their names in the frames'
+  # titles, their boxes.
   [ -d "$bin"/Localization ] && cp -r "$bin"/Localization "$trial"/
-  # The stand-ins' own texts in the shipped languages (the program ships none of them).
   mkdir -p "$trial/Localization/Language" || return 1
-  local lng
-  for lng in "$root"/stand_ins/*/*.lng; do
-    [ -e "$lng" ] || continue
-    cp "$lng" "$trial/Localization/Language/" || return 1
-  done
+  cp "$root"/stand_ins/Localization/Language/*.lng "$trial/Localization/Language/" || return 1
   # The web view plug-in of the information pages.
   [ -d "$bin"/Plugins ] && cp -r "$bin"/Plugins "$trial"/
   # Every stand-in but the main window's, which only the core's tests use: the real main window
@@ -125,6 +122,9 @@ prepare_trial() {
     "$TRIAL_DEALING_SERVER_PORT" > "$trial/transport.cfg"
   export QUILL_STANDIN_TRANSPORT_LISTEN=${QUILL_STANDIN_TRANSPORT_LISTEN:-127.0.0.1:$TRIAL_DEALING_SERVER_PORT}
   export QUILL_STANDIN_PRICES=${QUILL_STANDIN_PRICES:-$trial/prices.txt}
+  # The demo's market moves: the prices walk a few pips a minute around the file's, from a seed of
+  # the clock; a seed of your own replays its walk, an empty value keeps the file's prices.
+  export QUILL_STANDIN_PRICE_WALK=${QUILL_STANDIN_PRICE_WALK-$(date +%s)}
   # The news stand-in offers its sample titles to the news viewer once the main window exists.
   export QUILL_STANDIN_NEWS_JSON=${QUILL_STANDIN_NEWS_JSON:-$root/stand_ins/news/sample_feed.json}
   export QUILL_STANDIN_NEWS_AUTO=${QUILL_STANDIN_NEWS_AUTO:-1}

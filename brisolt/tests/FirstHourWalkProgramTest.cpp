@@ -10,6 +10,7 @@
 #include "driver/ProgramFolder.h"
 #include "common_data/tests/support/WindowWalk.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,16 +183,25 @@ void FirstHourWalk::ExpectTipsApart(const char* screen)
 }
 
 // The work sheet tab's context menu at level 5, opened with the mouse: a screen reader finds it
-// under the sheets' tab bar as a menu with its name and its three entries.
-TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenu)
+// under the sheets' tab bar as a menu with its name and its three entries. The frames' titles and
+// the Add Component menu read the components' names, not their identifiers.
+TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenuAndComponentsByTheirNames)
 {
-    const auto seen = Walk("sheetmenu", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so")});
+    const auto seen = Walk("sheetmenu", {standIn("libStandInDealing.so"), standIn("libStandInNews.so"), standIn("libStandInQuotes.so"),
+                                         standIn("libStandInTables.so")});
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     ASSERT_NE(seen.value(QStringLiteral("sheet_tab")), QStringLiteral("none")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_name")), QStringLiteral("Sheet menu")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_items")), QStringLiteral("Create new sheet|Close|Rename")) << context;
+    // The frame's title and the Add Component menu read the names the components give.
+    EXPECT_EQ(seen.value(QStringLiteral("frame_titles")), QStringLiteral("Quotes table")) << context;
+    QStringList entries = seen.value(QStringLiteral("add_entries")).split(QLatin1Char('|'));
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList {QStringLiteral("Chart"), QStringLiteral("News"), QStringLiteral("Quotes table"),
+                                     QStringLiteral("Trade table"), QStringLiteral("Trading panel")}))
+        << context;
 }
 
 TEST_F(FirstHourWalk, TheTipsOfANewDesktopNeverCoverEachOtherAt1280x1024)
@@ -243,8 +253,9 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
     EXPECT_TRUE(value("about_rows").contains(QLatin1String("Stand-in.Dealing;2.5.5;1;"))) << context;
 }
 
-// The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles,
-// each read as a screen reader reads a list item.
+// The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles of
+// today, each read as a screen reader reads a list item; a title opens its story, in the viewer and
+// on the News tab.
 TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
 {
     const auto seen = Walk("news",
@@ -265,7 +276,27 @@ TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
     EXPECT_TRUE(titles[0].startsWith(QLatin1String("A. Calendar of the week: details, "))) << context;
     EXPECT_TRUE(titles[1].startsWith(QLatin1String("B. EUR/USD steady in early trade, "))) << context;
     EXPECT_TRUE(titles[2].startsWith(QLatin1String("C. Markets open the year quietly, "))) << context;
+    // The sample news are of today (or of yesterday, shortly after midnight), never of 2010.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList days {now.toString(QStringLiteral("dd.MM")), now.addDays(-1).toString(QStringLiteral("dd.MM"))};
+    for (const QString& title : titles)
+        EXPECT_TRUE(days.contains(title.right(5))) << title.toStdString() << "\n" << context;
     EXPECT_EQ(seen.value(QStringLiteral("no_news_line")), QStringLiteral("0")) << context;
+
+    // Opened by a double click and by Return, in the viewer and on the News tab: the story box reads
+    // the title, its time and its whole text, holds the keys, and closes by Return and by Escape
+    // for good (the key that closes it opens nothing).
+    EXPECT_EQ(seen.value(QStringLiteral("news_tab")), QStringLiteral("1")) << context;
+    for (const char* key : {"story_click", "story_return", "tab_story_click", "tab_story_return"}) {
+        SCOPED_TRACE(key);
+        const QString story = seen.value(QLatin1String(key));
+        EXPECT_TRUE(story.startsWith(QLatin1String("stand-in: Markets open the year quietly, "))) << context;
+        EXPECT_TRUE(story.endsWith(QLatin1String("to keep to narrow ranges until the first data of the week."))) << context;
+        EXPECT_FALSE(story.contains(QLatin1String("2010"))) << context;
+        EXPECT_TRUE(seen.value(QLatin1String(key) + QStringLiteral("_focus")).contains(QLatin1String("push button:OK"))) << context;
+        EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_closed")), QStringLiteral("1")) << context;
+        EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_stays")), QStringLiteral("1")) << context;
+    }
 }
 
 // Levels 3 (with the news viewer open) and 5 as a screen reader meets them: no control that takes

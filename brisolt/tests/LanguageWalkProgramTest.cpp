@@ -25,7 +25,7 @@ using driver::Library;
 class LanguageWalk : public testsupport::WalkTest {
 protected:
     // The language files, the sounds and the rest of the shipped tree, as the build installs them
-    // beside the program.
+    // beside the program, and the stand-ins' language files beside them, as ./scripts/run puts them.
     void CopyShippedTree()
     {
         const QString shipped = QStringLiteral(QUILL_BIN_DIR "/Localization");
@@ -36,6 +36,9 @@ protected:
             QDir().mkpath(QFileInfo(to).absolutePath());
             ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
         }
+        const QDir standIns(QStringLiteral(QUILL_STANDIN_LANGUAGE_DIR));
+        for (const QString& name : standIns.entryList({QStringLiteral("*.lng")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(standIns.filePath(name), folder.Root() + QStringLiteral("/Localization/Language/") + name)) << name.toStdString();
     }
 
     QMap<QString, QString> Walk()

@@ -3,7 +3,7 @@
 # folder of a terminal that runs from it, and names that terminal's process; once it has ended the
 # folder is made anew. Two ./scripts/run started a moment apart: the second refuses while the first
 # builds, naming it, and the first's terminal keeps its folder. Also the game port of "gm.cfg", the
-# demo's "transport.cfg", and the refusals of ./scripts/run's --game-port before anything is
+# demo's "transport.cfg", the price walk's seed, the stand-ins' language file, and the refusals of ./scripts/run's --game-port before anything is
 # installed or built.
 #   trial_test.sh SOURCE_ROOT
 # A copy of sleep(1) plays the program: /proc/<pid>/exe then names the folder's QuillmarTerminal.
@@ -43,6 +43,10 @@ prepare_trial "$root" "$bin" "$trial" || fail "the first prepare_trial failed"
 grep -q 'Port="2048"' "$trial/transport.cfg" || fail "transport.cfg does not name the demo's dealing server: $(cat "$trial/transport.cfg")"
 [ "${QUILL_STANDIN_TRANSPORT_LISTEN:-}" = "127.0.0.1:2048" ] || fail "the transport stand-in is not told to listen: ${QUILL_STANDIN_TRANSPORT_LISTEN:-}"
 [ -e "$trial/gm.cfg" ] && fail "gm.cfg written without a game port"
+# The demo's market moves (a seed for the quotes stand-in's walk), and the names of the stand-ins'
+# windows have their Russian beside the program's language files.
+[[ "${QUILL_STANDIN_PRICE_WALK:-}" =~ ^[0-9]+$ ]] || fail "no seed for the price walk: ${QUILL_STANDIN_PRICE_WALK:-}"
+[ -e "$trial/Localization/Language/Russian_StandIns.lng" ] || fail "the stand-ins' language file is not in the trial folder"
 touch "$trial/marker"
 "$trial/QuillmarTerminal" 300 &
 first=$!

@@ -21,9 +21,12 @@
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
 #                 and its close button (on the screen of QUILL_WALK_SCREEN)
 #   sheetmenu     "demo" goes to level 5: the work sheet tab's context menu, opened with the mouse,
-#                 is read under the sheets' tab bar as a menu with its name and its entries
+#                 is read under the sheets' tab bar as a menu with its name and its entries; the
+#                 frames' titles and the Add Component menu's entries read the components' names
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
-#                 chart's news: the titles are read as a screen reader reads the list
+#                 chart's news: the titles are read as a screen reader reads the list; a title
+#                 opened by a double click and by Return shows its story in the news stand-in's
+#                 box, which Return and Escape close; the same on the News tab
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
 #                 Quotes header (pressed through its accessible action) turns the frame to the
 #                 quote grid, "Show Quote List" (clicked) back
@@ -230,7 +233,59 @@ def scenario_news(w, program):
     empty = w.find_all(lambda n: n.name.startswith("No news for") and w.showing(n))
     note("no_news_line", 1 if empty else 0)
     shot("news_level2.png")
+    # A double click on a title opens its story in the news stand-in's box, with the keys on OK:
+    # Return closes it, and goes no further. Return on the selected title opens it again, Escape
+    # closes it.
+    title = next((n for n in (items or []) if n.name.startswith("C. ")), None)
+    if title:
+        x, y, width, height = w.extents(title)
+        xdotool("mousemove", x + 10, y + min(8, height // 2))
+        time.sleep(0.2)
+        xdotool("click", "--repeat", "2", "--delay", "80", "1")
+    read_story(w, "story_click", "news_story.png")
+    if title:
+        xdotool("key", "Return")
+    read_story(w, "story_return", "news_story_return.png")
+    # The News tab below: the news component's own list of titles.
+    tab = wait_for(lambda: w.find("News", "page tab"), 10)
+    note("news_tab", 1 if tab else 0)
+    if tab:
+        w.click(tab)
+        listed = wait_for(lambda: w.find_all(lambda n: n.getRoleName() == "list item" and w.showing(n)
+                                             and n.name.endswith("Markets open the year quietly")), 10)
+        note("tab_title", listed[0].name if listed else "none")
+        if listed:
+            x, y, width, height = w.extents(listed[0])
+            xdotool("mousemove", x + width // 2, y + height // 2)
+            time.sleep(0.2)
+            xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            read_story(w, "tab_story_click", "news_tab_story.png")
+            xdotool("key", "Return")
+            read_story(w, "tab_story_return", "news_tab_story_return.png")
     w.exit_program()
+
+
+def story_box(w):
+    """The news stand-in's story box while it shows (its description is the story, marked as the
+    stand-in's)."""
+    found = w.find_all(lambda n: n.getRoleName() in ("dialog", "alert") and w.showing(n)
+                       and w.description(n).startswith("stand-in: ") and n.name == "News")
+    return found[0] if found else None
+
+
+def read_story(w, key, picture):
+    """Notes what the story box reads (key), which control has the keys (key_focus), whether Return
+    (the first time) or Escape closes it (key_closed) and whether it stays closed (key_stays)."""
+    box = wait_for(lambda: story_box(w), 10)
+    note(key, w.description(box) if box else "none")
+    if not box:
+        return
+    note(key + "_focus", "|".join(w.focused()))
+    shot(picture)
+    xdotool("key", "Return" if key.endswith("click") else "Escape")
+    note(key + "_closed", 1 if wait_for(lambda: not story_box(w), 10) else 0)
+    time.sleep(1.0)
+    note(key + "_stays", 0 if story_box(w) else 1)
 
 
 def scenario_grid(w, program):
@@ -817,7 +872,28 @@ def scenario_sheetmenu(w, program):
     shot("sheet_menu.png")
     xdotool("key", "Escape")
     time.sleep(0.5)
+    # The frames' titles and the Add Component menu read the names the components give, never
+    # their identifiers.
+    titles = sorted(set(n.name for n in w.find_all(lambda n: n.getRoleName() == "label" and w.showing(n)
+                                                  and n.name in COMPONENT_NAMES)))
+    note("frame_titles", "|".join(titles) or "none")
+    add = wait_for(lambda: w.find("Add Component", "push button"), 10)
+    note("add_button", 1 if add else 0)
+    if add:
+        w.click(add)
+        menus = wait_for(lambda: [n for n in w.find_all(lambda n: n.getRoleName() == "popup menu" and w.showing(n))
+                                  if any(c.getRoleName() == "menu item" for c in w.walk(n))], 10)
+        entries = [n.name for n in w.walk(menus[0]) if n.getRoleName() == "menu item"] if menus else []
+        note("add_entries", "|".join(entries) or "none")
+        shot("add_component_menu.png")
+        xdotool("key", "Escape")
+        time.sleep(0.5)
     w.exit_program()
+
+
+# The names the stand-in components give, and their identifiers.
+COMPONENT_NAMES = {"Quotes table", "Trade table", "News", "Chart", "Trading panel", "QuoteModernTable", "TradeTable",
+                   "deDozeZazari", "Graphics Modern", "DealingModern"}
 
 
 def node_line(w, node):

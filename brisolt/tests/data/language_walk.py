@@ -16,7 +16,8 @@
 #
 # Texts are found by the language files the program ships (its "Localization/Language"), so the
 # walk follows them. Windows and controls of the stand-ins (accessible description "stand-in", or "stand-in: " and a hint) are
-# left aside: their texts are the stand-ins' own. Environment: QUILL_WALK_SHOTS (a folder for the
+# left aside: their texts are the stand-ins' own. The names they give their windows, which the
+# frames' titles show, are read as the program's: their Russian is the stand-ins' language file. Environment: QUILL_WALK_SHOTS (a folder for the
 # pictures), QUILL_WALK_DUMP (a folder for the accessibility trees). Exit code 0 when the walk ran to
 # its end (whatever it saw), 2 when the X server could not start.
 import os
@@ -37,8 +38,6 @@ walk_support.configure(RESULT)
 # combo box reads as its value), currencies and the clock's zone.
 NAMES = {"Velmora", "QuillmarTerminal", "MetaTrader", "MetaTrader4", "demo", "English", "Dow", "Jones", "GMT", "USD",
          "EUR", "GBP", "JPY", "CHF", "F1", "Lindbrae"}
-# The titles the stand-ins give their windows (message 5022), which the main window's frames show.
-STANDIN_TITLES = {"DealingModern"}
 SYMBOL = re.compile(r"^[A-Z]{3}(/[A-Z]{3})?$|^[A-Z]{6}$")
 LATIN_WORD = re.compile(r"[A-Za-z][A-Za-z0-9]*")
 CYRILLIC = re.compile(r"[\u0400-\u04FF]")
@@ -176,7 +175,7 @@ def foreign_words(texts, language):
     Russian, Cyrillic ones under English."""
     found = set()
     for role, text in texts:
-        if role == "application" or text in STANDIN_TITLES:
+        if role == "application":
             continue
         for code in MODULE_CODES:
             text = text.replace(code, " ")
