@@ -22,8 +22,10 @@ FocusScope {
     property string normalImage: "qrc:/FxCommon/images/market_range_nofocus.png"
     property string hoverImage: "qrc:/FxCommon/images/market_range_nofocus.png"
     property bool passwordMode: false
-    // The field's name for a screen reader (its label's text, say).
+    // The field's name for a screen reader (its label's text, say), and what it reads after it.
     property string accessibleName
+    property string accessibleDescription
+    property alias readOnly: textInput.readOnly
     property variant validState: null
     property bool isValidInput: !validator || validator.state === undefined || validState === null
                                 || validator.state === validState
@@ -55,8 +57,9 @@ FocusScope {
     }
     // What a screen reader meets in password mode: one enabled, focusable password field with
     // the field's name and the masked text only. The input that holds the password stays out of
-    // the accessibility tree and sends no text of its own to it; a focus request made through the
-    // field (an assistive tool's) hands the keyboard on to that input.
+    // the accessibility tree and sends no text of its own to it; its focus is told from this field
+    // (accessibleFocusNode), and a focus request made through the field (an assistive tool's)
+    // hands the keyboard on to that input.
     TextInput {
         id: accessibleMask
         objectName: "accessibleMask"
@@ -72,6 +75,7 @@ FocusScope {
         onActiveFocusChanged: if (activeFocus) textInput.forceActiveFocus()
         Accessible.role: Accessible.EditableText
         Accessible.name: mainTextInput.accessibleName
+        Accessible.description: mainTextInput.accessibleDescription
         Accessible.focusable: true
         Accessible.focused: textInput.activeFocus
     }
@@ -92,6 +96,9 @@ FocusScope {
         Accessible.role: mainTextInput.passwordMode ? Accessible.Client : Accessible.EditableText
         Accessible.ignored: mainTextInput.passwordMode
         Accessible.name: mainTextInput.accessibleName
+        Accessible.description: mainTextInput.accessibleDescription
+        // The node a screen reader hears this input's focus from (QuickAccessibleState.h).
+        property Item accessibleFocusNode: mainTextInput.passwordMode ? accessibleMask : null
         font.family: fontModel.GetFamily(FontModel.FontStandartTextInput)
         font.pixelSize: fontModel.GetSize(FontModel.FontStandartTextInput)
         color: mainTextInput.enabled ? "black" : "gray"
