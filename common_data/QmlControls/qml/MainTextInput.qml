@@ -1,5 +1,6 @@
 import QtQuick
 import FxComponent 1.0
+import QStyleItem 1.0
 
 // A one-line text input in a bordered field, with a tool tip and a password mode. Where a form puts
 // it into its keyboard order (activeFocusOnTab on the field), the border turns to the focus frame
@@ -15,7 +16,7 @@ FocusScope {
     property alias text: textInput.text
     property alias borderImage: border
     property alias inputItem: textInput
-    property alias textToolTip: frame.tooltip
+    property string textToolTip
     property alias fontSizeText: textInput.font.pixelSize
     property alias fontFamily: textInput.font.family
     property int rightTextAreaMargin: 8
@@ -48,12 +49,6 @@ FocusScope {
     FocusFrame {
         control: textInput
         outset: 0
-    }
-    FrameWithToolTip {
-        id: frame
-        anchors.fill: parent
-        activeFocusOnPress: false
-        enabled: false
     }
     // What a screen reader meets in password mode: one enabled, focusable password field with
     // the field's name and the masked text only. The input that holds the password stays out of
@@ -105,5 +100,29 @@ FocusScope {
         cursorVisible: mainTextInput.enabled && activeFocus
         Keys.onReleased: mainTextInput.keyReleased()
         onActiveFocusChanged: { if (!activeFocus) mainTextInput.lostFocus() }
+    }
+    // The tool tip: shown after the pointer rested a second over the field. The hover area lies
+    // over the input but takes no button, so that presses and selections stay the input's.
+    QStyleItem {
+        id: toolTipFrame
+        anchors.fill: parent
+        elementType: "noborderframe"
+        raised: true
+        visible: false
+    }
+    MouseArea {
+        id: hoverArea
+        objectName: "toolTipArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        hoverEnabled: true
+        cursorShape: Qt.IBeamCursor
+        onPositionChanged: toolTipTimer.restart()
+    }
+    Timer {
+        id: toolTipTimer
+        interval: 1000
+        running: hoverArea.containsMouse && mainTextInput.textToolTip.length > 0
+        onTriggered: toolTipFrame.showToolTip(mainTextInput.textToolTip)
     }
 }

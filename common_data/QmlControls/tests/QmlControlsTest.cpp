@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -513,6 +514,30 @@ TEST_F(QmlControls, EditableComboBoxAndTextInputOfTheLoginPage)
     EXPECT_EQ(view->rootObject()->property("accepts").toInt(), 1);
     password->setProperty("text", QStringLiteral("x").repeated(40));
     EXPECT_EQ(password->property("text").toString().size(), 30);
+}
+
+// A text field's tool tip shows once the pointer rests over it; a press still goes to the input,
+// which takes the keys and the typing.
+TEST_F(QmlControls, ATextFieldShowsItsToolTipUnderThePointerAndStillTakesTheClick)
+{
+    auto view = Show(kImports + "Item { width: 300; height: 100\n"
+                                "  TerminalTextInput { objectName: 'field'; x: 20; y: 20; width: 200\n"
+                                "    textToolTip: '/home/trader/sounds/startModern.wav' } }\n");
+    QQuickItem* field = Find(*view, "field");
+    ASSERT_NE(field, nullptr);
+    QQuickItem* input = field->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    ASSERT_NE(input, nullptr);
+    QToolTip::hideText();
+    QTest::mouseMove(view.get(), QPoint(60, 30));
+    QTest::mouseMove(view.get(), QPoint(62, 31));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("/home/trader/sounds/startModern.wav"));
+    QToolTip::hideText();
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(62, 31));
+    EXPECT_TRUE(input->hasActiveFocus());
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_B})
+        QTest::keyClick(view.get(), key);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
 }
 
 TEST_F(QmlControls, ButtonBehaviorClicksOnlyOnAReleaseInside)
