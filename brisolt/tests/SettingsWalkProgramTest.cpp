@@ -64,7 +64,7 @@ protected:
                                                "combo box:Choose language"))
             << context;
         // The password field's focus is heard from the listed password field.
-        EXPECT_EQ(value("password_heard"), std::string("password text:1")) << context;
+        EXPECT_EQ(value("password_heard"), std::string("password text:Password:1")) << context;
         EXPECT_EQ(value("russian_row"), std::string("1")) << context;
         EXPECT_EQ(value("box_after_list"), std::string("combo box:Choose language")) << context;
         EXPECT_EQ(value("box_reads"), std::string("Русский")) << context;
@@ -136,7 +136,7 @@ TEST_F(SettingsWalk, TheProxyTestIsWalkedByTheKeysAndSaysItsResult)
     EXPECT_EQ(value("proxytest_lap"), std::string("check box:Enable proxy server|text:Address|text:Port|text:Login|"
                                                    "password text:Password|text:Testing attempt time|push button:Test"))
         << context;
-    EXPECT_EQ(value("proxytest_password_heard"), std::string("password text:1")) << context;
+    EXPECT_EQ(value("proxytest_password_heard"), std::string("password text:Password:1")) << context;
     ASSERT_EQ(value("proxytest_window"), std::string("1")) << context;
     EXPECT_EQ(value("proxytest_keys"), std::string("push button:Close")) << context;
     EXPECT_EQ(value("proxytest_tab"), std::string("push button:Close")) << context;

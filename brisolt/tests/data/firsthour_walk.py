@@ -65,16 +65,7 @@ FOCUS = os.path.join(PROGRAM_FOLDER, "focus.log")
 
 
 def heard_since(mark, word):
-    """The nodes the focus events since line `mark` came from whose name holds `word`, each once
-    in the order heard, as "role:name:listed" (listed 1 when its parent lists it)."""
-    nodes = []
-    for line in focus_heard(FOCUS, mark):
-        parts = line.split("|")
-        if len(parts) == 4 and word in parts[2]:
-            node = "%s:%s:%s" % (parts[1], parts[2], parts[3])
-            if node not in nodes:
-                nodes.append(node)
-    return "|".join(nodes) or "none"
+    return walk_support.heard_from(FOCUS, mark, word)
 
 
 def hold_port():

@@ -131,14 +131,8 @@ def first_lap(w, key):
 
 
 def password_heard(mark):
-    """The nodes the focus events since line `mark` came from that are named "Password", each once,
-    as "role:listed" (listed 1 when its parent lists it)."""
-    nodes = []
-    for line in focus_heard(FOCUS, mark):
-        parts = line.split("|")
-        if len(parts) == 4 and parts[2] == "Password" and "%s:%s" % (parts[1], parts[3]) not in nodes:
-            nodes.append("%s:%s" % (parts[1], parts[3]))
-    return "|".join(nodes) or "none"
+    """The nodes the password field's focus was heard from since line `mark`."""
+    return walk_support.heard_from(FOCUS, mark, "Password")
 
 
 def choose_russian(w, key):

@@ -144,6 +144,20 @@ def focus_heard(path, since=0):
         return [line.strip() for line in log][since:]
 
 
+def heard_from(path, since, word):
+    """The nodes the focus events noted in path from line `since` on came from whose name holds
+    `word`, each once in the order heard, as "role:name:listed" (listed 1 when its parent lists
+    it), joined by "|"; "none" when there were none."""
+    nodes = []
+    for line in focus_heard(path, since):
+        parts = line.split("|")
+        if len(parts) == 4 and word in parts[2]:
+            node = "%s:%s:%s" % (parts[1], parts[2], parts[3])
+            if node not in nodes:
+                nodes.append(node)
+    return "|".join(nodes) or "none"
+
+
 def start_program(folder, changes=None, log_mode="w"):
     """Starts the program of folder on this display with its accessibility on; its output goes to
     folder/program.out. changes: environment variables to set, or to remove where the value is
