@@ -440,6 +440,11 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0581", "top"},
     {"ma0582", "right"},
     {"ma0583", "bottom"},
+    // The proxy test form's "Status:" line: while it tests, then its result.
+    {"ma0680", "Testing the connection..."},
+    {"ma0681", "Test finished: the proxy server works"},
+    {"ma0682", "Test finished: no connection through the proxy server"},
+    {"ma0683", "Test finished: the proxy server works; %1 of %2 connections failed"},
     // The proxy test form: the leg that failed when the tunnel did not stand.
     {"ma0584", "The proxy server %1 could not be found"},
     {"ma0585", "The proxy server %1 could not be reached"},

@@ -144,13 +144,19 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     EXPECT_EQ(value("login_tab_order"), QStringLiteral("password text:Password|check box:Remember login|link:Restore|"
                                                        "link:Open practice account|link:Enter the platform without registering"))
         << context;
+    // A screen reader hears the password field's focus from the password field its parent lists.
+    EXPECT_EQ(value("password_heard"), QStringLiteral("password text:Password:1")) << context;
     EXPECT_EQ(value("choice_focus"), QStringLiteral("push button:For beginning")) << context;
+    // The level page's heading and question read as texts.
+    EXPECT_EQ(value("choice_texts"), QStringLiteral("label:Program level selection|label:Please, choose the option suitable for you."))
+        << context;
     EXPECT_EQ(value("back_focus"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("login_focus_again"), QStringLiteral("1")) << context;
     ASSERT_EQ(value("password_field"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_enabled"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_grab"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_focused"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("password_grab_heard"), QStringLiteral("password text:Password:1")) << context;
     ASSERT_EQ(value("logged_in"), QStringLiteral("1")) << context;
     EXPECT_NE(value("tabs_to_level"), QStringLiteral("none")) << context;
     EXPECT_EQ(value("level_menu"), QStringLiteral("1")) << context;
@@ -166,6 +172,9 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     EXPECT_EQ(value("level5_text"), QStringLiteral("Level 5 is available in alpha-testing mode. Some functions won't be enabled"))
         << context;
     EXPECT_EQ(value("level_kept"), QStringLiteral("2")) << context;
+    // The exit's question opens with the keys on "Yes": Return ends the program at once.
+    EXPECT_EQ(value("exit_keys_on"), QStringLiteral("push button:Yes")) << context;
+    EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
 }
 
 // The tips of the level-2 desktop on a screen of the given size: three tips, none of whose frames
@@ -231,6 +240,7 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
     EXPECT_EQ(value("login_password_name"), QStringLiteral("Password")) << context;
     EXPECT_EQ(value("login_password_text"), QString(9, QChar(0x25CF))) << context;
     EXPECT_EQ(value("login_password_readers"), QStringLiteral("none")) << context;
+    EXPECT_EQ(value("login_password_heard"), QStringLiteral("password text:Password:1")) << context;
     ASSERT_EQ(value("logged_in"), QStringLiteral("1")) << context;
 
     ASSERT_EQ(value("remember_boxes"), QStringLiteral("1")) << context;
@@ -244,6 +254,10 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
     EXPECT_EQ(value("proxy_password_field"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("proxy_password_text"), QString(10, QChar(0x25CF))) << context;
     EXPECT_EQ(value("proxy_password_readers"), QStringLiteral("none")) << context;
+    EXPECT_EQ(value("proxy_password_heard"), QStringLiteral("password text:Password:1")) << context;
+    // The sound file: its name whole, its full path read after it.
+    EXPECT_EQ(value("sound_file_text"), QStringLiteral("startModern.wav")) << context;
+    EXPECT_TRUE(value("sound_file_path").endsWith(QLatin1String("/Localization/Sound/startModern.wav"))) << context;
 
     ASSERT_EQ(value("about_table"), QStringLiteral("1")) << context;
     const QStringList rows = value("about_rows").split(QLatin1Char('|'));
@@ -336,7 +350,20 @@ TEST_F(FirstHourWalk, EveryControlTheKeyboardReachesAndEveryWindowReadsAName)
     }
     ASSERT_EQ(value("about"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("unnamed_about"), QStringLiteral("none")) << context;
-    EXPECT_NE(value("about_tabs_to_close"), QStringLiteral("none")) << context;
+    // No scroll bar (or any other part) of About is listed as a window of its own.
+    EXPECT_EQ(value("about_app_children"), QStringLiteral("dialog|frame")) << context;
+    // The company's texts read as texts: product line, version, product, contacts, the notice.
+    const QStringList texts = value("about_texts").split(QLatin1Char('|'));
+    const QString contacts = QStringLiteral("Quillmar Ltd./+44 20 0000 0000/support@quillmar.example/https://www.quillmar.example/en");
+    for (const QString& text : {QStringLiteral("Quillmar Ltd."), QStringLiteral("2.5.5"), QStringLiteral("Velmora trading terminal"),
+                                contacts, QStringLiteral("This software is provided as is, without warranty of any kind.")})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\n" << context;
+    // Tab: the contact text, its two links, the module table, Close.
+    EXPECT_EQ(value("about_tab_order"), QStringLiteral("label:") + contacts
+                                            + QStringLiteral("|link:support@quillmar.example|link:https://www.quillmar.example/en"
+                                                             "|table:List of modules|push button:Close"))
+        << context;
+    EXPECT_GT(value("about_rows_scrolled_in").toInt(), 0) << context;
 }
 
 // Level 3 by the level menu, then the Quotes header's toggle: "Show Quote Grid" turns the frame to

@@ -682,7 +682,7 @@ QQuickItem* sceneItem(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
+TEST_F(LoginFormTest, TextsOverThePictureSitOnThePanelColour)
 {
     MainGui::FormAuthorization* form = OpenForm();
     ASSERT_NE(form, nullptr);
@@ -695,12 +695,15 @@ TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
         const char* link;
         bool levelPage;
     };
-    for (const Case& c : {Case {"restoreLink", false}, Case {"withoutRegistrationLink", false},
+    for (const Case& c : {Case {"restoreLink", false}, Case {"withoutRegistrationLink", false}, Case {"checkBoxText", false},
                           Case {"beginnerLink", true}, Case {"expertLink", true}, Case {"bottomLink", true}}) {
         Item(form, "chooseTraderLevel")->setVisible(c.levelPage);
         Item(form, "waitAuthorization")->setVisible(!c.levelPage);
         settle();
-        QQuickItem* link = sceneItem(form->rootObject(), QString::fromLatin1(c.link));
+        // "Remember login" is the words of its box.
+        QQuickItem* link = QLatin1String(c.link) == QLatin1String("checkBoxText")
+                               ? Item(form, "rememberBox")->findChild<QQuickItem*>(QStringLiteral("checkBoxText"))
+                               : sceneItem(form->rootObject(), QString::fromLatin1(c.link));
         ASSERT_NE(link, nullptr) << c.link;
         ASSERT_TRUE(link->isVisible()) << c.link;
         const QImage shot = form->grabFramebuffer();
@@ -711,6 +714,32 @@ TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
             const QPoint at = link->mapToScene(point).toPoint();
             EXPECT_EQ(shot.pixelColor(at).name(), QStringLiteral("#eff8fa")) << c.link << " at " << at.x() << "," << at.y();
         }
+    }
+}
+
+// The pages' headings read as texts: the login page's title, the level page's title and its
+// question.
+TEST_F(LoginFormTest, ThePagesHeadingsReadAsTexts)
+{
+    QAccessible::setActive(true);
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    customer->StatusChanged(0);
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    settle();
+    struct Case {
+        const char* page;
+        const char* item;
+        const char* text;
+    };
+    for (const Case& c : {Case {"waitAuthorization", "title", "ma1053"}, Case {"chooseTraderLevel", "title", "ma1059"},
+                          Case {"chooseTraderLevel", "description", "ma1060"}}) {
+        QQuickItem* item = sceneItem(Item(form, c.page), QLatin1String(c.item));
+        ASSERT_NE(item, nullptr) << c.page << " " << c.item;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(node, nullptr) << c.item;
+        EXPECT_EQ(node->role(), QAccessible::StaticText) << c.page << " " << c.item;
+        EXPECT_EQ(node->text(QAccessible::Name), QLatin1String(c.text)) << c.page << " " << c.item;
     }
 }
 
@@ -776,6 +805,14 @@ TEST_F(LoginFormTest, TabReachesRememberLoginAfterThePassword)
     press(Qt::Key_Tab);
     ASSERT_TRUE(remember->hasActiveFocus());
     EXPECT_TRUE(frame->isVisible());
+    // The frame goes round the box and its words.
+    QQuickItem* words = remember->findChild<QQuickItem*>(QStringLiteral("checkBoxText"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->property("text").toString(), QStringLiteral("ma1058"));
+    const QRectF framed = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    for (QQuickItem* part : {words, remember->findChild<QQuickItem*>(QStringLiteral("box"))})
+        EXPECT_TRUE(framed.contains(part->mapRectToScene(QRectF(0, 0, part->width(), part->height()))))
+            << part->objectName().toStdString();
     const bool before = remember->property("checked").toBool();
     press(Qt::Key_Space);
     EXPECT_EQ(remember->property("checked").toBool(), !before);

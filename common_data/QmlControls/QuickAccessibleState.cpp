@@ -346,7 +346,53 @@ QAccessibleInterface* quickFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+void relayToPlatform(QAccessibleEvent* event);
+
+// What a handler installed before this file's relay gets; null: Qt's own road to the platform.
+QAccessible::UpdateHandler s_nextHandler = nullptr;
+
+void installedRelay(QAccessibleEvent* event)
+{
+    relayAccessibleEvent(event, relayToPlatform);
+}
+
+// Qt hands an event to the platform only while no handler is installed: the relay stands aside
+// for that one call.
+void relayToPlatform(QAccessibleEvent* event)
+{
+    if (s_nextHandler) {
+        s_nextHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(installedRelay);
+}
+
 } // namespace
+
+QObject* accessibleFocusSource(QObject* object)
+{
+    if (!object)
+        return nullptr;
+    QObject* node = object->property(ACCESSIBLE_FOCUS_NODE).value<QObject*>();
+    return node ? node : object;
+}
+
+void relayAccessibleEvent(QAccessibleEvent* event, QAccessible::UpdateHandler next)
+{
+    if (!event || !next)
+        return;
+    if (event->type() == QAccessible::Focus) {
+        QObject* source = accessibleFocusSource(event->object());
+        if (source && source != event->object()) {
+            QAccessibleEvent told(source, QAccessible::Focus);
+            next(&told);
+            return;
+        }
+    }
+    next(event);
+}
 
 void InstallQuickAccessibleState()
 {
@@ -355,6 +401,7 @@ void InstallQuickAccessibleState()
         return;
     installed = true;
     QAccessible::installFactory(quickFactory);
+    s_nextHandler = QAccessible::installUpdateHandler(installedRelay);
 }
 
 } // namespace Gui

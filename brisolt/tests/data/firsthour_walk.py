@@ -14,10 +14,12 @@
 #   relogin       "demo" logs in, File > Close Session through the keyboard (F10, arrows, Return),
 #                 logs in again and reads the connection state of the status bar; the exit
 #                 question's text is read as the program is left
-#   keyboard      Tab walks the login page's fields, check box and links, the level choice and back
-#                 by the keyboard; the login's password field focused through AT-SPI and typed into; from the login
-#                 to level 2 by the keyboard alone (Tab to "Level", Space, Down, Return); Shift+Tab
-#                 out of the quote table back to "Level"; the level-5 warning's text, then Escape
+#   keyboard      Tab walks the login page's fields, check box and links, the level choice (its
+#                 heading and question read as texts) and back by the keyboard, the focus events a
+#                 screen reader hears noted; the login's password field focused through AT-SPI and
+#                 typed into; from the login to level 2 by the keyboard alone (Tab to "Level",
+#                 Space, Down, Return); Shift+Tab out of the quote table back to "Level"; the level-5
+#                 warning's text, then Escape; File > Exit and its question answered by the keys
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
 #                 and its close button (on the screen of QUILL_WALK_SCREEN)
 #   sheetmenu     "demo" goes to level 5: the work sheet tab's context menu, opened with the mouse,
@@ -31,16 +33,18 @@
 #                 Quotes header (pressed through its accessible action) turns the frame to the
 #                 quote grid, "Show Quote List" (clicked) back
 #   secrets       a password typed into the login form and the proxy password in Settings never
-#                 read back through AT-SPI; "Remember password" without "Remember login" and
-#                 "Save and Close" without a port read not enabled; the About form's module table
-#                 reads row by row, cell by cell
+#                 read back through AT-SPI, and a screen reader hears their focus from the password
+#                 fields; "Remember password" without "Remember login" and "Save and Close" without a
+#                 port read not enabled; the sound page's file field reads the file's name and its
+#                 path; the About form's module table reads row by row, cell by cell
 #   emptysheets   "demo" at level 5 closes every work sheet (the sheet's tab menu "Close", then
 #                 "Yes"), leaves by File > Exit, starts the program again and logs in: the empty
 #                 sheet area with a usable "+", and none of the lower levels' components
 #   names         "demo" logs in at level 3 with the news viewer open, then goes to level 5: at each,
 #                 Tab goes round the window, and every control that takes the keyboard, every
-#                 control Tab lands on and every window reads a name; the About form too, whose
-#                 "Close" Tab reaches
+#                 control Tab lands on and every window reads a name; the About form too: its texts
+#                 read, Tab walks its contact text, links, module table and "Close", Page Down
+#                 scrolls the table, and no window but the program's own is listed
 #   memory        sessions (QUILL_WALK_SESSIONS, 6) that each go to level 2 and open the news
 #                 viewer, About, Settings, the information page's web tab and the message list,
 #                 then close the session; the resident size and its anonymous part at the login
@@ -55,10 +59,16 @@ import sys
 import time
 
 import walk_support
-from walk_support import note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool
+from walk_support import focus_heard, listen_focus, note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
+# What a screen reader hears of the focus (focus_events.py).
+FOCUS = os.path.join(PROGRAM_FOLDER, "focus.log")
+
+
+def heard_since(mark, word):
+    return walk_support.heard_from(FOCUS, mark, word)
 
 
 def hold_port():
@@ -387,9 +397,11 @@ def scenario_secrets(w, program):
         return
     time.sleep(1.0)
     xdotool("type", "--delay", "40", "demo")
+    mark = len(focus_heard(FOCUS))
     xdotool("key", "Tab")
     xdotool("type", "--delay", "40", secret)
     time.sleep(1.0)
+    note("login_password_heard", heard_since(mark, "Password"))
     password = password_field(w)
     note("login_password_field", 1 if password else 0)
     note("login_password_name", password.name if password else "none")
@@ -425,6 +437,16 @@ def scenario_secrets(w, program):
         w.press(remember_login)
         time.sleep(0.5)
 
+    # The sound page: the file field reads the file's name, whole, and its path after it.
+    sound_page = w.find("Appearance and Sound", "list item")
+    if sound_page:
+        w.press(sound_page)
+        time.sleep(1.0)
+    sound_file = wait_for(lambda: w.find("Sound file", "text"), 10)
+    note("sound_file_text", field_text(sound_file) if sound_file else "none")
+    note("sound_file_path", w.description(sound_file) if sound_file else "none")
+    shot("secrets_sound_page.png")
+
     # 3. The proxy page: no port with the proxy on greys "Save and Close"; the proxy password
     # typed never reads back.
     proxy = w.find("Proxy", "list item")
@@ -448,10 +470,12 @@ def scenario_secrets(w, program):
         note("save_no_port", sensitive(w, save))
         proxy_secret = "Pr0xyWalk9"
         proxy_password = w.find("Password")
+        mark = len(focus_heard(FOCUS))
         if proxy_password:
             w.click(proxy_password)
             xdotool("type", "--delay", "40", proxy_secret)
             time.sleep(1.0)
+        note("proxy_password_heard", heard_since(mark, "Password"))
         field = password_field(w)
         note("proxy_password_field", 1 if field else 0)
         note("proxy_password_text", field_text(field) if field else "none")
@@ -708,6 +732,7 @@ def scenario_keyboard(w, program):
     # login" (the Enter button is skipped while it is greyed) to the links; the level choice opens
     # with Return and its "Back" returns to the fields.
     walked = []
+    mark = len(focus_heard(FOCUS))
     for _ in range(5):
         xdotool("key", "Tab")
         time.sleep(0.3)
@@ -715,10 +740,19 @@ def scenario_keyboard(w, program):
         if "check box:Remember login" in w.focused():
             shot("keyboard_remember_focus.png")
     note("login_tab_order", "|".join(walked))
+    # The password field's focus is heard from the listed password field, not from a node no
+    # parent lists.
+    note("password_heard", heard_since(mark, "Password"))
     if "link:Enter the platform without registering" in w.focused():
         xdotool("key", "Return")
         time.sleep(1.5)
         note("choice_focus", "|".join(f for f in w.focused() if f.startswith("push button:")) or "none")
+        note("choice_texts", "|".join("%s:%s" % (n.getRoleName(), n.name) for n in
+                                      w.find_all(lambda n: n.getRoleName() == "label" and w.showing(n)
+                                                 and n.name in ("Program level selection",
+                                                                "Please, choose the option suitable for you.")))
+             or "none")
+        shot("keyboard_choice.png")
         xdotool("key", "Tab")
         xdotool("key", "Tab")
         time.sleep(0.3)
@@ -732,9 +766,11 @@ def scenario_keyboard(w, program):
     if not field:
         return
     note("password_enabled", sensitive(w, field))
+    mark = len(focus_heard(FOCUS))
     note("password_grab", 1 if field.queryComponent().grabFocus() else 0)
     time.sleep(0.5)
     note("password_focused", 1 if "password text:Password" in w.focused() else 0)
+    note("password_grab_heard", heard_since(mark, "Password"))
     xdotool("type", "--delay", "40", "demo")
     xdotool("key", "Return")
     level = wait_for(lambda: w.find("Level", "push button"), 30)
@@ -793,7 +829,8 @@ def scenario_keyboard(w, program):
     time.sleep(1.0)
     level = w.find("Level", "push button")
     note("level_kept", level.description if level else "none")
-    w.exit_program()
+    # Leaving by the keys alone: Return answers the exit's question at once.
+    note("exit_keys_on", w.exit_by_keys())
 
 
 def tip_parts(w):
@@ -996,13 +1033,38 @@ def scenario_names(w, program):
             time.sleep(1.5)
             focusable, windows = unnamed(w, about[0])
             note("unnamed_about", " ;; ".join(focusable + windows) or "none")
-            presses = 0
-            while presses < 5 and not any(e == "push button:Close" for e in w.focused()):
+            # Beside the program's windows, none of their parts (a scroll bar's window, say).
+            app = w.application()
+            note("about_app_children", "|".join(sorted({app.getChildAtIndex(i).getRoleName()
+                                                        for i in range(app.childCount)})))
+            # The company's texts read as texts.
+            labels = [n.name.replace("\n", "/") for n in w.walk(about[0])
+                      if n.getRoleName() == "label" and w.showing(n)]
+            note("about_texts", "|".join(labels) or "none")
+            # Tab walks the contact text, its links, the module table and Close.
+            stops = []
+            while len(stops) < 8 and "push button:Close" not in stops:
                 xdotool("key", "Tab")
-                presses += 1
-                time.sleep(0.4)
-            note("about_tabs_to_close", presses if "push button:Close" in w.focused() else "none")
+                time.sleep(0.5)
+                keys = [f for f in w.focused() if not f.startswith(("page tab:", "filler:", "frame:", "dialog:"))]
+                stops.append(keys[-1].replace("\n", "/") if keys else "none")
+                if stops[-1].startswith("link:"):
+                    shot("names_about_link%d.png" % len(stops))
+            note("about_tab_order", "|".join(stops))
             shot("names_about.png")
+            # Back to the table, where Page Down brings the rows below the fold into view.
+            for _ in range(8):
+                if "table:List of modules" in w.focused():
+                    break
+                xdotool("key", "shift+Tab")
+                time.sleep(0.4)
+            rows = lambda: [n.name for n in w.find_all(lambda n: n.getRoleName() == "table row" and w.showing(n))]
+            before = rows()
+            xdotool("key", "Next")
+            time.sleep(0.8)
+            after = rows()
+            note("about_rows_scrolled_in", len([r for r in after if r not in before]))
+            shot("names_about_scrolled.png")
             xdotool("key", "Escape")
             wait_for(lambda: not w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
                                             and n.name.startswith("About ")), 10)
@@ -1022,6 +1084,7 @@ def main():
     note("display", 1)
     held = hold_port()
     w = start_accessibility()
+    listen_focus(FOCUS)
     program = start_program(PROGRAM_FOLDER)
     if SCENARIO == "emptysheets":
         # It starts the program a second time: the one to wait for is the last.
