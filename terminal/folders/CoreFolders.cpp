@@ -4,12 +4,12 @@
 #include "common_data/FileReports.h"
 #include "common_data/settings/Settings.h"
 #include "terminal/folders/ServerAddressFile.h"
+#include "terminal/util/CoreLog.h"
 #include "terminal/util/CoreUtils.h"
 #include "terminal/util/ProfileFile.h"
 #include "terminal/xml/Document.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -188,7 +188,7 @@ bool CCoreFolders::IsTransportConfigMissing()
 {
     if (m_transportState == 0) {
         const QString path = DataRoot() + QStringLiteral("/transport.cfg");
-        qDebug() << QFileInfo(path).absoluteFilePath();
+        qCDebug(lcCore).noquote() << "transport configuration probed:" << QFileInfo(path).absoluteFilePath();
         m_transportState = QFileInfo::exists(path) ? 1 : 2;
     }
     return m_transportState == 2;
@@ -403,7 +403,7 @@ int CCoreFolders::SaveUserDirs()
         document.FindChild(nullptr, kUserDirsElement, 0);
         document.SetModified(true);
         if (!document.Save())
-            qDebug() << "userDirs.cfg not written:" << document.LastError();
+            Common::reportFile(path, QStringLiteral("not written: ") + document.LastError());
     } catch (const std::exception& e) {
         Common::reportFile(path, QStringLiteral("unreadable, left as it is: ") + QString::fromLocal8Bit(e.what()));
     }
