@@ -44,6 +44,7 @@ protected:
             testsupport::writeGameConfig(folder, heldPort);
 
         QProcessEnvironment env = testsupport::walkEnvironment(folder);
+        testsupport::typeEveryMessage(env);
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
@@ -244,7 +245,7 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
 }
 
 // The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles,
-// each read as a screen reader reads a list item.
+// each read as a screen reader reads a list item; the terminal gets no debugging output.
 TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
 {
     const auto seen = Walk("news",
@@ -266,6 +267,9 @@ TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
     EXPECT_TRUE(titles[1].startsWith(QLatin1String("B. EUR/USD steady in early trade, "))) << context;
     EXPECT_TRUE(titles[2].startsWith(QLatin1String("C. Markets open the year quietly, "))) << context;
     EXPECT_EQ(seen.value(QStringLiteral("no_news_line")), QStringLiteral("0")) << context;
+    // The terminal the program was started from got no debugging output on the way: not the
+    // modules loaded, the files probed or the news indicator's handles.
+    EXPECT_EQ(testsupport::debugMessages(folder.Lines("program.out")), QStringList()) << context;
 }
 
 // Levels 3 (with the news viewer open) and 5 as a screen reader meets them: no control that takes
