@@ -43,12 +43,22 @@ void KeyringPasswordStore::Write(const QString& login, const QString& password, 
     job->setAutoDelete(true);
     job->setKey(KeyOf(login));
     job->setTextData(password);
-    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
+    m_writes[job] = login;
+    connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* finished) {
+        m_writes.erase(finished);
         if (done)
             done(finished->error() == QKeychain::NoError);
     });
     m_jobs.Started(job);
     job->start();
+}
+
+QStringList KeyringPasswordStore::UnfinishedWrites() const
+{
+    QStringList logins;
+    for (const auto& [job, login] : m_writes)
+        logins << login;
+    return logins;
 }
 
 void KeyringPasswordStore::Remove(const QString& login, std::function<void(bool)> done)
@@ -222,6 +232,58 @@ bool LoginStore::ForgetAll()
                 m_keyring->Remove(login, {});
     }
     return saved;
+}
+
+QStringList LoginStore::RecordUnsavedPasswords()
+{
+    QStringList unsaved;
+    if (m_keyring)
+        for (const QString& login : m_keyring->UnfinishedWrites())
+            if (!login.isEmpty() && !unsaved.contains(login, Qt::CaseInsensitive))
+                unsaved << login;
+    if (unsaved.isEmpty() || m_path.isEmpty())
+        return unsaved;
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (!document.Open(m_path))
+        return unsaved;
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
+    if (logins.IsNull())
+        return unsaved;
+    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
+        if (item.Name() != QLatin1String("Item")
+            || !unsaved.contains(item.GetValue<QString>(QStringLiteral("Login"), QString()), Qt::CaseInsensitive))
+            continue;
+        item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
+        item.SetAttribute(QStringLiteral("PasswordNotSaved"), QStringLiteral("1"));
+    }
+    if (levels::keepFileToOwner(m_path))
+        document.SaveAs(m_path);
+    return unsaved;
+}
+
+QStringList LoginStore::TakeUnsavedPasswords()
+{
+    QStringList unsaved;
+    if (m_path.isEmpty() || !QFile::exists(m_path))
+        return unsaved;
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (!document.Open(m_path))
+        return unsaved;
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
+    if (logins.IsNull())
+        return unsaved;
+    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
+        if (item.Name() != QLatin1String("Item") || !item.HasAttribute(QStringLiteral("PasswordNotSaved")))
+            continue;
+        const QString login = item.GetValue<QString>(QStringLiteral("Login"), QString());
+        if (!login.isEmpty() && !unsaved.contains(login, Qt::CaseInsensitive))
+            unsaved << login;
+        item.RemoveAttribute(QStringLiteral("PasswordNotSaved"));
+    }
+    // Said once: a file that cannot be written now says it again at the next start.
+    if (!unsaved.isEmpty() && levels::keepFileToOwner(m_path))
+        document.SaveAs(m_path);
+    return unsaved;
 }
 
 } // namespace MainGui
