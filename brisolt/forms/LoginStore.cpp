@@ -234,6 +234,26 @@ bool LoginStore::ForgetAll()
     return saved;
 }
 
+namespace {
+
+// Opens the saved logins, hands each "Item" to edit and writes the file when edit changed one
+// (answered true). False when the file could not be read or written.
+bool editItems(const QString& path, const std::function<bool(CSettings& item)>& edit)
+{
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (path.isEmpty() || !QFile::exists(path) || !document.Open(path))
+        return false;
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
+    bool changed = false;
+    for (CSettings item = logins.IsNull() ? CSettings() : logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate);
+         !item.IsNull(); item = item.Next())
+        if (item.Name() == QLatin1String("Item"))
+            changed = edit(item) || changed;
+    return !changed || (levels::keepFileToOwner(path) && document.SaveAs(path));
+}
+
+} // namespace
+
 QStringList LoginStore::RecordUnsavedPasswords()
 {
     QStringList unsaved;
@@ -241,48 +261,31 @@ QStringList LoginStore::RecordUnsavedPasswords()
         for (const QString& login : m_keyring->UnfinishedWrites())
             if (!login.isEmpty() && !unsaved.contains(login, Qt::CaseInsensitive))
                 unsaved << login;
-    if (unsaved.isEmpty() || m_path.isEmpty())
+    if (unsaved.isEmpty())
         return unsaved;
-    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
-    if (!document.Open(m_path))
-        return unsaved;
-    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
-    if (logins.IsNull())
-        return unsaved;
-    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
-        if (item.Name() != QLatin1String("Item")
-            || !unsaved.contains(item.GetValue<QString>(QStringLiteral("Login"), QString()), Qt::CaseInsensitive))
-            continue;
+    editItems(m_path, [&unsaved](CSettings& item) {
+        if (!unsaved.contains(item.GetValue<QString>(QStringLiteral("Login"), QString()), Qt::CaseInsensitive))
+            return false;
         item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
         item.SetAttribute(QStringLiteral("PasswordNotSaved"), QStringLiteral("1"));
-    }
-    if (levels::keepFileToOwner(m_path))
-        document.SaveAs(m_path);
+        return true;
+    });
     return unsaved;
 }
 
 QStringList LoginStore::TakeUnsavedPasswords()
 {
+    // Said once: a file that cannot be written now says it again at the next start.
     QStringList unsaved;
-    if (m_path.isEmpty() || !QFile::exists(m_path))
-        return unsaved;
-    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
-    if (!document.Open(m_path))
-        return unsaved;
-    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
-    if (logins.IsNull())
-        return unsaved;
-    for (CSettings item = logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate); !item.IsNull(); item = item.Next()) {
-        if (item.Name() != QLatin1String("Item") || !item.HasAttribute(QStringLiteral("PasswordNotSaved")))
-            continue;
+    editItems(m_path, [&unsaved](CSettings& item) {
+        if (!item.HasAttribute(QStringLiteral("PasswordNotSaved")))
+            return false;
         const QString login = item.GetValue<QString>(QStringLiteral("Login"), QString());
         if (!login.isEmpty() && !unsaved.contains(login, Qt::CaseInsensitive))
             unsaved << login;
         item.RemoveAttribute(QStringLiteral("PasswordNotSaved"));
-    }
-    // Said once: a file that cannot be written now says it again at the next start.
-    if (!unsaved.isEmpty() && levels::keepFileToOwner(m_path))
-        document.SaveAs(m_path);
+        return true;
+    });
     return unsaved;
 }
 
