@@ -473,6 +473,9 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0604", "Sheet menu"},
     // The name a screen reader reads of the strip of instrument buttons above the charts.
     {"ma0671", "Chart instruments"},
+    // The start after a run that ended while the desktop keyring still asked about a password.
+    {"ma0690", "The password of the login %1 was not saved: the program was closed while the desktop keyring was "
+               "still asking about it. Log in with the password again to save it."},
 };
 } // namespace
 

@@ -45,6 +45,7 @@ protected:
             testsupport::writeGameConfig(folder, heldPort);
 
         QProcessEnvironment env = testsupport::walkEnvironment(folder);
+        testsupport::typeEveryMessage(env);
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
@@ -269,7 +270,7 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
 
 // The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles of
 // today, each read as a screen reader reads a list item; a title opens its story, in the viewer and
-// on the News tab.
+// on the News tab; the terminal gets no debugging output.
 TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
 {
     const auto seen = Walk("news",
@@ -311,6 +312,9 @@ TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
         EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_closed")), QStringLiteral("1")) << context;
         EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_stays")), QStringLiteral("1")) << context;
     }
+    // The terminal the program was started from got no debugging output on the way: not the
+    // modules loaded, the files probed or the news indicator's handles.
+    EXPECT_EQ(testsupport::debugMessages(folder.Lines("program.out")), QStringList()) << context;
 }
 
 // Levels 3 (with the news viewer open) and 5 as a screen reader meets them: no control that takes

@@ -48,6 +48,11 @@ public:
     }
     void Write(const QString& login, const QString& password, std::function<void(bool)> done) override
     {
+        // The keyring asks the user (a new keyring's password, say), who never answers.
+        if (asking) {
+            unfinished << login;
+            return;
+        }
         if (available)
             passwords[MainGui::KeyringPasswordStore::KeyOf(login)] = password;
         const bool stored = available;
@@ -66,7 +71,10 @@ public:
                 done(removed);
         });
     }
+    QStringList UnfinishedWrites() const override { return unfinished; }
     bool available = true;
+    bool asking = false;
+    QStringList unfinished;
     std::map<QString, QString> passwords;
 };
 
@@ -234,6 +242,37 @@ TEST_F(SavedLoginsTest, RememberWritesTheLoginAndNeverThePassword)
     EXPECT_FALSE(file.contains(" Password=\"")) << file.constData();
     EXPECT_FALSE(file.contains("pw1"));
     EXPECT_EQ(keyring->passwords[QStringLiteral("login:TRADER")], QStringLiteral("pw1"));
+}
+
+// The program ends while the keyring still asks the user about a password: the password is not
+// kept, anywhere, and the next start names the login once.
+TEST_F(SavedLoginsTest, APasswordTheKeyringStillAsksAboutAtTheEndIsNotKeptAndNamedOnce)
+{
+    EXPECT_TRUE(store->Remember(QStringLiteral("other"), QStringLiteral("pw2")));
+    settle();
+    keyring->asking = true;
+    EXPECT_TRUE(store->Remember(QStringLiteral("trader"), QStringLiteral("pw1")));
+    settle();
+    EXPECT_EQ(store->RecordUnsavedPasswords(), QStringList {QStringLiteral("trader")});
+    const QByteArray file = ReadFile();
+    EXPECT_TRUE(file.contains("<Item IsRememberPassword=\"0\" Login=\"trader\" PasswordNotSaved=\"1\"/>")) << file.constData();
+    EXPECT_TRUE(file.contains("<Item IsRememberPassword=\"1\" Login=\"other\"/>")) << file.constData();
+    EXPECT_FALSE(file.contains("pw1"));
+    EXPECT_EQ(keyring->passwords.count(QStringLiteral("login:TRADER")), size_t(0));
+
+    // The next start: named once, and no password offered.
+    keyring->asking = false;
+    store = std::make_unique<MainGui::LoginStore>(path, keyring);
+    EXPECT_EQ(store->TakeUnsavedPasswords(), QStringList {QStringLiteral("trader")});
+    EXPECT_EQ(store->TakeUnsavedPasswords(), QStringList());
+    EXPECT_FALSE(ReadFile().contains("PasswordNotSaved")) << ReadFile().constData();
+    auto model = Model();
+    model->SetCurrentLogin(QStringLiteral("trader"));
+    settle();
+    EXPECT_EQ(model->GetCurrentPassword(), QString());
+    model->SetCurrentLogin(QStringLiteral("other"));
+    settle();
+    EXPECT_EQ(model->GetCurrentPassword(), QStringLiteral("pw2"));
 }
 
 TEST_F(SavedLoginsTest, ADamagedFileIsSetAsideBeforeANewOneIsWritten)
