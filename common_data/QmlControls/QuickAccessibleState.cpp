@@ -1,5 +1,7 @@
 #include "common_data/QmlControls/QuickAccessibleState.h"
 
+#include "common_data/QmlControls/SceneFocusAnnouncer.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -355,6 +357,7 @@ void InstallQuickAccessibleState()
         return;
     installed = true;
     QAccessible::installFactory(quickFactory);
+    InstallSceneFocusAnnouncer();
 }
 
 } // namespace Gui

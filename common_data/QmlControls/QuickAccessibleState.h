@@ -13,6 +13,8 @@
 //   widget that shows the item's scene, without which no key reaches the item.
 // - A combo box's open list is read under the box, and names the box as its parent: a menu that a
 //   node lists among its children carries that node in its property ACCESSIBLE_LISTED_BY.
+// - Focus: a view's scene speaks for the view as the keyboard comes in (SceneFocusAnnouncer.h,
+//   installed with the wrappers).
 // Everything else (name, role, text, actions, the items' own children) is Qt's.
 //
 // The program installs it once, right after its application object exists and before any Quick
