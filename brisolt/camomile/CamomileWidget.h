@@ -49,6 +49,12 @@ public:
     virtual bool IsEmpty() const { return false; }
     bool IsMaximized() const { return m_maximizedIn != nullptr; }
 
+    // The frame's first control on the keyboard's road (its content's, then its title bar's
+    // buttons), in the window's Tab order; null when none takes Tab now.
+    QWidget* FirstKeyControl() const;
+    // Gives the keys to that control; false when there is none.
+    bool TakeKeyboard();
+
     QWidget* Content() const { return m_content; }
     RootCamomileSplitter* Root() const { return m_root; }
     CamomileToolBar* ToolBar() const { return m_toolBar; }
