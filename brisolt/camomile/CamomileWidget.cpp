@@ -371,6 +371,7 @@ CamomileToolBar::CamomileToolBar(brisolt::FrameHost& module, QWidget* header, QW
     m_maximizeButton->setStyle(m_maximizeStyle.get());
     m_maximizeButton->setToolTip(m_host.Text("ma1272"));
     m_maximizeButton->setAccessibleName(m_host.Text("ma1272"));
+    m_maximizeButton->installEventFilter(this);
 
     m_spacer = new QWidget(this);
     m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -485,6 +486,25 @@ void CamomileToolBar::paintEvent(QPaintEvent*)
         painter.drawTiledPixmap(rect(), m_background);
     else
         painter.fillRect(rect(), Qt::white);
+    // The maximize button is hardly larger than its picture, whose own border its focus frame
+    // would only recolour: while it has the keys (moved by the user) a ring around it shows so.
+    if (m_maximizeButton->hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(QPen(FocusRingColour(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(FocusRingRect());
+    }
+}
+
+QRect CamomileToolBar::FocusRingRect() const
+{
+    return m_maximizeButton->geometry().adjusted(-3, -3, 2, 2);
+}
+
+bool CamomileToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_maximizeButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(FocusRingRect().adjusted(-1, -1, 1, 1));
+    return QToolBar::eventFilter(watched, event);
 }
 
 CWidgetAction::CWidgetAction(CamomileToolBar* bar)

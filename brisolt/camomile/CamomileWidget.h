@@ -7,6 +7,7 @@
 
 #include "brisolt/frames/ModuleWidget.h"
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -110,6 +111,9 @@ public:
     QString Title() const;
     void SetMaximizeChecked(bool checked);
     QPushButton* MaximizeButton() const { return m_maximizeButton; }
+    // The ring drawn around the maximize button while it has the keys, in the buttons' focus colour.
+    QRect FocusRingRect() const;
+    static QColor FocusRingColour() { return QColor(0x2a, 0x52, 0x8c); }
     // The close action's button (the tool bar may create it again).
     QPushButton* CloseButton() const;
 
@@ -125,6 +129,7 @@ public slots:
     void OnSetAddingComponentMode(bool);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -691,6 +691,11 @@ TEST_F(SheetsTest, TheKeysPlaceAComponentAndExpandAndCloseItsFrame)
     EXPECT_EQ(keys(), expand);
     EXPECT_TRUE(added->IsFocused());
     EXPECT_FALSE(quotes->IsFocused());
+    // Hardly larger than its picture, "Expand" shows a ring around it while it has the keys.
+    Settle(sheet);
+    const QRect ring = added->ToolBar()->FocusRingRect();
+    EXPECT_EQ(QColor(added->ToolBar()->grab().toImage().pixel(ring.left(), ring.center().y())),
+              Camomile::CamomileToolBar::FocusRingColour());
 
     // "Expand" by Return, and back by Return, the keys staying on it.
     press(Qt::Key_Return);
