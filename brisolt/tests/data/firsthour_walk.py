@@ -917,16 +917,25 @@ def close_tips(w):
     wait_for(lambda: not w.find_all(lambda n: n.name == "Tip" and w.showing(n)), 10)
 
 
-def scenario_names(w, program):
-    if not login(w):
+def logged_in(w, fresh=False):
+    """Logs "demo" in (on a fresh start's form, whatever its login field holds replaced), notes
+    "form" and the level ("level_first") and closes the first tips; answers whether the desktop
+    came."""
+    if not (fresh_login(w) if fresh else login(w)):
         note("form", 0)
-        return
+        return False
     note("form", 1)
     level = wait_for(lambda: w.find("Level", "push button"), 30)
     note("level_first", level.description if level else "none")
     if not level:
-        return
+        return False
     close_tips(w)
+    return True
+
+
+def scenario_names(w, program):
+    if not logged_in(w):
+        return
     # The news viewer beside the chart takes the keyboard too.
     news = wait_for(lambda: w.find("Show news"), 20)
     if news:
@@ -1188,15 +1197,8 @@ def scenario_focusreads(w, program):
     # nothing with the keys at this level, is no Tab stop; the main tabs and the chart's tabs show
     # where the keys are (pictures); Return presses "Trade" and "Report" as Space does.
     events = os.path.join(PROGRAM_FOLDER, "focus_events.log")
-    if not fresh_login(w):
-        note("form", 0)
+    if not logged_in(w, fresh=True):
         return
-    note("form", 1)
-    level = wait_for(lambda: w.find("Level", "push button"), 30)
-    note("level_first", level.description if level else "none")
-    if not level:
-        return
-    close_tips(w)
     time.sleep(1.0)
     walk_support.listen(events, "object:state-changed:focused")
     # Once round the window, noting which control each Tab gave the keys to, as a reader hears it.
