@@ -430,6 +430,82 @@ TEST_F(FirstHourWalk, ALevelFiveLoginAfterEverySheetWasClosedShowsTheEmptySheetA
     EXPECT_EQ(value("exit"), "0") << context;
 }
 
+// Level 5 by the keys alone: Tab reaches "Add Component" and Return opens its menu (read under the
+// button) with the first component selected; Return starts placing it with the keys on "Place at
+// the left of the sheet", Tab goes round the sheet's edges and the marked frame's sides, and
+// Return on "Place at the right of the sheet" places it, the new frame taking the keys. Tab to the
+// new frame's "Close", Return, and Return on the question close it; a frame's "Expand" takes Space
+// both ways; Shift+F10 on the sheet tab opens its menu on "Create new sheet"; the level menu is
+// read under "Level".
+TEST_F(FirstHourWalk, LevelFivePlacesAndClosesAComponentByTheKeysAlone)
+{
+    accountLevel = 5;
+    timeoutMs = 500000;
+    const auto seen = Walk("placekeys", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"),
+                                         standIn("libStandInTables.so"), standIn("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("form"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level_first"), QStringLiteral("5")) << context;
+    ASSERT_NE(value("tabs_to_add"), QStringLiteral("none")) << context;
+    ASSERT_EQ(value("add_menu"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("add_menu_parent"), QStringLiteral("push button:Add Component")) << context;
+    const QString component = value("add_menu_first");
+    ASSERT_NE(component, QStringLiteral("none")) << context;
+    EXPECT_EQ(value("add_menu_selected"), QStringLiteral("menu item:") + component) << context;
+
+    ASSERT_EQ(value("targets_shown"), QStringLiteral("1")) << context;
+    const QStringList met = value("targets_met").split(QLatin1Char(';'));
+    const QStringList round {QStringLiteral("Place at the left of the sheet"),  QStringLiteral("Place at the top of the sheet"),
+                             QStringLiteral("Place at the right of the sheet"), QStringLiteral("Place at the bottom of the sheet"),
+                             QStringLiteral("Place at the left of the frame"),  QStringLiteral("Place at the top of the frame"),
+                             QStringLiteral("Place at the right of the frame"), QStringLiteral("Place at the bottom of the frame")};
+    EXPECT_EQ(met.mid(0, round.size()), round) << context;
+    ASSERT_EQ(value("right_focus"), QStringLiteral("1")) << context;
+    ASSERT_EQ(value("placed"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("targets_after"), QStringLiteral("0")) << context;
+    // The new frame has the keys: its first control (the component's own, here the stand-in's).
+    EXPECT_EQ(value("keys_in_new_frame"), QStringLiteral("1")) << context;
+
+    ASSERT_EQ(value("close_focus"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("close_question"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("closed"), QStringLiteral("1")) << context;
+    EXPECT_NE(value("focus_after_closing"), QStringLiteral("none")) << context;
+
+    ASSERT_EQ(value("expand_focus"), QStringLiteral("1")) << context;
+    EXPECT_TRUE(value("expanded").endsWith(QStringLiteral(":Hide"))) << context;
+    EXPECT_TRUE(value("restored").endsWith(QStringLiteral(":Expand"))) << context;
+
+    ASSERT_EQ(value("sheet_tab_focus"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("sheet_menu"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("sheet_menu_selected"), QStringLiteral("menu item:Create new sheet")) << context;
+    EXPECT_EQ(value("level_menu_parent"), QStringLiteral("push button:Level")) << context;
+    EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
+}
+
+// Level 1 as a screen reader hears the keys go round the window: Tab into the status bar tells of
+// its help link alone, never of the bar after it; the tables frame, with nothing for the keys at
+// this level, is no Tab stop; Return presses "Trade" and "Report" (the dealing stand-in's box).
+TEST_F(FirstHourWalk, AReaderHearsTheControlTheKeysReachAndReturnPressesTheToolbar)
+{
+    const auto seen = Walk("focusreads", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"),
+                                          standIn("libStandInTables.so"), standIn("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("form"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level_first"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("help_told"), QStringLiteral("link:Help F1")) << context;
+    const QStringList met = value("tab_met").split(QLatin1Char('|'));
+    EXPECT_TRUE(met.contains(QStringLiteral("link:Help F1"))) << context;
+    for (const QString& stop : met)
+        EXPECT_FALSE(stop.endsWith(QStringLiteral(":Tables"))) << context;
+    EXPECT_EQ(value("trade_by_return"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("report_by_return"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
+}
+
 // Six sessions that each go to level 2 and open the news viewer, About, Settings, the information
 // page's web tab (Qt WebEngine) and the message list, then close the session. The first session
 // loads what stays for the process's life (WebEngine above all); the five after it must leave

@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -37,11 +39,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -383,6 +387,53 @@ TEST_F(ToolbarTest, AddComponentMenuListsNamedAddableComponentsAndAddingModeLock
     EXPECT_TRUE(bar->StopAddingAction()->isVisible());
     window->AddingMode().CancelIfOn();
     EXPECT_FALSE(bar->StopAddingAction()->isVisible());
+}
+
+// From the keyboard: Return presses "Trade" and "Report" as Space does, and "Quit Add Component
+// mode" ends the mode with the keys back on "Add Component"; a screen reader reads the menus of
+// "Level", "Trade" and "Add Component" under their buttons, which list them.
+TEST_F(ToolbarTest, ReturnPressesTheButtonsAndTheirMenusAreReadUnderThem)
+{
+    windowProperties = {{0, false}, {2, false}};
+    Login(5);
+    MainGui::MainToolBar* bar = Bar();
+    window->resize(1000, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    size_t mark = Mark();
+    QTest::keyClick(bar->DealButton(), Qt::Key_Return);
+    EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16015, 0, 1, 0}}));
+    mark = Mark();
+    QTest::keyClick(bar->ReportButton(), Qt::Key_Enter);
+    ASSERT_EQ(RequestsSince(mark).size(), 1u);
+    EXPECT_EQ(RequestsSince(mark)[0].id, 16050);
+
+    window->AddingMode().Start(kChart);
+    // The tool bar lays its buttons out when the events are processed.
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->StopAddingButton()->isVisible(); }, 5000));
+    bar->StopAddingButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar->StopAddingButton(), Qt::Key_Return);
+    EXPECT_FALSE(window->AddingMode().IsOn());
+    EXPECT_EQ(QApplication::focusWidget(), bar->AddComponentButton());
+
+    const std::pair<QMenu*, QToolButton*> menus[] = {{bar->LevelMenu(), bar->LevelButton()},
+                                                     {bar->DealMenu(), bar->DealButton()},
+                                                     {bar->AddComponentMenu(), bar->AddComponentButton()}};
+    for (const auto& [menu, button] : menus) {
+        SCOPED_TRACE(button->text().toStdString());
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(read->parent(), nullptr);
+        EXPECT_EQ(read->parent()->object(), button);
+        // The button lists it among its children (Qt's tool button does, without giving its
+        // index).
+        QAccessibleInterface* lister = read->parent();
+        bool listed = false;
+        for (int i = 0; i < lister->childCount(); ++i)
+            listed = listed || lister->child(i) == read;
+        EXPECT_TRUE(listed);
+    }
 }
 
 TEST_F(ToolbarTest, DealItemsSendTheirRequestsAndOnlyTradeItemsAreRemembered)

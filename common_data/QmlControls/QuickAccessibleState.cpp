@@ -1,5 +1,7 @@
 #include "common_data/QmlControls/QuickAccessibleState.h"
 
+#include "common_data/QmlControls/SceneFocusAnnouncer.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -346,15 +348,10 @@ QAccessibleInterface* quickFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-void relayToPlatform(QAccessibleEvent* event);
+void installedRelay(QAccessibleEvent* event);
 
 // What a handler installed before this file's relay gets; null: Qt's own road to the platform.
 QAccessible::UpdateHandler s_nextHandler = nullptr;
-
-void installedRelay(QAccessibleEvent* event)
-{
-    relayAccessibleEvent(event, relayToPlatform);
-}
 
 // Qt hands an event to the platform only while no handler is installed: the relay stands aside
 // for that one call.
@@ -365,8 +362,29 @@ void relayToPlatform(QAccessibleEvent* event)
         return;
     }
     QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
+    if (event->type() == QAccessible::TableModelChanged) {
+        // Qt told the table of the change before it called the relay; told again it would move
+        // its cells twice. A reset, which a table takes any number of times, goes instead.
+        if (QAccessibleInterface* table = event->accessibleInterface()) {
+            QAccessibleTableModelChangeEvent reset(table, QAccessibleTableModelChangeEvent::ModelReset);
+            QAccessible::updateAccessibility(&reset);
+        }
+    } else {
+        QAccessible::updateAccessibility(event);
+    }
     QAccessible::installUpdateHandler(installedRelay);
+}
+
+void relayFromFocusSource(QAccessibleEvent* event)
+{
+    relayAccessibleEvent(event, relayToPlatform);
+}
+
+// Every update the program makes: a view's announcement as it takes the keyboard becomes its
+// scene's control's, and a focus is told from the node that stands for the focused item.
+void installedRelay(QAccessibleEvent* event)
+{
+    AnnounceSceneFocus(event, relayFromFocusSource);
 }
 
 } // namespace
@@ -402,6 +420,7 @@ void InstallQuickAccessibleState()
     installed = true;
     QAccessible::installFactory(quickFactory);
     s_nextHandler = QAccessible::installUpdateHandler(installedRelay);
+    InstallSceneFocusAnnouncer();
 }
 
 } // namespace Gui

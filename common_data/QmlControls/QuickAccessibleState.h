@@ -17,6 +17,8 @@
 //   of the tree and has a node stand for it there (a password field's input, whose masked twin is
 //   what a screen reader reads) names that node in its property ACCESSIBLE_FOCUS_NODE; its focus is
 //   then told from that node, which its parent lists.
+// - Focus: a view's scene speaks for the view as the keyboard comes in (SceneFocusAnnouncer.h,
+//   installed with the wrappers).
 // Everything else (name, role, text, actions, the items' own children) is Qt's.
 //
 // The program installs it once, right after its application object exists and before any Quick

@@ -45,6 +45,14 @@
 #                 control Tab lands on and every window reads a name; the About form too: its texts
 #                 read, Tab walks its contact text, links, module table and "Close", Page Down
 #                 scrolls the table, and no window but the program's own is listed
+#   placekeys     "demo" at level 5 by the keys alone: Tab to "Add Component", Return (its first
+#                 component selected at once), Tab round the placement targets, Return on "Place
+#                 at the right of the sheet"; Tab to the new frame's "Close", Return and Return on
+#                 the question; a frame's "Expand" and back by Space; the sheet tab's menu by
+#                 Shift+F10; which button the "Add Component" and level menus are read under
+#   focusreads    "demo" at level 1, as a screen reader hears the keys go round the window
+#                 (atspi_listen.py): what Tab into the status bar tells, the Tab stops, pictures of
+#                 the main tabs and the chart's tabs with the keys; "Trade" and "Report" by Return
 #   memory        sessions (QUILL_WALK_SESSIONS, 6) that each go to level 2 and open the news
 #                 viewer, About, Settings, the information page's web tab and the message list,
 #                 then close the session; the resident size and its anonymous part at the login
@@ -1004,16 +1012,25 @@ def close_tips(w):
     wait_for(lambda: not w.find_all(lambda n: n.name == "Tip" and w.showing(n)), 10)
 
 
-def scenario_names(w, program):
-    if not login(w):
+def logged_in(w, fresh=False):
+    """Logs "demo" in (on a fresh start's form, whatever its login field holds replaced), notes
+    "form" and the level ("level_first") and closes the first tips; answers whether the desktop
+    came."""
+    if not (fresh_login(w) if fresh else login(w)):
         note("form", 0)
-        return
+        return False
     note("form", 1)
     level = wait_for(lambda: w.find("Level", "push button"), 30)
     note("level_first", level.description if level else "none")
     if not level:
-        return
+        return False
     close_tips(w)
+    return True
+
+
+def scenario_names(w, program):
+    if not logged_in(w):
+        return
     # The news viewer beside the chart takes the keyboard too.
     news = wait_for(lambda: w.find("Show news"), 20)
     if news:
@@ -1077,6 +1094,255 @@ def scenario_names(w, program):
     w.exit_program()
 
 
+def named(node):
+    try:
+        return "%s:%s" % (node.getRoleName(), node.name)
+    except Exception:
+        return "none"
+
+
+def parent_of(node):
+    try:
+        return named(node.parent) if node is not None and node.parent is not None else "none"
+    except Exception:
+        return "none"
+
+
+def showing_menu(w, name):
+    menus = [n for n in w.find_all(lambda n: n.getRoleName() == "popup menu" and w.showing(n) and n.name == name)]
+    return menus[0] if menus else None
+
+
+def focused_item(w):
+    return "|".join(f for f in w.focused() if f.startswith("menu item:")) or "none"
+
+
+def keys_at(w):
+    """Where the keys are, as "role:name < parent role:name": the focused controls, leaving out the
+    windows and the main window's own tabs (which read focused in their bar wherever the keys are)."""
+    found = []
+    for node in w.focused_nodes():
+        entry = named(node)
+        if entry.split(":")[0] in ("frame", "window", "dialog") or entry.endswith(":Home"):
+            continue
+        found.append("%s < %s" % (entry, parent_of(node)))
+    return "|".join(found) or "none"
+
+
+def keys_on_sheet_tab(w, name):
+    """Whether the sheets' tab bar has the keys: the bar itself reads focused (its current tab
+    reads focused in the bar wherever the keys are)."""
+    return any(e.startswith("page tab list:%s <" % name) for e in keys_at(w).split("|"))
+
+
+def keys_inside(w, container):
+    """Whether a control that reads focused lies inside the container on the screen."""
+    cx, cy, cw, ch = w.extents(container)
+    for node in w.focused_nodes():
+        try:
+            if node.getRoleName() in ("frame", "window", "page tab", "page tab list"):
+                continue
+        except Exception:
+            continue
+        x, y, width, height = w.extents(node)
+        if width > 0 and cx <= x and cy <= y and x + width <= cx + cw and y + height <= cy + ch:
+            return True
+    return False
+
+
+def frame_bars(w, name):
+    """The title bars of the sheets' frames that show the component's name."""
+    return w.find_all(lambda n: n.getRoleName() == "tool bar" and n.name == name and w.showing(n))
+
+
+def scenario_placekeys(w, program):
+    # Level 5 by the keys alone: "Add Component" reached by Tab and opened by Return (its first
+    # component selected at once), the component placed at the right of the sheet by Tab and
+    # Return among the placement targets, its frame closed by Tab to its "Close", Return and
+    # Return on the question; a frame expanded and back by Space; the sheet tab's menu by
+    # Shift+F10 on its first entry; the menus of "Level" and "Add Component" under their buttons.
+    if not fresh_login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    level = wait_for(lambda: (lambda n: n if n and n.description == "5" else None)(w.find("Level", "push button")), 30)
+    note("level_first", level.description if level else "none")
+    wait_for(lambda: sheet_tabs(w), 20)
+    time.sleep(1.5)
+
+    add, presses = w.tab_to(lambda n: n.name == "Add Component" and n.getRoleName() != "popup menu")
+    note("tabs_to_add", presses if add else "none")
+    if not add:
+        return
+    shot("placekeys_add_focus.png")
+    xdotool("key", "Return")
+    menu = wait_for(lambda: showing_menu(w, "Add Component"), 10)
+    note("add_menu", 1 if menu else 0)
+    if not menu:
+        return
+    time.sleep(0.5)
+    note("add_menu_parent", parent_of(menu))
+    note("add_menu_selected", focused_item(w))
+    items = [n.name for n in w.walk(menu) if n.getRoleName() == "menu item"]
+    component = items[0] if items else "none"
+    note("add_menu_first", component)
+    shot("placekeys_add_menu.png")
+    bars_before = len(frame_bars(w, component))
+    xdotool("key", "Return")
+
+    # The placement targets: the keys on the first, Tab round all of them.
+    first = wait_for(lambda: w.find("Place at the left of the sheet", "push button"), 10)
+    note("targets_shown", 1 if first else 0)
+    if not first:
+        return
+    time.sleep(0.5)
+    met = ["|".join(f for f in w.focused() if f.startswith("push button:Place")) or "none"]
+    for _ in range(9):
+        xdotool("key", "Tab")
+        time.sleep(0.4)
+        met.append("|".join(f for f in w.focused() if f.startswith("push button:Place")) or "none")
+        if met[-1] == "push button:Place at the left of the frame":
+            shot("placekeys_inner_focus.png")
+    note("targets_met", ";".join(m.replace("push button:", "") for m in met))
+    # Back round the targets to the sheet's right edge.
+    right, _ = w.tab_to(lambda n: n.name == "Place at the right of the sheet", 15, "shift+Tab")
+    note("right_focus", 1 if right else 0)
+    if not right:
+        return
+    shot("placekeys_right_focus.png")
+    xdotool("key", "Return")
+    placed = wait_for(lambda: len(frame_bars(w, component)) > bars_before, 10)
+    note("placed", 1 if placed else 0)
+    note("targets_after", 1 if w.find("Place at the left of the sheet", "push button") else 0)
+    time.sleep(0.5)
+    note("focus_after_placing", keys_at(w))
+    bars = frame_bars(w, component)
+    note("keys_in_new_frame", 1 if bars and keys_inside(w, bars[-1].parent) else 0)
+    shot("placekeys_placed.png")
+
+    # The new frame's "Close" by Tab, Return; the question answered by Return.
+    close, _ = w.tab_to(lambda n: n.name == "Close" and n.parent is not None and n.parent.name == component
+                        and n.parent.getRoleName() == "tool bar", 40)
+    note("close_focus", 1 if close else 0)
+    if not close:
+        return
+    shot("placekeys_close_focus.png")
+    xdotool("key", "Return")
+    question = wait_for(lambda: [n for n in w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
+                                                       and ("Close \"%s\"?" % component) in w.description(n))], 10)
+    note("close_question", 1 if question else 0)
+    shot("placekeys_close_question.png")
+    time.sleep(1.0)
+    xdotool("key", "Return")
+    closed = wait_for(lambda: len(frame_bars(w, component)) == bars_before, 10)
+    note("closed", 1 if closed else 0)
+    time.sleep(0.5)
+    note("focus_after_closing", keys_at(w))
+
+    # A frame's "Expand" by Tab, Space: it fills the sheet's place and reads "Hide"; Space again.
+    expand, _ = w.tab_to(lambda n: n.name == "Expand" and n.parent is not None and n.parent.getRoleName() == "tool bar", 40)
+    note("expand_focus", 1 if expand else 0)
+    if expand:
+        bar = expand.parent.name
+        shot("placekeys_expand_focus.png")
+        xdotool("key", "space")
+        time.sleep(1.0)
+        note("expanded", "|".join(f for f in w.focused() if f.endswith((":Hide", ":Expand"))) or "none")
+        shot("placekeys_expanded.png")
+        xdotool("key", "space")
+        time.sleep(1.0)
+        note("restored", "|".join(f for f in w.focused() if f.endswith((":Hide", ":Expand"))) or "none")
+        note("expand_frame", bar)
+
+    # The sheet tab's menu by Shift+F10: its first entry has the keys at once. The sheets' tab bar
+    # comes before the sheet's frames on the keyboard's road.
+    sheet = False
+    road = []
+    for _ in range(12):
+        road.append(keys_at(w))
+        if keys_on_sheet_tab(w, "Velmora"):
+            sheet = True
+            break
+        xdotool("key", "shift+Tab")
+        time.sleep(0.4)
+    note("sheet_tab_focus", 1 if sheet else 0)
+    if not sheet:
+        note("sheet_tab_road", " ;; ".join(road))
+    if sheet:
+        xdotool("key", "shift+F10")
+        sheet_menu = wait_for(lambda: showing_menu(w, "Sheet menu"), 10)
+        note("sheet_menu", 1 if sheet_menu else 0)
+        time.sleep(0.5)
+        note("sheet_menu_selected", focused_item(w))
+        shot("placekeys_sheet_menu.png")
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+
+    # The level menu, opened as a user does, under its button.
+    level = w.find("Level", "push button")
+    if level:
+        w.click(level)
+        levels = wait_for(lambda: showing_menu(w, "Levels"), 10)
+        note("level_menu_parent", parent_of(levels) if levels else "none")
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+    w.exit_program()
+
+
+def box_shows(title):
+    return xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
+
+
+def press_by_return(w, name, key):
+    """Tab to the toolbar's button of that name, Return: whether the dealing stand-in's box came."""
+    button, _ = w.tab_to(lambda n: n.name == name and n.getRoleName() == "push button", 40)
+    note("%s_focus" % key, 1 if button else 0)
+    if not button:
+        return
+    xdotool("key", "Return")
+    box = wait_for(lambda: box_shows("Trading in the demo"), 10)
+    note("%s_by_return" % key, 1 if box else 0)
+    shot("focusreads_%s_box.png" % key)
+    if box:
+        # The box's "OK" has the keys.
+        time.sleep(0.5)
+        xdotool("key", "Return")
+        wait_for(lambda: not box_shows("Trading in the demo"), 10)
+        time.sleep(0.5)
+
+
+def scenario_focusreads(w, program):
+    # At level 1, what the keys meet and what a screen reader is told of it: Tab into the status
+    # bar tells of its help link alone (never the bar after it); the tables frame, which does
+    # nothing with the keys at this level, is no Tab stop; the main tabs and the chart's tabs show
+    # where the keys are (pictures); Return presses "Trade" and "Report" as Space does.
+    events = os.path.join(PROGRAM_FOLDER, "focus_events.log")
+    if not logged_in(w, fresh=True):
+        return
+    time.sleep(1.0)
+    walk_support.listen(events, "object:state-changed:focused")
+    # Once round the window, noting which control each Tab gave the keys to, as a reader hears it.
+    met, shots = [], set()
+    for _ in range(40):
+        before = len(walk_support.heard(events))
+        xdotool("key", "Tab")
+        time.sleep(0.6)
+        told = walk_support.gained_focus(events, before)
+        took = told[-1] if told else "none"
+        met.append(took)
+        if took == "link:Help F1" and "help" not in shots:
+            note("help_told", "|".join(told))
+            shots.add("help")
+        for tab in ("Home", "Chart"):
+            if took.endswith(":" + tab) and tab not in shots:
+                shot("focusreads_%s_tab.png" % tab.lower())
+                shots.add(tab)
+    note("tab_met", "|".join(met))
+    press_by_return(w, "Trade", "trade")
+    press_by_return(w, "Report", "report")
+    w.exit_program()
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -1093,7 +1359,8 @@ def main():
         {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
          "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
          "secrets": scenario_secrets, "keyboard": scenario_keyboard, "tips": scenario_tips,
-         "sheetmenu": scenario_sheetmenu, "names": scenario_names}[SCENARIO](w, program)
+         "sheetmenu": scenario_sheetmenu, "names": scenario_names, "placekeys": scenario_placekeys,
+         "focusreads": scenario_focusreads}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     note("exit", walk_support.wait_or_stop(program, 20))
