@@ -78,7 +78,9 @@ int CTipsWindowManager::CreateTipWindow(const TipRequest* request, int32_t* wind
     // A screen reader meets the tip by its name, reads its text and finds its close button.
     tip->setAccessibleName(m_host.TranslateText("ms0015"));
     tip->CloseButton()->setAccessibleName(m_host.TranslateText("ms0003"));
-    tip->setFixedSize(std::max(request->width, 0), std::max(request->height, 0));
+    // The size asked for holds until the tip is placed; a module may ask for any size, and a tip
+    // is never larger than the screen (it is painted into a picture of its size).
+    tip->setFixedSize(MsgGui::BoundedToScreen(QSize(request->width, request->height), tip));
     tip->SetNumber(request->style);
     tip->SetPointerType(request->pointerType);
     for (QSplitter* splitter : parent->findChildren<QSplitter*>())
