@@ -38,8 +38,8 @@ void reportPlainPages(const QString& reason)
 
 // Qt WebEngine on Linux builds its pages' accessibility tree (headings, paragraphs and links as
 // nodes a screen reader reads and walks) only when told so before it starts; told so, it follows
-// whether an accessibility client is active, and builds nothing while none is. A value set from
-// outside is kept.
+// whether an accessibility client is active (at its start or later), and builds nothing while none
+// is. A value set from outside is kept.
 void enablePageAccessibility()
 {
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))

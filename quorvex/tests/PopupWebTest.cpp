@@ -240,16 +240,24 @@ void collectNodes(QAccessibleInterface* node, std::vector<std::pair<QAccessible:
 
 // With a screen reader active, the page reads its heading, paragraphs and link as nodes of their
 // own (Qt WebEngine builds its tree only when asked before it starts), and the widget that takes
-// the keyboard for the page is a Tab stop with the page's name.
+// the keyboard for the page is a Tab stop with the page's name, between the close button and
+// "Details".
 TEST(PopupWeb, AScreenReaderReadsThePageAsNodesAndItsTabStopByName)
 {
-    QAccessible::setActive(true);
     QWidget window;
     window.setGeometry(0, 0, 1000, 700);
     auto* anchor = new QWidget(&window);
     anchor->setGeometry(120, 650, 80, 20);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The engine runs, and then a screen reader starts (a real one active at the engine's start is
+    // the walk's case; here the platform's bridge would not call it active).
+    QWidget* other = Common::createGuardedWebView(&window);
+    ASSERT_TRUE(other);
+    other->setGeometry(0, 0, 300, 1);
+    QMetaObject::invokeMethod(other, "SetHtml", Q_ARG(QString, QStringLiteral("<p>Prospects</p>")));
+    ASSERT_TRUE(QTest::qWaitFor([other] { return other->property("contentHeight").toInt() > 0; }, 30000));
+    QAccessible::setActive(true);
     WindowHost host;
     host.parent = &window;
     host.Add(1, "Rates", "<html><body><h3>Rates for the week</h3><p>Spreads may widen.</p>"
@@ -279,13 +287,23 @@ TEST(PopupWeb, AScreenReaderReadsThePageAsNodesAndItsTabStopByName)
     EXPECT_TRUE(has(QAccessible::Paragraph, QString()));
     EXPECT_TRUE(has(QAccessible::Link, QStringLiteral("today's rates")));
 
+    // Tab from the close button reaches the page, named as the page; out of the page's link it
+    // reaches "Details".
     QWidget* input = nullptr;
     QMetaObject::invokeMethod(view, "InputWidget", Q_RETURN_ARG(QWidget*, input));
     ASSERT_TRUE(input);
-    EXPECT_NE(input->focusPolicy() & Qt::TabFocus, 0);
-    input->setFocus(Qt::TabFocusReason);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    popup->CloseButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(popup->CloseButton(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), input);
     EXPECT_EQ(input->accessibleName(), view->accessibleName());
     EXPECT_FALSE(input->accessibleName().isEmpty());
+    for (int i = 0; i < 3 && QApplication::focusWidget() == input; ++i) {
+        QTest::keyClick(input, Qt::Key_Tab);
+        (void)QTest::qWaitFor([popup] { return QApplication::focusWidget() == popup->FooterLabel(); }, 5000);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), popup->FooterLabel());
     manager.ClosePopup();
 }
 

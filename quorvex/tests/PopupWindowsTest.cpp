@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -316,6 +317,18 @@ protected:
         host.Add(2, "Second", "two");
         host.Add(3, "<b>%3", "");
     }
+    // A field of the main window that has the keyboard, the window being active.
+    QLineEdit* FocusedField()
+    {
+        auto* field = new QLineEdit(window.get());
+        field->setGeometry(10, 10, 100, 20);
+        field->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+        return field;
+    }
     MessagePopupRequest Request(int32_t id) const
     {
         MessagePopupRequest r{};
@@ -426,13 +439,8 @@ TEST_F(PopupManagerTest, CommandLinksOfAMessageAreClickableAsWritten)
 // they leave.
 TEST_F(PopupManagerTest, ClosesAfterItsDisplayTimeUnlessTheKeyboardOrTheMouseIsInIt)
 {
-    auto* field = new QLineEdit(window.get());
-    field->setGeometry(10, 10, 100, 20);
-    field->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(field = FocusedField());
 
     const MessagePopupRequest r = Request(1);
     manager->ShowPopup(&r, nullptr);
@@ -633,16 +641,14 @@ TEST_F(PopupManagerTest, AScreenReaderReadsANotificationWithItsTitleTextAndLinks
 
 // The pop-up takes the keyboard as it shows: Tab goes through its title line, close button, page
 // and "Details" in that order, Space presses the link it is on, and Escape closes it and gives the
-// keyboard back to the field that had it.
+// keyboard back to the field that had it, before a shortcut of the main window on Escape.
 TEST_F(PopupManagerTest, TheKeyboardWalksThePopupAndEscapeGivesTheKeyboardBack)
 {
-    auto* field = new QLineEdit(window.get());
-    field->setGeometry(10, 10, 100, 20);
-    field->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(field = FocusedField());
+    int windowEscapes = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window.get());
+    QObject::connect(shortcut, &QShortcut::activated, [&windowEscapes] { ++windowEscapes; });
 
     const MessagePopupRequest r = Request(1);
     manager->ShowPopup(&r, nullptr);
@@ -660,6 +666,7 @@ TEST_F(PopupManagerTest, TheKeyboardWalksThePopupAndEscapeGivesTheKeyboardBack)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
     EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(windowEscapes, 0);
 
     // Space on "Details" opens the list.
     manager->ShowPopup(&r, nullptr);

@@ -101,15 +101,13 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
         column->addWidget(m_view);
     column->addWidget(m_footerLabel);
 
-    // The keyboard reads it as it is read: the title line, the close button, the page, "Details".
     LetKeysReachCloseButton();
-    setTabOrder(m_titleLabel, CloseButton());
-    if (m_view) {
-        setTabOrder(CloseButton(), m_view);
-        setTabOrder(m_view, m_footerLabel);
-    } else {
-        setTabOrder(CloseButton(), m_footerLabel);
-    }
+    OrderTabStops();
+    // The web view makes the widget that takes its keys (its focus proxy) once its page starts,
+    // placed at the end of the window's Tab chain: it is put in its place as it comes and once
+    // the page has answered its height.
+    if (m_view)
+        m_view->installEventFilter(this);
 
     m_timer->setInterval(DISPLAY_TIME_MS);
     m_timer->setSingleShot(true);
@@ -269,6 +267,8 @@ void MessageWidget::OnContentHeightChanged(int height)
         return;
     m_reloading = false;
     m_pageHeight = std::max(height, 0);
+    // The page has its drawing widget by now.
+    OrderTabStops();
     FitPage();
     setFixedSize(sizeHint());
     UpdatePosition();
@@ -339,8 +339,24 @@ void MessageWidget::leaveEvent(QEvent* event)
     RestartTimer();
 }
 
+void MessageWidget::OrderTabStops()
+{
+    // The keyboard reads it as it is read: the title line, the close button, the page (its links
+    // among it), "Details". A web view takes no keys itself but through its focus proxy.
+    QWidget* page = m_view && m_view->focusProxy() ? m_view->focusProxy() : m_view;
+    setTabOrder(m_titleLabel, CloseButton());
+    if (page && page->focusPolicy() != Qt::NoFocus) {
+        setTabOrder(CloseButton(), page);
+        setTabOrder(page, m_footerLabel);
+    } else {
+        setTabOrder(CloseButton(), m_footerLabel);
+    }
+}
+
 bool MessageWidget::eventFilter(QObject* object, QEvent* event)
 {
+    if (object == m_view && event->type() == QEvent::ChildPolished)
+        OrderTabStops();
     // A window made beside it later (a tip of the login) would cover it: it stays on top.
     if (object == parentWidget() && event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
@@ -357,6 +373,18 @@ void MessageWidget::closeEvent(QCloseEvent* event)
     AbstractTooltipWidget::closeEvent(event);
     if (hadFocus && m_returnFocus && m_returnFocus->isVisible())
         m_returnFocus->setFocus(Qt::OtherFocusReason);
+}
+
+bool MessageWidget::event(QEvent* event)
+{
+    // While it has the keyboard Escape is its own, before any shortcut of the main window (one
+    // there turns the tips off).
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return AbstractTooltipWidget::event(event);
 }
 
 void MessageWidget::keyPressEvent(QKeyEvent* event)

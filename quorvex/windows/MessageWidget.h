@@ -102,6 +102,7 @@ public slots:
     void UpdatePosition() override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -119,6 +120,7 @@ private slots:
 private:
     // The display time runs from now, unless the pop-up is hidden, held or kept open (0).
     void RestartTimer();
+    void OrderTabStops();
     void Load(const QString& html);
     // The height of everything but the page: the title line, the footer, the margins and spacings.
     int FrameHeight() const;
