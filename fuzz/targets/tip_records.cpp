@@ -147,7 +147,7 @@ FUZZ_TARGET(tip_records)
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     for (MsgGui::AbstractTooltipWidget* tip : manager.Tips()) {
         if (auto* tooltip = qobject_cast<MsgGui::TooltipWidget*>(tip))
-            if (tooltip->Label()->text().size() > 16384)
+            if (tooltip->Label()->text().size() > MessageStorageModule::CTipsWindowManager::MAX_TEXT_UNITS)
                 std::abort();
         if (tip->width() > screen.width() || tip->height() > screen.height())
             std::abort(); // a tip larger than the screen

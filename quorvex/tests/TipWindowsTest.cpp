@@ -540,7 +540,8 @@ TEST_F(Tips, ATipCutToNothingStaysHidden)
 }
 
 // Any module may ask for any size: a tip is never larger than the screen's available area, from
-// the size it holds until it is placed to the size its text would take. A request for a tip of
+// the size it holds until it is placed to the size its text would take, and a text longer than a
+// tip could show is cut. A request for a tip of
 // 15,648 x 15,361 (found by the fuzz target tip_records) took 28 s and 1 GB when honoured.
 TEST_F(Tips, ATipIsNeverLargerThanTheScreen)
 {
@@ -570,6 +571,9 @@ TEST_F(Tips, ATipIsNeverLargerThanTheScreen)
     ASSERT_TRUE(Last());
     EXPECT_EQ(Last()->width(), TooltipWidget::TIP_WIDTH);
     EXPECT_LE(Last()->height(), screen.height());
+    // Its text is cut where no tip could show more.
+    EXPECT_LE(Last()->Label()->text().size(), CTipsWindowManager::MAX_TEXT_UNITS);
+    EXPECT_GE(Last()->Label()->text().size(), CTipsWindowManager::MAX_TEXT_UNITS - 1);
 }
 
 TEST_F(Tips, TextIsTrimmedAndNumberKept)

@@ -11,16 +11,13 @@
 namespace MessageStorageModule {
 
 namespace {
-// A tip text is a short hint: a longer length is a damaged request and is cut.
-constexpr int32_t MAX_TEXT_UNITS = 16384;
-
 // textLength - 1 units (the last one is the terminator), up to the first zero unit.
 QString requestText(const TipRequest& request)
 {
     if (!request.text || request.textLength <= 1)
         return QString();
     const auto* units = reinterpret_cast<const char16_t*>(request.text);
-    const int32_t limit = std::min(request.textLength - 1, MAX_TEXT_UNITS);
+    const int32_t limit = std::min(request.textLength - 1, CTipsWindowManager::MAX_TEXT_UNITS);
     int32_t length = 0;
     while (length < limit && units[length] != 0)
         ++length;
