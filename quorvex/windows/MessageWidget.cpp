@@ -118,7 +118,11 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     RenewAccessible(this, QAccessible::Notification);
 }
 
-MessageWidget::~MessageWidget() = default;
+MessageWidget::~MessageWidget()
+{
+    // The widget's own destructor moves the keyboard away and says so: this part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MessageWidget::SetTexts(const QString& messages, const QString& details)
 {
