@@ -65,9 +65,15 @@ trial_lock() {
   # Read and write: opening it must not empty the name of the run that holds it.
   exec {TRIAL_LOCK_FD}<>"$lock" || return 1
   if ! flock -n "$TRIAL_LOCK_FD"; then
+    holder=$(head -n 1 "$lock" 2>/dev/null | tr -cd '0-9') || holder=
+    # A run that has just ended leaves the lock with its watcher for a moment (it sees the end
+    # within a fraction of a second, longer on a busy machine): that is no reason to refuse.
+    if { [ -z "$holder" ] || ! kill -0 "$holder" 2>/dev/null; } && flock -w 5 "$TRIAL_LOCK_FD"; then
+      printf '%s\n' "$$" > "$lock"
+      return 0
+    fi
     exec {TRIAL_LOCK_FD}>&-
     unset TRIAL_LOCK_FD
-    holder=$(head -n 1 "$lock" 2>/dev/null | tr -cd '0-9') || holder=
     if [ -n "$holder" ] && kill -0 "$holder" 2>/dev/null; then
       command=$(trial_command "$holder")
       echo "Another ./scripts/run (process $holder${command:+: $command}) is preparing $trial and starts its terminal there; this run stops and leaves the folder to it." >&2

@@ -91,6 +91,7 @@ protected:
         // Chromium refuses its sandbox to root; the program never turns it off itself.
         if (::geteuid() == 0)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        testsupport::typeEveryMessage(env);
 
         return RunWalk(folder_, env, QStringLiteral(QUILL_MESSAGES_WALK),
                                                               {QLatin1String(scenario)}, 400000, QStringLiteral("messages_"));
@@ -177,6 +178,8 @@ TEST_F(MessagesWalk, APopupHeldByTheKeyboardStaysUntilEscapeAndReadsItsPageAsNod
     EXPECT_EQ(at(seen, "kept"), "1") << context;
     EXPECT_EQ(at(seen, "escaped"), "1") << context;
     EXPECT_EQ(at(seen, "exit"), "0") << context;
+    // The web engine started for the page and told the terminal nothing but warnings.
+    EXPECT_EQ(testsupport::debugMessages(folder_.Lines("program.out")), QStringList()) << context;
 }
 
 // Level 2 and the chart's horizontal-line tool, as a screen reader and a keyboard user meet them:

@@ -182,6 +182,21 @@ esac
 kill "$leftover"
 wait "$leftover" 2>/dev/null
 
+# A run that has just ended may leave its lock with a watcher for a moment: the next run waits
+# for it rather than refusing.
+printf '#!/usr/bin/env bash\ncp "%s" "%s/build/release/bin/QuillmarTerminal"\n' \
+  "$(command -v sleep)" "$fake" > "$fake/scripts/build.sh"
+true &
+gone=$!
+wait "$gone"
+printf '%s\n' "$gone" > "$fake/build/trial.lock"
+( exec 9<>"$fake/build/trial.lock"; flock 9; exec sleep 1 ) &
+lingering=$!
+pids+=("$lingering")
+await locked "$fake/build/trial.lock"
+DISPLAY=:quill-test "$fake/scripts/run" 0 >"$work/run8.out" 2>&1 || fail "a run refused a lock its ended run's watcher let go of: $(cat "$work/run8.out")"
+wait "$lingering" 2>/dev/null
+
 # 8. ./scripts/run refuses a port that is none before it installs or builds anything.
 for port in abc 0 65536 -5 ""; do
   out=$("$root/scripts/run" --game-port "$port" 2>&1)

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -287,6 +288,10 @@ int runTerminal(int argc, char** argv)
 {
     StartupTrace trace;
     trace.Step("main");
+    // The user's terminal gets warnings and errors. Debug and info lines, ours and the libraries'
+    // (Qt WebEngine describes its set-up at info level when a page first shows), come only when
+    // QT_LOGGING_RULES asks for them, which wins over these rules.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     // Made ready beside the steps below, for the QML engine's loader thread.
     platform::ThreadArenaReserve loaderArena;
     ReadAhead readAhead;

@@ -309,7 +309,8 @@ def scenario_screenreader(w):
         note("list_page", 1 if pages else 0)
         # Its heading and paragraph are nodes of their own.
         if pages:
-            nodes = wait_for(lambda: page_nodes(w, pages[0]), 20)
+            nodes = wait_for(lambda: (lambda found: found if "paragraph" in found else None)(page_nodes(w, pages[0])), 20) \
+                or page_nodes(w, pages[0])
             note("list_page_nodes", "|".join(nodes or []))
         note("list_focus", focused_control(w))
         window = xdotool("search", "--onlyvisible", "--name", "^Messages$")
@@ -372,9 +373,12 @@ def scenario_keys(w):
         w.exit_program()
         finish(program, "exit")
         return
-    nodes = wait_for(lambda: [n for n in page_nodes(w, w.popup() or popup) if n != "link:Details"
-                              and not n.startswith("link:Messages")], 30)
-    note("page_nodes", "|".join(nodes or []))
+    def message_nodes():
+        return [n for n in page_nodes(w, w.popup() or popup) if n != "link:Details" and not n.startswith("link:Messages")]
+    # The renderer builds the page's tree as it lays the page out: on a busy machine the heading
+    # can be there before the link at the page's end.
+    nodes = wait_for(lambda: (lambda found: found if found and found[-1].startswith("link:") else None)(message_nodes()), 30)
+    note("page_nodes", "|".join(nodes or message_nodes()))
     # Over the chart and the login's tips.
     shot("keys_popup.png")
     # Tab walks the pop-up it took the keyboard with, up to "Details"; the focus events name what
