@@ -5,12 +5,12 @@
 
 #include "common_data/CoreMessages.h"
 #include "common_data/ModuleInterface.h"
+#include "common_data/RunLater.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/StatusBarRecords.h"
 #include "common_data/WrapperMessages.h"
 
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -113,7 +113,7 @@ bool GameModeDealing::OnEvent(const FXEvent* event)
     if (code == GAME_MODE_ON && m_requested && data && size >= int32_t(sizeof(ServerAddressRecord))) {
         // The game module opens its port on the same event: connect once every listener has it.
         const QByteArray record(reinterpret_cast<const char*>(data), int(sizeof(ServerAddressRecord)));
-        QTimer::singleShot(0, &m_context, [this, record] { Connect(record, kConnectAttempts); });
+        Common::runLater(&m_context, 0, [this, record] { Connect(record, kConnectAttempts); });
     }
     else if (code == GAME_MODE_OFF) {
         // Off before the game account was set (the game server could not open its port, say):
@@ -178,7 +178,7 @@ void GameModeDealing::Connect(const QByteArray& serverRecord, int attempts)
     if (m_session->Start(host, port, login, password))
         return;
     if (attempts > 1) {
-        QTimer::singleShot(kConnectRetryMs, &m_context, [this, serverRecord, attempts] { Connect(serverRecord, attempts - 1); });
+        Common::runLater(&m_context, kConnectRetryMs, [this, serverRecord, attempts] { Connect(serverRecord, attempts - 1); });
         return;
     }
     if (m_host.log)

@@ -50,6 +50,7 @@
 #include "common_data/InstrumentSubscriptions.h"
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
+#include "common_data/RunLater.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
@@ -77,7 +78,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -349,7 +349,7 @@ public:
                 return false;
             logRequest(id, "game account");
             // From the event loop, as a logout arrives: the account ends and game mode goes off.
-            QTimer::singleShot(0, &m_context, [this] { m_gameMode->Logout(); });
+            Common::runLater(&m_context, 0, [this] { m_gameMode->Logout(); });
             return true;
         case 16004:
         case 16006:
@@ -522,7 +522,7 @@ public:
     {
         if (m_panels.empty() || std::exchange(m_refreshPosted, true))
             return;
-        QTimer::singleShot(0, &m_context, [this] {
+        Common::runLater(&m_context, 0, [this] {
             m_refreshPosted = false;
             const auto content = standin::DealingPanel::From(*m_gameMode, m_currentRecord, m_ownAnswer);
             for (const auto& panel : m_panels)
@@ -708,12 +708,12 @@ public:
             // would launch.
             logRequest(id, QByteArray::number(qint64(first)));
             const int application = int(first);
-            QTimer::singleShot(0, &m_context, [this, application] {
+            Common::runLater(&m_context, 0, [this, application] {
                 FireAnalyticsState(3);
                 standin::showAnalyticsLaunch(application, CMainWindowModuleWrapper(*this).GetMainWindowWidget(),
                                              CurrentAccountName());
             });
-            QTimer::singleShot(1000, &m_context, [this] { FireAnalyticsState(0); });
+            Common::runLater(&m_context, 1000, [this] { FireAnalyticsState(0); });
             return 0;
         }
         case bus::MSG_DEALING_CHANGE_LIMITS:
@@ -734,7 +734,7 @@ public:
                 AnswerOwnAccount(QStringLiteral("Report"));
             } else if (code && !standin::dealingDialogTitle(*code).isEmpty()) {
                 const int dialog = *code;
-                QTimer::singleShot(0, &m_context, [this, dialog] {
+                Common::runLater(&m_context, 0, [this, dialog] {
                     standin::showDealingDialog(dialog, CMainWindowModuleWrapper(*this).GetMainWindowWidget(), CurrentAccountName());
                 });
             }
@@ -744,7 +744,7 @@ public:
             // The session ends as a logout does: 16003 with the account's record, from the event
             // loop.
             logRequest(id, QByteArray::number(qint64(first)));
-            QTimer::singleShot(0, &m_context, [this] {
+            Common::runLater(&m_context, 0, [this] {
                 // Forgotten first: what the logout sets off belongs to no account.
                 m_logoutRecord = m_currentRecord;
                 m_currentRecord.fill('\0');
@@ -1013,7 +1013,7 @@ bool StandInSession::Login(const QString& login, const QString& password)
     const Account* account = m_module->FindAccount(login.trimmed().toLocal8Bit());
     if (!account || (!account->password.isEmpty() && account->password != password.toLocal8Bit())) {
         // Refused: the form hears it (Notify) and the user sees why.
-        QTimer::singleShot(0, &m_context, [this, login] {
+        Common::runLater(&m_context, 0, [this, login] {
             if (m_customer)
                 m_customer->Notify();
             standin::showLoginRefused(m_window, login);
@@ -1021,7 +1021,7 @@ bool StandInSession::Login(const QString& login, const QString& password)
         return false;
     }
     const Account chosen = *account;
-    QTimer::singleShot(0, &m_context, [this, chosen] {
+    Common::runLater(&m_context, 0, [this, chosen] {
         if (m_customer)
             m_customer->StatusChanged(Ids::STATUS_PROCESSED);
         m_module->FireAccountSet(chosen);
@@ -1043,7 +1043,7 @@ void StandInSession::NewDemoAccount()
     // Any password opens an account without one of its own.
     const QString login = QString::fromLatin1(account->name);
     const QString password = account->password.isEmpty() ? QStringLiteral("practice") : QString::fromLatin1(account->password);
-    QTimer::singleShot(0, &m_context, [this, login, password] {
+    Common::runLater(&m_context, 0, [this, login, password] {
         if (m_customer) {
             m_customer->StatusChanged(Ids::STATUS_GENERATING);
             m_customer->RegistrationCompleted(login, password);
@@ -1056,13 +1056,13 @@ void StandInSession::NewDemoAccount()
 void StandInSession::ForgotPassword()
 {
     logRequest(16062, "ForgotPassword");
-    QTimer::singleShot(0, &m_context, [this] { standin::showPasswordNotRestored(m_window); });
+    Common::runLater(&m_context, 0, [this] { standin::showPasswordNotRestored(m_window); });
 }
 
 void StandInSession::LoginWithoutRegistration(int level)
 {
     logRequest(16062, "LoginWithoutRegistration " + QByteArray::number(level));
-    QTimer::singleShot(0, &m_context, [this, level] { m_module->StartGameLogin(m_customer, level); });
+    Common::runLater(&m_context, 0, [this, level] { m_module->StartGameLogin(m_customer, level); });
 }
 
 void StandInSession::CancelLogin()

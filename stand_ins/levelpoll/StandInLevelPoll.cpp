@@ -20,13 +20,13 @@
 #include "common_data/Levels/LevelChange.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/RunLater.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
-#include <QTimer>
 
 #include <map>
 #include <vector>
@@ -109,7 +109,7 @@ public:
                 (*callback)(answer.text, answer.status, key);
             } else {
                 levels::DelayAnswer later = *callback;
-                QTimer::singleShot(answer.afterMs, &m_context, [later, answer, key] { later(answer.text, answer.status, key); });
+                Common::runLater(&m_context, answer.afterMs, [later, answer, key] { later(answer.text, answer.status, key); });
             }
         }
         return 0;

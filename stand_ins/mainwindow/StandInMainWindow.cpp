@@ -22,6 +22,7 @@
 #include "common_data/FrameMessages.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/RunLater.h"
 #include "common_data/SharedHelpers.h"
 
 #include <QFile>
@@ -119,7 +120,7 @@ public:
         case MSG_MAIN_WINDOW_CREATED:
             // After every module has seen 3066, as a user's switch to game mode would come.
             if (m_window && qEnvironmentVariable("QUILL_STANDIN_GAME_MODE") == QLatin1String("1"))
-                QTimer::singleShot(0, m_window, [this] { StartGameMode(); });
+                Common::runLater(m_window, 0, [this] { StartGameMode(); });
             return 0;
         case MSG_GET_MAIN_WINDOW_HANDLE:
             if (first) {
@@ -198,7 +199,7 @@ private:
         if (!ok)
             closeMs = 300;
         if (closeMs > 0)
-            QTimer::singleShot(closeMs, m_window, [this, w = m_window] {
+            Common::runLater(m_window, closeMs, [this, w = m_window] {
                 ReleaseComponent();
                 w->close();
             });

@@ -35,6 +35,7 @@
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/NewsMessages.h"
+#include "common_data/RunLater.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInInstruments.h"
@@ -51,7 +52,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
-#include <QTimer>
 #include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -192,7 +192,7 @@ public:
                 if (level < 2)
                     m_keeping = false;
                 else
-                    QTimer::singleShot(0, &m_context, [this] { FireIndicator(NEWS_INDICATOR_ADD); });
+                    Common::runLater(&m_context, 0, [this] { FireIndicator(NEWS_INDICATOR_ADD); });
             }
             return 0;
         // Control messages of the tests.

@@ -8,12 +8,12 @@
 #include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/RunLater.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/msgstore/MessageStoreMessages.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -51,7 +51,7 @@ public:
         if (!event || event->module != reinterpret_cast<intptr_t>(this) || event->code != kAccountSet)
             return 0;
         // After the store has taken the account.
-        QTimer::singleShot(0, &m_context, [this] { OfferAll(); });
+        Common::runLater(&m_context, 0, [this] { OfferAll(); });
         return 0;
     }
 

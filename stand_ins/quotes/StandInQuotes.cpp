@@ -16,6 +16,7 @@
 #include "common_data/InstrumentSubscriptions.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/QuoteMessages.h"
+#include "common_data/RunLater.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/quotes/PriceWalk.h"
@@ -91,7 +92,7 @@ public:
                                        QByteArray(reinterpret_cast<const char*>(second), qsizetype(QUOTE_DESCRIPTOR_SIZE))});
             // A known price reaches the new subscriber once the subscription call has returned.
             if (m_publishing && m_prices.contains(ValCodeOf(m_subscriptions.back().descriptor)))
-                QTimer::singleShot(0, this->Context(), [this, s = m_subscriptions.back()] { SendPrice(s); });
+                Common::runLater(this->Context(), 0, [this, s = m_subscriptions.back()] { SendPrice(s); });
             return 0;
         }
         case MSG_UNSUBSCRIBE_QUOTES: {
@@ -172,7 +173,7 @@ private:
         ReadNewLines();
         for (const auto& s : m_subscriptions)
             if (m_prices.contains(ValCodeOf(s.descriptor)))
-                QTimer::singleShot(0, Context(), [this, s] { SendPrice(s); });
+                Common::runLater(Context(), 0, [this, s] { SendPrice(s); });
         if (!m_path.isEmpty() && !m_poll) {
             m_poll = std::make_unique<QTimer>();
             QObject::connect(m_poll.get(), &QTimer::timeout, Context(), [this] { ReadNewLines(); });

@@ -1,11 +1,11 @@
 #include "stand_ins/tables/OpenPositions.h"
 
 #include "stand_ins/StandInMessages.h"
+#include "common_data/RunLater.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,7 +83,7 @@ void OpenPositionsView::Close(int row)
     if (row < 0 || row >= int(m_shown.size()) || !m_close)
         return;
     m_close(m_shown[size_t(row)].first);
-    QTimer::singleShot(kAfterCloseMs, this, [this] { Refresh(); });
+    Common::runLater(this, kAfterCloseMs, [this] { Refresh(); });
 }
 
 void OpenPositionsView::FitToRows()

@@ -18,6 +18,7 @@
 #include "common_data/ModuleExports.h"
 #include "common_data/ModuleWrappers.h"
 #include "common_data/ProxySettingsRecord.h"
+#include "common_data/RunLater.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInBox.h"
 #include "stand_ins/transport/TransportLines.h"
@@ -64,7 +65,7 @@ public:
             || std::strncmp(event->name, DEALING_EVENT_NAME, sizeof(event->name)) != 0)
             return 0;
         // After the main window has taken the login in.
-        QTimer::singleShot(0, &m_context, [this] { ReportStates(); });
+        Common::runLater(&m_context, 0, [this] { ReportStates(); });
         return 0;
     }
 
