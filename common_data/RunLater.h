@@ -30,6 +30,8 @@ void runLater(QObject* owner, int msec, Action&& action)
     }
     auto* timer = new QTimer(owner);
     timer->setSingleShot(true);
+    // As QTimer::singleShot chooses: a delay under two seconds is kept to the millisecond.
+    timer->setTimerType(msec < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer);
     QObject::connect(timer, &QTimer::timeout, owner, [timer, action = std::decay_t<Action>(std::forward<Action>(action))]() mutable {
         timer->deleteLater();
         action();
