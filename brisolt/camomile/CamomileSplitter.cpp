@@ -385,7 +385,7 @@ intptr_t storedWindowComponent(brisolt::FrameHost& module, const CXMLWorkData& c
     component.GetAttributeChars("FName", "", key.name, int(sizeof key.name));
     if (qstrncmp(key.interfaceName, bus::WINDOW_COMPONENT_INTERFACE, sizeof key.interfaceName) != 0 || key.name[0] == 0)
         return 0;
-    return module.GetCoreWrapper()->FindModuleByKey(key);
+    return module.FindComponent(key);
 }
 
 } // namespace

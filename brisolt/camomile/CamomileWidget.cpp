@@ -29,7 +29,7 @@ Gui::MainTabPage* tabPageOf(brisolt::FrameHost& module, const QWidget* widget)
     for (const QWidget* up = widget; up; up = up->parentWidget())
         if (auto* page = qobject_cast<Gui::MainTabPage*>(const_cast<QWidget*>(up)))
             return page;
-    return module.HomePage();
+    return module.GetMainTabPage();
 }
 
 } // namespace
@@ -76,7 +76,7 @@ void CamomileWidget::Init(const QString& name, QWidget* header, bool withToolBar
     SetFocused(true);
     installEventFilter(this);
     InstallChildFilters();
-    if (auto levels = m_host.Levels())
+    if (auto levels = m_host.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &CamomileWidget::OnLevelChanged);
 }
 
@@ -100,7 +100,7 @@ void CamomileWidget::InstallChildFilters()
 
 bool CamomileWidget::HasDecoration(brisolt::FrameHost& module)
 {
-    auto levels = module.Levels();
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 6, false);
 }

@@ -27,7 +27,7 @@ QByteArray field(const char* text, size_t size)
 bool componentIdentity(brisolt::FrameHost& host, intptr_t handle, ComponentId& id)
 {
     std::memset(&id, 0, sizeof(id));
-    return handle && host.GetCoreWrapper()->GetComponentId(handle, id);
+    return handle && host.ComponentIdentity(handle, id);
 }
 
 bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id)

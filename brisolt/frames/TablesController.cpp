@@ -28,7 +28,7 @@ constexpr int TRADE_TABLE_PROPERTY = 4;
 
 bool tradeTableAllowed(brisolt::FrameHost& module)
 {
-    auto levels = module.Levels();
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, TRADE_TABLE_PROPERTY, false);
 }
@@ -131,7 +131,7 @@ TablesController::TablesController(brisolt::FrameHost& module, QWidget* parent)
     WatchScene();
     UpdateHosts();
 
-    auto levels = m_host.Levels();
+    auto levels = m_host.GetLevelsManager();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &TablesController::GlobalLevelChanged);

@@ -1,7 +1,7 @@
 #include "brisolt/tabs/AnalyticsTabPage.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/tabs/TabHost.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/Module.h"

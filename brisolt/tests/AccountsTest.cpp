@@ -371,7 +371,7 @@ TEST_F(AccountWindowTest, ActiveInstrumentEvents)
     Fire(bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT, &other, false);
     EXPECT_EQ(window->GetMainTabPage()->CurrentInstrument(), QStringLiteral("EURUSD"));
     EXPECT_EQ(Count(MSG_FIRE_EVENT), size_t(0));
-    EXPECT_FALSE(module.Host().GetCoreWrapper()->IsHighlightSuppressed());
+    EXPECT_FALSE(module.IsHighlightSuppressed());
 }
 
 TEST_F(AccountWindowTest, GameModeStartingSetsTheFlagWithoutRetitling)

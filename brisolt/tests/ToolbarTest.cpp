@@ -212,7 +212,7 @@ protected:
 
     MainGui::MainToolBar* Bar()
     {
-        MainGui::MainToolBar* bar = window->GetToolBar();
+        MainGui::MainToolBar* bar = window->GetMainTabPage()->EnsureToolBar();
         EXPECT_NE(bar, nullptr);
         return bar;
     }
