@@ -251,8 +251,9 @@ def scenario_screenreader(w):
         note("popup_close", 1 if any(n.getRoleName() == "push button" and n.name == "Close" for n in nodes) else 0)
         pages = [n for n in nodes if n.name == "Message page"]
         note("popup_page", pages[0].description if pages else "none")
-        announced = [line for line in told("object:state-changed:showing|notification|")
-                     if line.split("|")[2] == popup.name]
+        # The listener writes events as they come; on a busy machine it can lag behind the walk.
+        announced = wait_for(lambda: [line for line in told("object:state-changed:showing|notification|")
+                                      if line.split("|")[2] == popup.name], 20)
         note("announced", 1 if announced else 0)
         shot("screenreader_popup.png")
         # The pop-up took the keyboard: Tab reaches its title line's link.
