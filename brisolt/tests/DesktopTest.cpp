@@ -120,7 +120,7 @@ TEST_F(DesktopTest, SavingTwiceReusesTheComponentElementAndLeavesOthersAlone)
 
 // ---- tree -----------------------------------------------------------------------------------------
 
-TEST_F(DesktopTest, SplittingVerticallyBeforeAFrameHalvesItsPlaceAndKeepsTheOuterSizes)
+TEST_F(FramesOverAHostTest, SplittingVerticallyBeforeAFrameHalvesItsPlaceAndKeepsTheOuterSizes)
 {
     auto root = ShownRoot();
     CamomileWidget* left = Frame(kQuoteTable, root.get(), QStringLiteral("left"));
@@ -155,7 +155,7 @@ TEST_F(DesktopTest, SplittingVerticallyBeforeAFrameHalvesItsPlaceAndKeepsTheOute
     EXPECT_EQ(root->GetFrameCount(), 3);
 }
 
-TEST_F(DesktopTest, ClosingAFrameCollapsesItsSplitterOrLeavesAnEmptyFrame)
+TEST_F(FramesOverAHostTest, ClosingAFrameCollapsesItsSplitterOrLeavesAnEmptyFrame)
 {
     auto root = ShownRoot();
     CamomileWidget* tables = Frame(kQuoteTable, root.get(), QStringLiteral("tables"));
@@ -461,7 +461,7 @@ TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRe
     delete root;
 }
 
-TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
+TEST_F(FramesOverAHostTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
 {
     struct Case {
         int depth;
@@ -495,7 +495,7 @@ TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
     }
 }
 
-TEST_F(DesktopTest, AnsweringNoToTheCloseQuestionChangesNothing)
+TEST_F(FramesOverAHostTest, AnsweringNoToTheCloseQuestionChangesNothing)
 {
     SetLevel(5);
     auto root = ShownRoot();
@@ -522,7 +522,7 @@ TEST_F(DesktopTest, AnsweringNoToTheCloseQuestionChangesNothing)
     EXPECT_EQ(root->widget(0), left);
 }
 
-TEST_F(DesktopTest, AtLevelFiveFramesHaveMarginsAndAFocusBorder)
+TEST_F(FramesOverAHostTest, AtLevelFiveFramesHaveMarginsAndAFocusBorder)
 {
     auto root = ShownRoot(600, 300);
     CamomileWidget* left = Frame(kQuoteTable, root.get(), QStringLiteral("left"));
@@ -647,7 +647,7 @@ intptr_t addressOf(const QWidget* widget)
     return reinterpret_cast<intptr_t>(widget);
 }
 
-TEST_F(DesktopTest, ChartAndNewsTabsFollowTheTraderLevel)
+TEST_F(FramesOverAHostTest, ChartAndNewsTabsFollowTheTraderLevel)
 {
     SetLevel(1);
     MainGui::NativeFrameWidget tabs(frames);

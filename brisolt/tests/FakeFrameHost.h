@@ -1,17 +1,22 @@
 // A host of the Home page and its frames without the module object: it answers the partner
-// handles, the component names and identities and the adding-component kind a test sets, gives
-// each text key back marked ("<key>"), keeps a levels service of the main module's own (level 1
-// until a test sets another), counts the ends of the adding mode and records the chart's corner
-// holder, and hands what the frames send to the test's callable (none: the sends answer -1, as
-// for an unknown component). Everything else answers empty; it has no toolbar, so a test that
-// shows the page's desktop builds the page over the module instead.
+// handles, the component identities and the adding-component kind a test sets, answers the
+// module's English texts, keeps a levels service of the main module's own (level 1 until a test
+// sets another), counts the ends of the adding mode and records the quote table's and the chart's
+// holders. What the frames send to a component (a component's name, 5022, among it) goes to the
+// test's callable or bus callback (none: the sends answer -1, as for an unknown component).
+// Everything else answers empty; it has no toolbar, so a test that shows the page's desktop builds
+// the page over the module instead.
 #pragma once
+
+#include "DefaultText.h"
 
 #include "brisolt/frames/HomePageHost.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/FrameMessages.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/ModuleInterface.h"
+#include "common_data/SharedHelpers.h"
 
 #include <QStringList>
 
@@ -31,8 +36,7 @@ public:
     std::shared_ptr<levels::LevelsManager> levels =
         std::make_shared<levels::LevelsManager>(std::make_shared<main::MainPropertyProviderFactory>(), 1);
     brisolt::PartnerHandles partners;
-    // What a component answers to 5022, and the identity the core knows it by.
-    std::map<intptr_t, QString> names;
+    // The identity the core knows a component by.
     std::map<intptr_t, ComponentId> identities;
     intptr_t addingKind = 0;
     int addingEnded = 0;
@@ -49,7 +53,7 @@ public:
     // Called as the host goes.
     std::function<void()> onGone;
 
-    QString Text(const char* key) const override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
+    QString Text(const char* key) const override { return defaultText(key); }
     void SetQmlModels(QQmlContext&) override {}
     std::shared_ptr<levels::LevelsManager> GetLevelsManager() const override { return levels; }
     const brisolt::PartnerHandles& Partners() const override { return partners; }
@@ -59,8 +63,10 @@ public:
     }
     QString ComponentName(intptr_t component) override
     {
-        const auto known = names.find(component);
-        return known == names.end() ? QString() : known->second;
+        ComponentInfoRecord record {};
+        if (SendToComponent(component, MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&record), 0) != 0)
+            return QString();
+        return boundedUtf16(record.name, COMPONENT_NAME_UNITS);
     }
     intptr_t FindComponent(const ComponentId& identity) override
     {
