@@ -4,8 +4,8 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/GraphFrameWidget.h"
+#include "common_data/CoreMessages.h"
 #include "common_data/Instruments.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 

@@ -8,7 +8,6 @@
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QEvent>

@@ -7,7 +7,6 @@
 #include "common_data/CountedFill.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/platform/Links.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 

@@ -8,7 +8,6 @@
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/QmlRegistration.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/platform/Links.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"

@@ -4,7 +4,6 @@
 #include "brisolt/frames/FrameHost.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/Instruments.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"

@@ -12,7 +12,6 @@
 #include "brisolt/frames/NativeFrameWidget.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QAction>

@@ -5,7 +5,6 @@
 #include "common_data/CoreMessages.h"
 #include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/workdata/XMLWorkData.h"
 

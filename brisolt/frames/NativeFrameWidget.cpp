@@ -6,7 +6,6 @@
 #include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 
 #include <QAbstractButton>
 #include <QTabBar>

@@ -5,7 +5,6 @@
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/QmlControls/SceneTabChain.h"

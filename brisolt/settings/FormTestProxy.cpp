@@ -3,8 +3,6 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/settings/SettingsHost.h"
 #include "common_data/CoreMessages.h"
-#include "common_data/Module.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/communication3/SocketProxyTester.h"
 #include "common_data/settings/Settings.h"

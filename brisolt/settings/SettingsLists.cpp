@@ -3,9 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/settings/SettingsHost.h"
 #include "brisolt/settings/SettingsModel.h"
+#include "common_data/CoreMessages.h"
 #include "common_data/Levels/Property.h"
-#include "common_data/Module.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/sound/SoundEffectLoader.h"
 
 #include <QDir>

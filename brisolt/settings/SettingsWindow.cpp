@@ -9,7 +9,6 @@
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/fonts/FontModel.h"

@@ -4,7 +4,6 @@
 #include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/tabs/TabHost.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
-#include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 

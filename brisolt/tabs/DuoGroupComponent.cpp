@@ -8,7 +8,6 @@
 #include "common_data/fonts/FontModel.h"
 #include "common_data/web/WebViewLoader.h"
 
-#include "common_data/Module.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -24,7 +24,6 @@
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/Levels/OwnerOnly.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/settings/Settings.h"
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/workdata/XMLWorkData.h"
