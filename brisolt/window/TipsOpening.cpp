@@ -1,5 +1,6 @@
 #include "brisolt/window/TipsOpening.h"
 
+#include "brisolt/properties/MainProperties.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/ShownHints.h"
 #include "brisolt/window/StatusBar.h"
@@ -17,7 +18,8 @@ namespace {
 bool showHintsProperty(brisolt::WindowHost& module)
 {
     auto properties = module.GetPropertyManager();
-    return properties && properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
+    return properties && properties->GetProvider()
+        && properties->GetProvider()->Container().GetValue<bool>(main::HINTS_GROUP, main::SHOW_HINTS, true);
 }
 
 } // namespace
