@@ -89,6 +89,13 @@ prepare_trial() {
   cp "$bin"/QuillmarTerminal "$bin"/*.so* "$trial"/ 2>/dev/null || cp "$bin"/QuillmarTerminal "$trial"/ || return 1
   # The shipped language files: without them every language but English is missing.
   [ -d "$bin"/Localization ] && cp -r "$bin"/Localization "$trial"/
+  # The stand-ins' own texts in the shipped languages (the program ships none of them).
+  mkdir -p "$trial/Localization/Language" || return 1
+  local lng
+  for lng in "$root"/stand_ins/*/*.lng; do
+    [ -e "$lng" ] || continue
+    cp "$lng" "$trial/Localization/Language/" || return 1
+  done
   # The web view plug-in of the information pages.
   [ -d "$bin"/Plugins ] && cp -r "$bin"/Plugins "$trial"/
   # Every stand-in but the main window's, which only the core's tests use: the real main window

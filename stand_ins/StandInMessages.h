@@ -1,5 +1,7 @@
-// Control messages of the dealing and quotes stand-ins, sent by tests to the stand-in's component
-// handle. They are no part of the real components' protocols.
+// Control messages of the stand-ins, sent by tests, and by one stand-in to another, to the
+// stand-in's component handle: the stand-ins never include each other's headers and talk over the
+// bus, with these messages and the records of common_data. They are no part of the real
+// components' protocols.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,11 @@ enum StandInControlId : int {
     // Dealing: first = QString* filled with what it does, one line each: the account, its deposit,
     // its open positions and the game server's last answer (the trial run's quote grid shows it).
     STANDIN_DEALING_DESCRIBE = 16906,
+    // Dealing: the open positions of the account set (a game account's; the stand-in's own
+    // accounts deal nowhere and hold none), the one traded last at the end: first = StandInPosition*
+    // receiving up to second of them (0: none); answers how many there are. The trade table lists
+    // them and closes one with 16015 (close flag, the instrument in the request's text).
+    STANDIN_DEALING_POSITIONS = 16907,
     // Quotes: answers the number of subscriptions it holds.
     STANDIN_QUOTES_COUNT = 4900,
     // Quotes: sends 4022 to the subscription of index first with the quote at second; answers the
@@ -56,4 +63,10 @@ enum StandInControlId : int {
     STANDIN_NEWS_SET_PERIOD = 19906,
     // News: first = const char* path of the log file (0: none).
     STANDIN_NEWS_SET_LOG = 19907,
+};
+
+// One open position as STANDIN_DEALING_POSITIONS lists it.
+struct StandInPosition {
+    char instrument[32]; // "EUR/USD", 0-terminated
+    double lots;
 };

@@ -2,8 +2,11 @@
 // answers from its accounts file, and the window component it registers.
 #include "FakeBus.h"
 
+#include "common_data/tests/support/ModuleCopy.h"
+
 #include "common_data/AuthorizationSession.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/Levels/LevelChange.h"
 #include "common_data/Levels/Property.h"
 #include "common_data/WrapperMessages.h"
 
@@ -74,15 +77,11 @@ protected:
         file.close();
         qputenv("QUILL_STANDIN_DEALING_ACCOUNTS", file.fileName().toLocal8Bit());
         // A fresh copy of the library: its module object reads the file when it is made.
-        const QString copy = dir.filePath(QStringLiteral("libStandInDealing.so"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), copy));
-        library = dlopen(copy.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        auto initialize = reinterpret_cast<InitializeFn>(dlsym(library, "Initialize"));
-        receive = reinterpret_cast<ReceiveMessageFn>(dlsym(library, "ReceiveMessage"));
-        ASSERT_TRUE(initialize && receive);
-        initialize(&standInCore, 0x10, 0x20);
-        receive(0, MSG_REGISTER_COMPONENTS, 0, 0);
+        const testsupport::ModuleCopy module
+            = testsupport::loadModuleCopy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), dir.path(), &standInCore);
+        library = module.library;
+        receive = module.receive;
+        ASSERT_TRUE(receive) << module.error;
     }
     void TearDown() override
     {
@@ -474,6 +473,77 @@ TEST_F(DealingStandInTest, AnalyticsLaunchSaysWhichApplicationTheComponentWouldL
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget))
             box->reject();
+}
+
+// The level a user switches to (3571) stays the account's for the program's run: the next login
+// of that account sets it again, the other accounts keep theirs.
+class DealingStandInLevelsTest : public DealingStandInTest {
+protected:
+    QByteArray Json() const override
+    {
+        return R"({"accounts": [{"name": "trader", "id": 42, "level": 1}, {"name": "other", "id": 43, "level": 2}]})";
+    }
+
+    // Logs the account in through a login session and answers the level of the record set.
+    int32_t LogIn(const char* name)
+    {
+        Customer customer;
+        Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)), 0, 0};
+        EXPECT_EQ(receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0), 0);
+        auto* session = reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+        recorded.accountRecords.clear();
+        EXPECT_TRUE(session && session->Login(QString::fromLatin1(name), QString()));
+        QCoreApplication::processEvents();
+        if (session)
+            session->Release();
+        if (recorded.accountRecords.size() != 1 || recorded.accountRecords[0].size() != 312)
+            return -1;
+        int32_t level = 0;
+        std::memcpy(&level, recorded.accountRecords[0].constData() + 300, sizeof(level));
+        return level;
+    }
+    // Close Session: answers the level of the record the logout carries.
+    int32_t CloseSession()
+    {
+        recorded.accountRecords.clear();
+        EXPECT_EQ(receive(0, 16024, 42, 0), 0);
+        QCoreApplication::processEvents();
+        if (recorded.accountRecords.size() != 1 || recorded.accountRecords[0].size() != 312)
+            return -1;
+        int32_t level = 0;
+        std::memcpy(&level, recorded.accountRecords[0].constData() + 300, sizeof(level));
+        return level;
+    }
+    void SwitchLevel(int32_t to, int32_t from)
+    {
+        const levels::LevelChangedRecord change {to, from};
+        receive(0, MSG_LEVEL_CHANGED, reinterpret_cast<intptr_t>(&change), 0);
+    }
+};
+
+TEST_F(DealingStandInLevelsTest, TheLevelLastSwitchedToIsTheAccountsForTheRun)
+{
+    // Before any account: nothing is kept, and a missing record is no level.
+    SwitchLevel(4, 1);
+    receive(0, MSG_LEVEL_CHANGED, 0, 0);
+    EXPECT_EQ(LogIn("trader"), 1);
+    SwitchLevel(3, 1);
+    // The logout already carries it; the next login sets it.
+    EXPECT_EQ(CloseSession(), 3);
+    EXPECT_EQ(LogIn("trader"), 3);
+    // Levels outside 1 to 5 change nothing.
+    SwitchLevel(0, 3);
+    SwitchLevel(6, 3);
+    EXPECT_EQ(CloseSession(), 3);
+    // Another account keeps its own, and its change is its own.
+    EXPECT_EQ(LogIn("other"), 2);
+    SwitchLevel(5, 2);
+    EXPECT_EQ(CloseSession(), 5);
+    // A change heard after the logout belongs to no account.
+    SwitchLevel(1, 5);
+    EXPECT_EQ(LogIn("trader"), 3);
+    EXPECT_EQ(CloseSession(), 3);
+    EXPECT_EQ(LogIn("other"), 5);
 }
 
 // The settings window's partner: a real container of groups 0, 2 and 7, and a refusal on request.

@@ -1,12 +1,14 @@
 // Game mode walked from outside (data/gamemode_walk.py): an X server of its own with openbox, the
 // controls found by their accessible names through AT-SPI and pressed as a user presses them.
 // "For experienced" opens level 5, whose work sheet has no dealing panel: every trading step still
-// answers where the user sees it. "For beginning" shows the panel: after three trades, a close and
+// answers where the user sees it, the box of the answers takes the keys a user presses for it and
+// ends with its session, and the trade table closes the positions. "For beginning" shows the panel: after three trades, a close and
 // the report, every row of the report is on the screen with its amounts. Without an X server,
 // xdotool or the accessibility bus the cases are skipped and say which tool is missing.
 #include "driver/ProgramFolder.h"
 #include "common_data/tests/support/WindowWalk.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -52,7 +54,11 @@ TEST_F(GameModeWalk, ForExperiencedEveryTradeAnswersWithoutThePanel)
     ASSERT_EQ(value("game"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("level"), QStringLiteral("5")) << context;
     EXPECT_EQ(value("panel"), QStringLiteral("0")) << context;
-    EXPECT_EQ(value("trade"), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000")) << context;
+    // The session's first box says where level 5 closes positions, naming the trade table.
+    EXPECT_TRUE(value("trade").startsWith(QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000 /  / At this level Close "
+                                                         "Position is off: positions are closed in the trade table. Choose "
+                                                         "Add Component, then \"")))
+        << context;
     EXPECT_EQ(value("row_trade"), QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.5500")) << context;
     // The report in words, then its two lines, newest first.
     EXPECT_TRUE(value("report").startsWith(QStringLiteral("Report received: 2 lines, deposit "))) << context;
@@ -68,6 +74,74 @@ TEST_F(GameModeWalk, ForExperiencedEveryTradeAnswersWithoutThePanel)
     const QStringList requests = folder.Lines("requests.txt");
     EXPECT_TRUE(requests.contains(QStringLiteral("16047 0"))) << context;
     EXPECT_TRUE(requests.contains(QStringLiteral("16047 2"))) << context;
+}
+
+// Two double clicks on two quote rows, the second while the box of the first is up, then Return:
+// each answer gave the box the keys, so the Return closed it and booked no third trade; Escape
+// closes it too.
+TEST_F(GameModeWalk, ReturnOnTheBoxClosesItAndTradesNothing)
+{
+    const auto seen = Walk("keys");
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("game"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level"), QStringLiteral("5")) << context;
+    EXPECT_TRUE(value("first").startsWith(QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.5500 /  / At this level"))) << context;
+    EXPECT_EQ(value("second"), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000")) << context;
+    EXPECT_EQ(value("first_keys"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("second_keys"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("closed_by_return"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("box_after_return"), QStringLiteral("0")) << context;
+    // Two deals in the report, and two trades asked for in all.
+    EXPECT_TRUE(value("report").startsWith(QStringLiteral("Report received: 2 lines, deposit "))) << context;
+    EXPECT_EQ(value("report_keys"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("closed_by_escape"), QStringLiteral("1")) << context;
+    EXPECT_EQ(folder.Lines("requests.txt").filter(QRegularExpression(QStringLiteral("^16015 open"))).size(), 2) << context;
+}
+
+// At level 5 the trade table is where positions close: placed on the sheet by the name the first
+// box gives, it lists the position; a double click closes it, and Return on a row the next one.
+TEST_F(GameModeWalk, ForExperiencedClosesAPositionFromTheTradeTable)
+{
+    const auto seen = Walk("close");
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("game"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level"), QStringLiteral("5")) << context;
+    EXPECT_NE(value("table_name"), QStringLiteral("none")) << context;
+    ASSERT_EQ(value("placed"), QStringLiteral("placed")) << context;
+    EXPECT_EQ(value("positions"), QStringLiteral("GBP/USD")) << context;
+    EXPECT_TRUE(value("closed").startsWith(QStringLiteral("Position closed: GBP/USD 0.1 lot at 1.5500, profit "))) << context;
+    EXPECT_EQ(value("positions_after"), QStringLiteral("none")) << context;
+    EXPECT_TRUE(value("closed_by_return").startsWith(QStringLiteral("Position closed: EUR/USD 0.1 lot at 1.3000, profit ")))
+        << context;
+    EXPECT_EQ(value("positions_end"), QStringLiteral("none")) << context;
+    const QStringList requests = folder.Lines("requests.txt");
+    EXPECT_TRUE(requests.contains(QStringLiteral("16015 close GBP/USD"))) << context;
+    EXPECT_TRUE(requests.contains(QStringLiteral("16015 close EUR/USD"))) << context;
+}
+
+// The box of a game session ends with it: after Close Session and a login as "demo" none is left.
+// "demo" keeps the level it was switched to through Close Session and the next login.
+TEST_F(GameModeWalk, TheBoxEndsWithTheSessionAndDemoKeepsItsLevel)
+{
+    const auto seen = Walk("session");
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("game"), QStringLiteral("1")) << context;
+    ASSERT_TRUE(value("trade").startsWith(QStringLiteral("Position opened: GBP/USD"))) << context;
+    EXPECT_EQ(value("close_session"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("form"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("box_at_form"), QStringLiteral("0")) << context;
+    ASSERT_EQ(value("demo"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("box_demo"), QStringLiteral("0")) << context;
+    EXPECT_EQ(value("level_first"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level_switched"), QStringLiteral("3")) << context;
+    EXPECT_EQ(value("demo_again"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level_again"), QStringLiteral("3")) << context;
 }
 
 // Three trades, a close and the report at level 1: every row of the panel's report is on the

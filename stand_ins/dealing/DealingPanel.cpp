@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace standin {
 
 namespace {
@@ -21,8 +23,10 @@ const QString kNone = QStringLiteral("none");
 constexpr int kLongestAnswer = 240;
 constexpr int kReportColumns = 7;
 const char* const kReportHeaders[kReportColumns] = {"Deal", "Instrument", "Lots", "Price", "Commission", "Profit", "Deposit"};
-// The widest the account's lines get beside the report.
-constexpr int kLinesWidth = 320;
+// The lines take at most this share of the panel's width beside the report.
+constexpr int kLinesShare = 3;
+// Room a label's text keeps beyond its advance (rounding, the label's own margins).
+constexpr int kTextSlack = 6;
 // The columns of figures, right-aligned.
 constexpr int kFirstFigureColumn = 2;
 
@@ -123,12 +127,14 @@ DealingPanel::DealingPanel(QWidget* parent) : QWidget(parent)
     // desktop's top row shows a report of several rows without scrolling.
     auto* row = new QHBoxLayout(content);
     auto* lines = new QWidget(content);
-    lines->setMaximumWidth(kLinesWidth);
+    m_lines = lines;
     auto* column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
+    m_form = form;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto* title = new QLabel(QStringLiteral("Dealing stand-in"));
+    m_title = title;
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -180,6 +186,7 @@ void DealingPanel::Show(const Content& content)
         // A screen reader reads each line with its caption.
         label->setAccessibleName(label->property("caption").toString() + QStringLiteral(": ") + *text);
     }
+    FitLines();
     if (!reportChanged)
         return;
     // The newest line first: the deal just made is the top row.
@@ -195,6 +202,34 @@ void DealingPanel::Show(const Content& content)
         }
     }
     FitReportToRows();
+}
+
+void DealingPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitLines();
+}
+
+void DealingPanel::FitLines()
+{
+    // Captions and texts unwrapped: the caption column, the spacing, the longest text.
+    int captions = 0;
+    int texts = 0;
+    for (QLabel* field : {m_account, m_deposit, m_openPositions, m_lastAnswer, m_reportState}) {
+        if (QWidget* caption = m_form->labelForField(field))
+            captions = std::max(captions, caption->sizeHint().width());
+        for (const QString& line : field->text().split(QLatin1Char('\n')))
+            texts = std::max(texts, field->fontMetrics().horizontalAdvance(line) + 2 * field->margin() + kTextSlack);
+    }
+    const int spacing = std::max(0, m_form->horizontalSpacing());
+    const int needed = std::max(m_title->sizeHint().width(), captions + spacing + texts);
+    // Up to a third of the panel, yet never narrower than the captions with a little text.
+    const int floor = captions + spacing + fontMetrics().averageCharWidth() * 12;
+    const int width = std::min(needed, std::max(floor, this->width() / kLinesShare));
+    if (m_lines->width() != width || m_lines->minimumWidth() != width)
+        m_lines->setFixedWidth(width);
+    // The rows' heights follow the wrapped texts at the new width.
+    m_form->invalidate();
 }
 
 void DealingPanel::FitReportToRows()

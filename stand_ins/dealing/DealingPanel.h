@@ -1,8 +1,9 @@
 // What the dealing window stand-in ("DealingModern") shows in its frame, as plain Qt widgets: the
 // account, its deposit, its open positions, the last answer in words and the rows of the last
 // trading report, newest first, each with its commission, its profit and the deposit after it.
-// The lines sit left of the report table, which is as tall as its rows; when the frame is smaller
-// the whole panel scrolls. A trial run
+// The lines sit left of the report table, which is as tall as its rows; they take the width their
+// longest text needs, up to a third of the panel, and wrap beyond it; when the frame is smaller the
+// whole panel scrolls. A trial run
 // thus shows what the demo partner does when the main window trades, closes a position or asks
 // the report, in game mode and outside it.
 #pragma once
@@ -15,7 +16,9 @@
 
 #include <vector>
 
+class QFormLayout;
 class QLabel;
+class QResizeEvent;
 class QTableWidget;
 
 namespace standin {
@@ -53,10 +56,18 @@ public:
     // -0.40, profit 0.00, deposit 4999.60").
     static QString ReportText(const std::vector<ReportRow>& rows);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void FitReportToRows();
+    // The lines' column as wide as its longest text, up to a third of the panel.
+    void FitLines();
 
     Content m_content;
+    QWidget* m_lines;
+    QFormLayout* m_form;
+    QLabel* m_title;
     QLabel* m_account;
     QLabel* m_deposit;
     QLabel* m_openPositions;

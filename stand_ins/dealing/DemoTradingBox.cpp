@@ -1,5 +1,7 @@
 #include "DemoTradingBox.h"
 
+#include "stand_ins/StandInBox.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,6 +21,9 @@ void showDemoTradingBox(QWidget* window, const QString& text)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     static QPointer<QMessageBox> shown;
+    // A closed box is on its way out (deleted on close): a new one takes its place.
+    if (shown && !shown->isVisible())
+        shown = nullptr;
     if (!shown) {
         shown = new QMessageBox(QMessageBox::Information, QString::fromLatin1(DEMO_TRADING_TITLE), text, QMessageBox::Ok,
                                 window ? window->window() : nullptr);
@@ -29,9 +34,7 @@ void showDemoTradingBox(QWidget* window, const QString& text)
     }
     shown->setText(text);
     shown->setAccessibleDescription(text);
-    shown->open();
-    shown->raise();
-    shown->activateWindow();
+    presentBox(shown);
 }
 
 } // namespace standin

@@ -253,14 +253,18 @@ bool GameModeDealing::Trade(intptr_t request)
     const QString instrument = standin::instrumentName(
         QString::fromLatin1(trade.text, qsizetype(qstrnlen(trade.text, sizeof(trade.text)))));
     bool sent = false;
+    // A close that names its instrument (the trade table's) closes that position, else the one
+    // traded last (the tool bar's "Close Position").
     if (close)
-        sent = m_session->CloseLast();
+        sent = instrument.isEmpty() ? m_session->CloseLast() : m_session->Close(instrument);
     else if (open)
         sent = m_session->Open(instrument);
     if (m_host.log)
         m_host.log(kMsgTrade, QByteArray(close ? "close" : open ? "open" : "none")
                                   + (instrument.isEmpty() ? QByteArray() : ' ' + instrument.toUtf8()) + (sent ? "" : " refused"));
-    if (!sent && close)
+    if (!sent && close && !instrument.isEmpty())
+        Say(QStringLiteral("Close Position: no open position of %1").arg(instrument));
+    else if (!sent && close)
         Say(QStringLiteral("Close Position: no open position to close"));
     else if (!sent && open)
         Say(QStringLiteral("Trade refused: the game server lists no %1").arg(instrument.isEmpty() ? QStringLiteral("instrument") : instrument));
@@ -298,6 +302,24 @@ bool GameModeDealing::Logout()
     if (m_host.sendToCore)
         m_host.sendToCore(MSG_STOP_GAME_MODE, 0, 0);
     return true;
+}
+
+std::vector<GameModeSession::OpenPosition> GameModeDealing::Positions() const
+{
+    if (m_record.isEmpty() || !m_session)
+        return {};
+    return m_session->Positions();
+}
+
+void GameModeDealing::LevelChanged(int level)
+{
+    if (m_record.isEmpty() || level < 1 || level > 5)
+        return;
+    m_level = level;
+    const auto value = int32_t(level);
+    std::memcpy(m_record.data() + bus::ACCOUNT_LEVEL_OFFSET, &value, sizeof(value));
+    if (m_host.changed)
+        m_host.changed();
 }
 
 std::optional<GameModeDealing::Summary> GameModeDealing::Current() const

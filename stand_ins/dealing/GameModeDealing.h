@@ -74,7 +74,8 @@ public:
     void RequestGameMode(int level);
     // A "Quillmar Game Mode" event; false for other events.
     bool OnEvent(const FXEvent* event);
-    // 16015 with the 44-byte trading request: true when it was run in game mode.
+    // 16015 with the 44-byte trading request: true when it was run in game mode. A close names
+    // the position's instrument in the request's text, or closes the position traded last.
     bool Trade(intptr_t request);
     // A request the stand-in does not carry out in game mode (16014, 16048): told in words.
     bool Decline(const QString& words);
@@ -90,6 +91,11 @@ public:
     bool IsActive() const { return m_session && m_session->IsConnected(); }
     // The game account while one is set.
     std::optional<Summary> Current() const;
+    // Its open positions (none without a game account), the one traded last at the end.
+    std::vector<GameModeSession::OpenPosition> Positions() const;
+    // The trader level changed (3571) while the game account is set: its record and summary
+    // carry the new level.
+    void LevelChanged(int level);
     // What the game account does, for the eye: account, deposit, open positions, last answer.
     QString Describe() const;
     // The record of the game account (16002), empty while there is none.

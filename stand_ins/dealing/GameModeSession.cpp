@@ -252,10 +252,37 @@ void GameModeSession::Closed()
     m_notifier.reset();
     m_client->Close();
     m_loggedIn = false;
-    m_pending = Pending::None;
+    m_asked.clear();
+    m_sent.clear();
     m_open.clear();
     if (m_callbacks.connectionChanged)
         m_callbacks.connectionChanged(false);
+}
+
+const GameInstrument* GameModeSession::Named(const QString& name) const
+{
+    const QStringList pair = name.split(QLatin1Char('/'));
+    const GameInstrument* named = nullptr;
+    for (const GameInstrument& instrument : m_account.instruments)
+        if (instrument.Name() == name
+            || (pair.size() == 2 && instrument.baseCurrency == pair[0] && instrument.quoteCurrency == pair[1]))
+            named = &instrument;
+    return named;
+}
+
+bool GameModeSession::AskPrice(Pending kind, int instrument)
+{
+    m_asked.push_back({kind, {instrument, 0}});
+    if (m_client->GetPrice(uint8_t(instrument)))
+        return true;
+    m_asked.pop_back();
+    return false;
+}
+
+std::deque<GameModeSession::Request>::iterator GameModeSession::Oldest(std::deque<Request>& requests, int instrument)
+{
+    return std::find_if(requests.begin(), requests.end(),
+                        [instrument](const Request& request) { return request.position.instrument == instrument; });
 }
 
 bool GameModeSession::Open(const QString& name)
@@ -270,16 +297,9 @@ bool GameModeSession::Open(const QString& name)
             if (instrument.baseCurrency == QLatin1String("EUR") && instrument.quoteCurrency == QLatin1String("USD"))
                 chosen = &instrument;
     } else {
-        const QStringList pair = name.split(QLatin1Char('/'));
-        for (const GameInstrument& instrument : m_account.instruments)
-            if (instrument.Name() == name
-                || (pair.size() == 2 && instrument.baseCurrency == pair[0] && instrument.quoteCurrency == pair[1]))
-                chosen = &instrument;
+        chosen = Named(name);
     }
-    if (!chosen)
-        return false;
-    m_pending = Pending::Open;
-    return m_client->GetPrice(uint8_t(chosen->id));
+    return chosen && AskPrice(Pending::Open, chosen->id);
 }
 
 const GameInstrument* GameModeSession::Instrument(int id) const
@@ -290,12 +310,31 @@ const GameInstrument* GameModeSession::Instrument(int id) const
     return nullptr;
 }
 
+std::vector<GameModeSession::OpenPosition> GameModeSession::Positions() const
+{
+    std::vector<OpenPosition> positions;
+    for (const Position& position : m_open) {
+        const GameInstrument* instrument = Instrument(position.instrument);
+        positions.push_back({instrument ? instrument->Name() : QStringLiteral("instrument %1").arg(position.instrument),
+                             double(position.lot) / kLotUnits});
+    }
+    return positions;
+}
+
 bool GameModeSession::CloseLast()
 {
     if (!m_loggedIn || m_open.empty())
         return false;
-    m_pending = Pending::Close;
-    return m_client->GetPrice(uint8_t(m_open.back().instrument));
+    return AskPrice(Pending::Close, m_open.back().instrument);
+}
+
+bool GameModeSession::Close(const QString& name)
+{
+    const GameInstrument* instrument = m_loggedIn ? Named(name) : nullptr;
+    if (!instrument
+        || std::none_of(m_open.begin(), m_open.end(), [instrument](const Position& p) { return p.instrument == instrument->id; }))
+        return false;
+    return AskPrice(Pending::Close, instrument->id);
 }
 
 bool GameModeSession::AskReport()
@@ -373,54 +412,86 @@ void GameModeSession::Handle(const IdsClient::Message& message)
             m_callbacks.said(words);
     }
     switch (static_cast<IdsPacketType>(message.type)) {
-    case IdsPacketType::Price: {
-        const Pending pending = std::exchange(m_pending, Pending::None);
-        const uint8_t instrument = at<uint8_t>(message.body, 0);
-        const float points = float(at<uint16_t>(message.body, 5));
-        if (pending == Pending::Open) {
-            m_client->SendPacket(idsType(IdsPacketType::AddPosition),
-                                 IdsClient::positionRequestBody(instrument, kTradeLot, points, 0, 0));
-            // The server keeps one position per instrument: a second trade adds to it.
-            const Position deal {instrument, int64_t(kTradeLot * kLotUnits + 0.5)};
-            Position held = deal;
-            const auto found = std::find_if(m_open.begin(), m_open.end(),
-                                            [instrument](const Position& p) { return p.instrument == instrument; });
-            if (found != m_open.end()) {
-                held.lot += found->lot;
-                m_open.erase(found);
-            }
-            // The position traded last is the one "Close Position" closes.
-            m_open.push_back(held);
-            m_sentDeal = Pending::Open;
-            m_sentPosition = deal;
-        } else if (pending == Pending::Close && !m_open.empty()) {
-            // The whole position of the instrument closes.
-            const Position last = m_open.back();
-            m_open.pop_back();
-            m_client->SendPacket(idsType(IdsPacketType::DelPosition),
-                                 IdsClient::positionRequestBody(uint8_t(last.instrument), float(last.lot / kLotUnits),
-                                                                points, 0, 0));
-            m_sentDeal = Pending::Close;
-            m_sentPosition = last;
-        }
+    case IdsPacketType::Price:
+        Priced(at<uint8_t>(message.body, 0), float(at<uint16_t>(message.body, 5)));
         break;
-    }
     case IdsPacketType::ErrorText:
-        // A refused deal leaves no position behind.
-        if (at<uint8_t>(message.body, 0) == idsType(IdsPacketType::AddPosition) && m_sentDeal == Pending::Open
-            && !m_open.empty()) {
-            Position& held = m_open.back();
-            held.lot -= m_sentPosition.lot;
-            if (held.lot <= 0)
-                m_open.pop_back();
-        }
-        m_sentDeal = Pending::None;
+        Refused(at<uint8_t>(message.body, 0));
         break;
     case IdsPacketType::Position:
-        m_sentDeal = Pending::None;
+        // The deal of that instrument sent first is confirmed.
+        if (const auto sent = Oldest(m_sent, at<uint8_t>(message.body, 4)); sent != m_sent.end())
+            m_sent.erase(sent);
         break;
     default:
         break;
+    }
+}
+
+void GameModeSession::Priced(int instrument, float points)
+{
+    const auto asked = Oldest(m_asked, instrument);
+    if (asked == m_asked.end())
+        return;
+    const Pending kind = asked->kind;
+    m_asked.erase(asked);
+    const auto held = std::find_if(m_open.begin(), m_open.end(), [instrument](const Position& p) { return p.instrument == instrument; });
+    if (kind == Pending::Open) {
+        m_client->SendPacket(idsType(IdsPacketType::AddPosition),
+                             IdsClient::positionRequestBody(uint8_t(instrument), kTradeLot, points, 0, 0));
+        // The server keeps one position per instrument: a second trade adds to it.
+        const Position deal {instrument, int64_t(kTradeLot * kLotUnits + 0.5)};
+        Position position = deal;
+        if (held != m_open.end()) {
+            position.lot += held->lot;
+            m_open.erase(held);
+        }
+        // The position traded last is the one "Close Position" closes.
+        m_open.push_back(position);
+        m_sent.push_back({Pending::Open, deal});
+    } else if (kind == Pending::Close) {
+        if (held == m_open.end()) {
+            // Closed by an earlier request meanwhile.
+            if (m_callbacks.said) {
+                const GameInstrument* item = Instrument(instrument);
+                m_callbacks.said(QStringLiteral("Close Position: no open position of %1")
+                                     .arg(item ? item->Name() : QStringLiteral("instrument %1").arg(instrument)));
+            }
+            return;
+        }
+        // The whole position of the instrument closes.
+        const Position position = *held;
+        m_open.erase(held);
+        m_client->SendPacket(idsType(IdsPacketType::DelPosition),
+                             IdsClient::positionRequestBody(uint8_t(position.instrument), float(position.lot / kLotUnits),
+                                                            points, 0, 0));
+        m_sent.push_back({Pending::Close, position});
+    }
+}
+
+void GameModeSession::Refused(uint8_t requestType)
+{
+    const Pending kind = requestType == idsType(IdsPacketType::AddPosition) ? Pending::Open
+        : requestType == idsType(IdsPacketType::DelPosition)                ? Pending::Close
+                                                                            : Pending::None;
+    const auto sent = std::find_if(m_sent.begin(), m_sent.end(), [kind](const Request& r) { return r.kind == kind; });
+    if (kind == Pending::None || sent == m_sent.end())
+        return;
+    const Position deal = sent->position;
+    m_sent.erase(sent);
+    const auto held = std::find_if(m_open.begin(), m_open.end(), [&deal](const Position& p) { return p.instrument == deal.instrument; });
+    if (kind == Pending::Open) {
+        // A refused trade leaves no position behind.
+        if (held != m_open.end()) {
+            held->lot -= deal.lot;
+            if (held->lot <= 0)
+                m_open.erase(held);
+        }
+    } else if (held != m_open.end()) {
+        // A refused close leaves the position open, with what a trade meanwhile added.
+        held->lot += deal.lot;
+    } else {
+        m_open.push_back(deal);
     }
 }
 
@@ -436,12 +507,14 @@ QString GameModeSession::Words(const IdsClient::Message& message) const
         const int divider = instrument ? instrument->divider : 10000;
         const int decimals = instrument ? instrument->Decimals() : 4;
         const QString price = QString::number(double(at<int32_t>(message.body, 13)) / divider, 'f', decimals);
-        switch (m_sentDeal) {
+        const auto sent = std::find_if(m_sent.begin(), m_sent.end(), [id](const Request& r) { return r.position.instrument == id; });
+        const double sentLots = sent != m_sent.end() ? double(sent->position.lot) / kLotUnits : 0;
+        switch (sent != m_sent.end() ? sent->kind : Pending::None) {
         case Pending::Open:
-            return QStringLiteral("Position opened: %1 %2 lot at %3").arg(name, lots(m_sentPosition.lot / kLotUnits), price);
+            return QStringLiteral("Position opened: %1 %2 lot at %3").arg(name, lots(sentLots), price);
         case Pending::Close:
             return QStringLiteral("Position closed: %1 %2 lot at %3, profit %4")
-                .arg(name, lots(m_sentPosition.lot / kLotUnits), price, money(at<double>(message.body, 60)));
+                .arg(name, lots(sentLots), price, money(at<double>(message.body, 60)));
         case Pending::None:
             break;
         }

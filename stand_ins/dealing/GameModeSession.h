@@ -3,7 +3,10 @@
 // an account and an instrument list, and runs the main window's trading requests on the server:
 // a trade asks a price (146) and opens 0.1 lot at the offered price (174; a trade of an
 // instrument already held adds to its position, as the server keeps one per instrument), a close
-// asks a price and closes the position traded last, all of it (176), the report asks 200. Every answer after the login is handed
+// asks a price and closes a position whole (176): the one of the instrument named, else the one
+// traded last; the report asks 200. The server answers the prices and the deals of one instrument
+// in the order they were asked, so each answer is matched to the oldest request of its
+// instrument still waiting. Every answer after the login is handed
 // to the log callback as one line "<type> <detail>"; the answers a user waits for (a deal, a
 // refusal, a message, the report's end) are also told in words ("Position opened: EUR/USD 0.1 lot
 // at 1.3000"), and the report's lines are kept as rows.
@@ -18,6 +21,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,6 +115,15 @@ public:
     const GameAccount& Account() const { return m_account; }
     // The open positions: one per instrument, as the server keeps them.
     int OpenPositions() const { return int(m_open.size()); }
+    // One open position: the instrument as the list names it ("EUR/USD") and its lots.
+    struct OpenPosition {
+        QString instrument;
+        double lots = 0;
+
+        bool operator==(const OpenPosition&) const = default;
+    };
+    // The open positions, the one traded last at the end.
+    std::vector<OpenPosition> Positions() const;
     // The rows of the last whole report (its end, 199, received), and how many reports came.
     const std::vector<ReportRow>& Report() const { return m_report; }
     int ReportCount() const { return m_reportCount; }
@@ -124,6 +137,8 @@ public:
     // Asks the price of the instrument traded last, then closes its whole position; false when
     // there is no open position.
     bool CloseLast();
+    // The same for the position of the instrument named ("EUR/USD"); false when it has none.
+    bool Close(const QString& instrument);
     // Asks the report of the whole history (198, 203, 199).
     bool AskReport();
 
@@ -136,6 +151,22 @@ private:
         int instrument = 0;
         int64_t lot = 0;
     };
+    // A price asked for a deal to follow, or a deal sent (174 or 176) that waits for its answer.
+    struct Request {
+        Pending kind = Pending::None;
+        Position position;
+    };
+
+    // The instrument of the list that a name means ("EUR/USD", or the pair of currencies).
+    const GameInstrument* Named(const QString& name) const;
+    // Asks the price of the instrument for a deal of that kind.
+    bool AskPrice(Pending kind, int instrument);
+    // The oldest request of the list for the instrument; end() when there is none.
+    static std::deque<Request>::iterator Oldest(std::deque<Request>& requests, int instrument);
+    // The price answer: the deal asked for it goes out.
+    void Priced(int instrument, float points);
+    // The server refused a deal of that request type: the positions are as they were before it.
+    void Refused(uint8_t requestType);
 
     void ReadAnswers();
     void Handle(const IdsClient::Message& message);
@@ -148,11 +179,11 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_loggedIn = false;
     GameAccount m_account;
-    Pending m_pending = Pending::None;
+    // The prices asked, and the deals sent, each waiting for its answer, oldest first.
+    std::deque<Request> m_asked;
+    std::deque<Request> m_sent;
+    // As the deals sent leave them; the position traded last at the end.
     std::vector<Position> m_open;
-    // The deal sent last (174 or 176), which the next deal answer (191) confirms.
-    Pending m_sentDeal = Pending::None;
-    Position m_sentPosition;
     // The report arriving (between 198 and 199) and the last whole one.
     std::vector<ReportRow> m_reportArriving;
     std::vector<ReportRow> m_report;

@@ -1,6 +1,7 @@
 #include "LoginRefusedBox.h"
 
 #include "common_data/ModuleWrappers.h"
+#include "stand_ins/StandInBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,7 +20,7 @@ void showLoginRefused(intptr_t window, const QString& login)
     box->setAccessibleName(QString::fromLatin1(LOGIN_REFUSED_TITLE));
     // Window-modal over the form: the form's own event loop goes on.
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box->open();
+    presentBox(box);
 }
 
 } // namespace standin

@@ -1,6 +1,7 @@
 #include "StandInBoxes.h"
 
 #include "common_data/ModuleWrappers.h"
+#include "stand_ins/StandInBox.h"
 #include "stand_ins/StandInMessages.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     box->setAccessibleName(title);
     // Window-modal over its window: a form's own event loop goes on.
     box->setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
-    box->open();
+    presentBox(box);
 }
 
 struct DialogRow {
@@ -108,11 +109,25 @@ void showAnalyticsLaunch(int code, QWidget* window, const QString& account)
     showBox(window, QMessageBox::Information, application.isEmpty() ? QStringLiteral("Analytics") : application, text);
 }
 
+namespace {
+
+// The box of the game server's answers while it is up.
+QPointer<QMessageBox>& gameAnswerBox()
+{
+    static QPointer<QMessageBox> shown;
+    return shown;
+}
+
+} // namespace
+
 void showGameAnswer(QWidget* window, const QString& text)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    static QPointer<QMessageBox> shown;
+    QPointer<QMessageBox>& shown = gameAnswerBox();
+    // A closed box is on its way out (deleted on close): a new one takes its place.
+    if (shown && !shown->isVisible())
+        shown = nullptr;
     if (!shown) {
         shown = new QMessageBox(QMessageBox::Information, QString::fromLatin1(GAME_ANSWER_TITLE), text, QMessageBox::Ok,
                                 window ? window->window() : nullptr);
@@ -123,8 +138,14 @@ void showGameAnswer(QWidget* window, const QString& text)
     shown->setText(text);
     // A screen reader reads the answer; the mark tells it from the program's own texts.
     shown->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": ") + text);
-    shown->show();
-    shown->raise();
+    // Every answer takes the keys: the Return that dismisses it never reaches a table under it.
+    presentBox(shown);
+}
+
+void closeGameAnswer()
+{
+    if (QMessageBox* shown = gameAnswerBox())
+        shown->close();
 }
 
 } // namespace standin

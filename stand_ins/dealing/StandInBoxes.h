@@ -15,7 +15,8 @@ class QWidget;
 namespace standin {
 
 // Each box shows without waiting, over the widget the request named when it is one of the
-// application's widgets (else over nothing). Nothing without a widget application.
+// application's widgets (else over nothing), as the active window with the keyboard on its OK.
+// Nothing without a widget application.
 // The practice account was opened: its login and password are in the login form now.
 void showPracticeAccountOpened(intptr_t window, const QString& login);
 // "Restore": the stand-in keeps no passwords it could send.
@@ -37,7 +38,10 @@ void showAnalyticsLaunch(int code, QWidget* window, const QString& account);
 // The title of the box of the game server's answers.
 inline constexpr const char* GAME_ANSWER_TITLE = "Game mode";
 // The game server's answer in words while no dealing panel shows it: one box, over the main
-// window but not modal (trading goes on), whose text follows the latest answer.
+// window but not modal (trading goes on), whose text follows the latest answer. Each answer raises
+// it and makes it the active window with the keyboard on its OK (Return and Escape close it).
 void showGameAnswer(QWidget* window, const QString& text);
+// Closes that box when it is up: the game account it spoke of has ended.
+void closeGameAnswer();
 
 } // namespace standin

@@ -36,7 +36,12 @@
 // account request fills the form with the first account, "Restore" and the dealing dialogs
 // (16050 but the report) answer with boxes (StandInBoxes.h). A login without registration enters
 // game mode and trades on the game server (GameModeDealing.h); its answers show in the dealing
-// window's panel, or in a box while no panel is on screen (trader level 5 starts without one). Its own accounts deal nowhere: a
+// window's panel, or in a box while no panel is on screen (trader level 5 starts without one), which
+// closes when the game account ends; at level 5, where the toolbar cannot close a position, the
+// session's first box says that the trade table closes them. The trade table lists the game
+// account's open positions (STANDIN_DEALING_POSITIONS) and closes one with 16015, naming its
+// instrument. The level a user switches to (3571) is kept per account for the program's run and
+// set again at the account's next login. Its own accounts deal nowhere: a
 // trading request for them (16014, 16015, 16048, and 16050 with the report's code 5) is answered
 // with a box that says how to trade in the demo (DemoTradingBox.h) and with the panel's last
 // answer. The quote table and the chart stand-ins send 16015 on a double click, naming the
@@ -60,7 +65,10 @@
 #include "common_data/ModuleWrappers.h"
 
 #include "common_data/AuthorizationSession.h"
+#include "common_data/FrameMessages.h"
+#include "common_data/Levels/LevelChange.h"
 #include "common_data/Levels/Property.h"
+#include "common_data/translate/TranslateManager.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -98,6 +106,18 @@ DealingRecord makeRecord(const char* symbol, int id, int sortKey, const char* de
 }
 
 constexpr int kEventAccountSet = 16002;
+// The stand-in's translated texts: its context (the 20 characters a module's information block
+// holds for it, so that the core binds the language file to the module) and the English defaults.
+// The Russian ones are in "Russian_StandInDealing.lng" beside this file, which ./scripts/run ships
+// with the demo.
+constexpr const char* kTextContext = "StandInDealing";
+// How a level-5 user closes a position; %1 is the trade table's name in the Add Component menu.
+constexpr const char* kTextCloseAtLevel5 = "sd0001";
+const std::pair<const char*, const char*> kDefaultTexts[] = {
+    {kTextCloseAtLevel5, "At this level Close Position is off: positions are closed in the trade table. Choose Add "
+                         "Component, then \"%1\", and click where it goes on the sheet. The table lists the open "
+                         "positions: double-click one, or press Return on its row, to close it."},
+};
 // 16050's code of the trading report.
 constexpr int kDialogReport = 5;
 
@@ -380,6 +400,7 @@ public:
         host.accountSet = [this](const QByteArray& record) {
             m_currentRecord = record;
             m_gameEventRecord = record;
+            m_closeHintGiven = false;
             Fire(kEventAccountSet, reinterpret_cast<intptr_t>(m_gameEventRecord.data()), int(m_gameEventRecord.size()));
             if (auto* customer = std::exchange(m_gameCustomer, nullptr)) {
                 customer->LoginCompleted();
@@ -389,6 +410,9 @@ public:
         host.accountReset = [this](const QByteArray& record) {
             m_gameEventRecord = record;
             m_currentRecord.fill('\0');
+            // The box of the game server's answers goes with the account it spoke of (logout,
+            // Close Session, game mode off): the next session never finds it.
+            standin::closeGameAnswer();
             Fire(EVT_ACCOUNT_RESET, reinterpret_cast<intptr_t>(m_gameEventRecord.data()), int(m_gameEventRecord.size()));
         };
         host.setInstruments = [this](const std::vector<DealingRecord>& records) {
@@ -420,9 +444,60 @@ public:
             QString text = words;
             if (report && !report->empty())
                 text += QStringLiteral("\n\n") + standin::DealingPanel::ReportText(*report);
+            // Level 5 has no Close Position: its first box of the session says where positions
+            // are closed.
+            const auto game = m_gameMode->Current();
+            if (game && game->level >= 5 && !m_closeHintGiven) {
+                const QString hint = CloseHint();
+                m_closeHintGiven = !hint.isEmpty();
+                if (!hint.isEmpty())
+                    text += QStringLiteral("\n\n") + hint;
+            }
             standin::showGameAnswer(CMainWindowModuleWrapper(*this).GetMainWindowWidget(), text);
         };
         return host;
+    }
+
+    // How a level-5 user closes a position, naming the trade table as the Add Component menu does
+    // (its answer to 5022); empty when no trade table is there to close one.
+    QString CloseHint()
+    {
+        const intptr_t table = FindModule(QString::fromLatin1(bus::WINDOW_COMPONENT_INTERFACE), QStringLiteral("TradeTable"),
+                                          QString::fromLatin1(QUILLMAR_PROVIDER));
+        ComponentInfoRecord info {};
+        if (!table || SendBusMessage(table, MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&info), 0) != 0)
+            return {};
+        const QString name = boundedUtf16(info.name, COMPONENT_NAME_UNITS);
+        if (name.isEmpty())
+            return {};
+        return Text(kTextCloseAtLevel5).arg(name);
+    }
+    // The text of the id in the interface language; its English default where no language
+    // file of the stand-in's is installed.
+    QString Text(const char* id)
+    {
+        const QString translated = Translate(id);
+        if (!translated.isEmpty() && translated != QLatin1String(id))
+            return translated;
+        for (const auto& [key, english] : kDefaultTexts)
+            if (qstrcmp(key, id) == 0)
+                return QString::fromLatin1(english);
+        return QString::fromLatin1(id);
+    }
+
+    // 3571: the level the user switched to is kept for the account set, for the program's run,
+    // and its record carries it; a game account's summary follows it.
+    void LevelChanged(const levels::LevelChangedRecord* change)
+    {
+        const QString name = OwnAccountName();
+        if (!change || change->newLevel < 1 || change->newLevel > 5 || name.isEmpty())
+            return;
+        const int32_t level = change->newLevel;
+        m_keptLevels[name.toLatin1()] = level;
+        if (m_currentRecord.size() >= qsizetype(bus::ACCOUNT_LEVEL_OFFSET + sizeof(level)))
+            std::memcpy(m_currentRecord.data() + bus::ACCOUNT_LEVEL_OFFSET, &level, sizeof(level));
+        m_gameMode->LevelChanged(level);
+        logRequest(MSG_LEVEL_CHANGED, name.toLatin1() + ' ' + QByteArray::number(level));
     }
 
     // ---- the window's panels (DealingPanel.h) ----
@@ -504,7 +579,9 @@ public:
         record.keyWord = 1;
         record.id = account.id;
         copyCString(record.name, sizeof(record.name), account.name.constData());
-        record.traderLevel = account.level;
+        // The level last switched to in this run, else the one of the accounts file.
+        const auto kept = m_keptLevels.find(account.name);
+        record.traderLevel = kept != m_keptLevels.end() ? kept->second : account.level;
         record.kind = account.kind;
         record.serviceLevel = account.serviceLevel;
         record.nextServiceLevel = account.nextServiceLevel;
@@ -546,6 +623,10 @@ public:
             logRequest(MSG_RECREATE_SERVICES, "services");
         RegisterService(SERVICE_LEVELS, std::make_shared<PropertyNotes>(true));
         RegisterService(SERVICE_PROPERTIES, std::make_shared<PropertyNotes>(false));
+        if (first) {
+            RegisterService(SERVICE_TRANSLATE, std::make_shared<CTranslateManager>(QString::fromLatin1(kTextContext), this));
+            SetTranslationContext(kTextContext);
+        }
     }
     int ValidateProperties(FX_WPARAM, FX_LPARAM second) override
     {
@@ -576,6 +657,9 @@ public:
         switch (id) {
         case MSG_REGISTER_COMPONENTS:
             RegisterComponent(bus::DEALING_INTERFACE, QUILLMAR_PROVIDER, bus::DEALING_NAME);
+            if (auto texts = std::dynamic_pointer_cast<CTranslateManager>(FindService(SERVICE_TRANSLATE)))
+                for (const auto& [key, english] : kDefaultTexts)
+                    texts->AddDefaultText(key, english);
             m_frames.Register("DealingModern");
             m_frames.SetContentFactory([this](const QString&) { return NewPanel(); });
             return 0;
@@ -661,9 +745,10 @@ public:
             // loop.
             logRequest(id, QByteArray::number(qint64(first)));
             QTimer::singleShot(0, &m_context, [this] {
+                // Forgotten first: what the logout sets off belongs to no account.
                 m_logoutRecord = m_currentRecord;
-                Fire(EVT_ACCOUNT_RESET, reinterpret_cast<intptr_t>(m_logoutRecord.data()), int(m_logoutRecord.size()));
                 m_currentRecord.fill('\0');
+                Fire(EVT_ACCOUNT_RESET, reinterpret_cast<intptr_t>(m_logoutRecord.data()), int(m_logoutRecord.size()));
             });
             return 0;
         case 16062: {
@@ -776,6 +861,19 @@ public:
             return m_accountFills;
         case STANDIN_DEALING_LOG_IN:
             return first ? LogIn(reinterpret_cast<const char*>(first)) : Fire(EVT_ACCOUNT_RESET, 0);
+        case STANDIN_DEALING_POSITIONS: {
+            const auto positions = m_gameMode->Positions();
+            auto* out = reinterpret_cast<StandInPosition*>(first);
+            for (intptr_t i = 0; out && i < second && i < intptr_t(positions.size()); ++i) {
+                out[i] = StandInPosition {};
+                copyCString(out[i].instrument, sizeof(out[i].instrument), positions[size_t(i)].instrument.toLatin1().constData());
+                out[i].lots = positions[size_t(i)].lots;
+            }
+            return int(positions.size());
+        }
+        case MSG_LEVEL_CHANGED:
+            LevelChanged(reinterpret_cast<const levels::LevelChangedRecord*>(first));
+            return 0;
         case STANDIN_DEALING_DESCRIBE:
             if (auto* text = reinterpret_cast<QString*>(first)) {
                 *text = m_gameMode->Describe();
@@ -903,6 +1001,10 @@ private:
     QString m_ownAnswer;
     Ids::AuthorizationCustomer* m_gameCustomer = nullptr;
     QByteArray m_gameEventRecord;
+    // Whether this game session's boxes have said how a level-5 user closes a position.
+    bool m_closeHintGiven = false;
+    // The trader level last switched to per account name, for the program's run.
+    std::map<QByteArray, int32_t> m_keptLevels;
 };
 
 bool StandInSession::Login(const QString& login, const QString& password)

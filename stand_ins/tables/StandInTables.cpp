@@ -10,7 +10,9 @@
 // as tiles sized to their two lines (the grid scrolls when the frame is smaller); both follow the
 // file. A double click on a row or a tile (or Return on it) asks the dealing stand-in for a trade
 // of that instrument (16015, the instrument named in the request's text), as the tip "Make your
-// first trade!" invites.
+// first trade!" invites. Below its tiles the trade table lists the open positions the dealing
+// stand-in holds (OpenPositions.h); a double click on one (or Return on it) closes it (16015 with
+// the close flag). The stand-ins meet only over the bus (StandInMessages.h, StandInTrade.h).
 #include "common_data/ModuleExports.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/SharedHelpers.h"
@@ -18,6 +20,7 @@
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/StandInTrade.h"
 #include "stand_ins/frames/FrameResponder.h"
+#include "stand_ins/tables/OpenPositions.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -150,6 +153,34 @@ private:
         LogLine(QStringLiteral("trade %1 %2").arg(instrument).arg(standin::sendTrade(*this, instrument)));
     }
 
+    // The open positions the dealing stand-in holds (STANDIN_DEALING_POSITIONS).
+    standin::OpenPositionsView::Positions OpenPositions()
+    {
+        standin::OpenPositionsView::Positions positions;
+        const intptr_t dealing = standin::dealingHandle(*this);
+        if (!dealing)
+            return positions;
+        std::vector<StandInPosition> read(8);
+        int count = SendBusMessage(dealing, STANDIN_DEALING_POSITIONS, reinterpret_cast<intptr_t>(read.data()), intptr_t(read.size()));
+        if (count > int(read.size())) {
+            read.resize(size_t(count));
+            count = SendBusMessage(dealing, STANDIN_DEALING_POSITIONS, reinterpret_cast<intptr_t>(read.data()), intptr_t(read.size()));
+        }
+        for (int i = 0; i < std::min(count, int(read.size())); ++i) {
+            const StandInPosition& position = read[size_t(i)];
+            positions.emplace_back(
+                QString::fromLatin1(position.instrument, qsizetype(qstrnlen(position.instrument, sizeof(position.instrument)))),
+                position.lots);
+        }
+        return positions;
+    }
+
+    // A double click on an open position: its close, logged with the answer.
+    void ClosePosition(const QString& instrument)
+    {
+        LogLine(QStringLiteral("close %1 %2").arg(instrument).arg(standin::sendClose(*this, instrument)));
+    }
+
     QWidget* Page(const QString& name)
     {
         if (name == QLatin1String("QuoteModernTable"))
@@ -265,13 +296,17 @@ private:
             dealing->setText(text);
             dealing->setAccessibleName(text);
         };
+        auto* positions = new standin::OpenPositionsView([this] { return OpenPositions(); },
+                                                         [this](const QString& instrument) { ClosePosition(instrument); });
         auto* outer = new QWidget;
         auto* column = new QVBoxLayout(outer);
         column->addWidget(scroll, 1);
+        column->addWidget(positions);
         column->addWidget(dealing);
         outer->setAccessibleName(QStringLiteral("Quote grid"));
-        auto fill = [tiles, describe] {
+        auto fill = [tiles, describe, positions] {
             tiles();
+            positions->Refresh();
             describe();
         };
         fill();

@@ -19,6 +19,7 @@
 #include "common_data/ModuleWrappers.h"
 #include "common_data/ProxySettingsRecord.h"
 #include "common_data/WrapperMessages.h"
+#include "stand_ins/StandInBox.h"
 #include "stand_ins/transport/TransportLines.h"
 
 #include <QApplication>
@@ -145,7 +146,7 @@ private:
         box->setAccessibleName(QString::fromLatin1(kListenProblemTitle));
         box->setAccessibleDescription(m_listenProblem);
         box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-        box->open();
+        standin::presentBox(box);
         m_listenProblem.clear();
     }
 

@@ -32,7 +32,7 @@ import time
 
 sys.path.insert(0, os.environ.get("QUILL_WALK_SUPPORT_DIR", os.path.dirname(os.path.abspath(__file__))))
 import walk_support  # noqa: E402
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool  # noqa: E402
+from walk_support import change_level, log_in, note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool  # noqa: E402
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -114,25 +114,6 @@ def file_entry(w, entry, submenu=None):
         if item:
             w.click(item)
     return run
-
-
-def login(w):
-    if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
-        return False
-    time.sleep(1.0)
-    type_login()
-    return bool(wait_for(lambda: w.find("Level", "push button"), 30))
-
-
-def change_level(w, to):
-    level = wait_for(lambda: w.find("Level", "push button"), 30)
-    if not level:
-        return
-    w.click(level)
-    entry = wait_for(lambda: w.find("%d Level" % to, "menu item"), 10)
-    if entry:
-        w.click(entry)
-    wait_for(lambda: (lambda n: n and n.description == str(to))(w.find("Level", "push button")), 20)
 
 
 def scenario_english(w):
@@ -233,7 +214,7 @@ def scenario_failing_opener(w):
                   "exit 3\n" % os.path.join(PROGRAM_FOLDER, "opener.txt"))
     os.chmod(script, 0o755)
     start_program(PROGRAM_FOLDER, {"PATH": openers, "BROWSER": None, "DEFAULT_BROWSER": None})
-    if not login(w):
+    if not log_in(w):
         note("logged_in", 0)
         return
     note("logged_in", 1)
@@ -259,7 +240,7 @@ def scenario_port_taken(w):
         note("port_box_address", 1 if address and address in shown[0][2] else 0)
         shot("port_taken.png")
         close_box(w, shown[0][0])
-    if not login(w):
+    if not log_in(w):
         note("logged_in", 0)
         return
     note("logged_in", 1)
@@ -275,7 +256,7 @@ def scenario_russian(w):
     note("form", 1)
     time.sleep(1.0)
     answer(w, "banner", press_named(w, "MetaTrader4", "link"))
-    if not login(w):
+    if not log_in(w):
         note("logged_in", 0)
         return
     note("logged_in", 1)

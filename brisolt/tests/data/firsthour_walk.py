@@ -52,7 +52,7 @@ import sys
 import time
 
 import walk_support
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool
+from walk_support import note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -546,24 +546,6 @@ def note_memory(key, program):
     rss, anonymous = memory_kb(program)
     note("rss_" + key, rss)
     note("anon_" + key, anonymous)
-
-
-def open_file_entry(w, entry, submenu=None):
-    file_menu = w.find("File")
-    if not file_menu:
-        return False
-    w.click(file_menu)
-    if submenu:
-        sub = wait_for(lambda: w.find(submenu), 5)
-        if sub:
-            w.click(sub)
-    item = wait_for(lambda: w.find(entry), 5)
-    if not item:
-        xdotool("key", "Escape")
-        xdotool("key", "Escape")
-        return False
-    w.click(item)
-    return True
 
 
 def memory_session(w, number):

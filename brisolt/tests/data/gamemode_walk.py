@@ -14,6 +14,14 @@
 #   report       "For beginning": level 1 with the dealing panel. Three trades, "Close Position",
 #                "Report": the panel's report table is read row by row, each cell where it shows on
 #                the screen.
+#   keys         "For experienced": a double click on GBP/USD, one on EUR/USD while the box is up,
+#                then Return: the box had the keys, Return closed it and traded nothing; Report,
+#                then Escape closes its box.
+#   close        "For experienced": a trade, then the trade table placed on the sheet (Add Component,
+#                the name the first box gives) lists the position; a double click on it closes it,
+#                and Return on a row closes the next one.
+#   session      "For experienced": the box up, File, Close Session, "demo" logs in: no box of the
+#                game session is left; level 3 for "demo", Close Session, "demo" again: level 3.
 #
 # Exit code 0 when the walk ran to its end (whatever it saw), 2 when the X server could not start.
 import os
@@ -22,7 +30,7 @@ import time
 
 sys.path.insert(0, os.environ.get("QUILL_WALK_SUPPORT_DIR", os.path.dirname(os.path.abspath(__file__))))
 import walk_support  # noqa: E402
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool  # noqa: E402
+from walk_support import change_level, double_click, log_in, note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool  # noqa: E402
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
@@ -94,13 +102,20 @@ def answer(w, key, act, title, starts):
     return text
 
 
-def scenario_experienced(w):
+def start_experienced(w):
+    """The program, game mode "For experienced", level 5 on screen; False when it did not come."""
     start_program(PROGRAM_FOLDER)
     if not enter_game_mode(w, "For experienced"):
-        return
+        return False
     wait_for(lambda: level(w) == "5", 30)
     note("level", level(w))
     time.sleep(2.0)
+    return True
+
+
+def scenario_experienced(w):
+    if not start_experienced(w):
+        return
     # The work sheet of level 5 holds the quote table and an empty frame: no dealing panel.
     note("panel", 1 if w.find_all(lambda n: n.name.startswith("Account: ") and w.showing(n)) else 0)
     shot("experienced_sheet.png")
@@ -110,15 +125,7 @@ def scenario_experienced(w):
     # A double click on a quote row trades its instrument.
     row = wait_for(lambda: w.find("GBP/USD", "table cell"), 10)
     note("quote_row", 1 if row else 0)
-
-    def double_click():
-        if not row:
-            return
-        x, y, width, height = w.extents(row)
-        xdotool("mousemove", x + width // 2, y + height // 2)
-        time.sleep(0.2)
-        xdotool("click", "--repeat", "2", "--delay", "80", "1")
-    answer(w, "row_trade", double_click, ANSWER_BOX, ("Position opened", "Refused", "Trade refused"))
+    answer(w, "row_trade", lambda: row and double_click(w, row), ANSWER_BOX, ("Position opened", "Refused", "Trade refused"))
     report = w.find("Report", "push button")
     text = answer(w, "report", lambda: w.click(report), ANSWER_BOX, ("Report received",))
     note("report_lines", len(text.split("\n")) - 2 if text else 0)
@@ -216,13 +223,191 @@ def scenario_report(w):
     w.exit_program()
 
 
+def quote_row(w, instrument):
+    """The quote table's cell of the instrument (the trade table's positions are another table)."""
+    quotes = wait_for(lambda: w.find("Quotes", "table"), 10)
+    if not quotes:
+        return None
+    for node in w.walk(quotes):
+        try:
+            if node.getRoleName() == "table cell" and node.name == instrument and w.showing(node):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def box_text(w):
+    shown = boxes(w, ANSWER_BOX)
+    return shown[0][2] if shown else ""
+
+
+def keys_on_box(w):
+    """Whether the keyboard is on the answer box's OK."""
+    shown = boxes(w, ANSWER_BOX)
+    if not shown:
+        return False
+    for node in w.walk(shown[0][0]):
+        try:
+            if node.getRoleName() == "push button" and node.name == "OK":
+                return node.getState().contains(w.pyatspi.STATE_FOCUSED)
+        except Exception:
+            continue
+    return False
+
+
+def trade_by_row(w, key, instrument):
+    """A double click on the quote row; waits for the box to tell the position opened."""
+    row = quote_row(w, instrument)
+    if row:
+        double_click(w, row)
+    shown = wait_for(lambda: box_text(w).startswith("Position opened: " + instrument), 20)
+    note(key, box_text(w).replace("\n", " / ") if shown else "none")
+    # The user reads the box before answering it.
+    time.sleep(1.0)
+    note(key + "_keys", 1 if wait_for(lambda: keys_on_box(w), 5) else 0)
+
+
+def scenario_keys(w):
+    if not start_experienced(w):
+        return
+    trade_by_row(w, "first", "GBP/USD")
+    # The box stays up: a double click on another row trades again, and the box takes the keys back.
+    trade_by_row(w, "second", "EUR/USD")
+    shot("keys_box.png")
+    xdotool("key", "Return")
+    note("closed_by_return", 1 if wait_for(lambda: not boxes(w, ANSWER_BOX), 5) else 0)
+    # A Return that reached the quote table would book a third trade and open the box again.
+    time.sleep(3.0)
+    note("box_after_return", len(boxes(w, ANSWER_BOX)))
+    shot("keys_after_return.png")
+    report = w.find("Report", "push button")
+    if report:
+        w.click(report)
+    shown = wait_for(lambda: box_text(w).startswith("Report received"), 20)
+    note("report", box_text(w).split("\n")[0] if shown else "none")
+    time.sleep(1.0)
+    note("report_keys", 1 if wait_for(lambda: keys_on_box(w), 5) else 0)
+    xdotool("key", "Escape")
+    note("closed_by_escape", 1 if wait_for(lambda: not boxes(w, ANSWER_BOX), 5) else 0)
+    w.exit_program()
+
+
+def open_positions(w):
+    """The trade table's open positions as (cell, instrument) pairs, and whether the table is there."""
+    table = w.find("Open positions", "table")
+    if not table:
+        return None
+    cells = table.queryTable()
+    return [(cells.getAccessibleAt(r, 0), cells.getAccessibleAt(r, 0).name) for r in range(cells.nRows)]
+
+
+def listed_after_close(w):
+    """The instruments the trade table lists once the close has reached it ("none": no position)."""
+    wait_for(lambda: open_positions(w) == [], 10)
+    listed = open_positions(w)
+    return "|".join(n for _, n in listed) or "none" if listed is not None else "no table"
+
+
+def place_trade_table(w, name):
+    """Add Component, the trade table's entry, then the navigator's button over the empty frame."""
+    add = wait_for(lambda: w.find("Add Component", "push button"), 10)
+    if not add:
+        return "no button"
+    w.click(add)
+    entry = wait_for(lambda: w.find(name, "menu item"), 10)
+    if not entry:
+        xdotool("key", "Escape")
+        return "no entry"
+    w.click(entry)
+    time.sleep(1.0)
+    empty = w.find_all(lambda n: n.name.startswith("To add a component") and w.showing(n))
+    if not empty:
+        return "no empty frame"
+    x, y, width, height = w.extents(empty[0])
+    xdotool("mousemove", x + width // 2, y + height // 2)
+    place = wait_for(lambda: w.find("Place in the frame", "push button"), 10)
+    if not place:
+        return "no navigator"
+    w.click(place)
+    return "placed" if wait_for(lambda: open_positions(w) is not None, 15) else "no table"
+
+
+def scenario_close(w):
+    if not start_experienced(w):
+        return
+    trade_by_row(w, "trade", "GBP/USD")
+    text = box_text(w)
+    # The first box names the trade table as the Add Component menu does.
+    marker = "Choose Add Component, then \""
+    name = text[text.index(marker) + len(marker):].split("\"")[0] if marker in text else ""
+    note("table_name", name or "none")
+    shot("close_hint.png")
+    xdotool("key", "Return")
+    wait_for(lambda: not boxes(w, ANSWER_BOX), 5)
+    note("placed", place_trade_table(w, name) if name else "no name")
+    listed = wait_for(lambda: open_positions(w), 15)
+    note("positions", "|".join(n for _, n in listed) if listed else "none")
+    time.sleep(1.0)
+    shot("close_table.png")
+    if listed:
+        double_click(w, listed[0][0])
+    shown = wait_for(lambda: box_text(w).startswith("Position closed"), 20)
+    note("closed", box_text(w).split("\n")[0] if shown else "none")
+    xdotool("key", "Return")
+    wait_for(lambda: not boxes(w, ANSWER_BOX), 5)
+    note("positions_after", listed_after_close(w))
+    # By the keyboard: a click selects the row, Return closes its position.
+    trade_by_row(w, "second_trade", "EUR/USD")
+    xdotool("key", "Return")
+    wait_for(lambda: not boxes(w, ANSWER_BOX), 5)
+    listed = wait_for(lambda: open_positions(w), 15)
+    if listed:
+        w.click(listed[0][0])
+        time.sleep(0.5)
+        xdotool("key", "Return")
+    shown = wait_for(lambda: box_text(w).startswith("Position closed"), 20)
+    note("closed_by_return", box_text(w).split("\n")[0] if shown else "none")
+    shot("close_done.png")
+    xdotool("key", "Return")
+    wait_for(lambda: not boxes(w, ANSWER_BOX), 5)
+    note("positions_end", listed_after_close(w))
+    w.exit_program()
+
+
+def scenario_session(w):
+    if not start_experienced(w):
+        return
+    trade_by_row(w, "trade", "GBP/USD")
+    # The box stays up while the session closes.
+    note("close_session", 1 if open_file_entry(w, "Close Session") else 0)
+    note("form", 1 if wait_for(lambda: w.find("Enter the platform without registering"), 30) else 0)
+    note("box_at_form", len(boxes(w, ANSWER_BOX)))
+    note("demo", 1 if log_in(w) else 0)
+    time.sleep(3.0)
+    note("box_demo", len(boxes(w, ANSWER_BOX)))
+    note("boxes_demo", "|".join(b[1] for b in boxes(w)) or "none")
+    shot("session_demo.png")
+    # "demo" keeps the level it was switched to for the program's run.
+    note("level_first", level(w))
+    change_level(w, 3)
+    note("level_switched", level(w))
+    open_file_entry(w, "Close Session")
+    note("demo_again", 1 if log_in(w) else 0)
+    wait_for(lambda: level(w) == "3", 20)
+    note("level_again", level(w))
+    shot("session_level.png")
+    w.exit_program()
+
+
 def main():
     if not start_display():
         note("display", 0)
         return 2
     note("display", 1)
     w = start_accessibility()
-    {"experienced": scenario_experienced, "report": scenario_report}[SCENARIO](w)
+    {"experienced": scenario_experienced, "report": scenario_report, "keys": scenario_keys, "close": scenario_close,
+     "session": scenario_session}[SCENARIO](w)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_gamemode_%s.txt" % SCENARIO))
     program = walk_support.children[-1] if walk_support.children else None

@@ -89,6 +89,56 @@ def type_login(login="demo", password="demo"):
     xdotool("key", "Return")
 
 
+def log_in(w):
+    """"demo" logs in through the login form as a user types it; True once the desktop's level
+    button shows."""
+    if not wait_for(lambda: w.find("Enter the platform without registering"), 60):
+        return False
+    time.sleep(1.0)
+    type_login()
+    return bool(wait_for(lambda: w.find("Level", "push button"), 30))
+
+
+def open_file_entry(w, entry, submenu=None):
+    """File, then the entry (inside the submenu when one is named), as a user picks it with the
+    mouse; False, with the menus closed again, when the entry is not there."""
+    file_menu = w.find("File")
+    if not file_menu:
+        return False
+    w.click(file_menu)
+    if submenu:
+        sub = wait_for(lambda: w.find(submenu), 5)
+        if sub:
+            w.click(sub)
+    item = wait_for(lambda: w.find(entry), 5)
+    if not item:
+        xdotool("key", "Escape")
+        xdotool("key", "Escape")
+        return False
+    w.click(item)
+    return True
+
+
+def change_level(w, to):
+    """The toolbar's level menu, as a user picks a level; waits until the level button shows it."""
+    level = wait_for(lambda: w.find("Level", "push button"), 30)
+    if not level:
+        return
+    w.click(level)
+    entry = wait_for(lambda: w.find("%d Level" % to, "menu item"), 10)
+    if entry:
+        w.click(entry)
+    wait_for(lambda: (lambda n: n and n.description == str(to))(w.find("Level", "push button")), 20)
+
+
+def double_click(w, node):
+    """A double click in the middle of the node, as a user makes it."""
+    x, y, width, height = w.extents(node)
+    xdotool("mousemove", x + width // 2, y + height // 2)
+    time.sleep(0.2)
+    xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+
 def shot(name):
     if SHOTS:
         subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name)], capture_output=True)

@@ -3,19 +3,32 @@
 // settings document, trades, the report, and the account ended by game mode off. Records that go
 // onto the bus are checked byte by byte.
 #include "stand_ins/dealing/DealingPanel.h"
+#include "stand_ins/dealing/DemoTradingBox.h"
 #include "stand_ins/dealing/GameModeDealing.h"
+#include "stand_ins/dealing/LoginRefusedBox.h"
+#include "stand_ins/dealing/StandInBoxes.h"
+#include "stand_ins/StandInMessages.h"
 
 #include "tamveld/net/AnswerPackets.h"
 #include "tamveld/server/tests/EngineHarness.h"
 
+#include "common_data/AuthorizationSession.h"
 #include "common_data/CoreMessages.h"
+#include "common_data/FrameMessages.h"
+#include "common_data/Levels/LevelChange.h"
 #include "common_data/ModuleInterface.h"
 #include "common_data/SharedHelpers.h"
+#include "common_data/WrapperMessages.h"
 #include "common_data/settings/XercesInit.h"
+#include "common_data/tests/support/ModuleCopy.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -28,6 +41,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -548,6 +563,454 @@ TEST_F(GameModeDealingTest, TradesOfOneInstrumentAreOnePositionThatClosesWhole)
     EXPECT_EQ(panelLine(panel, QStringLiteral("Last answer")), QStringLiteral("Close Position: no open position to close"));
 }
 
+// The trade table names the position it closes: that one closes whole, whatever was traded last;
+// a position already closed, or closed twice before the server answered, is said so in words.
+TEST_F(GameModeDealingTest, ACloseThatNamesItsInstrumentClosesThatPosition)
+{
+    harness::Engine engine {true};
+    auto dealing = Make(engine.Port());
+    dealing->RequestGameMode(5);
+    ASSERT_TRUE(spinUntil([&] { return !recorder.accountsSet.empty(); }));
+    for (int id = 0; id <= 30; ++id)
+        if (engine.Item(id))
+            engine.SetPrice(id, 1.3);
+    using Position = standin::GameModeSession::OpenPosition;
+    EXPECT_TRUE(dealing->Positions().empty());
+    // Two trades asked at once: each answer goes to its own request.
+    const QByteArray euro = tradingRequest(0, 1, "EUR/USD");
+    const QByteArray pound = tradingRequest(0, 1, "GBP/USD");
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(euro.constData())));
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(pound.constData())));
+    ASSERT_TRUE(spinUntil([&] { return recorder.log.filter(QStringLiteral("191 deal")).size() == 2; }));
+    EXPECT_EQ(dealing->Positions(), (std::vector<Position> {{QStringLiteral("EUR/USD"), 0.1}, {QStringLiteral("GBP/USD"), 0.1}}));
+    auto said = [&] {
+        QStringList words;
+        for (const auto& [text, rows] : recorder.answers)
+            words << text;
+        return words;
+    };
+    EXPECT_TRUE(said().contains(QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000"))) << said().join('|').toStdString();
+    EXPECT_TRUE(said().contains(QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.3000"))) << said().join('|').toStdString();
+
+    // The older position, not the one traded last; asked twice before the server answers.
+    const QByteArray closeEuro = tradingRequest(1, 0, "EUR/USD");
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(closeEuro.constData())));
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(closeEuro.constData())));
+    ASSERT_TRUE(spinUntil([&] { return said().contains(QStringLiteral("Close Position: no open position of EUR/USD")); }));
+    ASSERT_TRUE(spinUntil([&] { return recorder.log.filter(QStringLiteral("191 deal")).size() == 3; }));
+    EXPECT_TRUE(said().filter(QStringLiteral("Position closed: EUR/USD 0.1 lot at 1.3000, profit ")).size() == 1)
+        << said().join('|').toStdString();
+    EXPECT_EQ(dealing->Positions(), (std::vector<Position> {{QStringLiteral("GBP/USD"), 0.1}}));
+    // Nothing of it is left: said at once, nothing sent.
+    recorder.log.clear();
+    ASSERT_TRUE(dealing->Trade(reinterpret_cast<intptr_t>(closeEuro.constData())));
+    EXPECT_TRUE(recorder.Logged(QStringLiteral("16015 close EUR/USD refused")));
+    EXPECT_EQ(said().back(), QStringLiteral("Close Position: no open position of EUR/USD"));
+
+    // A level change reaches the account's record and what the panel shows.
+    dealing->LevelChanged(3);
+    EXPECT_EQ(dealing->AccountRecord().mid(300, 4), word(3));
+    ASSERT_TRUE(dealing->Current());
+    EXPECT_EQ(dealing->Current()->level, 3);
+    dealing->LevelChanged(9);
+    EXPECT_EQ(dealing->AccountRecord().mid(300, 4), word(3));
+    Fire(GAME_MODE_OFF, nullptr, 0);
+    EXPECT_TRUE(dealing->Positions().empty());
+    ASSERT_EQ(recorder.accountsReset.size(), size_t(1));
+    EXPECT_EQ(recorder.accountsReset[0].mid(300, 4), word(3));
+}
+
+// A window that trades on Return, as the quote table, the trade table, the grid and the chart do:
+// it counts the Returns that reach it.
+class TradesOnReturn : public QWidget {
+public:
+    TradesOnReturn() { setFocusPolicy(Qt::StrongFocus); }
+    int trades = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return)
+            ++trades;
+    }
+};
+
+// The shown stand-in box of that title, null when there is none.
+QMessageBox* shownBox(const QString& title)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->windowTitle() == title)
+            return box;
+    return nullptr;
+}
+
+// A key as a user presses it: to the widget that has the keyboard.
+void press(int key)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    if (QApplication::focusWidget())
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &up);
+}
+
+// Every box of the stand-in takes the keys when it shows: active, the keyboard on its OK, which
+// Return and Escape press; neither key reaches the window under it.
+TEST(StandInBoxes, EveryBoxTakesTheKeysAndReturnOrEscapeClosesIt)
+{
+    application();
+    TradesOnReturn window;
+    window.resize(400, 300);
+    window.show();
+    const intptr_t handle = reinterpret_cast<intptr_t>(&window);
+    struct Case {
+        const char* title;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {standin::GAME_ANSWER_TITLE, [&] { standin::showGameAnswer(&window, QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.5500")); }},
+        {standin::DEMO_TRADING_TITLE,
+         [&] { standin::showDemoTradingBox(&window, standin::demoTradingText(QStringLiteral("Trade GBP/USD"), QStringLiteral("demo"))); }},
+        {standin::LOGIN_REFUSED_TITLE, [&] { standin::showLoginRefused(handle, QStringLiteral("nobody")); }},
+        {"Deposit Funds", [&] { standin::showDealingDialog(9, &window, QStringLiteral("demo")); }},
+        {"Trading Central", [&] { standin::showAnalyticsLaunch(0, &window, QStringLiteral("demo")); }},
+        {"Practice account opened", [&] { standin::showPracticeAccountOpened(handle, QStringLiteral("demo")); }},
+        {"Restore password", [&] { standin::showPasswordNotRestored(handle); }},
+    };
+    for (const Case& c : cases) {
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+            SCOPED_TRACE(std::string(c.title) + (key == Qt::Key_Return ? " Return" : " Escape"));
+            window.activateWindow();
+            window.setFocus();
+            ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &window; }));
+            c.show();
+            QPointer<QMessageBox> box = shownBox(QLatin1String(c.title));
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->parentWidget(), &window);
+            ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == box; }));
+            EXPECT_EQ(QApplication::focusWidget(), box->button(QMessageBox::Ok));
+            press(key);
+            EXPECT_TRUE(spinUntil([&] { return !box || !box->isVisible(); }));
+            EXPECT_EQ(window.trades, 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The box of the game server's answers stays up while trading goes on: each answer that fills it
+// takes the keys back from the window the user traded in, and it closes when its account ends.
+TEST(StandInBoxes, EachGameAnswerTakesTheKeysBackAndTheBoxClosesWithItsAccount)
+{
+    application();
+    TradesOnReturn window;
+    window.resize(400, 300);
+    window.show();
+    standin::showGameAnswer(&window, QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.5500"));
+    QPointer<QMessageBox> box = shownBox(QLatin1String(standin::GAME_ANSWER_TITLE));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == box; }));
+    // Not modal: a double click in the window trades again, and the window has the keys.
+    EXPECT_FALSE(box->isModal());
+    window.activateWindow();
+    window.setFocus();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &window; }));
+    standin::showGameAnswer(&window, QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000"));
+    // The same box, with the new answer, the keys on its OK again.
+    EXPECT_EQ(shownBox(QLatin1String(standin::GAME_ANSWER_TITLE)), box.data());
+    EXPECT_EQ(box->text(), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000"));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == box; }));
+    EXPECT_EQ(QApplication::focusWidget(), box->button(QMessageBox::Ok));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return !box || !box->isVisible(); }));
+    EXPECT_EQ(window.trades, 0);
+
+    // The account ends: the box goes; with none up, nothing happens.
+    standin::showGameAnswer(&window, QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000"));
+    box = shownBox(QLatin1String(standin::GAME_ANSWER_TITLE));
+    ASSERT_TRUE(box);
+    standin::closeGameAnswer();
+    EXPECT_TRUE(spinUntil([&] { return !box || !box->isVisible(); }));
+    standin::closeGameAnswer();
+    EXPECT_EQ(shownBox(QLatin1String(standin::GAME_ANSWER_TITLE)), nullptr);
+}
+
+// The stand-in module as the program loads it (a fresh copy of the library each time), with a core
+// that starts game mode on the test's game server when asked (3188: 1001 with the server's port;
+// 3189: 1002), fires "DealingEvent" into a list and names a trade table component ("Trade table").
+class StandInModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        s_current = this;
+        const testsupport::ModuleCopy module
+            = testsupport::loadModuleCopy(QStringLiteral(QUILL_STAND_IN_DIR "/libStandInDealing.so"), dir.path(), &Core);
+        library = module.library;
+        receive = module.receive;
+        ASSERT_TRUE(receive) << module.error;
+    }
+    void TearDown() override
+    {
+        standin::closeGameAnswer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (library)
+            dlclose(library);
+        s_current = nullptr;
+    }
+
+    static int Core(intptr_t target, int id, intptr_t first, intptr_t second)
+    {
+        return s_current ? s_current->Answer(target, id, first, second) : -1;
+    }
+
+    int Answer(intptr_t target, int id, intptr_t first, intptr_t second)
+    {
+        switch (id) {
+        case MSG_REGISTER_COMPONENT: {
+            auto* record = reinterpret_cast<ComponentRegistration*>(first);
+            record->handle = nextHandle++;
+            if (!identity)
+                identity = record->handle;
+            return 0;
+        }
+        case MSG_FIND_COMPONENTS: {
+            auto* query = reinterpret_cast<ComponentQuery*>(first);
+            const bool table = tradeTable && QByteArray(query->id.name) == "TradeTable";
+            if (table && query->count >= 1 && query->handles)
+                query->handles[0] = kTradeTable;
+            query->count = table ? 1 : 0;
+            return 0;
+        }
+        case MSG_COMPONENT_GET_INFO:
+            if (target != kTradeTable || !first)
+                return -1;
+            copyQStringToUtf16Bounded(reinterpret_cast<ComponentInfoRecord*>(first)->name, COMPONENT_NAME_UNITS,
+                                      QStringLiteral("Trade table"));
+            return 0;
+        case MSG_START_GAME_MODE: {
+            if (auto* request = reinterpret_cast<GameModeStartRequest*>(first))
+                request->outcome = 0;
+            ServerAddressRecord record;
+            std::memset(&record, 0, sizeof(record));
+            copyCString(record.dealingAddress, sizeof(record.dealingAddress), "127.0.0.1");
+            record.dealingPort = port;
+            Deliver(GAME_MODE_ON, &record, int(sizeof(record)));
+            return 0;
+        }
+        case MSG_STOP_GAME_MODE: {
+            stops += 1;
+            ServerAddressRecord record;
+            std::memset(&record, 0, sizeof(record));
+            Deliver(GAME_MODE_OFF, &record, int(sizeof(record)));
+            return 0;
+        }
+        case MSG_ADD_DEFAULT_TEXT:
+            if (const auto* text = reinterpret_cast<const DefaultTextRecord*>(first))
+                texts.push_back({QByteArray(text->context), QByteArray(text->key), QString::fromLatin1(text->text)});
+            return 0;
+        case MSG_FIRE_EVENT:
+            if (const auto* event = reinterpret_cast<const FXEvent*>(second); event && event->code >= 16000) {
+                const int code = event->code; // a packed field: read by value
+                events.push_back(code);
+                records.push_back(event->data ? QByteArray(reinterpret_cast<const char*>(event->data), event->dataSize) : QByteArray());
+            }
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+    // A "Quillmar Game Mode" event, delivered as the core delivers it.
+    void Deliver(int code, const void* payload, int size)
+    {
+        FXEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.identity = identity;
+        copyCString(event.name, sizeof(event.name), GAME_MODE_EVENT_NAME);
+        event.code = code;
+        event.dataSize = size;
+        event.data = reinterpret_cast<intptr_t>(payload);
+        receive(0, MSG_EVENT_NOTIFY, reinterpret_cast<intptr_t>(&event), 0);
+    }
+
+    // The session of the login form (16062), as the form holds it.
+    Ids::AuthorizationSession* Session()
+    {
+        Ids::SessionRequest request {reinterpret_cast<intptr_t>(static_cast<Ids::AuthorizationCustomer*>(&customer)), 0, 0};
+        if (receive(0, 16062, reinterpret_cast<intptr_t>(&request), 0) != 0)
+            return nullptr;
+        return reinterpret_cast<Ids::AuthorizationSession*>(request.session);
+    }
+
+    // "Enter the platform without registering" at that level, on the engine with every price at
+    // 1.3: the login form's session once the game account is set, else null.
+    Ids::AuthorizationSession* EnterGameMode(harness::Engine& engine, int level)
+    {
+        port = engine.Port();
+        for (int id = 0; id <= 30; ++id)
+            if (engine.Item(id))
+                engine.SetPrice(id, 1.3);
+        Ids::AuthorizationSession* session = Session();
+        if (!session)
+            return nullptr;
+        session->LoginWithoutRegistration(level);
+        if (spinUntil([&] { return std::count(events.begin(), events.end(), 16002) == 1; }))
+            return session;
+        session->Release();
+        return nullptr;
+    }
+
+    int Trade(const QByteArray& request) { return receive(0, 16015, reinterpret_cast<intptr_t>(request.constData()), 0); }
+
+    // The open positions as the trade table reads them (STANDIN_DEALING_POSITIONS).
+    QStringList Positions()
+    {
+        StandInPosition read[4];
+        const int count = receive(0, STANDIN_DEALING_POSITIONS, reinterpret_cast<intptr_t>(read), 4);
+        QStringList positions;
+        for (int i = 0; i < std::min(count, 4); ++i)
+            positions << QStringLiteral("%1 %2").arg(QLatin1String(read[i].instrument)).arg(read[i].lots);
+        return positions;
+    }
+
+    QString GameBox() const
+    {
+        const QMessageBox* box = shownBox(QLatin1String(standin::GAME_ANSWER_TITLE));
+        return box ? box->text() : QStringLiteral("(no box)");
+    }
+
+    class Customer : public Ids::AuthorizationCustomer {
+    public:
+        void LoginAccepted() override {}
+        void Notify() override {}
+        void LoginCompleted() override {}
+        void RegistrationCompleted(const QString&, const QString&) override {}
+        void StatusChanged(int) override {}
+        void SessionReleased() override {}
+    };
+
+    static constexpr intptr_t kTradeTable = 0x99;
+    static inline StandInModuleTest* s_current = nullptr;
+    Common::XercesInit xerces;
+    QTemporaryDir dir;
+    void* library = nullptr;
+    ReceiveMessageFn receive = nullptr;
+    intptr_t nextHandle = 0x77;
+    intptr_t identity = 0;
+    int port = 0;
+    int stops = 0;
+    bool tradeTable = true;
+    std::vector<int> events;
+    std::vector<QByteArray> records;
+    struct Text {
+        QByteArray context;
+        QByteArray key;
+        QString english;
+    };
+    std::vector<Text> texts;
+    Customer customer;
+};
+
+// The stand-in's own texts reach the core with their English defaults, and its Russian language
+// file (which ./scripts/run installs) has each of them in the same context, with the same markers.
+TEST_F(StandInModuleTest, ItsTextsHaveTheirRussianInItsLanguageFile)
+{
+    ASSERT_FALSE(texts.empty());
+    QFile file(QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/dealing/Russian_StandInDealing.lng"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::map<QByteArray, QString> russian;
+    QByteArray zone;
+    bool translations = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("ZONE="))
+            zone = line.mid(5).trimmed();
+        else if (line.trimmed() == "[Translate]")
+            translations = true;
+        else if (translations && line.contains('='))
+            russian[line.left(line.indexOf('='))] = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+    }
+    const QRegularExpression marker(QStringLiteral("%\\d"));
+    auto markers = [&marker](const QString& text) {
+        QStringList found;
+        for (auto match = marker.globalMatch(text); match.hasNext();)
+            found << match.next().captured();
+        found.sort();
+        return found;
+    };
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.key.toStdString());
+        EXPECT_EQ(text.context, zone);
+        ASSERT_TRUE(russian.count(text.key));
+        EXPECT_FALSE(russian[text.key].trimmed().isEmpty());
+        EXPECT_EQ(markers(russian[text.key]), markers(text.english));
+    }
+}
+
+// "For experienced": the first box of the session says how level 5 closes a position, naming the
+// trade table as its component answers; the trade table lists the positions over the bus and
+// closes the one it names; Close Session takes the box with the account.
+TEST_F(StandInModuleTest, LevelFiveTradesAreClosedFromTheTradeTableAndTheBoxEndsWithTheSession)
+{
+    harness::Engine engine {true};
+    Ids::AuthorizationSession* session = EnterGameMode(engine, 5);
+    ASSERT_NE(session, nullptr);
+    const QByteArray account = records[size_t(std::find(events.begin(), events.end(), 16002) - events.begin())];
+    EXPECT_EQ(account.mid(300, 4), word(5));
+    EXPECT_TRUE(Positions().isEmpty());
+
+    ASSERT_EQ(Trade(tradingRequest(0, 1, "GBP/USD")), 0);
+    ASSERT_TRUE(spinUntil([&] { return GameBox().startsWith(QStringLiteral("Position opened")); }));
+    EXPECT_EQ(GameBox(),
+              QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.3000\n\nAt this level Close Position is off: positions are "
+                             "closed in the trade table. Choose Add Component, then \"Trade table\", and click where it goes on "
+                             "the sheet. The table lists the open positions: double-click one, or press Return on its row, to "
+                             "close it."));
+    // Said once a session.
+    ASSERT_EQ(Trade(tradingRequest(0, 1, "EUR/USD")), 0);
+    ASSERT_TRUE(spinUntil([&] { return GameBox().contains(QStringLiteral("EUR/USD")); }));
+    EXPECT_EQ(GameBox(), QStringLiteral("Position opened: EUR/USD 0.1 lot at 1.3000"));
+    EXPECT_EQ(Positions(), (QStringList {QStringLiteral("GBP/USD 0.1"), QStringLiteral("EUR/USD 0.1")}));
+    // Too small a list gets the count all the same.
+    EXPECT_EQ(receive(0, STANDIN_DEALING_POSITIONS, 0, 0), 2);
+
+    // The trade table's double click: the close names its position.
+    ASSERT_EQ(Trade(tradingRequest(1, 0, "GBP/USD")), 0);
+    ASSERT_TRUE(spinUntil([&] { return GameBox().startsWith(QStringLiteral("Position closed")); }));
+    EXPECT_TRUE(GameBox().startsWith(QStringLiteral("Position closed: GBP/USD 0.1 lot at 1.3000, profit "))) << GameBox().toStdString();
+    EXPECT_EQ(Positions(), QStringList {QStringLiteral("EUR/USD 0.1")});
+
+    // A level change is the account's from now on; Close Session ends it with its box.
+    const levels::LevelChangedRecord change {3, 5};
+    receive(0, MSG_LEVEL_CHANGED, reinterpret_cast<intptr_t>(&change), 0);
+    ASSERT_NE(shownBox(QLatin1String(standin::GAME_ANSWER_TITLE)), nullptr);
+    events.clear();
+    records.clear();
+    ASSERT_EQ(receive(0, 16024, 1, 0), 0);
+    ASSERT_TRUE(spinUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<int> {16003});
+    EXPECT_EQ(records[0].mid(8, 12), account.mid(8, 12));
+    EXPECT_EQ(records[0].mid(300, 4), word(3));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(shownBox(QLatin1String(standin::GAME_ANSWER_TITLE)), nullptr);
+    EXPECT_TRUE(Positions().isEmpty());
+    session->Release();
+}
+
+// Without a trade table to close positions in, the boxes do not send the user looking for one.
+TEST_F(StandInModuleTest, NoTradeTableNoWordOfIt)
+{
+    tradeTable = false;
+    harness::Engine engine {true};
+    Ids::AuthorizationSession* session = EnterGameMode(engine, 5);
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(Trade(tradingRequest(0, 1, "GBP/USD")), 0);
+    ASSERT_TRUE(spinUntil([&] { return GameBox().startsWith(QStringLiteral("Position opened")); }));
+    EXPECT_EQ(GameBox(), QStringLiteral("Position opened: GBP/USD 0.1 lot at 1.3000"));
+    session->Release();
+}
+
 // The report table as tall as its rows, newest first, its columns side by side at the width of
 // their texts; a frame shorter than the panel scrolls the whole panel.
 TEST(DealingPanelReport, TheTableGrowsToItsRowsAndThePanelScrolls)
@@ -592,6 +1055,60 @@ TEST(DealingPanelReport, TheTableGrowsToItsRowsAndThePanelScrolls)
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
             EXPECT_LT(table->horizontalHeader()->length(), table->viewport()->width());
         }
+    }
+}
+
+// The account's lines beside a wide report: each on one line at the width its text needs, the
+// column no wider than a third of the panel; a text longer than that wraps within the third.
+TEST(DealingPanelReport, TheLinesTakeTheWidthTheirTextNeedsUpToAThird)
+{
+    application();
+    std::vector<standin::ReportRow> rows;
+    for (int i = 0; i < 4; ++i)
+        rows.push_back({QStringLiteral("Commission payback"), QStringLiteral("EUR/USD"), 0.1, 1.3, 4, 0, false, -0.4, 5000.0 - i});
+    const QString longAnswer = QStringLiteral("Message of the game server: ") + QString(30, QLatin1Char('x')).replace(
+                                   QLatin1Char('x'), QStringLiteral("word "));
+    struct Case {
+        const char* what;
+        int width;
+        QString answer;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {"wide panel", 1500, QStringLiteral("Report received: 4 lines, deposit 4996.00"), true},
+        {"long answer", 1500, longAnswer, false},
+        {"narrow panel", 700, QStringLiteral("Report received: 4 lines, deposit 4996.00"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::DealingPanel panel;
+        panel.resize(c.width, 400);
+        panel.show();
+        panel.Show({QStringLiteral("game12345678 (game mode, level 1)"), QStringLiteral("4996.00"), QStringLiteral("1"), c.answer, rows});
+        spinUntil([] { return false; }, 200);
+        QLabel* answer = nullptr;
+        QLabel* account = nullptr;
+        for (QLabel* label : panel.findChildren<QLabel*>()) {
+            if (label->accessibleName().startsWith(QStringLiteral("Last answer: ")))
+                answer = label;
+            if (label->accessibleName().startsWith(QStringLiteral("Account: ")))
+                account = label;
+        }
+        ASSERT_TRUE(answer && account);
+        const int line = answer->fontMetrics().lineSpacing();
+        // The lines' column: from the captions' left to the texts' right.
+        QWidget* column = answer->parentWidget();
+        EXPECT_LE(column->width(), c.width / 3);
+        // The account reads on one line beside a wide report; the answer where the third holds it.
+        if (c.width >= 1500) {
+            EXPECT_LT(account->height(), 2 * line);
+        }
+        EXPECT_EQ(answer->height() < 2 * line, c.oneLine) << answer->height() << " for lines of " << line;
+        EXPECT_GE(answer->width(), answer->fontMetrics().horizontalAdvance(c.oneLine ? c.answer : QStringLiteral("Message")));
+        // The report keeps the rest, beside the lines.
+        const auto* table = panel.findChild<QTableWidget*>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_GE(table->mapTo(&panel, QPoint(0, 0)).x(), column->mapTo(&panel, QPoint(column->width(), 0)).x());
     }
 }
 
