@@ -2,6 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormAuthorization.h"
+#include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/hints/TipsManager.h"
 #include "brisolt/module/BrisoltState.h"
@@ -174,10 +175,21 @@ int Brisolt::OnCreateMainWindow()
             user.isEmpty() ? QString() : user + QStringLiteral("/Temp/logins.rdd"),
             std::make_shared<MainGui::KeyringPasswordStore>());
     }
+    // Passwords the last run could not save (it ended while the keyring asked) are named once.
+    const QStringList unsaved = d->loginStore->TakeUnsavedPasswords();
     d->mainWindow = brisolt::openMainWindow(d->host);
     // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
     // for the window's first picture; the proxy settings follow it before anyone can log in.
-    Gui::afterFirstPaint(d->mainWindow->MainWindowWidget(), [impl = d.get()] { impl->proxy->Load(); });
+    QWidget* window = d->mainWindow->MainWindowWidget();
+    Gui::afterFirstPaint(window, [impl = d.get()] { impl->proxy->Load(); });
+    if (!unsaved.isEmpty()) {
+        QStringList quoted;
+        for (const QString& login : unsaved)
+            quoted << QStringLiteral("\"%1\"").arg(login.toHtmlEscaped()); // the message is rich text
+        Gui::afterFirstPaint(window, [window, impl = d.get(), text = quoted.join(QStringLiteral(", "))] {
+            Gui::showMessageForm(window, impl->host.Text("ma0004"), impl->host.Text("ma0690").arg(text));
+        });
+    }
     return 0;
 }
 
@@ -190,11 +202,15 @@ int Brisolt::OnStop()
     // window still stands.
     d->highlightManager.reset();
     d->mainWindow.reset();
-    // A keyring write still under way ends before the program does.
+    // A keyring write still under way ends before the program does, or is given up: the program
+    // ends whatever the keyring is doing (it may be asking the user, for as long as the user lets
+    // it). A login password given up is not kept, and the next start says so.
     if (d->proxy)
         d->proxy->WaitForPending(3000);
-    if (d->loginStore && d->loginStore->Keyring())
+    if (d->loginStore && d->loginStore->Keyring()) {
         d->loginStore->Keyring()->WaitForPending(3000);
+        d->loginStore->RecordUnsavedPasswords();
+    }
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcModule, "quillmar.module")
+Q_LOGGING_CATEGORY(lcModule, "quillmar.module", QtWarningMsg)
 
 void Log::Init(const QString& moduleName, ModuleCallback, intptr_t)
 {

@@ -13,7 +13,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxml2-utils xdotool imagemagick openbox python3-pyatspi at-spi2-core
   tinyproxy lighttpd
-  qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus-daemon
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus-daemon python3-dbus python3-gi
   qt6-translations-l10n
 )
 missing=()

@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // The accessible description of every window and control a stand-in shows: its texts are the
-// stand-in's own (English whatever the interface language), and a walk of the program's windows
-// leaves what carries it aside.
+// stand-in's own (English whatever the interface language, but for the few the program shows as
+// its own, frames/StandInTexts.h), and a walk of the program's windows leaves what carries it
+// aside.
 inline constexpr const char* STANDIN_ACCESSIBLE_MARK = "stand-in";
 
 enum StandInControlId : int {
@@ -42,6 +43,9 @@ enum StandInControlId : int {
     STANDIN_QUOTES_GET = 4902,
     // Quotes: number of 4006 received in all.
     STANDIN_QUOTES_SUBSCRIBE_COUNT = 4903,
+    // Quotes: first = QString* filled with its current prices, one line "<ValCode> <price>" each
+    // in the order the codes came, the price as the file wrote it or the walk moved it.
+    STANDIN_QUOTES_PRICES = 4904,
     // News: first = const char* UTF-8 JSON of a news feed (see stand_ins/news), 0: the file of
     // QUILL_STANDIN_NEWS_JSON; replaces the titles. 1 for JSON it cannot read.
     STANDIN_NEWS_LOAD = 19900,
@@ -53,8 +57,8 @@ enum StandInControlId : int {
     // News: first = const char* UTF-8 JSON of one title (0: a made-up one); adds it as a new bar
     // and sends 3009 (change kind 0) for the news item.
     STANDIN_NEWS_ADD_TITLE = 19903,
-    // News: the answer to message first (16507: the result; 19001: the reply word, with -1 the
-    // call fails).
+    // News: the answer to message first (16507: the result, which replaces the story box, and -1
+    // the story box again; 19001: the reply word, with -1 the call fails).
     STANDIN_NEWS_SET_ANSWER = 19904,
     // News: first = intptr_t[3] receiving {news item, price item, news data block}.
     STANDIN_NEWS_GET_ITEMS = 19905,

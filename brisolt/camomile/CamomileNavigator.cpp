@@ -6,11 +6,14 @@
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/GuiControls/TabWidget.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
+
+#include <iterator>
 
 namespace Camomile {
 
@@ -79,7 +82,10 @@ CamomileNavigatorButton::CamomileNavigatorButton(int orientation, int index, con
     m_style.reset(new GuiStyles::ButtonStyle(std::make_shared<GuiStyles::ImageButtonPainter>(m_images)));
     setStyle(m_style.get());
     setFixedSize(size);
-    setFocusPolicy(Qt::NoFocus);
+    // On the keyboard's road while the overlay shows: Tab reaches it, Return or Space places, and
+    // the style frames it while it has the keys.
+    setFocusPolicy(Qt::TabFocus);
+    setAutoDefault(true);
     connect(this, &QPushButton::clicked, this, &CamomileNavigatorButton::OnNavigatorButtonClicked);
 }
 
@@ -127,6 +133,13 @@ CamomileNavigator::CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* pa
     m_inner = new CamomileInnerButtonGroup(this, texts);
     connect(m_inner, &CamomileInnerButtonGroup::InnerButtonClicked, this, &CamomileNavigator::OnInnerButtonClicked);
     CreateExternalButtons(texts);
+    // Tab goes round the sheet's edges first (left, top, right, bottom), then round the frame the
+    // inner group stands over, its centre last, and on to the sheet's other frames
+    // (focusNextPrevChild).
+    QWidget* order[] = {m_outer[0], m_outer[1], m_outer[2], m_outer[3], m_inner->SideButton(0), m_inner->SideButton(1),
+                        m_inner->SideButton(2), m_inner->SideButton(3), m_inner->CentralButton()};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     hide();
     if (m_tabWidget) {
         connect(m_tabWidget.data(), &QTabWidget::currentChanged, this, &CamomileNavigator::OnTabWidgetCurrentChanged);
@@ -164,7 +177,20 @@ void CamomileNavigator::SetAddingComponentMode(bool on)
     raise();
     FollowSheet();
     FitSize();
+    TrackCursorOrMark();
+    // The keys go to the first place to put the component, so that a keyboard user (who chose the
+    // component with them) goes on from there and a screen reader reads where it is.
+    if (m_root)
+        m_outer[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void CamomileNavigator::TrackCursorOrMark()
+{
     Track(QCursor::pos());
+    // With no frame under the mouse (the keyboard's case), the inner group stands over the frame
+    // that carries the sheet's focus mark: the one the keys or the mouse were in last.
+    if (!m_frame && m_root)
+        StandOver(m_root->MarkedFrame());
 }
 
 void CamomileNavigator::FollowSheet()
@@ -187,8 +213,12 @@ void CamomileNavigator::Track(const QPoint& globalPoint)
     if (m_frame && m_frame->IsNear(globalPoint))
         return;
     m_frame = nullptr;
-    CamomileWidget* frame = m_root ? m_root->FrameAt(globalPoint) : nullptr;
-    if (!frame) {
+    StandOver(m_root ? m_root->FrameAt(globalPoint) : nullptr);
+}
+
+void CamomileNavigator::StandOver(CamomileWidget* frame)
+{
+    if (!frame || !frame->isVisible()) {
         m_inner->hide();
         return;
     }
@@ -199,13 +229,46 @@ void CamomileNavigator::Track(const QPoint& globalPoint)
     m_inner->show();
     m_inner->raise();
     m_inner->CentralButton()->setVisible(frame->IsEmpty());
+    // Which frame the inner buttons place beside, for a reader who cannot see where they stand.
+    const QString title = frame->accessibleName();
+    for (int side = 0; side < 4; ++side)
+        m_inner->SideButton(side)->setAccessibleDescription(title);
+    m_inner->CentralButton()->setAccessibleDescription(title);
 }
 
 void CamomileNavigator::SetRoot(RootCamomileSplitter* root)
 {
     m_root = root;
     m_frame = nullptr;
-    Track(QCursor::pos());
+    TrackCursorOrMark();
+}
+
+bool CamomileNavigator::focusNextPrevChild(bool next)
+{
+    // Past the last target of the frame the inner group stands over, Tab takes the group to the
+    // sheet's next frame (Shift+Tab before its first, to the previous one): every frame's targets
+    // are on the keyboard's road, one frame at a time.
+    QWidget* keys = QApplication::focusWidget();
+    if (m_root && m_frame && keys && m_inner->isAncestorOf(keys)) {
+        QList<QWidget*> targets;
+        for (int side = 0; side < 4; ++side)
+            targets << m_inner->SideButton(side);
+        if (m_inner->CentralButton()->isVisibleTo(m_inner))
+            targets << m_inner->CentralButton();
+        const QList<CamomileWidget*> frames = m_root->Frames();
+        const qsizetype at = frames.indexOf(m_frame);
+        const qsizetype to = at + (next ? 1 : -1);
+        const bool leaving = next ? keys == targets.last() : keys == targets.first();
+        if (leaving && at >= 0 && to >= 0 && to < frames.size()) {
+            StandOver(frames[to]);
+            QWidget* target = next ? m_inner->SideButton(0)
+                                   : (m_inner->CentralButton()->isVisibleTo(m_inner) ? m_inner->CentralButton()
+                                                                                      : m_inner->SideButton(3));
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void CamomileNavigator::OnTabWidgetCurrentChanged(int index)

@@ -77,6 +77,7 @@ class CamomileNavigator : public QWidget {
 public:
     CamomileNavigator(Gui::SheetTabWidget* tabWidget, QWidget* parent, const NavigatorTexts& texts = {});
 
+    // On: the overlay shows over the current sheet and its first button takes the keys.
     void SetAddingComponentMode(bool on);
     // The frame under the screen point becomes the one the inner group stands over.
     void Track(const QPoint& globalPoint);
@@ -94,6 +95,7 @@ public slots:
     void OnTabWidgetSizeChanged();
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -104,6 +106,10 @@ private:
     void CreateExternalButtons(const NavigatorTexts& texts);
     void PlaceExternalButtons();
     void SetRoot(RootCamomileSplitter* root);
+    // The inner group over the frame (hidden for none).
+    void StandOver(CamomileWidget* frame);
+    // Over the frame under the mouse, else over the frame that carries the sheet's focus mark.
+    void TrackCursorOrMark();
     void FollowSheet();
     void FitSize();
 

@@ -1,6 +1,7 @@
 #include "brisolt/camomile/CamomileSplitter.h"
 
 #include "brisolt/BrisoltMessages.h"
+#include "brisolt/camomile/CamomileNavigator.h"
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/GraphFrameWidget.h"
@@ -9,7 +10,10 @@
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 
+#include <QApplication>
 #include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -124,10 +128,7 @@ void CamomileSplitter::RemoveFrame(CamomileWidget* frame, bool confirm)
         addWidget(new EmptyCamomileWidget(m_host, GetRoot()));
         return;
     }
-    QWidget* sibling = nullptr;
-    for (int i = 0; i < count() && !sibling; ++i)
-        if (widget(i) != frame)
-            sibling = widget(i);
+    QWidget* sibling = OtherChild(frame);
     if (frame->IsFocused() && sibling)
         FocusFirst(sibling);
     if (!parent) {
@@ -192,16 +193,65 @@ void CamomileSplitter::ClearFocus()
     }
 }
 
-void CamomileSplitter::FocusFirst(QWidget* widget)
+QWidget* CamomileSplitter::OtherChild(const QWidget* widget) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (this->widget(i) != widget)
+            return this->widget(i);
+    return nullptr;
+}
+
+CamomileWidget* CamomileSplitter::FirstFrame(QWidget* widget)
 {
     while (widget) {
-        if (auto* frame = dynamic_cast<CamomileWidget*>(widget)) {
-            frame->SetFocused(true);
-            return;
-        }
+        if (auto* frame = dynamic_cast<CamomileWidget*>(widget))
+            return frame;
         auto* splitter = dynamic_cast<CamomileSplitter*>(widget);
         widget = splitter && splitter->count() ? splitter->widget(0) : nullptr;
     }
+    return nullptr;
+}
+
+void CamomileSplitter::FocusFirst(QWidget* widget)
+{
+    if (CamomileWidget* frame = FirstFrame(widget))
+        frame->SetFocused(true);
+}
+
+CamomileWidget* CamomileSplitter::MarkedFrame() const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (auto* frame = dynamic_cast<CamomileWidget*>(widget(i))) {
+            if (frame->IsFocused())
+                return frame;
+        } else if (auto* splitter = dynamic_cast<CamomileSplitter*>(widget(i))) {
+            if (CamomileWidget* marked = splitter->MarkedFrame())
+                return marked;
+        }
+    }
+    return nullptr;
+}
+
+QList<CamomileWidget*> CamomileSplitter::Frames() const
+{
+    QList<CamomileWidget*> frames;
+    for (int i = 0; i < count(); ++i) {
+        if (auto* frame = dynamic_cast<CamomileWidget*>(widget(i)))
+            frames << frame;
+        else if (auto* splitter = dynamic_cast<CamomileSplitter*>(widget(i)))
+            frames << splitter->Frames();
+    }
+    return frames;
+}
+
+QWidget* CamomileSplitter::KeysAfterRemoving(const CamomileWidget* frame) const
+{
+    // As RemoveFrame hands the place and the mark on: to the first frame of the first other child.
+    if (CamomileWidget* heir = FirstFrame(OtherChild(frame)))
+        if (QWidget* control = heir->FirstKeyControl())
+            return control;
+    RootCamomileSplitter* root = GetRoot();
+    return root ? root->SheetTab() : nullptr;
 }
 
 CamomileWidget* CamomileSplitter::FrameAt(const QPoint& globalPoint) const
@@ -434,6 +484,22 @@ QWidget* CreateComponentWidget(brisolt::FrameHost& module, CXMLWorkData* frameEl
 
 // ---- adding a component -------------------------------------------------------------------------
 
+QWidget* RootCamomileSplitter::SheetTab() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(up))
+            return tabs->tabBar();
+    return nullptr;
+}
+
+void RootCamomileSplitter::TakeKeysFromNavigator(CamomileWidget* added)
+{
+    // Before the mode ends and hides the overlay, which would pass the keys on to whatever
+    // follows it in the window.
+    if (added && qobject_cast<CamomileNavigatorButton*>(QApplication::focusWidget()))
+        added->TakeKeyboard();
+}
+
 CamomileWidget* RootCamomileSplitter::CreateComponentFrame()
 {
     const intptr_t handle = Host().AddingComponentKind();
@@ -461,6 +527,7 @@ void RootCamomileSplitter::InsertAtEdge(int orientation, int index)
             frame->show();
             pair->show();
             UpdateEmptyHints(0);
+            TakeKeysFromNavigator(frame);
         }
     }
     Host().CancelAddingComponent();
@@ -482,8 +549,10 @@ void RootCamomileSplitter::InsertAtFrame(int orientation, int index, CamomileWid
                 splitter->setSizes(kept);
             } else {
                 delete added;
+                added = nullptr;
             }
             UpdateEmptyHints(0);
+            TakeKeysFromNavigator(added);
         }
     }
     Host().CancelAddingComponent();

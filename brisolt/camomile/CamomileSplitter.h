@@ -44,6 +44,17 @@ public:
     CamomileWidget* FindWidget(const QString& name) const;
     void ClearFocus();
     static void FocusFirst(QWidget* widget);
+    // The frame FocusFirst marks: the widget when it is a frame, else the first frame down the
+    // first children of a splitter; null for anything else.
+    static CamomileWidget* FirstFrame(QWidget* widget);
+    // The frame below that carries the sheet's focus mark; null when none does.
+    CamomileWidget* MarkedFrame() const;
+    // The frames below in index order, depth first (a maximized frame's stub left out).
+    QList<CamomileWidget*> Frames() const;
+    // Where the keys go when the frame, a child of this splitter, closes: the first control of the
+    // frame that takes its place and focus mark, else the sheet's tab (the sheet left with no
+    // control); null when there is neither.
+    QWidget* KeysAfterRemoving(const CamomileWidget* frame) const;
     CamomileWidget* FrameAt(const QPoint& globalPoint) const;
     void UpdateEmptyHints(int depth);
     void AddPair(QWidget* first, QWidget* second, int orientation);
@@ -55,6 +66,8 @@ public:
     void Load(CXMLWorkData* node) override;
 
 protected:
+    // The first child in index order that is not the widget; null when there is none.
+    QWidget* OtherChild(const QWidget* widget) const;
     CamomileSplitter(brisolt::FrameHost& module, const QPixmap& background, const QPixmap& separator,
                      Qt::Orientation orientation, QWidget* parent);
     void LoadTree(CXMLWorkData* node, RootCamomileSplitter* root, int depth);
@@ -78,16 +91,23 @@ public:
 
     // Adding a component (the navigator's buttons): along a whole edge of the sheet, or beside the
     // frame (orientation 1 or 2) or in the place of an empty frame (orientation 0). Both end the
-    // main window's adding-component mode.
+    // main window's adding-component mode; when the keys placed the component (a button of the
+    // navigator has them), the new frame takes them.
     void InsertAtEdge(int orientation, int index);
     void InsertAtFrame(int orientation, int index, CamomileWidget* frame);
     // A frame for the component being added; null when none is.
     CamomileWidget* CreateComponentFrame();
 
+    // The tab that shows this sheet: its tab widget's bar; null outside a tab widget.
+    QWidget* SheetTab() const;
+
     void Save(CXMLWorkData* node) override;
     void Load(CXMLWorkData* node) override;
 
 private:
+    // The new frame takes the keys from the navigator's button that placed it.
+    static void TakeKeysFromNavigator(CamomileWidget* added);
+
     QPointer<CamomileWidget> m_maximized;
 };
 

@@ -11,6 +11,7 @@
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,6 +149,23 @@ bool CamomileWidget::IsNear(const QPoint& globalPoint) const
     return rect().adjusted(-8, -8, 8, 8).contains(mapFromGlobal(globalPoint));
 }
 
+QWidget* CamomileWidget::FirstKeyControl() const
+{
+    QWidget* top = window();
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(top))
+            return w;
+    return nullptr;
+}
+
+bool CamomileWidget::TakeKeyboard()
+{
+    QWidget* control = FirstKeyControl();
+    if (control)
+        control->setFocus(Qt::TabFocusReason);
+    return control != nullptr;
+}
+
 void CamomileWidget::SetMaximizeChecked(bool checked)
 {
     if (m_toolBar)
@@ -162,6 +180,13 @@ bool CamomileWidget::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TabletPress)
         Activate();
+    // The keys coming into the frame move the mark as a click does (the window coming back to
+    // the front, or a menu closing, leaves it where it is).
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !IsFocused())
+            Activate();
+    }
     return false;
 }
 
@@ -236,13 +261,24 @@ void CamomileWidget::OnCloseWindow()
     CamomileSplitter* splitter = GetParentSplitter();
     if (!splitter)
         return;
+    // The keys in the frame (its close button pressed by them) must not go with it.
+    const bool hadKeys = window()->focusWidget() && isAncestorOf(window()->focusWidget());
     if (!splitter->ConfirmClose(this))
         return;
     if (m_toolBar)
         m_toolBar->SetMaximizeChecked(false);
     OnMinimizeWindow();
-    if (CamomileSplitter* holder = GetParentSplitter())
+    if (CamomileSplitter* holder = GetParentSplitter()) {
+        // The keys go before the frame does (a focused widget hidden would pass them to whatever
+        // follows it in the window) and again after it (the frame that takes its place moves,
+        // which takes them from it). The frame is gone from its tree then: nothing of it is used.
+        QPointer<QWidget> next = hadKeys ? holder->KeysAfterRemoving(this) : nullptr;
+        if (next)
+            next->setFocus(Qt::OtherFocusReason);
         holder->RemoveFrame(this, false);
+        if (next && !next->hasFocus() && next->isVisible())
+            next->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CamomileWidget::Save(CXMLWorkData* node)
@@ -321,7 +357,10 @@ CamomileToolBar::CamomileToolBar(brisolt::FrameHost& module, QWidget* header, QW
     m_maximizeButton->setObjectName(QStringLiteral("maximizeFrameButton"));
     m_maximizeButton->setCheckable(true);
     m_maximizeButton->setFixedSize(12, 13);
-    m_maximizeButton->setFocusPolicy(Qt::NoFocus);
+    // Both buttons are on the keyboard's road: Tab reaches them, Return or Space presses them, and
+    // their style frames the one that has the keys.
+    m_maximizeButton->setFocusPolicy(Qt::TabFocus);
+    m_maximizeButton->setAutoDefault(true);
     m_maximizeStyle.reset(CreateButtonStyle({QStringLiteral(":/MaximizeButtonNormalIcon.png"),
                                              QStringLiteral(":/MaximizeButtonHoverIcon.png"),
                                              QStringLiteral(":/MaximizeButtonPressedIcon.png"),
@@ -331,6 +370,7 @@ CamomileToolBar::CamomileToolBar(brisolt::FrameHost& module, QWidget* header, QW
     m_maximizeButton->setStyle(m_maximizeStyle.get());
     m_maximizeButton->setToolTip(m_host.Text("ma1272"));
     m_maximizeButton->setAccessibleName(m_host.Text("ma1272"));
+    m_maximizeButton->installEventFilter(this);
 
     m_spacer = new QWidget(this);
     m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -417,10 +457,15 @@ void CamomileToolBar::OnMaximizeWindowButtonToggled(bool checked)
     const QString tip = m_host.Text(checked ? "ma1271" : "ma1272");
     m_maximizeButton->setToolTip(tip);
     m_maximizeButton->setAccessibleName(tip);
+    // The frame changes its place in the window, which takes the keys from it: the button that
+    // had them keeps them, so that the same key brings the frame back.
+    const bool hadKeys = m_maximizeButton->hasFocus();
     if (checked)
         emit MaximizeWindow();
     else
         emit MinimizeWindow();
+    if (hadKeys && m_maximizeButton->isVisible())
+        m_maximizeButton->setFocus(Qt::OtherFocusReason);
 }
 
 void CamomileToolBar::OnSpacerWidgetOwnerDestroyed(QObject*)
@@ -440,6 +485,25 @@ void CamomileToolBar::paintEvent(QPaintEvent*)
         painter.drawTiledPixmap(rect(), m_background);
     else
         painter.fillRect(rect(), Qt::white);
+    // The maximize button is hardly larger than its picture, whose own border its focus frame
+    // would only recolour: while it has the keys (moved by the user) a ring around it shows so.
+    if (m_maximizeButton->hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(QPen(FocusRingColour(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(FocusRingRect());
+    }
+}
+
+QRect CamomileToolBar::FocusRingRect() const
+{
+    return m_maximizeButton->geometry().adjusted(-3, -3, 2, 2);
+}
+
+bool CamomileToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_maximizeButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(FocusRingRect().adjusted(-1, -1, 1, 1));
+    return QToolBar::eventFilter(watched, event);
 }
 
 CWidgetAction::CWidgetAction(CamomileToolBar* bar)
@@ -452,7 +516,8 @@ QWidget* CWidgetAction::createWidget(QWidget* parent)
     m_button = new QPushButton(parent);
     m_button->setObjectName(QStringLiteral("closeFrameButton"));
     m_button->setFixedSize(17, 24);
-    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setFocusPolicy(Qt::TabFocus);
+    m_button->setAutoDefault(true);
     if (m_bar) {
         m_button->setToolTip(m_bar->m_host.Text("M0219"));
         m_button->setAccessibleName(m_bar->m_host.Text("M0219"));

@@ -7,6 +7,7 @@
 
 #include "brisolt/frames/ModuleWidget.h"
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -48,6 +49,12 @@ public:
     bool IsNear(const QPoint& globalPoint) const;
     virtual bool IsEmpty() const { return false; }
     bool IsMaximized() const { return m_maximizedIn != nullptr; }
+
+    // The frame's first control on the keyboard's road (its content's, then its title bar's
+    // buttons), in the window's Tab order; null when none takes Tab now.
+    QWidget* FirstKeyControl() const;
+    // Gives the keys to that control; false when there is none.
+    bool TakeKeyboard();
 
     QWidget* Content() const { return m_content; }
     RootCamomileSplitter* Root() const { return m_root; }
@@ -104,6 +111,9 @@ public:
     QString Title() const;
     void SetMaximizeChecked(bool checked);
     QPushButton* MaximizeButton() const { return m_maximizeButton; }
+    // The ring drawn around the maximize button while it has the keys, in the buttons' focus colour.
+    QRect FocusRingRect() const;
+    static QColor FocusRingColour() { return QColor(0x2a, 0x52, 0x8c); }
     // The close action's button (the tool bar may create it again).
     QPushButton* CloseButton() const;
 
@@ -119,6 +129,7 @@ public slots:
     void OnSetAddingComponentMode(bool);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

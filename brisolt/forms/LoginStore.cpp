@@ -43,12 +43,22 @@ void KeyringPasswordStore::Write(const QString& login, const QString& password, 
     job->setAutoDelete(true);
     job->setKey(KeyOf(login));
     job->setTextData(password);
-    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
+    m_writes[job] = login;
+    connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* finished) {
+        m_writes.erase(finished);
         if (done)
             done(finished->error() == QKeychain::NoError);
     });
     m_jobs.Started(job);
     job->start();
+}
+
+QStringList KeyringPasswordStore::UnfinishedWrites() const
+{
+    QStringList logins;
+    for (const auto& [job, login] : m_writes)
+        logins << login;
+    return logins;
 }
 
 void KeyringPasswordStore::Remove(const QString& login, std::function<void(bool)> done)
@@ -222,6 +232,61 @@ bool LoginStore::ForgetAll()
                 m_keyring->Remove(login, {});
     }
     return saved;
+}
+
+namespace {
+
+// Opens the saved logins, hands each "Item" to edit and writes the file when edit changed one
+// (answered true). False when the file could not be read or written.
+bool editItems(const QString& path, const std::function<bool(CSettings& item)>& edit)
+{
+    CSettingsIO document(CSettings::DoNotCreate, QStringLiteral("File"));
+    if (path.isEmpty() || !QFile::exists(path) || !document.Open(path))
+        return false;
+    CSettings logins = document.GetChild(QStringLiteral("Logins"), false, CSettings::DoNotCreate);
+    bool changed = false;
+    for (CSettings item = logins.IsNull() ? CSettings() : logins.GetChild(QStringLiteral("Item"), false, CSettings::DoNotCreate);
+         !item.IsNull(); item = item.Next())
+        if (item.Name() == QLatin1String("Item"))
+            changed = edit(item) || changed;
+    return !changed || (levels::keepFileToOwner(path) && document.SaveAs(path));
+}
+
+} // namespace
+
+QStringList LoginStore::RecordUnsavedPasswords()
+{
+    QStringList unsaved;
+    if (m_keyring)
+        for (const QString& login : m_keyring->UnfinishedWrites())
+            if (!login.isEmpty() && !unsaved.contains(login, Qt::CaseInsensitive))
+                unsaved << login;
+    if (unsaved.isEmpty())
+        return unsaved;
+    editItems(m_path, [&unsaved](CSettings& item) {
+        if (!unsaved.contains(item.GetValue<QString>(QStringLiteral("Login"), QString()), Qt::CaseInsensitive))
+            return false;
+        item.SetAttribute(QStringLiteral("IsRememberPassword"), QStringLiteral("0"));
+        item.SetAttribute(QStringLiteral("PasswordNotSaved"), QStringLiteral("1"));
+        return true;
+    });
+    return unsaved;
+}
+
+QStringList LoginStore::TakeUnsavedPasswords()
+{
+    // Said once: a file that cannot be written now says it again at the next start.
+    QStringList unsaved;
+    editItems(m_path, [&unsaved](CSettings& item) {
+        if (!item.HasAttribute(QStringLiteral("PasswordNotSaved")))
+            return false;
+        const QString login = item.GetValue<QString>(QStringLiteral("Login"), QString());
+        if (!login.isEmpty() && !unsaved.contains(login, Qt::CaseInsensitive))
+            unsaved << login;
+        item.RemoveAttribute(QStringLiteral("PasswordNotSaved"));
+        return true;
+    });
+    return unsaved;
 }
 
 } // namespace MainGui

@@ -9,8 +9,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace MainGui {
@@ -25,6 +27,9 @@ public:
     // Deletes the login's password; done(true) once the keyring holds none.
     virtual void Remove(const QString& login, std::function<void(bool removed)> done) = 0;
     virtual bool WaitForPending(int milliseconds) { return true; }
+    // The logins whose password write has not finished (the keyring may still be asking the user
+    // about it).
+    virtual QStringList UnfinishedWrites() const { return {}; }
 };
 
 class KeyringPasswordStore : public QObject, public PasswordKeyring {
@@ -35,6 +40,7 @@ public:
     void Write(const QString& login, const QString& password, std::function<void(bool)> done) override;
     void Remove(const QString& login, std::function<void(bool)> done) override;
     bool WaitForPending(int milliseconds) override;
+    QStringList UnfinishedWrites() const override;
 
     static constexpr const char* kService = "QuillmarTerminal";
     // Logins are one login in any letter case.
@@ -42,6 +48,7 @@ public:
 
 private:
     main::KeyringJobs m_jobs {this};
+    std::map<const QObject*, QString> m_writes; // unfinished writes and their logins
 };
 
 class LoginStore {
@@ -70,6 +77,15 @@ public:
     // each item's keyring entry is deleted. True when nothing was left to write or the file was
     // written.
     bool ForgetAll();
+
+    // The program ends while the keyring has not taken a password (it may still be asking the
+    // user about it): the password is not kept. Every item of such a login loses
+    // "IsRememberPassword" and gets "PasswordNotSaved", which the next start reads once. Answers
+    // those logins.
+    QStringList RecordUnsavedPasswords();
+    // The logins an earlier run could not save the password of (RecordUnsavedPasswords), each
+    // once: their marks leave the file.
+    QStringList TakeUnsavedPasswords();
 
 private:
     QString m_path;

@@ -10,11 +10,14 @@
 #include "brisolt/frames/HomePageHost.h"
 #include "brisolt/frames/ModuleWidget.h"
 #include "brisolt/frames/NativeFrameWidget.h"
+#include "brisolt/toolbar/MainToolBar.h"
+#include "common_data/GuiControls/KeyboardMenus.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -375,6 +378,9 @@ void MainTabPage::OpenSheetMenuOnCurrentTab()
     // whether the menu opens downwards or, at the bottom of the screen, upwards.
     const QRect tab = bar->tabRect(index);
     ContextMenuRequested(bar->mapTo(m_sheetTabs, QPoint(tab.left() + tab.width() / 3, tab.center().y())));
+    // Opened by the keys, the menu has the keys on its first entry.
+    if (m_sheetMenu && m_sheetMenu->isVisible())
+        selectFirstMenuItem(*m_sheetMenu);
 }
 
 bool MainTabPage::eventFilter(QObject* watched, QEvent* event)
@@ -396,8 +402,16 @@ bool MainTabPage::eventFilter(QObject* watched, QEvent* event)
 
 void MainTabPage::OnSetAddingComponentMode(bool on)
 {
-    if (m_navigator)
-        m_navigator->SetAddingComponentMode(on && m_sheetMode);
+    if (!m_navigator)
+        return;
+    // The mode ended with the keys on the overlay (Escape): they go back to the button that
+    // started it, before the overlay hides and would pass them to whatever follows it in the
+    // window.
+    QWidget* keys = QApplication::focusWidget();
+    QToolButton* start = m_toolBar ? m_toolBar->AddComponentButton() : nullptr;
+    if (!on && keys && m_navigator->isAncestorOf(keys) && start && start->isEnabled() && start->isVisible())
+        start->setFocus(Qt::OtherFocusReason);
+    m_navigator->SetAddingComponentMode(on && m_sheetMode);
 }
 
 } // namespace Gui

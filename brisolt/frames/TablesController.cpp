@@ -130,6 +130,7 @@ TablesController::TablesController(brisolt::FrameHost& module, QWidget* parent)
     WatchScene();
     UpdateHosts();
 
+    UpdateFocusPolicy();
     auto levels = m_host.GetLevelsManager();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
@@ -172,7 +173,15 @@ void TablesController::setIsTradeTableExist(bool exists)
     if (exists == m_tradeTableExist)
         return;
     m_tradeTableExist = exists;
+    UpdateFocusPolicy();
     emit isTradeTableExistChanged();
+}
+
+void TablesController::UpdateFocusPolicy()
+{
+    // The scene takes the keyboard only for the toggles, which come with the trade table: without
+    // them Tab would stop on a view that does nothing with the keys.
+    setFocusPolicy(m_tradeTableExist ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TablesController::GlobalLevelChanged(int, int)

@@ -78,6 +78,8 @@ private slots:
 
 private:
     void WatchScene();
+    // A Tab stop while the toggles show (with the trade table), none below.
+    void UpdateFocusPolicy();
     void FollowRootVisibility();
 
     brisolt::FrameHost& m_host;

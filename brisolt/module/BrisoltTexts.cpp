@@ -440,6 +440,11 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0581", "top"},
     {"ma0582", "right"},
     {"ma0583", "bottom"},
+    // The proxy test form's "Status:" line: while it tests, then its result.
+    {"ma0680", "Testing the connection..."},
+    {"ma0681", "Test finished: the proxy server works"},
+    {"ma0682", "Test finished: no connection through the proxy server"},
+    {"ma0683", "Test finished: the proxy server works; %1 of %2 connections failed"},
     // The proxy test form: the leg that failed when the tunnel did not stand.
     {"ma0584", "The proxy server %1 could not be found"},
     {"ma0585", "The proxy server %1 could not be reached"},
@@ -468,6 +473,9 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     {"ma0604", "Sheet menu"},
     // The name a screen reader reads of the strip of instrument buttons above the charts.
     {"ma0671", "Chart instruments"},
+    // The start after a run that ended while the desktop keyring still asked about a password.
+    {"ma0690", "The password of the login %1 was not saved: the program was closed while the desktop keyring was "
+               "still asking about it. Log in with the password again to save it."},
 };
 } // namespace
 

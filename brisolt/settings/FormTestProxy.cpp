@@ -155,6 +155,7 @@ FormTestProxy::FormTestProxy(brisolt::SettingsHost& host, const brisolt::ProxySe
     context->setContextProperty(QStringLiteral("proxyTestFinished"), false);
     context->setContextProperty(QStringLiteral("proxyComponentsAsked"), false);
     context->setContextProperty(QStringLiteral("proxyProblem"), QString());
+    SetStatus(m_host.Text("ma0680"));
     SetSource(QString::fromLatin1(SOURCE), QStringLiteral("formTestProxyModel"));
 
     m_answers->setPercentFromModule(0);
@@ -220,9 +221,16 @@ void FormTestProxy::SetProblem(const QString& problem)
     RootContext()->setContextProperty(QStringLiteral("proxyProblem"), problem);
 }
 
+void FormTestProxy::SetStatus(const QString& status)
+{
+    m_status = status;
+    RootContext()->setContextProperty(QStringLiteral("proxyTestStatus"), status);
+}
+
 void FormTestProxy::Finish(const QString& state, int percent)
 {
     SetState(state);
+    SetStatus(m_host.Text("ma0682"));
     m_answers->setPercentFromModule(percent);
     Done();
 }
@@ -340,6 +348,11 @@ void FormTestProxy::RunTest()
     }
     // Only now may the list say that nobody answered.
     RootContext()->setContextProperty(QStringLiteral("proxyComponentsAsked"), true);
+    int failed = 0;
+    for (int row = 0; row < m_answers->rowCount(); ++row)
+        failed += m_answers->At(row)->result() == m_host.Text("ma0560") ? 0 : 1;
+    SetStatus(failed == 0 ? m_host.Text("ma0681")
+                          : m_host.Text("ma0683").arg(failed).arg(m_answers->rowCount()));
     Done();
 }
 

@@ -7,7 +7,8 @@
 //
 // QML: "qrc:/FormTestProxy.qml", published as "formTestProxyModel", with the context properties
 // "listModelProxy", "nameProxyVar", "nameProxyconnectedState" ("...", then "Ok" or "Wrong"),
-// "proxyTestFinished", "proxyComponentsAsked" and "proxyProblem" (what failed, in words).
+// "proxyTestFinished", "proxyComponentsAsked", "proxyProblem" (what failed, in words) and
+// "proxyTestStatus" (the line after "Status:": testing, then the test's result in words).
 // The form cannot be closed while the test runs. The proxy's credentials stay in the form's copy
 // of the record and in the tester; nothing logs them.
 #pragma once
@@ -113,6 +114,8 @@ public:
     QString State() const { return m_state; }
     // What failed, as the form says it; empty when the tunnel stood.
     QString Problem() const { return m_problem; }
+    // What the "Status:" line says.
+    QString Status() const { return m_status; }
     ProxyConnectModel::ListProxyAnswer* Answers() const { return m_answers; }
     // The form's copy of the proxy record; its password is wiped once the test has ended.
     const brisolt::ProxySettingsRecord& Proxy() const { return m_proxy; }
@@ -140,6 +143,7 @@ private:
     void RunTest();
     void SetState(const QString& state);
     void SetProblem(const QString& problem);
+    void SetStatus(const QString& status);
     void Finish(const QString& state, int percent);
     // The test has ended: the form may close and the list says when nobody answered.
     void Done();
@@ -153,6 +157,7 @@ private:
     ProxyConnectModel::ListProxyAnswer* m_answers = nullptr; // a child of the form
     QString m_state;
     QString m_problem;
+    QString m_status;
 };
 
 } // namespace Gui

@@ -465,4 +465,112 @@ TEST_F(AboutFormTest, TabReachesCloseAndTheViewReadsTheTitle)
     EXPECT_FALSE(fallback);
 }
 
+// From the keyboard alone: Tab walks the contact text, each of its links, the module table and
+// Close; the keys scroll the contact text and the table, a link Tab lands on is scrolled into view
+// and Return opens it. A screen reader reads the company's texts as texts and the links as links.
+TEST_F(AboutFormTest, TheKeysWalkAndScrollTheContactTextItsLinksAndTheTable)
+{
+    QAccessible::setActive(true);
+    for (int i = 0; i < 14; ++i)
+        blocks.push_back({i == 0 ? "DiZo.Core" : "Module", "A module", 2, 5, 5, 2, i + 1});
+    putUtf16(contacts.data(), 12, 1024,
+             QStringLiteral("Broker Ltd.<br>+44 20 0000 0000<br>+44 20 0000 0001<br>1 Example Street<br>London<br>"
+                            "<a href=\"https://broker.example/feedback/\">Feedback</a><br>"
+                            "<a href=\"mailto:desk@broker.example\">desk@broker.example</a><br>"));
+    putUtf16(contacts.data(), 2060, 1024, QStringLiteral("Broker Ltd."));
+    putUtf16(contacts.data(), 5128, 255, QStringLiteral("Velmora trading terminal"));
+    UrlSink sink;
+    Gui::QmlFormDialog dialog(nullptr, new Gui::FormAboutPlatform(host));
+    Gui::BaseQmlForm* form = dialog.Form();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    form->setFocus();
+    QQuickItem* root = form->rootObject();
+    ASSERT_NE(root, nullptr);
+    root->forceActiveFocus();
+    auto item = [&](const char* name) { return findItem(root, QLatin1String(name)); };
+    auto focused = [&] {
+        QQuickItem* focus = form->quickWindow()->activeFocusItem();
+        return focus ? focus->objectName() : QStringLiteral("none");
+    };
+    // Whether the item shows whole inside the scroll area that holds it.
+    auto shows = [&](QQuickItem* inside, const char* area) {
+        QQuickItem* scroll = item(area);
+        const QRectF place = inside->mapRectToScene(QRectF(0, 0, inside->width(), inside->height()));
+        const QRectF view = scroll->mapRectToScene(QRectF(0, 0, scroll->property("viewportWidth").toReal(),
+                                                          scroll->property("viewportHeight").toReal()));
+        return view.contains(place);
+    };
+
+    // The texts of the company read as texts, the contact text a line per line.
+    for (const char* name : {"productNameInformation", "productVersionInformation", "productName", "noWarrantyInformation"}) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item(name));
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(node->role(), QAccessible::StaticText) << name;
+        EXPECT_EQ(node->text(QAccessible::Name), item(name)->property("text").toString()) << name;
+        EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << name;
+    }
+    QAccessibleInterface* contact = QAccessible::queryAccessibleInterface(item("contactText"));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->role(), QAccessible::StaticText);
+    EXPECT_EQ(contact->text(QAccessible::Name),
+              QStringLiteral("Broker Ltd.\n+44 20 0000 0000\n+44 20 0000 0001\n1 Example Street\nLondon\nFeedback\n"
+                             "desk@broker.example"));
+
+    QStringList stops;
+    for (int i = 0; i < 8 && !stops.contains(QStringLiteral("buttonClose")); ++i) {
+        QTest::keyClick(form, Qt::Key_Tab);
+        stops << focused();
+        if (stops.last() == QLatin1String("contactLink1")) {
+            // The last link, below the fold of the contact text, was scrolled into view.
+            EXPECT_TRUE(shows(item("contactLink1"), "contactArea"));
+        }
+    }
+    EXPECT_EQ(stops, (QStringList {"contactText", "contactLink0", "contactLink1", "moduleTable", "buttonClose"}));
+    for (const auto& [name, text] : {std::pair {"contactLink0", "Feedback"}, std::pair {"contactLink1", "desk@broker.example"}}) {
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(item(name));
+        ASSERT_NE(link, nullptr) << name;
+        EXPECT_EQ(link->role(), QAccessible::Link) << name;
+        EXPECT_EQ(link->text(QAccessible::Name), QLatin1String(text)) << name;
+    }
+
+    // The contact text scrolls by the keys: down a step, to its end, back to its start.
+    QQuickItem* contactArea = item("contactArea");
+    item("contactText")->forceActiveFocus();
+    contactArea->setProperty("contentY", 0);
+    const int contactEnd = item("contactArea")->findChild<QQuickItem*>(QStringLiteral("verticalScrollBar"))
+                               ->property("maximumValue").toInt();
+    ASSERT_GT(contactEnd, 0) << "the contact text fits: nothing to scroll";
+    QTest::keyClick(form, Qt::Key_Down);
+    EXPECT_GT(contactArea->property("contentY").toInt(), 0);
+    QTest::keyClick(form, Qt::Key_End);
+    EXPECT_EQ(contactArea->property("contentY").toInt(), contactEnd);
+    EXPECT_TRUE(shows(item("contactLink1"), "contactArea"));
+    QTest::keyClick(form, Qt::Key_Home);
+    EXPECT_EQ(contactArea->property("contentY").toInt(), 0);
+
+    // A link opens with Return.
+    item("contactLink0")->forceActiveFocus();
+    QTest::keyClick(form, Qt::Key_Return);
+    EXPECT_EQ(sink.opened, QStringList {QStringLiteral("https://broker.example/feedback/")});
+
+    // The module table: a page down, then its end shows its last row.
+    QQuickItem* modulesArea = item("modulesArea");
+    item("moduleTable")->forceActiveFocus();
+    EXPECT_EQ(modulesArea->property("contentY").toInt(), 0);
+    QTest::keyClick(form, Qt::Key_PageDown);
+    EXPECT_EQ(modulesArea->property("contentY").toInt(), modulesArea->property("viewportHeight").toInt());
+    QTest::keyClick(form, Qt::Key_End);
+    EXPECT_EQ(modulesArea->property("contentY").toInt(),
+              modulesArea->findChild<QQuickItem*>(QStringLiteral("verticalScrollBar"))->property("maximumValue").toInt());
+    QQuickItem* last = item("moduleRow13");
+    ASSERT_NE(last, nullptr);
+    const QRectF lastRow = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+    EXPECT_TRUE(modulesArea->mapRectToScene(QRectF(0, 0, modulesArea->width(), modulesArea->height())).contains(lastRow));
+    // Escape still closes the form from there.
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 } // namespace

@@ -19,7 +19,8 @@ TEST_F(DesktopTest, HostAsksForItsWindowNamesItAndGivesItBackBeforeItsChildrenGo
     auto* host = new Gui::SimpleModuleWidget(frames, kQuoteTable);
     const intptr_t key = host->WindowKey();
     ASSERT_NE(key, 0);
-    EXPECT_EQ(host->windowTitle(), QStringLiteral("QuoteModernTable"));
+    // The name the component gives (5022), not its identifier.
+    EXPECT_EQ(host->windowTitle(), QStringLiteral("Quotes table"));
     // The component's label sits inside the host until 5004.
     QPointer<QWidget> label = host->findChild<QWidget*>(QStringLiteral("QuoteModernTable"));
     ASSERT_TRUE(label);
@@ -536,7 +537,7 @@ TEST_F(FramesOverAHostTest, AtLevelFiveFramesHaveMarginsAndAFocusBorder)
     Settle(root.get());
     EXPECT_EQ(left->contentsMargins(), QMargins(2, 2, 1, 1));
     EXPECT_FALSE(left->ToolBar()->isHidden());
-    EXPECT_EQ(left->ToolBar()->Title(), QStringLiteral("QuoteModernTable"));
+    EXPECT_EQ(left->ToolBar()->Title(), QStringLiteral("Quotes table"));
     QTest::mouseClick(left->ToolBar(), Qt::LeftButton);
     ASSERT_TRUE(left->IsFocused());
     ASSERT_FALSE(right->IsFocused());

@@ -10,6 +10,7 @@
 #include "driver/ProgramFolder.h"
 #include "common_data/tests/support/WindowWalk.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ protected:
             testsupport::writeGameConfig(folder, heldPort);
 
         QProcessEnvironment env = testsupport::walkEnvironment(folder);
+        testsupport::typeEveryMessage(env);
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_ACCOUNTS"), folder.Path("accounts.json"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
@@ -143,13 +145,19 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     EXPECT_EQ(value("login_tab_order"), QStringLiteral("password text:Password|check box:Remember login|link:Restore|"
                                                        "link:Open practice account|link:Enter the platform without registering"))
         << context;
+    // A screen reader hears the password field's focus from the password field its parent lists.
+    EXPECT_EQ(value("password_heard"), QStringLiteral("password text:Password:1")) << context;
     EXPECT_EQ(value("choice_focus"), QStringLiteral("push button:For beginning")) << context;
+    // The level page's heading and question read as texts.
+    EXPECT_EQ(value("choice_texts"), QStringLiteral("label:Program level selection|label:Please, choose the option suitable for you."))
+        << context;
     EXPECT_EQ(value("back_focus"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("login_focus_again"), QStringLiteral("1")) << context;
     ASSERT_EQ(value("password_field"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_enabled"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_grab"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("password_focused"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("password_grab_heard"), QStringLiteral("password text:Password:1")) << context;
     ASSERT_EQ(value("logged_in"), QStringLiteral("1")) << context;
     EXPECT_NE(value("tabs_to_level"), QStringLiteral("none")) << context;
     EXPECT_EQ(value("level_menu"), QStringLiteral("1")) << context;
@@ -165,6 +173,9 @@ TEST_F(FirstHourWalk, FromTheLoginToLevelTwoByTheKeyboardAlone)
     EXPECT_EQ(value("level5_text"), QStringLiteral("Level 5 is available in alpha-testing mode. Some functions won't be enabled"))
         << context;
     EXPECT_EQ(value("level_kept"), QStringLiteral("2")) << context;
+    // The exit's question opens with the keys on "Yes": Return ends the program at once.
+    EXPECT_EQ(value("exit_keys_on"), QStringLiteral("push button:Yes")) << context;
+    EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
 }
 
 // The tips of the level-2 desktop on a screen of the given size: three tips, none of whose frames
@@ -182,16 +193,25 @@ void FirstHourWalk::ExpectTipsApart(const char* screen)
 }
 
 // The work sheet tab's context menu at level 5, opened with the mouse: a screen reader finds it
-// under the sheets' tab bar as a menu with its name and its three entries.
-TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenu)
+// under the sheets' tab bar as a menu with its name and its three entries. The frames' titles and
+// the Add Component menu read the components' names, not their identifiers.
+TEST_F(FirstHourWalk, TheSheetMenuIsReadAsAMenuAndComponentsByTheirNames)
 {
-    const auto seen = Walk("sheetmenu", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"), standIn("libStandInTables.so")});
+    const auto seen = Walk("sheetmenu", {standIn("libStandInDealing.so"), standIn("libStandInNews.so"), standIn("libStandInQuotes.so"),
+                                         standIn("libStandInTables.so")});
     if (displayFailed)
         GTEST_SKIP() << "the X server did not start";
     ASSERT_NE(seen.value(QStringLiteral("sheet_tab")), QStringLiteral("none")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_name")), QStringLiteral("Sheet menu")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("sheet_menu_items")), QStringLiteral("Create new sheet|Close|Rename")) << context;
+    // The frame's title and the Add Component menu read the names the components give.
+    EXPECT_EQ(seen.value(QStringLiteral("frame_titles")), QStringLiteral("Quotes table")) << context;
+    QStringList entries = seen.value(QStringLiteral("add_entries")).split(QLatin1Char('|'));
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList {QStringLiteral("Chart"), QStringLiteral("News"), QStringLiteral("Quotes table"),
+                                     QStringLiteral("Trade table"), QStringLiteral("Trading panel")}))
+        << context;
 }
 
 TEST_F(FirstHourWalk, TheTipsOfANewDesktopNeverCoverEachOtherAt1280x1024)
@@ -221,6 +241,7 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
     EXPECT_EQ(value("login_password_name"), QStringLiteral("Password")) << context;
     EXPECT_EQ(value("login_password_text"), QString(9, QChar(0x25CF))) << context;
     EXPECT_EQ(value("login_password_readers"), QStringLiteral("none")) << context;
+    EXPECT_EQ(value("login_password_heard"), QStringLiteral("password text:Password:1")) << context;
     ASSERT_EQ(value("logged_in"), QStringLiteral("1")) << context;
 
     ASSERT_EQ(value("remember_boxes"), QStringLiteral("1")) << context;
@@ -234,6 +255,10 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
     EXPECT_EQ(value("proxy_password_field"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("proxy_password_text"), QString(10, QChar(0x25CF))) << context;
     EXPECT_EQ(value("proxy_password_readers"), QStringLiteral("none")) << context;
+    EXPECT_EQ(value("proxy_password_heard"), QStringLiteral("password text:Password:1")) << context;
+    // The sound file: its name whole, its full path read after it.
+    EXPECT_EQ(value("sound_file_text"), QStringLiteral("startModern.wav")) << context;
+    EXPECT_TRUE(value("sound_file_path").endsWith(QLatin1String("/Localization/Sound/startModern.wav"))) << context;
 
     ASSERT_EQ(value("about_table"), QStringLiteral("1")) << context;
     const QStringList rows = value("about_rows").split(QLatin1Char('|'));
@@ -243,8 +268,9 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
     EXPECT_TRUE(value("about_rows").contains(QLatin1String("Stand-in.Dealing;2.5.5;1;"))) << context;
 }
 
-// The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles,
-// each read as a screen reader reads a list item.
+// The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles of
+// today, each read as a screen reader reads a list item; a title opens its story, in the viewer and
+// on the News tab; the terminal gets no debugging output.
 TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
 {
     const auto seen = Walk("news",
@@ -265,7 +291,30 @@ TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
     EXPECT_TRUE(titles[0].startsWith(QLatin1String("A. Calendar of the week: details, "))) << context;
     EXPECT_TRUE(titles[1].startsWith(QLatin1String("B. EUR/USD steady in early trade, "))) << context;
     EXPECT_TRUE(titles[2].startsWith(QLatin1String("C. Markets open the year quietly, "))) << context;
+    // The sample news are of today (or of yesterday, shortly after midnight), never of 2010.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList days {now.toString(QStringLiteral("dd.MM")), now.addDays(-1).toString(QStringLiteral("dd.MM"))};
+    for (const QString& title : titles)
+        EXPECT_TRUE(days.contains(title.right(5))) << title.toStdString() << "\n" << context;
     EXPECT_EQ(seen.value(QStringLiteral("no_news_line")), QStringLiteral("0")) << context;
+
+    // Opened by a double click and by Return, in the viewer and on the News tab: the story box reads
+    // the title, its time and its whole text, holds the keys, and closes by Return and by Escape
+    // for good (the key that closes it opens nothing).
+    EXPECT_EQ(seen.value(QStringLiteral("news_tab")), QStringLiteral("1")) << context;
+    for (const char* key : {"story_click", "story_return", "tab_story_click", "tab_story_return"}) {
+        SCOPED_TRACE(key);
+        const QString story = seen.value(QLatin1String(key));
+        EXPECT_TRUE(story.startsWith(QLatin1String("stand-in: Markets open the year quietly, "))) << context;
+        EXPECT_TRUE(story.endsWith(QLatin1String("to keep to narrow ranges until the first data of the week."))) << context;
+        EXPECT_FALSE(story.contains(QLatin1String("2010"))) << context;
+        EXPECT_TRUE(seen.value(QLatin1String(key) + QStringLiteral("_focus")).contains(QLatin1String("push button:OK"))) << context;
+        EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_closed")), QStringLiteral("1")) << context;
+        EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_stays")), QStringLiteral("1")) << context;
+    }
+    // The terminal the program was started from got no debugging output on the way: not the
+    // modules loaded, the files probed or the news indicator's handles.
+    EXPECT_EQ(testsupport::debugMessages(folder.Lines("program.out")), QStringList()) << context;
 }
 
 // Levels 3 (with the news viewer open) and 5 as a screen reader meets them: no control that takes
@@ -305,7 +354,20 @@ TEST_F(FirstHourWalk, EveryControlTheKeyboardReachesAndEveryWindowReadsAName)
     }
     ASSERT_EQ(value("about"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("unnamed_about"), QStringLiteral("none")) << context;
-    EXPECT_NE(value("about_tabs_to_close"), QStringLiteral("none")) << context;
+    // No scroll bar (or any other part) of About is listed as a window of its own.
+    EXPECT_EQ(value("about_app_children"), QStringLiteral("dialog|frame")) << context;
+    // The company's texts read as texts: product line, version, product, contacts, the notice.
+    const QStringList texts = value("about_texts").split(QLatin1Char('|'));
+    const QString contacts = QStringLiteral("Quillmar Ltd./+44 20 0000 0000/support@quillmar.example/https://www.quillmar.example/en");
+    for (const QString& text : {QStringLiteral("Quillmar Ltd."), QStringLiteral("2.5.5"), QStringLiteral("Velmora trading terminal"),
+                                contacts, QStringLiteral("This software is provided as is, without warranty of any kind.")})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\n" << context;
+    // Tab: the contact text, its two links, the module table, Close.
+    EXPECT_EQ(value("about_tab_order"), QStringLiteral("label:") + contacts
+                                            + QStringLiteral("|link:support@quillmar.example|link:https://www.quillmar.example/en"
+                                                             "|table:List of modules|push button:Close"))
+        << context;
+    EXPECT_GT(value("about_rows_scrolled_in").toInt(), 0) << context;
 }
 
 // Level 3 by the level menu, then the Quotes header's toggle: "Show Quote Grid" turns the frame to
@@ -366,6 +428,82 @@ TEST_F(FirstHourWalk, ALevelFiveLoginAfterEverySheetWasClosedShowsTheEmptySheetA
     EXPECT_EQ(value("sheets_added"), "Sheet 1") << context;
     EXPECT_EQ(value("components_added"), "none") << context;
     EXPECT_EQ(value("exit"), "0") << context;
+}
+
+// Level 5 by the keys alone: Tab reaches "Add Component" and Return opens its menu (read under the
+// button) with the first component selected; Return starts placing it with the keys on "Place at
+// the left of the sheet", Tab goes round the sheet's edges and the marked frame's sides, and
+// Return on "Place at the right of the sheet" places it, the new frame taking the keys. Tab to the
+// new frame's "Close", Return, and Return on the question close it; a frame's "Expand" takes Space
+// both ways; Shift+F10 on the sheet tab opens its menu on "Create new sheet"; the level menu is
+// read under "Level".
+TEST_F(FirstHourWalk, LevelFivePlacesAndClosesAComponentByTheKeysAlone)
+{
+    accountLevel = 5;
+    timeoutMs = 500000;
+    const auto seen = Walk("placekeys", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"),
+                                         standIn("libStandInTables.so"), standIn("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("form"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level_first"), QStringLiteral("5")) << context;
+    ASSERT_NE(value("tabs_to_add"), QStringLiteral("none")) << context;
+    ASSERT_EQ(value("add_menu"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("add_menu_parent"), QStringLiteral("push button:Add Component")) << context;
+    const QString component = value("add_menu_first");
+    ASSERT_NE(component, QStringLiteral("none")) << context;
+    EXPECT_EQ(value("add_menu_selected"), QStringLiteral("menu item:") + component) << context;
+
+    ASSERT_EQ(value("targets_shown"), QStringLiteral("1")) << context;
+    const QStringList met = value("targets_met").split(QLatin1Char(';'));
+    const QStringList round {QStringLiteral("Place at the left of the sheet"),  QStringLiteral("Place at the top of the sheet"),
+                             QStringLiteral("Place at the right of the sheet"), QStringLiteral("Place at the bottom of the sheet"),
+                             QStringLiteral("Place at the left of the frame"),  QStringLiteral("Place at the top of the frame"),
+                             QStringLiteral("Place at the right of the frame"), QStringLiteral("Place at the bottom of the frame")};
+    EXPECT_EQ(met.mid(0, round.size()), round) << context;
+    ASSERT_EQ(value("right_focus"), QStringLiteral("1")) << context;
+    ASSERT_EQ(value("placed"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("targets_after"), QStringLiteral("0")) << context;
+    // The new frame has the keys: its first control (the component's own, here the stand-in's).
+    EXPECT_EQ(value("keys_in_new_frame"), QStringLiteral("1")) << context;
+
+    ASSERT_EQ(value("close_focus"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("close_question"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("closed"), QStringLiteral("1")) << context;
+    EXPECT_NE(value("focus_after_closing"), QStringLiteral("none")) << context;
+
+    ASSERT_EQ(value("expand_focus"), QStringLiteral("1")) << context;
+    EXPECT_TRUE(value("expanded").endsWith(QStringLiteral(":Hide"))) << context;
+    EXPECT_TRUE(value("restored").endsWith(QStringLiteral(":Expand"))) << context;
+
+    ASSERT_EQ(value("sheet_tab_focus"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("sheet_menu"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("sheet_menu_selected"), QStringLiteral("menu item:Create new sheet")) << context;
+    EXPECT_EQ(value("level_menu_parent"), QStringLiteral("push button:Level")) << context;
+    EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
+}
+
+// Level 1 as a screen reader hears the keys go round the window: Tab into the status bar tells of
+// its help link alone, never of the bar after it; the tables frame, with nothing for the keys at
+// this level, is no Tab stop; Return presses "Trade" and "Report" (the dealing stand-in's box).
+TEST_F(FirstHourWalk, AReaderHearsTheControlTheKeysReachAndReturnPressesTheToolbar)
+{
+    const auto seen = Walk("focusreads", {standIn("libStandInDealing.so"), standIn("libStandInQuotes.so"),
+                                          standIn("libStandInTables.so"), standIn("libStandInTransport.so")});
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
+    ASSERT_EQ(value("form"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("level_first"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("help_told"), QStringLiteral("link:Help F1")) << context;
+    const QStringList met = value("tab_met").split(QLatin1Char('|'));
+    EXPECT_TRUE(met.contains(QStringLiteral("link:Help F1"))) << context;
+    for (const QString& stop : met)
+        EXPECT_FALSE(stop.endsWith(QStringLiteral(":Tables"))) << context;
+    EXPECT_EQ(value("trade_by_return"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("report_by_return"), QStringLiteral("1")) << context;
+    EXPECT_EQ(value("exit"), QStringLiteral("0")) << context;
 }
 
 // Six sessions that each go to level 2 and open the news viewer, About, Settings, the information

@@ -31,7 +31,7 @@ protected:
         const int port = driver::bindLoopback(0);
         EXPECT_NE(port, 0);
         EXPECT_TRUE(testsupport::writeGameConfig(folder, port));
-        folder.Write("prices.txt", "EUR 1.3000\nGBP 1.5500\n");
+        folder.Write("prices.txt", "EUR 1.3000\nGBP 1.5500\nXAGUSD 25.50\n");
         QProcessEnvironment env = testsupport::walkEnvironment(folder);
         env.insert(QStringLiteral("QUILL_STANDIN_PRICES"), folder.Path("prices.txt"));
         env.insert(QStringLiteral("QUILL_STANDIN_DEALING_REQUESTS"), folder.Path("requests.txt"));
@@ -145,7 +145,8 @@ TEST_F(GameModeWalk, TheBoxEndsWithTheSessionAndDemoKeepsItsLevel)
 }
 
 // Three trades, a close and the report at level 1: every row of the panel's report is on the
-// screen, newest first, its columns side by side, each row with what it did to the deposit.
+// screen, newest first, its columns side by side, each row with what it did to the deposit. The
+// quote table names the instruments as the game server's list does.
 TEST_F(GameModeWalk, TheReportShowsEveryRowWithItsAmounts)
 {
     const auto seen = Walk("report");
@@ -154,6 +155,9 @@ TEST_F(GameModeWalk, TheReportShowsEveryRowWithItsAmounts)
     auto value = [&](const char* key) { return seen.value(QLatin1String(key)); };
     ASSERT_EQ(value("game"), QStringLiteral("1")) << context;
     EXPECT_EQ(value("level"), QStringLiteral("1")) << context;
+    // Silver reads "Silver" in the quote table as on the chart's strip: the game server's list
+    // names it so.
+    EXPECT_EQ(value("quote_names"), QStringLiteral("EUR/USD|GBP/USD|Silver")) << context;
     ASSERT_EQ(value("panel"), QStringLiteral("1")) << context;
     // Three trades of EUR/USD make one position of 0.3 lot, which the close closes whole.
     EXPECT_EQ(value("positions"), QStringLiteral("1")) << context;

@@ -25,7 +25,7 @@ using driver::Library;
 class LanguageWalk : public testsupport::WalkTest {
 protected:
     // The language files, the sounds and the rest of the shipped tree, as the build installs them
-    // beside the program.
+    // beside the program, and the stand-ins' language files beside them, as ./scripts/run puts them.
     void CopyShippedTree()
     {
         const QString shipped = QStringLiteral(QUILL_BIN_DIR "/Localization");
@@ -36,6 +36,9 @@ protected:
             QDir().mkpath(QFileInfo(to).absolutePath());
             ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
         }
+        const QDir standIns(QStringLiteral(QUILL_STANDIN_LANGUAGE_DIR));
+        for (const QString& name : standIns.entryList({QStringLiteral("*.lng")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(standIns.filePath(name), folder.Root() + QStringLiteral("/Localization/Language/") + name)) << name.toStdString();
     }
 
     QMap<QString, QString> Walk()
@@ -92,6 +95,8 @@ TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)
     // The change asks whether to restart, and says so.
     EXPECT_EQ(value("ru_question"), "Velmora restarts to apply the new interface language. Would you like to restart it now?")
         << context;
+    // The question has the keys on "Yes": Return restarts.
+    EXPECT_EQ(value("restart_keys_ru"), "push button:Yes") << context;
     ASSERT_EQ(value("ru_restarted"), "1") << context;
     ASSERT_EQ(value("ru_form"), "1") << context;
     ASSERT_EQ(value("ru_login"), "1") << context;
@@ -111,12 +116,18 @@ TEST_F(LanguageWalk, RussianThroughTheSettingsAndBackToEnglish)
     // The About form describes the system's modules in Russian.
     EXPECT_NE(value("ru_about_rows").find("DiZo.Main GUI module, 2.5.5, 97, 2, Модуль главного окна"), std::string::npos)
         << context;
+    // Tab reaches the About form's links, the feedback page's among them.
+    EXPECT_EQ(value("ru_about_links"), "Обратная связь|https://www.quillmar.example/ru") << context;
+    // The sound page's field: the file's name; the proxy test's result, in Russian.
+    EXPECT_EQ(value("ru_sound_file"), "startModern.wav") << context;
+    EXPECT_EQ(value("ru_proxy_status"), "Статус: Проверка завершена: соединение через прокси-сервер не установлено") << context;
     // Qt's own file dialog: its buttons in Russian.
     EXPECT_NE(value("ru_file_dialog_texts").find("Отмена"), std::string::npos) << context;
 
     // Back to English: the question in Russian, then no Russian word left.
     EXPECT_EQ(value("en_question"), "Velmora перезапустится, чтобы применить новый язык интерфейса. Перезапустить программу сейчас?")
         << context;
+    EXPECT_EQ(value("restart_keys_en"), "push button:Да") << context;
     ASSERT_EQ(value("en_restarted"), "1") << context;
     ASSERT_EQ(value("en_form"), "1") << context;
     ASSERT_EQ(value("en_login"), "1") << context;

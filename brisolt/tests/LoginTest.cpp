@@ -48,6 +48,11 @@ public:
     }
     void Write(const QString& login, const QString& password, std::function<void(bool)> done) override
     {
+        // The keyring asks the user (a new keyring's password, say), who never answers.
+        if (asking) {
+            unfinished << login;
+            return;
+        }
         if (available)
             passwords[MainGui::KeyringPasswordStore::KeyOf(login)] = password;
         const bool stored = available;
@@ -66,7 +71,10 @@ public:
                 done(removed);
         });
     }
+    QStringList UnfinishedWrites() const override { return unfinished; }
     bool available = true;
+    bool asking = false;
+    QStringList unfinished;
     std::map<QString, QString> passwords;
 };
 
@@ -234,6 +242,37 @@ TEST_F(SavedLoginsTest, RememberWritesTheLoginAndNeverThePassword)
     EXPECT_FALSE(file.contains(" Password=\"")) << file.constData();
     EXPECT_FALSE(file.contains("pw1"));
     EXPECT_EQ(keyring->passwords[QStringLiteral("login:TRADER")], QStringLiteral("pw1"));
+}
+
+// The program ends while the keyring still asks the user about a password: the password is not
+// kept, anywhere, and the next start names the login once.
+TEST_F(SavedLoginsTest, APasswordTheKeyringStillAsksAboutAtTheEndIsNotKeptAndNamedOnce)
+{
+    EXPECT_TRUE(store->Remember(QStringLiteral("other"), QStringLiteral("pw2")));
+    settle();
+    keyring->asking = true;
+    EXPECT_TRUE(store->Remember(QStringLiteral("trader"), QStringLiteral("pw1")));
+    settle();
+    EXPECT_EQ(store->RecordUnsavedPasswords(), QStringList {QStringLiteral("trader")});
+    const QByteArray file = ReadFile();
+    EXPECT_TRUE(file.contains("<Item IsRememberPassword=\"0\" Login=\"trader\" PasswordNotSaved=\"1\"/>")) << file.constData();
+    EXPECT_TRUE(file.contains("<Item IsRememberPassword=\"1\" Login=\"other\"/>")) << file.constData();
+    EXPECT_FALSE(file.contains("pw1"));
+    EXPECT_EQ(keyring->passwords.count(QStringLiteral("login:TRADER")), size_t(0));
+
+    // The next start: named once, and no password offered.
+    keyring->asking = false;
+    store = std::make_unique<MainGui::LoginStore>(path, keyring);
+    EXPECT_EQ(store->TakeUnsavedPasswords(), QStringList {QStringLiteral("trader")});
+    EXPECT_EQ(store->TakeUnsavedPasswords(), QStringList());
+    EXPECT_FALSE(ReadFile().contains("PasswordNotSaved")) << ReadFile().constData();
+    auto model = Model();
+    model->SetCurrentLogin(QStringLiteral("trader"));
+    settle();
+    EXPECT_EQ(model->GetCurrentPassword(), QString());
+    model->SetCurrentLogin(QStringLiteral("other"));
+    settle();
+    EXPECT_EQ(model->GetCurrentPassword(), QStringLiteral("pw2"));
 }
 
 TEST_F(SavedLoginsTest, ADamagedFileIsSetAsideBeforeANewOneIsWritten)
@@ -682,7 +721,7 @@ QQuickItem* sceneItem(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
+TEST_F(LoginFormTest, TextsOverThePictureSitOnThePanelColour)
 {
     MainGui::FormAuthorization* form = OpenForm();
     ASSERT_NE(form, nullptr);
@@ -695,12 +734,15 @@ TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
         const char* link;
         bool levelPage;
     };
-    for (const Case& c : {Case {"restoreLink", false}, Case {"withoutRegistrationLink", false},
+    for (const Case& c : {Case {"restoreLink", false}, Case {"withoutRegistrationLink", false}, Case {"checkBoxText", false},
                           Case {"beginnerLink", true}, Case {"expertLink", true}, Case {"bottomLink", true}}) {
         Item(form, "chooseTraderLevel")->setVisible(c.levelPage);
         Item(form, "waitAuthorization")->setVisible(!c.levelPage);
         settle();
-        QQuickItem* link = sceneItem(form->rootObject(), QString::fromLatin1(c.link));
+        // "Remember login" is the words of its box.
+        QQuickItem* link = QLatin1String(c.link) == QLatin1String("checkBoxText")
+                               ? Item(form, "rememberBox")->findChild<QQuickItem*>(QStringLiteral("checkBoxText"))
+                               : sceneItem(form->rootObject(), QString::fromLatin1(c.link));
         ASSERT_NE(link, nullptr) << c.link;
         ASSERT_TRUE(link->isVisible()) << c.link;
         const QImage shot = form->grabFramebuffer();
@@ -711,6 +753,32 @@ TEST_F(LoginFormTest, LinksOverThePictureSitOnThePanelColour)
             const QPoint at = link->mapToScene(point).toPoint();
             EXPECT_EQ(shot.pixelColor(at).name(), QStringLiteral("#eff8fa")) << c.link << " at " << at.x() << "," << at.y();
         }
+    }
+}
+
+// The pages' headings read as texts: the login page's title, the level page's title and its
+// question.
+TEST_F(LoginFormTest, ThePagesHeadingsReadAsTexts)
+{
+    QAccessible::setActive(true);
+    MainGui::FormAuthorization* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    customer->StatusChanged(0);
+    QMetaObject::invokeMethod(Item(form, "withoutRegistrationLink"), "clicked");
+    settle();
+    struct Case {
+        const char* page;
+        const char* item;
+        const char* text;
+    };
+    for (const Case& c : {Case {"waitAuthorization", "title", "ma1053"}, Case {"chooseTraderLevel", "title", "ma1059"},
+                          Case {"chooseTraderLevel", "description", "ma1060"}}) {
+        QQuickItem* item = sceneItem(Item(form, c.page), QLatin1String(c.item));
+        ASSERT_NE(item, nullptr) << c.page << " " << c.item;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(node, nullptr) << c.item;
+        EXPECT_EQ(node->role(), QAccessible::StaticText) << c.page << " " << c.item;
+        EXPECT_EQ(node->text(QAccessible::Name), QLatin1String(c.text)) << c.page << " " << c.item;
     }
 }
 
@@ -776,6 +844,14 @@ TEST_F(LoginFormTest, TabReachesRememberLoginAfterThePassword)
     press(Qt::Key_Tab);
     ASSERT_TRUE(remember->hasActiveFocus());
     EXPECT_TRUE(frame->isVisible());
+    // The frame goes round the box and its words.
+    QQuickItem* words = remember->findChild<QQuickItem*>(QStringLiteral("checkBoxText"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->property("text").toString(), QStringLiteral("ma1058"));
+    const QRectF framed = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    for (QQuickItem* part : {words, remember->findChild<QQuickItem*>(QStringLiteral("box"))})
+        EXPECT_TRUE(framed.contains(part->mapRectToScene(QRectF(0, 0, part->width(), part->height()))))
+            << part->objectName().toStdString();
     const bool before = remember->property("checked").toBool();
     press(Qt::Key_Space);
     EXPECT_EQ(remember->property("checked").toBool(), !before);

@@ -177,6 +177,9 @@ protected:
     // Runs the form as the settings window does; the hook sees the dialog once it runs.
     struct Run {
         QString state;
+        QString status;          // the "Status:" line at the end, as the form shows it
+        QString statusWhileBusy; // the same as the test started
+        QString keysOn;          // the control that had the keys as the dialog ran
         std::vector<Row> rows;
         std::vector<int> percents; // each change after construction
         int percent = -1;           // at the end
@@ -190,7 +193,15 @@ protected:
         QObject::connect(form->Answers(), &ProxyConnectModel::ListProxyAnswer::percentFromModuleChanged, form,
                          [&run, form] { run.percents.push_back(form->Answers()->percentFromModule()); });
         Gui::QmlFormDialog dialog(nullptr, form);
+        auto statusShown = [form] {
+            QQuickItem* root = form->rootObject();
+            QQuickItem* line = root ? root->findChild<QQuickItem*>(QStringLiteral("statusText")) : nullptr;
+            return line ? line->property("text").toString() : QStringLiteral("<none>");
+        };
+        run.statusWhileBusy = statusShown();
         Gui::setModalHook([&](Gui::QmlFormDialog& shown) {
+            QQuickItem* keys = form->quickWindow()->activeFocusItem();
+            run.keysOn = keys ? keys->objectName() : QStringLiteral("<none>");
             // Once the test has ended the form closes.
             auto* poll = new QTimer(&shown);
             QObject::connect(poll, &QTimer::timeout, form, [form] {
@@ -207,6 +218,8 @@ protected:
         Gui::execFormDialog(dialog);
         run.elapsedMs = clock.elapsed();
         run.state = form->State();
+        run.status = statusShown();
+        EXPECT_EQ(run.status, form->Status());
         run.rows = rows(form->Answers());
         run.percent = form->Answers()->percentFromModule();
         run.passwordKept = QByteArray(form->Proxy().password, sizeof(form->Proxy().password));
@@ -251,6 +264,11 @@ TEST_F(ProxyTestFormTest, ComponentsAnswerNewestFirstWithTheirShareOfProgress)
     const Run run = RunForm(record, 5);
 
     EXPECT_EQ(run.state, "Ok");
+    EXPECT_EQ(run.statusWhileBusy, "Testing the connection...");
+    // "Status:" says how the test came out, failed connections counted.
+    EXPECT_EQ(run.status, "Test finished: the proxy server works; 2 of 4 connections failed");
+    // The keys are on Close from the start.
+    EXPECT_EQ(run.keysOn, "buttonClose");
     EXPECT_EQ(run.percents, (std::vector<int> {33, 67, 100}));
     const std::vector<Row> expected = {
         {"Dealing", "10.0.0.4:1048", "Wrong"},
@@ -353,6 +371,7 @@ TEST_F(ProxyTestFormTest, EndsWithoutComponentsOrHandles)
             poll->start(5);
         });
         EXPECT_EQ(run.state, "Ok");
+        EXPECT_EQ(run.status, "Test finished: the proxy server works");
         EXPECT_TRUE(run.rows.empty());
         EXPECT_TRUE(run.percents.empty());
         EXPECT_EQ(run.percent, 0);
@@ -368,6 +387,7 @@ TEST_F(ProxyTestFormTest, EndsWithoutComponentsOrHandles)
         FormTestProxy::SetHandleAllocator([](std::vector<intptr_t>&, size_t) { return false; });
         const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "", ""), 5);
         EXPECT_EQ(run.state, "Wrong");
+        EXPECT_EQ(run.status, "Test finished: no connection through the proxy server");
         EXPECT_EQ(run.percent, 100);
         EXPECT_TRUE(requests.empty());
     }
@@ -382,6 +402,7 @@ TEST_F(ProxyTestFormTest, RefusedOrSilentProxyReadsWrongAndAsksNoComponent)
         loopback::ScriptedProxy proxy({"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"}, false);
         const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "", ""), 5);
         EXPECT_EQ(run.state, "Wrong");
+        EXPECT_EQ(run.status, "Test finished: no connection through the proxy server");
         EXPECT_TRUE(run.rows.empty());
         EXPECT_EQ(run.percent, 100);
     }

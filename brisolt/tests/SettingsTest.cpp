@@ -919,6 +919,41 @@ TEST_F(SettingsWindowTest, TheProxyPasswordNeverReadsBackToAScreenReader)
     EXPECT_EQ(passwordFields[0]->text(QAccessible::Value), QString(7, QChar(0x25CF)));
 }
 
+// The sound page's file field shows the file's name whole, from its start; the full path is its
+// tool tip and what a screen reader reads after the field's name. It is no place to type: a file
+// is chosen with "Review".
+TEST_F(SettingsWindowTest, TheSoundFieldShowsTheFilesNameWholeAndItsPathBeside)
+{
+    QAccessible::setActive(true);
+    LogInAt(2, false);
+    Open();
+    Click("page_lookAndSoundSettings");
+    QQuickItem* field = Item("soundFile");
+    ASSERT_NE(field, nullptr);
+    const QString path = bus.folders[4] + QStringLiteral("/startModern.wav");
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("startModern.wav"));
+    EXPECT_EQ(field->property("textToolTip").toString(), path);
+    QQuickItem* input = field->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    ASSERT_NE(input, nullptr);
+    // Whole: the name fits the field and shows from its first letter.
+    EXPECT_LE(input->property("contentWidth").toReal(), input->width());
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 0);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(input);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("ma0601"));
+    EXPECT_EQ(node->text(QAccessible::Description), path);
+    // Typing changes nothing.
+    input->forceActiveFocus();
+    QTest::keyClicks(window.get(), QStringLiteral("x"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("startModern.wav"));
+
+    // Another event's file: its name, its path.
+    QMetaObject::invokeMethod(Item("soundBox"), "setIndexSelected", Q_ARG(int, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("logout.wav"));
+    EXPECT_EQ(node->text(QAccessible::Description), bus.folders[4] + QStringLiteral("/logout.wav"));
+}
+
 TEST_F(SettingsWindowTest, SaveWritesTheProxyFieldsAndTheFilesOfTheLoggedInAccount)
 {
     // The dealing module lists "alpha" first; "demo" is the one logged in.

@@ -63,6 +63,8 @@ protected:
                                                "push button:Save and Close|push button:Close without saving|"
                                                "combo box:Choose language"))
             << context;
+        // The password field's focus is heard from the listed password field.
+        EXPECT_EQ(value("password_heard"), std::string("password text:Password:1")) << context;
         EXPECT_EQ(value("russian_row"), std::string("1")) << context;
         EXPECT_EQ(value("box_after_list"), std::string("combo box:Choose language")) << context;
         EXPECT_EQ(value("box_reads"), std::string("Русский")) << context;
@@ -89,6 +91,9 @@ TEST_F(SettingsWalk, TabToSaveAndCloseAndReturnSavesAndAsksToRestart)
     EXPECT_EQ(value("save_question"),
               std::string("Velmora restarts to apply the new interface language. Would you like to restart it now?"))
         << context;
+    // The question opens with the keys on "Yes"; Tab moves them to "No", whose Return declines.
+    EXPECT_EQ(value("save_question_keys"), std::string("push button:Yes")) << context;
+    EXPECT_EQ(value("save_question_tab"), std::string("push button:No")) << context;
     EXPECT_EQ(value("save_window_closed"), std::string("1")) << context;
     EXPECT_EQ(value("save_reopened"), std::string("1")) << context;
     EXPECT_EQ(value("save_proxy_on"), std::string("1")) << context;
@@ -115,6 +120,29 @@ TEST_F(SettingsWalk, EscapeClosesWithoutSavingAnything)
     EXPECT_EQ(value("escape_address"), std::string()) << context;
     EXPECT_EQ(value("escape_language"), std::string("English")) << context;
     EXPECT_EQ(value("escape_reopened_closed"), std::string("1")) << context;
+    EXPECT_EQ(value("exit"), std::string("0")) << context;
+}
+
+// The proxy test by the keys alone: Tab to the proxy's fields and "Test", Return. The test window
+// has the keys on Close, where Tab stays; "Status:" says that no connection went through the
+// proxy (nothing listens on its port); Return closes the window, Escape the settings.
+TEST_F(SettingsWalk, TheProxyTestIsWalkedByTheKeysAndSaysItsResult)
+{
+    const auto seen = Walk("proxytest");
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)).toStdString(); };
+    ASSERT_EQ(value("settings"), std::string("1")) << context;
+    EXPECT_EQ(value("proxytest_lap"), std::string("check box:Enable proxy server|text:Address|text:Port|text:Login|"
+                                                   "password text:Password|text:Testing attempt time|push button:Test"))
+        << context;
+    EXPECT_EQ(value("proxytest_password_heard"), std::string("password text:Password:1")) << context;
+    ASSERT_EQ(value("proxytest_window"), std::string("1")) << context;
+    EXPECT_EQ(value("proxytest_keys"), std::string("push button:Close")) << context;
+    EXPECT_EQ(value("proxytest_tab"), std::string("push button:Close")) << context;
+    EXPECT_EQ(value("proxytest_status"), std::string("Status: Test finished: no connection through the proxy server")) << context;
+    EXPECT_EQ(value("proxytest_closed"), std::string("1")) << context;
+    EXPECT_EQ(value("proxytest_settings_closed"), std::string("1")) << context;
     EXPECT_EQ(value("exit"), std::string("0")) << context;
 }
 

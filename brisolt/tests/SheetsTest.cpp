@@ -3,12 +3,15 @@
 #include "DesktopFixture.h"
 #include "MainWindowOf.h"
 #include "brisolt/module/BrisoltHost.h"
+#include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/AddingComponentMode.h"
 
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
+#include <QPointer>
 
 #include <functional>
 #include <iterator>
@@ -324,7 +327,8 @@ TEST_F(SheetsTest, WithEverySheetClosedTheListIsSavedEmptyAndThePlusButtonStaysU
 }
 
 // From the keyboard, Shift+F10 and the Menu key on the sheets' tab bar open the sheet menu on the
-// current sheet, whichever tab the bar's middle lies over; a screen reader reads the menu's name.
+// current sheet, whichever tab the bar's middle lies over, with the keys on its first entry; a
+// screen reader reads the menu's name.
 TEST_F(SheetsTest, TheKeyboardOpensTheSheetMenuOnTheCurrentSheet)
 {
     Gui::MainTabPage* page = DefaultSheet();
@@ -359,6 +363,8 @@ TEST_F(SheetsTest, TheKeyboardOpensTheSheetMenuOnTheCurrentSheet)
             ASSERT_TRUE(menu->isVisible()) << current << " " << opener;
             EXPECT_EQ(tabs->currentIndex(), current) << opener;
             EXPECT_EQ(page->SheetIndexAtContextMenu(), current) << opener;
+            ASSERT_NE(menu->activeAction(), nullptr) << opener;
+            EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Create new sheet")) << opener;
             menu->hide();
         }
     }
@@ -604,6 +610,131 @@ TEST_F(SheetsTest, NavigatorFollowsTheFrameUnderTheCursorAndPlacesTheComponent)
     EXPECT_TRUE(window->AddingMode().IsOn());
     EXPECT_EQ(sheet->GetFrameCount(), 3);
     window->AddingMode().Cancel();
+}
+
+// The keyboard alone: the mode puts the keys on the sheet's left edge, Tab goes round the edges and
+// then round the frame that carries the sheet's mark (the mouse far away) and the sheet's other
+// frames, each target framed while it has the keys; Return places the component and the new frame
+// takes the keys. Its "Expand" and
+// "Close" take Tab and Return: the frame fills the sheet and comes back with the keys on the same
+// button, and closed it hands the keys to the frame that takes its place. Escape in the overlay
+// gives them back to "Add Component".
+TEST_F(SheetsTest, TheKeysPlaceAComponentAndExpandAndCloseItsFrame)
+{
+    Gui::MainWindow* window = mainWindowOf(module);
+    window->resize(1000, 700);
+    window->show();
+    Gui::MainTabPage* page = DefaultSheet();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    RootCamomileSplitter* sheet = page->RootSplitter();
+    Settle(sheet);
+    CamomileWidget* quotes = sheet->FindWidget(QStringLiteral("QuoteModernTable"));
+    ASSERT_NE(quotes, nullptr);
+    ASSERT_TRUE(quotes->IsFocused());
+    QCursor::setPos(window->mapToGlobal(QPoint(-500, -500)));
+    Camomile::CamomileNavigator* navigator = page->Navigator();
+    ASSERT_NE(navigator, nullptr);
+    const auto keys = [] { return QApplication::focusWidget(); };
+    const auto press = [keys](Qt::Key key) { QTest::keyClick(keys(), key); };
+
+    window->AddingMode().Start(kTradeTable);
+    ASSERT_TRUE(navigator->isVisible());
+    EXPECT_EQ(navigator->FrameUnderCursor(), quotes);
+    EXPECT_EQ(keys(), navigator->ExternalButton(0));
+    Camomile::CamomileInnerButtonGroup* group = navigator->InnerGroup();
+    const QWidget* round[] = {navigator->ExternalButton(1), navigator->ExternalButton(2), navigator->ExternalButton(3),
+                              group->SideButton(0), group->SideButton(1), group->SideButton(2), group->SideButton(3)};
+    for (const QWidget* next : round) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(keys(), next) << next->accessibleName().toStdString();
+        // The target with the keys shows the focus frame on its edge.
+        const QImage image = keys()->grab().toImage();
+        EXPECT_EQ(QColor(image.pixel(0, image.height() / 2)), QColor(0x2a, 0x52, 0x8c)) << next->accessibleName().toStdString();
+    }
+    // The inner buttons say which frame they place beside.
+    EXPECT_EQ(group->SideButton(2)->accessibleDescription(), quotes->accessibleName());
+    // Past the frame's targets (no centre over a component's frame) the group goes on to the
+    // sheet's next frame, the empty one, centre last; Shift+Tab goes back; past the last frame the
+    // keys leave the overlay.
+    auto* empty = dynamic_cast<EmptyCamomileWidget*>(quotes->GetParentSplitter()->widget(1));
+    ASSERT_NE(empty, nullptr);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(keys(), group->SideButton(0));
+    EXPECT_EQ(navigator->FrameUnderCursor(), empty);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(keys(), group->SideButton(3));
+    EXPECT_EQ(navigator->FrameUnderCursor(), quotes);
+    const QWidget* emptyRound[] = {group->SideButton(0), group->SideButton(1), group->SideButton(2), group->SideButton(3),
+                                   group->CentralButton()};
+    for (const QWidget* next : emptyRound) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(keys(), next) << next->accessibleName().toStdString();
+        EXPECT_EQ(navigator->FrameUnderCursor(), empty);
+    }
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(navigator->isAncestorOf(keys()));
+
+    // Return on the right edge: the sheet and the new frame side by side, the keys in the frame.
+    QWidget* content = sheet->widget(0);
+    navigator->ExternalButton(2)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(window->AddingMode().IsOn());
+    auto* pair = dynamic_cast<CamomileSplitter*>(sheet->widget(0));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->widget(0), content);
+    auto* added = dynamic_cast<CamomileWidget*>(pair->widget(1));
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added->ToolBar(), nullptr);
+    QPushButton* expand = added->ToolBar()->MaximizeButton();
+    EXPECT_EQ(keys(), added->FirstKeyControl());
+    EXPECT_EQ(keys(), expand);
+    EXPECT_TRUE(added->IsFocused());
+    EXPECT_FALSE(quotes->IsFocused());
+    // Hardly larger than its picture, "Expand" shows a ring around it while it has the keys.
+    Settle(sheet);
+    const QRect ring = added->ToolBar()->FocusRingRect();
+    EXPECT_EQ(QColor(added->ToolBar()->grab().toImage().pixel(ring.left(), ring.center().y())),
+              Camomile::CamomileToolBar::FocusRingColour());
+
+    // "Expand" by Return, and back by Return, the keys staying on it.
+    press(Qt::Key_Return);
+    EXPECT_TRUE(added->IsMaximized());
+    EXPECT_EQ(keys(), expand);
+    EXPECT_EQ(expand->accessibleName(), QStringLiteral("Hide"));
+    press(Qt::Key_Space);
+    EXPECT_FALSE(added->IsMaximized());
+    EXPECT_EQ(keys(), expand);
+
+    // Tab to its "Close", Return, "Yes": the frame goes and the quote frame has the keys.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(keys(), added->ToolBar()->CloseButton());
+    int asked = 0;
+    Gui::setModalHook([&asked](Gui::QmlFormDialog& dialog) {
+        ++asked;
+        QMetaObject::invokeMethod(dialog.Form(), "Apply");
+    });
+    QPointer<CamomileWidget> gone(added);
+    press(Qt::Key_Return);
+    Gui::setModalHook(nullptr);
+    flushDeletes();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(sheet->widget(0), content);
+    // The question's window took the keys for a while: the main window's are where they go back.
+    ASSERT_NE(window->focusWidget(), nullptr);
+    EXPECT_TRUE(quotes->isAncestorOf(window->focusWidget()));
+    EXPECT_TRUE(quotes->IsFocused());
+
+    // Escape with the keys in the overlay: "Add Component" has them back.
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->AddingMode().Start(kTradeTable);
+    ASSERT_TRUE(navigator->isAncestorOf(keys()));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->AddingMode().IsOn());
+    EXPECT_EQ(keys(), page->ToolBar()->AddComponentButton());
 }
 
 TEST_F(SheetsTest, SwitchingTabsRetargetsTheNavigatorButAMaximizedFrameKeepsTheRoot)

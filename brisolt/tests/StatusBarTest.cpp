@@ -681,19 +681,33 @@ TEST(ExitFormsTest, ConfirmationWidthFollowsItsNotesAndKeysAnswerAsDesigned)
         EXPECT_EQ(title == QLatin1String("Restart"), !given.isEmpty()) << title.toStdString();
     }
 
-    auto* form = new Gui::FormConfirmExit(QString(), QString(), QStringLiteral("Would you still like to exit Velmora?"));
-    Gui::QmlFormDialog dialog(nullptr, form);
-    QSignalSpy accepted(form, &Gui::BaseQmlForm::Accept);
-    QSignalSpy rejected(form, &Gui::BaseQmlForm::Reject);
-    dialog.show();
-    form->setFocus();
-    QCoreApplication::processEvents();
-    QTest::keyClick(form, Qt::Key_Return);
-    QTest::keyClick(form, Qt::Key_Enter);
-    EXPECT_EQ(accepted.count() + rejected.count(), 0);
-    QTest::keyClick(form, Qt::Key_Escape);
-    EXPECT_EQ(rejected.count(), 1);
-    EXPECT_EQ(accepted.count(), 0);
+    // The keys are on "Yes" as the question opens: Return (or Enter) answers at once; Tab moves
+    // them to "No", where Return stays; Escape stays from anywhere. The exit's question and the
+    // restart's alike.
+    struct Keys {
+        std::vector<Qt::Key> keys;
+        int accepted;
+        int rejected;
+    };
+    for (const QString& title : {QString(), QStringLiteral("Restart")}) {
+        for (const Keys& c : {Keys {{Qt::Key_Return}, 1, 0}, Keys {{Qt::Key_Enter}, 1, 0}, Keys {{Qt::Key_Tab, Qt::Key_Return}, 0, 1},
+                              Keys {{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, 1, 0}, Keys {{Qt::Key_Escape}, 0, 1},
+                              Keys {{Qt::Key_Tab, Qt::Key_Escape}, 0, 1}}) {
+            auto* form = new Gui::FormConfirmExit(QString(), QString(), QStringLiteral("Would you still like to exit Velmora?"), title);
+            Gui::QmlFormDialog dialog(nullptr, form);
+            QSignalSpy accepted(form, &Gui::BaseQmlForm::Accept);
+            QSignalSpy rejected(form, &Gui::BaseQmlForm::Reject);
+            dialog.show();
+            form->setFocus();
+            QCoreApplication::processEvents();
+            QQuickItem* focused = form->quickWindow()->activeFocusItem();
+            EXPECT_EQ(focused ? focused->objectName() : QString(), QStringLiteral("buttonYes"));
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(form, key);
+            EXPECT_EQ(accepted.count(), c.accepted) << c.keys.size() << " keys, title " << title.toStdString();
+            EXPECT_EQ(rejected.count(), c.rejected) << c.keys.size() << " keys, title " << title.toStdString();
+        }
+    }
 }
 
 TEST(ExitFormsTest, ExitRequestStaysOnEscapeAndOpensThePracticeAccountAfterClosing)

@@ -459,14 +459,21 @@ TEST_F(TablesTest, TabWalksTheTogglesOnceAndLeavesTheView)
     press(Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), before);
 
-    // Below level 3 there are no toggles: Tab goes through the view.
+    // Below level 3 there are no toggles: the view is no Tab stop, Tab goes past it both ways.
     SetLevel(2);
     QCoreApplication::processEvents();
+    EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
     before->setFocus();
     press(Qt::Key_Tab);
-    if (QApplication::focusWidget() == view)
-        press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    // Back at level 3 the toggles are on the road again.
+    SetLevel(3);
+    QCoreApplication::processEvents();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_TRUE(list->hasActiveFocus());
 }
 
 // Every accessible name below the interface.

@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -37,11 +39,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -101,8 +105,8 @@ Request readRequest(int id, intptr_t first, intptr_t second)
 }
 
 // The toolbar of a whole module's Home page, for what the module adds to it: the deal buttons
-// following the account's instruments, the window's adding-component mode, 3535, and the user
-// steps told to the dealing window component.
+// following the account's instruments, the window's adding-component mode and its keys, 3535, and
+// the user steps told to the dealing window component.
 class ToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,6 +140,12 @@ protected:
         bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
             return Component(target, id, first, second);
         };
+        // The trading records as the dealing module reads them, copied while they live.
+        for (int id : {16014, 16015, 16048, 16050})
+            bus.dealing[id] = [this, id](intptr_t first, intptr_t second) {
+                requests.push_back(readRequest(id, first, second));
+                return 0;
+            };
         bus.dealing[16004] = [this](intptr_t, intptr_t second) {
             { const int32_t answer = instrumentCount; std::memcpy(reinterpret_cast<void*>(second), &answer, sizeof answer); }
             return 0;
@@ -213,6 +223,12 @@ protected:
         return bar;
     }
     void SetLevel(int level) { module.GetLevelsManager()->SetLevel(level); }
+    // Where the trading requests stand now, and those sent to the dealing module since the mark.
+    size_t Mark() const { return requests.size(); }
+    std::vector<Request> RequestsSince(size_t mark) const
+    {
+        return std::vector<Request>(requests.begin() + std::min(mark, requests.size()), requests.end());
+    }
     std::vector<intptr_t> UserActionsSince(size_t mark) const
     {
         std::vector<intptr_t> codes;
@@ -235,6 +251,7 @@ protected:
                                                     {kChart, {QStringLiteral("Chart"), true}},
                                                     {kNameless, {QString(), true}},
                                                     {kFixed, {QStringLiteral("Tables"), false}}};
+    std::vector<Request> requests;
     std::map<int, bool> windowProperties;
     bool windowRegistered = true;
     int32_t instrumentCount = 3;
@@ -292,6 +309,53 @@ TEST_F(ToolbarTest, AddComponentMenuListsNamedAddableComponentsAndAddingModeLock
     EXPECT_TRUE(bar->StopAddingAction()->isVisible());
     window->AddingMode().CancelIfOn();
     EXPECT_FALSE(bar->StopAddingAction()->isVisible());
+}
+
+// From the keyboard: Return presses "Trade" and "Report" as Space does, and "Quit Add Component
+// mode" ends the mode with the keys back on "Add Component"; a screen reader reads the menus of
+// "Level", "Trade" and "Add Component" under their buttons, which list them.
+TEST_F(ToolbarTest, ReturnPressesTheButtonsAndTheirMenusAreReadUnderThem)
+{
+    windowProperties = {{0, false}, {2, false}};
+    Login(5);
+    MainGui::MainToolBar* bar = Bar();
+    window->resize(1000, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    size_t mark = Mark();
+    QTest::keyClick(bar->DealButton(), Qt::Key_Return);
+    EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16015, 0, 1, 0}}));
+    mark = Mark();
+    QTest::keyClick(bar->ReportButton(), Qt::Key_Enter);
+    ASSERT_EQ(RequestsSince(mark).size(), 1u);
+    EXPECT_EQ(RequestsSince(mark)[0].id, 16050);
+
+    window->AddingMode().Start(kChart);
+    // The tool bar lays its buttons out when the events are processed.
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->StopAddingButton()->isVisible(); }, 5000));
+    bar->StopAddingButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar->StopAddingButton(), Qt::Key_Return);
+    EXPECT_FALSE(window->AddingMode().IsOn());
+    EXPECT_EQ(QApplication::focusWidget(), bar->AddComponentButton());
+
+    const std::pair<QMenu*, QToolButton*> menus[] = {{bar->LevelMenu(), bar->LevelButton()},
+                                                     {bar->DealMenu(), bar->DealButton()},
+                                                     {bar->AddComponentMenu(), bar->AddComponentButton()}};
+    for (const auto& [menu, button] : menus) {
+        SCOPED_TRACE(button->text().toStdString());
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(read->parent(), nullptr);
+        EXPECT_EQ(read->parent()->object(), button);
+        // The button lists it among its children (Qt's tool button does, without giving its
+        // index).
+        QAccessibleInterface* lister = read->parent();
+        bool listed = false;
+        for (int i = 0; i < lister->childCount(); ++i)
+            listed = listed || lister->child(i) == read;
+        EXPECT_TRUE(listed);
+    }
 }
 
 TEST_F(ToolbarTest, DealSelectionMessageAnswersFromTheRememberedItem)

@@ -8,6 +8,7 @@
 #include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
+#include "common_data/QmlControls/QuickAccessibleState.h"
 #include "common_data/platform/Links.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/fonts/FontModel.h"
@@ -110,10 +111,12 @@ MainToolBar::MainToolBar(brisolt::ToolBarHost& host, QWidget* parent) : QToolBar
     std::shared_ptr<Gui::GuiComponentsFactory> factory = Gui::GuiComponentsFactory::Create();
     BuildLevelMenu();
     m_dealMenu = factory->CreateContextMenu(nullptr);
+    ListUnderButton(m_dealMenu, m_dealButton);
     m_dealMenu->setAccessibleName(m_host.Text("ma0575"));
     m_dealGroup = new QActionGroup(m_dealButton);
     m_dealGroup->setExclusive(true);
     m_addComponentMenu = factory->CreateContextMenu(nullptr);
+    ListUnderButton(m_addComponentMenu, m_addComponentButton);
     m_addComponentMenu->setAccessibleName(m_host.Text("ma0127"));
     m_addComponentButton->setMenu(m_addComponentMenu);
 
@@ -161,6 +164,14 @@ StyledRibbonButton* MainToolBar::CreateButton(const QString& icon, const char* t
     return button;
 }
 
+void MainToolBar::ListUnderButton(QMenu* menu, QToolButton* button)
+{
+    // Before anything makes the menu's accessible interface (a name does): a screen reader reads
+    // the menu under its button, which lists it, where Qt would name the application as the parent
+    // of a menu without a parent widget (QuickAccessibleState.h).
+    menu->setProperty(Gui::ACCESSIBLE_LISTED_BY, QVariant::fromValue<QObject*>(button));
+}
+
 void MainToolBar::AddSeparator()
 {
     addWidget(new MainToolBarSeparator(this))->setSeparator(true);
@@ -191,6 +202,8 @@ void MainToolBar::BuildStopAddingButton()
     const QFont font = m_host.Font(kFontRibbonButton);
     m_stopAddingButton->setFont(font);
     m_stopAddingButton->setFixedSize(QFontMetrics(font).horizontalAdvance(text) + 18, 32);
+    // Return presses it, as it presses the ribbon buttons beside it.
+    m_stopAddingButton->setAutoDefault(true);
     m_stopAddingAction = addWidget(m_stopAddingButton);
     m_stopAddingAction->setVisible(false);
     m_stopAddingAction->setEnabled(false);
@@ -227,6 +240,7 @@ void MainToolBar::BuildLevelMenu()
         {":/LevelFiveIconSmall.png", "max0131"},
     };
     m_levelMenu = new MainLevelMenu;
+    ListUnderButton(m_levelMenu, m_levelButton);
     m_levelMenu->setAccessibleName(m_host.Text("ma0102"));
     m_levelButton->setMenu(m_levelMenu);
     m_levelGroup = new QActionGroup(m_levelButton);
@@ -320,12 +334,23 @@ void MainToolBar::SetTradeButtonsEnabled(bool on)
 
 void MainToolBar::SetAddingComponentMode(bool on)
 {
-    m_stopAddingAction->setVisible(on);
-    m_stopAddingAction->setEnabled(on);
+    const bool stopHadKeys = m_stopAddingButton->hasFocus();
+    if (on) {
+        m_stopAddingAction->setVisible(true);
+        m_stopAddingAction->setEnabled(true);
+    }
     for (QWidget* widget : std::initializer_list<QWidget*> {m_levelButton, m_dealButton, m_reportButton,
                                                             m_addComponentButton, m_group})
         if (widget)
             widget->setEnabled(!on);
+    if (on)
+        return;
+    // "Quit Add Component mode" pressed by the keys: they go back to the button that started the
+    // mode before the stop button hides (which would pass them to whatever follows it).
+    if (stopHadKeys && m_addComponentButton->isVisible())
+        m_addComponentButton->setFocus(Qt::OtherFocusReason);
+    m_stopAddingAction->setVisible(false);
+    m_stopAddingAction->setEnabled(false);
 }
 
 QAction* MainToolBar::FindDealAction(int id) const

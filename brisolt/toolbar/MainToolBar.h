@@ -85,6 +85,7 @@ public slots:
 private:
     StyledRibbonButton* CreateButton(const QString& icon, const char* textId, const char* toolTipId,
                                      bool menuPopup, const QString& objectName);
+    static void ListUnderButton(QMenu* menu, QToolButton* button);
     void AddSeparator();
     void AddSpacing(int width);
     void BuildStopAddingButton();

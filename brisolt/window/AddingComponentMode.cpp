@@ -17,8 +17,19 @@ void AddingComponentMode::CancelIfOn()
 
 void AddingComponentMode::SetKind(intptr_t kind)
 {
+    const bool wasOn = IsOn();
     m_kind = kind;
-    if (MainGui::MainToolBar* toolBar = m_toolBar())
+    MainGui::MainToolBar* toolBar = m_toolBar();
+    // Coming on, the sheets' overlay takes the keys before the toolbar greys the button that had
+    // them (which would pass them on to whatever follows it); going off, the toolbar's buttons are
+    // usable again before the overlay gives the keys back to the one that started the mode.
+    if (IsOn() && !wasOn) {
+        emit Changed(true);
+        if (toolBar)
+            toolBar->SetAddingComponentMode(true);
+        return;
+    }
+    if (toolBar)
         toolBar->SetAddingComponentMode(IsOn());
     emit Changed(IsOn());
 }

@@ -1,6 +1,8 @@
 // Gui::AddingComponentMode: the window's adding-component mode. The kind is the bus handle of the
 // module whose component is being placed; 0 ends the mode. At each change the Home page's toolbar
-// follows first, then Changed(bool) tells the level-5 sheets and the components' bars.
+// follows and Changed(bool) tells the level-5 sheets and the components' bars: the toolbar first,
+// except as the mode comes on, when the sheets' overlay takes the keys before the toolbar greys
+// the button that had them.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "common_data/GuiControls/RibbonToolButton.h"
 
+#include "common_data/GuiControls/KeyboardMenus.h"
 #include "common_data/GuiControls/Styles/StylesFactory.h"
 
 #include <QApplication>
@@ -78,15 +79,21 @@ bool RibbonToolButton::eventFilter(QObject* watched, QEvent* event)
 void RibbonToolButton::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    const bool confirm = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool opens = menu() && isEnabled() && !event->isAutoRepeat()
-                       && (key == Qt::Key_Down
-                           || (m_drawAsOnePart && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)));
-    if (!opens) {
-        QToolButton::keyPressEvent(event);
+                       && (key == Qt::Key_Down || (m_drawAsOnePart && (key == Qt::Key_Space || confirm)));
+    if (opens) {
+        event->accept();
+        Gui::showMenuFromKeyboard(*this);
         return;
     }
-    event->accept();
-    showMenu();
+    // A tool button takes Space by itself; Return presses it too, as it presses a dialog's button.
+    if (confirm && isEnabled() && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 void RibbonToolButton::mousePressEvent(QMouseEvent* event)

@@ -33,8 +33,9 @@ public:
 
 protected:
     // From the keyboard a button drawn as one piece opens its menu as a press anywhere on it does:
-    // Space, Return or Enter; any button with a menu opens it with the Down arrow. The menu's own
-    // keys walk it then (arrows, Return, Escape).
+    // Space, Return or Enter; any button with a menu opens it with the Down arrow, its first item
+    // selected. The menu's own keys walk it then (arrows, Return, Escape). Any other button is
+    // pressed by Return or Enter as by Space.
     void keyPressEvent(QKeyEvent* event) override;
     // The sections follow the position each mouse event carries.
     void mousePressEvent(QMouseEvent* event) override;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QStringList>
 
-Q_LOGGING_CATEGORY(lcGuiControls, "quill.gui.controls", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcGuiControls, "quill.gui.controls", QtWarningMsg)
 
 namespace Gui {
 

@@ -3,6 +3,7 @@
 
 #include "common_data/AtomicWrite.h"
 #include "common_data/ModuleWrappers.h"
+#include "common_data/OwnerMode.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QFile>
@@ -335,18 +336,19 @@ bool keepFolderToOwner(const QString& folder)
 {
     if (folder.isEmpty())
         return false;
-    const QFileInfo info(folder);
-    if (info.isSymLink())
-        return info.isDir();
-    if (info.isDir()) {
-        // A folder of ours that others may enter is closed to them; one of another user is left.
-        struct stat st {};
-        const QByteArray native = QFile::encodeName(folder);
-        if (::stat(native.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
-            ::chmod(native.constData(), st.st_mode & 0700);
-        return true;
+    // A folder of ours that others may enter is closed to them; one of another user is left, and
+    // so is a link to a folder elsewhere, which is used as it is.
+    bool isFolder = false;
+    switch (Common::closeToOthersReported(folder, &isFolder)) {
+    case Common::OwnerMode::Link:
+        return QFileInfo(folder).isDir();
+    case Common::OwnerMode::Missing:
+        break;
+    default:
+        return isFolder;
     }
     // Missing: its missing parents are made first, each for its owner alone.
+    const QFileInfo info(folder);
     const QString parent = info.absolutePath();
     if (parent != info.absoluteFilePath() && !QFileInfo(parent).isDir() && !keepFolderToOwner(parent))
         return false;
@@ -355,19 +357,21 @@ bool keepFolderToOwner(const QString& folder)
 
 bool keepFileToOwner(const QString& path, const char* rootName)
 {
-    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileInfo info(path);
     if (path.isEmpty() || info.isDir() || info.isSymLink())
         return false;
     if (!keepFolderToOwner(info.absolutePath()))
         return false;
-    if (info.exists()) {
-        // A file of an older run open to others: the core's save keeps the mode it finds.
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        if (!(info.permissions() & others))
-            return true;
-        return QFile::setPermissions(path, kOwnerOnly);
+    // A file of an older run open to others is closed to them: the core's save keeps the mode it
+    // finds.
+    switch (Common::closeToOthersReported(path)) {
+    case Common::OwnerMode::Kept:
+    case Common::OwnerMode::Tightened:
+        return true;
+    case Common::OwnerMode::Missing:
+        break;
+    default:
+        return false;
     }
     // An empty document the core fills in: the file is its owner's from its first byte.
     const QByteArray root = rootName && *rootName ? QByteArray(rootName) : QByteArrayLiteral("File");

@@ -1,5 +1,7 @@
 #include "common_data/QmlControls/QuickAccessibleState.h"
 
+#include "common_data/QmlControls/SceneFocusAnnouncer.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -346,7 +348,69 @@ QAccessibleInterface* quickFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+void installedRelay(QAccessibleEvent* event);
+
+// What a handler installed before this file's relay gets; null: Qt's own road to the platform.
+QAccessible::UpdateHandler s_nextHandler = nullptr;
+
+// Qt hands an event to the platform only while no handler is installed: the relay stands aside
+// for that one call.
+void relayToPlatform(QAccessibleEvent* event)
+{
+    if (s_nextHandler) {
+        s_nextHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    if (event->type() == QAccessible::TableModelChanged) {
+        // Qt told the table of the change before it called the relay; told again it would move
+        // its cells twice. A reset, which a table takes any number of times, goes instead.
+        if (QAccessibleInterface* table = event->accessibleInterface()) {
+            QAccessibleTableModelChangeEvent reset(table, QAccessibleTableModelChangeEvent::ModelReset);
+            QAccessible::updateAccessibility(&reset);
+        }
+    } else {
+        QAccessible::updateAccessibility(event);
+    }
+    QAccessible::installUpdateHandler(installedRelay);
+}
+
+void relayFromFocusSource(QAccessibleEvent* event)
+{
+    relayAccessibleEvent(event, relayToPlatform);
+}
+
+// Every update the program makes: a view's announcement as it takes the keyboard becomes its
+// scene's control's, and a focus is told from the node that stands for the focused item.
+void installedRelay(QAccessibleEvent* event)
+{
+    AnnounceSceneFocus(event, relayFromFocusSource);
+}
+
 } // namespace
+
+QObject* accessibleFocusSource(QObject* object)
+{
+    if (!object)
+        return nullptr;
+    QObject* node = object->property(ACCESSIBLE_FOCUS_NODE).value<QObject*>();
+    return node ? node : object;
+}
+
+void relayAccessibleEvent(QAccessibleEvent* event, QAccessible::UpdateHandler next)
+{
+    if (!event || !next)
+        return;
+    if (event->type() == QAccessible::Focus) {
+        QObject* source = accessibleFocusSource(event->object());
+        if (source && source != event->object()) {
+            QAccessibleEvent told(source, QAccessible::Focus);
+            next(&told);
+            return;
+        }
+    }
+    next(event);
+}
 
 void InstallQuickAccessibleState()
 {
@@ -355,6 +419,8 @@ void InstallQuickAccessibleState()
         return;
     installed = true;
     QAccessible::installFactory(quickFactory);
+    s_nextHandler = QAccessible::installUpdateHandler(installedRelay);
+    InstallSceneFocusAnnouncer();
 }
 
 } // namespace Gui

@@ -14,7 +14,7 @@
 
 #include <xercesc/util/XMLChar.hpp>
 
-Q_LOGGING_CATEGORY(lcIniConversion, "quill.settings.ini")
+Q_LOGGING_CATEGORY(lcIniConversion, "quill.settings.ini", QtWarningMsg)
 
 namespace Common {
 namespace {

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
-Q_LOGGING_CATEGORY(lcSettings, "quill.settings")
+Q_LOGGING_CATEGORY(lcSettings, "quill.settings", QtWarningMsg)
 
 namespace Common {
 

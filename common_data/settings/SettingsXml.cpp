@@ -13,7 +13,7 @@
 
 #include <string>
 
-Q_LOGGING_CATEGORY(lcSettingsXml, "quill.settings.xml")
+Q_LOGGING_CATEGORY(lcSettingsXml, "quill.settings.xml", QtWarningMsg)
 
 using namespace xercesc;
 

@@ -22,7 +22,7 @@
 void registerLindbraeResources();
 
 // Developer output of the news viewer.
-Q_LOGGING_CATEGORY(lcLindbrae, "quill.lindbrae")
+Q_LOGGING_CATEGORY(lcLindbrae, "quill.lindbrae", QtWarningMsg)
 
 namespace Lindbrae {
 

@@ -135,6 +135,9 @@ Rectangle {
                 // whether the terminal hears of it.
                 property int current: -1
                 property bool shifting: false
+                // Return on the selected row opens it, as a double click does.
+                Keys.onReturnPressed: if (current >= 0) viewModel.ItemDoubleClick(current)
+                Keys.onEnterPressed: if (current >= 0) viewModel.ItemDoubleClick(current)
                 onCurrentChanged: {
                     if (!shifting)
                         viewModel.ItemClicked(current)

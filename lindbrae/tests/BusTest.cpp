@@ -572,7 +572,7 @@ TEST_F(BusTest, TheTwentySixthRowCarriesZAndBindingAgainKeepsTheList)
     EXPECT_EQ(Current(viewer), 1);
 }
 
-TEST_F(BusTest, ADoubleClickAsksTheNewsComponentAndARefusalShowsTheBox)
+TEST_F(BusTest, ADoubleClickOpensTheStoryAndARefusalShowsTheViewersBox)
 {
     QQuickWidget* viewer = BoundViewer();
     QQuickItem* rowC = Row(viewer, 2); // id 11
@@ -595,6 +595,55 @@ TEST_F(BusTest, ADoubleClickAsksTheNewsComponentAndARefusalShowsTheBox)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Text of eleven"));
     box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Left to itself the news stand-in shows the story in its own box: the title, its time and
+    // its text; Return closes it. An item it does not know it refuses, for the viewer's box.
+    News(STANDIN_NEWS_SET_ANSWER, Lindbrae::MSG_NEWS_SHOW_BODY, -1);
+    auto storyBox = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->objectName() == QLatin1String("newsStoryBox"))
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    QTest::mouseDClick(viewer, Qt::LeftButton, {}, PointIn(rowC, 40, 5));
+    QTest::qWait(20);
+    QMessageBox* story = storyBox();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->text(), QStringLiteral("Eleven: plain title"));
+    EXPECT_EQ(story->informativeText(), QStringLiteral("01.01.2010 00:00\n\nText of eleven"));
+    EXPECT_EQ(LogStarting(QStringLiteral("story")), QStringList {QStringLiteral("story 11 shown")});
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : story, Qt::Key_Return);
+    EXPECT_EQ(storyBox(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(News(Lindbrae::MSG_NEWS_SHOW_BODY, 999), 1);
+    EXPECT_EQ(storyBox(), nullptr);
+}
+
+TEST_F(BusTest, ReturnOnTheSelectedTitleOpensItAsADoubleClickDoes)
+{
+    QQuickWidget* viewer = BoundViewer();
+    News(STANDIN_NEWS_SET_ANSWER, Lindbrae::MSG_NEWS_SHOW_BODY, -1);
+    QQuickItem* rowC = Row(viewer, 2); // id 11
+    ASSERT_NE(rowC, nullptr);
+    QTest::keyClick(viewer, Qt::Key_Return); // nothing selected yet
+    QTest::qWait(20);
+    EXPECT_TRUE(LogStarting(QStringLiteral("16507")).isEmpty());
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, PointIn(rowC, 10, 5)); // on the letter box
+    QTest::qWait(20);
+    ASSERT_EQ(Current(viewer), 2);
+    QTest::keyClick(viewer, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(LogStarting(QStringLiteral("16507")), QStringList {QStringLiteral("16507 11")});
+    QMessageBox* story = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->objectName() == QLatin1String("newsStoryBox"))
+            story = box;
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->text(), QStringLiteral("Eleven: plain title"));
+    story->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(BusTest, AClickSelectsForTheTerminalAndAModuleSelectionMovesOnlyTheHighlight)

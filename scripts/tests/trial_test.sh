@@ -3,7 +3,7 @@
 # folder of a terminal that runs from it, and names that terminal's process; once it has ended the
 # folder is made anew. Two ./scripts/run started a moment apart: the second refuses while the first
 # builds, naming it, and the first's terminal keeps its folder. Also the game port of "gm.cfg", the
-# demo's "transport.cfg", and the refusals of ./scripts/run's --game-port before anything is
+# demo's "transport.cfg", the price walk's seed, the stand-ins' language file, and the refusals of ./scripts/run's --game-port before anything is
 # installed or built.
 #   trial_test.sh SOURCE_ROOT
 # A copy of sleep(1) plays the program: /proc/<pid>/exe then names the folder's QuillmarTerminal.
@@ -26,16 +26,21 @@ trial="$work/trial"
 mkdir -p "$bin"
 cp "$(command -v sleep)" "$bin/QuillmarTerminal"
 
-# The waiting is for the exec of the started program, not for a time (two minutes at most: the
-# machine may be busy building).
-started() {
-  local pid=$1 program=$2 i
+# Runs the command every tenth of a second until it succeeds: the waiting is for what it checks,
+# not for a time (two minutes at most: the machine may be busy building). Fails when it never did.
+await() {
+  local i
   for i in $(seq 1 1200); do
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && return 0
+    "$@" && return 0
     sleep 0.1
   done
   return 1
 }
+runs_program() { [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$2" ]; }
+started() { await runs_program "$1" "$2"; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+locked() { ! flock -n "$1" true; }
+unlocked() { flock -n "$1" true; }
 
 # 1. A first run makes the folder and its terminal starts from it.
 prepare_trial "$root" "$bin" "$trial" || fail "the first prepare_trial failed"
@@ -43,6 +48,10 @@ prepare_trial "$root" "$bin" "$trial" || fail "the first prepare_trial failed"
 grep -q 'Port="2048"' "$trial/transport.cfg" || fail "transport.cfg does not name the demo's dealing server: $(cat "$trial/transport.cfg")"
 [ "${QUILL_STANDIN_TRANSPORT_LISTEN:-}" = "127.0.0.1:2048" ] || fail "the transport stand-in is not told to listen: ${QUILL_STANDIN_TRANSPORT_LISTEN:-}"
 [ -e "$trial/gm.cfg" ] && fail "gm.cfg written without a game port"
+# The demo's market moves (a seed for the quotes stand-in's walk), and the names of the stand-ins'
+# windows have their Russian beside the program's language files.
+[[ "${QUILL_STANDIN_PRICE_WALK:-}" =~ ^[0-9]+$ ]] || fail "no seed for the price walk: ${QUILL_STANDIN_PRICE_WALK:-}"
+[ -e "$trial/Localization/Language/Russian_StandIns.lng" ] || fail "the stand-ins' language file is not in the trial folder"
 touch "$trial/marker"
 "$trial/QuillmarTerminal" 300 &
 first=$!
@@ -99,10 +108,7 @@ fake_trial="$(realpath "$fake")/build/trial"
 DISPLAY=:quill-test "$fake/scripts/run" 300 >"$work/run1.out" 2>&1 &
 run1=$!
 pids+=("$run1")
-for i in $(seq 1 1200); do
-  [ -s "$fake/build/builds" ] && break
-  sleep 0.1
-done
+await test -s "$fake/build/builds"
 [ "$(cat "$fake/build/builds" 2>/dev/null)" = "$run1" ] || fail "the first run does not build: $(cat "$work/run1.out")"
 output=$(DISPLAY=:quill-test "$fake/scripts/run" 300 2>&1) && fail "the second run went ahead while the first built"
 [ "$(cat "$fake/build/builds")" = "$run1" ] || fail "the second run built too"
@@ -120,17 +126,63 @@ esac
 [ -e "$fake_trial/marker" ] || fail "the running terminal's folder was made anew"
 [ "$(readlink "/proc/$run1/exe")" = "$fake_trial/QuillmarTerminal" ] || fail "the first terminal's program reads \"$(readlink "/proc/$run1/exe")\""
 # The lock goes once the terminal runs, and stays with nobody after it has ended.
-for i in $(seq 1 1200); do
-  flock -n "$fake/build/trial.lock" true && break
-  sleep 0.1
-done
-flock -n "$fake/build/trial.lock" true || fail "the lock is still held while the terminal runs"
+await unlocked "$fake/build/trial.lock" || fail "the lock is still held while the terminal runs"
 kill "$run1"
 wait "$run1" 2>/dev/null
 DISPLAY=:quill-test "$fake/scripts/run" 0 >"$work/run4.out" 2>&1 || fail "a run after the terminal ended failed: $(cat "$work/run4.out")"
 [ -e "$fake_trial/marker" ] && fail "the folder was not made anew after the terminal ended"
 
-# 6. ./scripts/run refuses a port that is none before it installs or builds anything.
+# 6. A run killed with kill -9 while it builds takes its build with it: the build and what the
+# build started end, the lock is free, and the next run goes ahead (two minutes at most for each
+# wait: the machine may be busy).
+printf '#!/usr/bin/env bash\necho $$ > "%s/build/build-pid"\nsleep 300 &\necho $! > "%s/build/build-child"\nwait\n' \
+  "$fake" "$fake" > "$fake/scripts/build.sh"
+rm -f "$fake/build/build-pid" "$fake/build/build-child"
+DISPLAY=:quill-test "$fake/scripts/run" 300 >"$work/run5.out" 2>&1 &
+run5=$!
+pids+=("$run5")
+await test -s "$fake/build/build-child"
+build_pid=$(cat "$fake/build/build-pid" 2>/dev/null)
+build_child=$(cat "$fake/build/build-child" 2>/dev/null)
+if [ -z "$build_child" ]; then
+  fail "the run to be killed did not build: $(cat "$work/run5.out")"
+else
+  kill -9 "$run5"
+  wait "$run5" 2>/dev/null
+  await ended "$build_pid" || fail "the build (process $build_pid) outlived its killed run"
+  await ended "$build_child" || fail "what the build started (process $build_child) outlived its killed run"
+  unlocked "$fake/build/trial.lock" || fail "the lock is still held after the killed run's build ended"
+  # The next run builds (its build is the same slow one: it is ended as the run is).
+  rm -f "$fake/build/build-pid" "$fake/build/build-child"
+  DISPLAY=:quill-test "$fake/scripts/run" 300 >"$work/run6.out" 2>&1 &
+  run6=$!
+  pids+=("$run6")
+  await test -s "$fake/build/build-child" || fail "the run after the killed one did not build: $(cat "$work/run6.out")"
+  build_child=$(cat "$fake/build/build-child" 2>/dev/null)
+  kill "$run6"
+  wait "$run6" 2>/dev/null
+  await ended "$build_child" || fail "what the build started (process $build_child) outlived its ended run"
+fi
+
+# 7. A lock that processes of an ended run still hold: the refusal names the first of them, not
+# the run that has gone.
+true &
+gone=$!
+wait "$gone"
+printf '%s\n' "$gone" > "$fake/build/trial.lock"
+( exec 9<>"$fake/build/trial.lock"; flock 9; exec sleep 300 ) &
+leftover=$!
+pids+=("$leftover")
+await locked "$fake/build/trial.lock"
+output=$(DISPLAY=:quill-test "$fake/scripts/run" 300 2>&1) && fail "a run went ahead while a leftover held the lock"
+case "$output" in
+  *"held by process $leftover: sleep 300"*"(process $gone) that has ended"*"kill $leftover;"*) ;;
+  *) fail "the refusal does not name the leftover process $leftover: $output" ;;
+esac
+kill "$leftover"
+wait "$leftover" 2>/dev/null
+
+# 8. ./scripts/run refuses a port that is none before it installs or builds anything.
 for port in abc 0 65536 -5 ""; do
   out=$("$root/scripts/run" --game-port "$port" 2>&1)
   status=$?

@@ -108,7 +108,7 @@ DealingRecord makeRecord(const char* symbol, int id, int sortKey, const char* de
 constexpr int kEventAccountSet = 16002;
 // The stand-in's translated texts: its context (the 20 characters a module's information block
 // holds for it, so that the core binds the language file to the module) and the English defaults.
-// The Russian ones are in "Russian_StandInDealing.lng" beside this file, which ./scripts/run ships
+// The Russian ones are in stand_ins/Localization/Language/Russian_StandInDealing.lng, which ./scripts/run ships
 // with the demo.
 constexpr const char* kTextContext = "StandInDealing";
 // How a level-5 user closes a position; %1 is the trade table's name in the Add Component menu.

@@ -6,6 +6,7 @@
 #include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "stand_ins/StandInMessages.h"
+#include "stand_ins/frames/StandInTexts.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -14,6 +15,7 @@
 #include <QLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace standin {
 
@@ -26,6 +28,8 @@ FrameResponder::~FrameResponder()
 void FrameResponder::Add(const QString& name, intptr_t handle)
 {
     m_components[handle] = name;
+    if (!std::exchange(m_textsRegistered, true))
+        registerTexts(m_module);
 }
 
 bool FrameResponder::Register(const char* name)
@@ -95,7 +99,7 @@ bool FrameResponder::Handle(intptr_t handle, int id, intptr_t first, intptr_t se
             result = 1;
             return true;
         }
-        const std::u16string text = name.left(COMPONENT_NAME_UNITS - 1).toStdU16String();
+        const std::u16string text = componentTitle(name).left(COMPONENT_NAME_UNITS - 1).toStdU16String();
         std::fill(std::begin(record->name), std::end(record->name), u'\0');
         std::copy(text.begin(), text.end(), record->name);
         record->icon.flag = 0;

@@ -1,6 +1,8 @@
 // The frame protocol as the stand-in window components answer it. Each component gets, on 5003,
 // a label with its name (or what the content factory makes) inside the host's widget and a key from a counter; 5004 removes that
-// label, 5005 fits it to the host, 5022 gives the name, 3238 answers that it may be added; 5007
+// label, 5005 fits it to the host, 5022 gives the name it shows (StandInTexts.h: "Quotes table"
+// for "QuoteModernTable", which the main window shows as the frame's title and in the Add
+// Component menu), 3238 answers that it may be added; 5007
 // (logged with the first item's quotes handle, instrument name, period byte and period words; the
 // window's widget keeps the name in its property "instrument"),
 // 5038 (with its flag) and 5009 are taken; 3021 writes the attribute "StandIn" into the element
@@ -27,7 +29,8 @@ public:
     explicit FrameResponder(CModule& module) : m_module(module) {}
     ~FrameResponder();
 
-    // A component whose messages reach the module with this handle.
+    // A component whose messages reach the module with this handle. The first one hands the
+    // stand-ins' texts to the core (call it while the module registers, 3007).
     void Add(const QString& name, intptr_t handle);
     // Registers a window component of its own ("Windowcomponent", "QUILLMAR", name) through the
     // core, with a handle from a small counter; false when the core refused.
@@ -58,6 +61,7 @@ private:
     std::map<intptr_t, Window> m_windows;
     std::function<void(int, QWidget*)> m_frameWindowHook;
     std::function<QWidget*(const QString&)> m_contentFactory;
+    bool m_textsRegistered = false;
     intptr_t m_nextKey = 1;
     intptr_t m_nextHandle = 0x7a00;
 };

@@ -4,7 +4,9 @@
 //
 // It owns two data items in the core's store, a news item and a price item (each with one input
 // entry), keeps a news data block filled from a JSON feed (one title per bar), answers the news
-// viewer's 3043/3042 (the block), 16507 (show a news body) and 19001 (chart query) as told, fires
+// viewer's 3043/3042 (the block) and 19001 (chart query) as told, and 16507 (show a news item) with
+// the story box (NewsStory.h: title, time and text of the item; 1 for an item it does not know,
+// so that the viewer shows its own box, or as a test told it), fires
 // "NewsIndicatorEvent" 3214 and "Quillmar Select News" 3001 on request, adds titles and tells the
 // store (3009), and logs what it receives, the "Quillmar Select News" events included.
 //
@@ -13,8 +15,13 @@
 // the instrument the frame set with 5007 named in the request's text), as the tip "Make your first
 // trade!" invites.
 //
+// The news component's own page (its frame, the News tab) lists the titles, newest first; a double
+// click on one, or Return, shows its story box too.
+//
 // Feed JSON: {"instrument": "EURUSD", "period": "I", "length": 60,
 //             "titles": [{"time": 1262304000, "id": 11, "text": "...", "title": "<b>...</b>"}]}
+// A title's "minutesAgo" in place of "time" dates it that many minutes before the feed is read:
+// the sample feed's news are of today.
 //
 // Environment:
 //   QUILL_STANDIN_NEWS_JSON  feed file read at start
@@ -34,6 +41,7 @@
 #include "stand_ins/StandInMessages.h"
 #include "stand_ins/StandInTrade.h"
 #include "stand_ins/frames/FrameResponder.h"
+#include "stand_ins/news/NewsStory.h"
 
 #include "common_data/Levels/LevelChange.h"
 
@@ -43,8 +51,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
-#include <QTextDocument>
-#include <QTimeZone>
 #include <QTimer>
 #include <QPushButton>
 #include <QJsonArray>
@@ -53,6 +59,7 @@
 
 #include <cstring>
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -98,7 +105,7 @@ TNewsTitleData titleFromJson(const QJsonObject& object, int fallbackId)
 {
     TNewsTitleData record;
     std::memset(&record, 0, sizeof(record));
-    record.time = int64_t(object.value(QStringLiteral("time")).toDouble());
+    record.time = standin::feedTime(object, QDateTime::currentSecsSinceEpoch());
     record.id = object.value(QStringLiteral("id")).toInt(fallbackId);
     copyQStringToUtf16Bounded(record.text, NEWS_TEXT_UNITS, object.value(QStringLiteral("text")).toString());
     copyQStringToUtf16Bounded(record.title, NEWS_TITLE_UNITS, object.value(QStringLiteral("title")).toString());
@@ -200,9 +207,10 @@ public:
         case STANDIN_NEWS_ADD_TITLE:
             return AddTitle(first ? QByteArray(reinterpret_cast<const char*>(first)) : QByteArray());
         case STANDIN_NEWS_SET_ANSWER:
-            if (first == MSG_NEWS_SHOW_BODY)
+            if (first == MSG_NEWS_SHOW_BODY) {
                 m_showBodyAnswer = int(second);
-            else if (first == MSG_GRAPH_IS_IN_USE) {
+                m_showBodyAnswerSet = second != -1;
+            } else if (first == MSG_GRAPH_IS_IN_USE) {
                 m_graphReply = int(second);
                 m_graphReplySet = true;
             }
@@ -300,7 +308,9 @@ private:
             return 0;
         case MSG_NEWS_SHOW_BODY:
             Log(QStringLiteral("16507 %1").arg(first));
-            return m_showBodyAnswer;
+            if (m_showBodyAnswerSet)
+                return m_showBodyAnswer;
+            return ShowStory(int32_t(first)) ? 0 : 1;
         case MSG_GRAPH_IS_IN_USE:
             Log(QStringLiteral("19001"));
             if (!m_graphReplySet) {
@@ -333,16 +343,39 @@ private:
             return nullptr;
         auto* list = new QListWidget;
         list->setAccessibleName(QStringLiteral("News"));
-        list->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK));
+        list->setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": Double-click a title to read it"));
         for (auto bar = m_bars.rbegin(); bar != m_bars.rend(); ++bar) {
-            QTextDocument html;
-            html.setHtml(boundedUtf16(bar->first.title, NEWS_TITLE_UNITS));
-            const QString when = QDateTime::fromSecsSinceEpoch(bar->first.time, QTimeZone::utc()).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-            list->addItem(QStringLiteral("%1  %2").arg(when, html.toPlainText()));
+            const standin::NewsStory story = standin::newsStory(bar->first);
+            auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(story.time, story.title), list);
+            item->setData(Qt::UserRole, bar->first.id);
         }
         if (m_bars.empty())
             list->addItem(QStringLiteral("No news"));
+        else
+            list->setCurrentRow(0);
+        // A double click, or Return on a title.
+        QObject::connect(list, &QListWidget::itemActivated, list, [this](QListWidgetItem* item) {
+            if (item && item->data(Qt::UserRole).isValid())
+                ShowStory(item->data(Qt::UserRole).toInt());
+        });
         return list;
+    }
+
+    // The story box of the item with that identifier, over the main window; false when the feed
+    // has no such item.
+    bool ShowStory(int32_t id)
+    {
+        for (const NewsBar& bar : m_bars) {
+            if (bar.first.id != id)
+                continue;
+            const auto text = m_texts.find(id);
+            const standin::NewsStory story = standin::newsStory(bar.first, text == m_texts.end() ? QString() : text->second);
+            const bool shown = standin::showNewsStory(CMainWindowModuleWrapper(*this).GetMainWindowWidget(), story) != nullptr;
+            Log(QStringLiteral("story %1 %2").arg(id).arg(shown ? QStringLiteral("shown") : QStringLiteral("not shown")));
+            return shown;
+        }
+        Log(QStringLiteral("story %1 unknown").arg(id));
+        return false;
     }
 
     // A double click: a trade of the instrument (StandInTrade.h), logged with the answer.
@@ -432,10 +465,19 @@ private:
         m_block.periodUnit = unit.isEmpty() ? 'I' : char(unit.at(0).toLatin1());
         m_block.periodLength = feed.value(QStringLiteral("length")).toInt(60);
         m_bars.clear();
+        m_texts.clear();
         const QJsonArray titles = feed.value(QStringLiteral("titles")).toArray();
         for (int i = 0; i < titles.size(); ++i)
-            AppendBar(titleFromJson(titles.at(i).toObject(), i + 1));
+            AppendTitle(titles.at(i).toObject(), i + 1);
         return true;
+    }
+
+    // A title of the feed: its record in a bar of its own, its whole text kept for its story.
+    void AppendTitle(const QJsonObject& object, int fallbackId)
+    {
+        const TNewsTitleData record = titleFromJson(object, fallbackId);
+        m_texts[record.id] = object.value(QStringLiteral("text")).toString();
+        AppendBar(record);
     }
 
     void AppendBar(const TNewsTitleData& record)
@@ -515,7 +557,7 @@ private:
             object.insert(QStringLiteral("text"), QStringLiteral("News %1").arg(id));
             object.insert(QStringLiteral("title"), QStringLiteral("Title %1").arg(id));
         }
-        AppendBar(titleFromJson(object, id));
+        AppendTitle(object, id);
         return NotifyNews(0);
     }
 
@@ -541,11 +583,13 @@ private:
     QString m_instrument = QStringLiteral("EURUSD");
     NewsDataBlock m_block;
     std::vector<NewsBar> m_bars;
+    std::map<int32_t, QString> m_texts;
     std::deque<std::unique_ptr<OwnedItem>> m_owned;
     standin::FrameResponder m_frames {*this};
     intptr_t m_newsItem = 0;
     intptr_t m_priceItem = 0;
     int m_showBodyAnswer = 0;
+    bool m_showBodyAnswerSet = false;
     int m_graphReply = 0;
     bool m_graphReplySet = false;
     bool m_auto = false;

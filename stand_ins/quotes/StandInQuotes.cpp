@@ -9,16 +9,23 @@
 // in the subscription's descriptor); lines appended to the file later are read as they arrive.
 // Subscriptions of a dealing account's instruments (3231 {key; callback}, ended by 3232) are
 // called back with direction 1 when a price of their instrument rises and 2 when it falls.
+//
+// With QUILL_STANDIN_PRICE_WALK (a seed; ./scripts/run sets one) the prices move: every few
+// seconds a step of a slow random walk around the file's prices (PriceWalk.h), published as a
+// price line of the file would be. Without it the prices stay as the file gives them.
 #include "common_data/InstrumentSubscriptions.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/QuoteMessages.h"
 #include "common_data/WrapperMessages.h"
 #include "stand_ins/StandInMessages.h"
+#include "stand_ins/quotes/PriceWalk.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QTimer>
+
+#include <optional>
 
 #include <cmath>
 #include <cstring>
@@ -50,6 +57,7 @@ public:
         case MSG_STOP:
             m_publishing = false;
             m_poll.reset();
+            m_walkTimer.reset();
             // The callbacks are the subscribers' code: they go while every module is loaded.
             if (id == MSG_STOP)
                 m_accountSubscriptions.clear();
@@ -110,6 +118,14 @@ public:
             out[1] = m_subscriptions[size_t(first)].subscriber;
             return 0;
         }
+        case STANDIN_QUOTES_PRICES:
+            if (auto* text = reinterpret_cast<QString*>(first)) {
+                text->clear();
+                for (const QString& code : m_order)
+                    *text += code + QLatin1Char(' ') + m_texts.value(code) + QLatin1Char('\n');
+                return 0;
+            }
+            return 1;
         case STANDIN_QUOTES_SEND: {
             if (first < 0 || size_t(first) >= m_subscriptions.size())
                 return -1;
@@ -152,6 +168,7 @@ private:
     {
         m_publishing = true;
         m_path = qEnvironmentVariable("QUILL_STANDIN_PRICES");
+        StartWalk();
         ReadNewLines();
         for (const auto& s : m_subscriptions)
             if (m_prices.contains(ValCodeOf(s.descriptor)))
@@ -188,17 +205,52 @@ private:
             if (!ok || !std::isfinite(price))
                 continue; // not a price line
             const QString code = QString::fromUtf8(words[0]);
-            const auto before = m_prices.constFind(code);
-            const int direction = before == m_prices.constEnd() || before.value() == price ? 0 : (price > before.value() ? 1 : 2);
-            m_prices[code] = price;
-            if (direction && m_publishing)
-                TellAccountSubscriptions(words[0], price, direction);
-            if (!m_publishing)
-                continue;
-            for (const auto& s : m_subscriptions)
-                if (ValCodeOf(s.descriptor) == code)
-                    SendPrice(s);
+            // A line of the file anchors the walk anew.
+            if (m_walk)
+                m_walk->Anchor(code, price);
+            SetPrice(code, price, QString::fromUtf8(words[1]));
         }
+    }
+
+    // The price of the instrument of a quote code is now this: the subscribers of the instrument
+    // get it, and the account subscriptions its direction.
+    void SetPrice(const QString& code, double price, const QString& text)
+    {
+        const auto before = m_prices.constFind(code);
+        const int direction = before == m_prices.constEnd() || before.value() == price ? 0 : (price > before.value() ? 1 : 2);
+        if (before == m_prices.constEnd())
+            m_order.push_back(code);
+        m_prices[code] = price;
+        m_texts[code] = text;
+        if (direction && m_publishing)
+            TellAccountSubscriptions(code.toUtf8(), price, direction);
+        if (!m_publishing)
+            return;
+        for (const auto& s : m_subscriptions)
+            if (ValCodeOf(s.descriptor) == code)
+                SendPrice(s);
+    }
+
+    // The demo's market (QUILL_STANDIN_PRICE_WALK): a step every few seconds.
+    void StartWalk()
+    {
+        const QString value = qEnvironmentVariable("QUILL_STANDIN_PRICE_WALK");
+        if (value.isEmpty() || m_walkTimer)
+            return;
+        const std::optional<quint32> seed = standin::priceWalkSeed(value);
+        if (!seed) {
+            qWarning("QUILL_STANDIN_PRICE_WALK=\"%s\" is no seed (a whole number): the prices stay as the file gives them",
+                     qPrintable(value));
+            return;
+        }
+        if (!m_walk)
+            m_walk = std::make_unique<standin::PriceWalk>(*seed);
+        m_walkTimer = std::make_unique<QTimer>();
+        QObject::connect(m_walkTimer.get(), &QTimer::timeout, Context(), [this] {
+            for (const auto& move : m_walk->Step())
+                SetPrice(move.code, move.price, move.text);
+        });
+        m_walkTimer->start(kWalkStepMs);
     }
 
     // The callbacks of the account subscriptions of that instrument (a callback may end its own
@@ -244,7 +296,14 @@ private:
     qint64 m_offset = 0;
     QByteArray m_pending;
     QHash<QString, double> m_prices;
+    // The prices as they are written ("1.3000"), and the quote codes in the order they came.
+    QHash<QString, QString> m_texts;
+    std::vector<QString> m_order;
     std::unique_ptr<QTimer> m_poll;
+    // A few pips a minute: a step of one pip at most every 3 seconds.
+    static constexpr int kWalkStepMs = 3000;
+    std::unique_ptr<standin::PriceWalk> m_walk;
+    std::unique_ptr<QTimer> m_walkTimer;
     std::unique_ptr<QObject> m_context;
 };
 

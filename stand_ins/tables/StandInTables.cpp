@@ -6,13 +6,17 @@
 // "QuoteModernTable 3599 <first parameter>".
 // In a trial run (QUILL_STANDIN_PRICES names the quotes stand-in's price file) both components
 // show, as plain Qt widgets, what the quotes are: the quote list names each instrument as the
-// instrument strip does ("EUR/USD") with its last price, and the quote grid shows the same prices
-// as tiles sized to their two lines (the grid scrolls when the frame is smaller); both follow the
-// file. A double click on a row or a tile (or Return on it) asks the dealing stand-in for a trade
-// of that instrument (16015, the instrument named in the request's text), as the tip "Make your
-// first trade!" invites. Below its tiles the trade table lists the open positions the dealing
-// stand-in holds (OpenPositions.h); a double click on one (or Return on it) closes it (16015 with
-// the close flag). The stand-ins meet only over the bus (StandInMessages.h, StandInTrade.h).
+// instrument list names it, as the instrument strip does ("EUR/USD", "Silver" in game mode), with
+// its last price, and the quote grid shows the same prices as tiles sized to their two lines (the
+// grid scrolls when the frame is smaller); both follow the quotes stand-in's prices (the file's
+// when it does not answer). A double click on a row or a tile (or Return on it) asks the dealing
+// stand-in for a trade of that instrument (16015, the instrument's pair named in the request's
+// text), as the tip "Make your first trade!" invites. Below its tiles the trade table lists the
+// open positions the dealing stand-in holds (OpenPositions.h); a double click on one (or Return on
+// it) closes it (16015 with the close flag). The stand-ins meet only over the bus
+// (StandInMessages.h, StandInTrade.h).
+#include "common_data/CoreMessages.h"
+#include "common_data/Instruments.h"
 #include "common_data/ModuleExports.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/SharedHelpers.h"
@@ -45,13 +49,21 @@ namespace {
 // has the focus, asks for a trade of the instrument.
 class QuoteTile : public QLabel {
 public:
-    QuoteTile(const QString& instrument, const QString& price, std::function<void(const QString&)> trade, QWidget* parent)
-        : QLabel(instrument + QLatin1Char('\n') + price, parent), m_instrument(instrument), m_trade(std::move(trade))
+    // instrument: the pair traded; shown: its name in the instrument list.
+    QuoteTile(const QString& instrument, const QString& shown, const QString& price, std::function<void(const QString&)> trade,
+              QWidget* parent)
+        : QLabel(parent), m_instrument(instrument), m_shown(shown), m_trade(std::move(trade))
     {
         setAlignment(Qt::AlignCenter);
-        setAccessibleName(instrument + QLatin1Char(' ') + price);
         setAccessibleDescription(QString::fromLatin1(STANDIN_ACCESSIBLE_MARK) + QStringLiteral(": Double-click to trade"));
         setFocusPolicy(Qt::StrongFocus);
+        SetPrice(price);
+    }
+
+    void SetPrice(const QString& price)
+    {
+        setText(m_shown + QLatin1Char('\n') + price);
+        setAccessibleName(m_shown + QLatin1Char(' ') + price);
         // Never smaller than its two lines, with the grid's style applied.
         ensurePolished();
         setMinimumSize(sizeHint());
@@ -69,6 +81,7 @@ protected:
 
 private:
     QString m_instrument;
+    QString m_shown;
     std::function<void(const QString&)> m_trade;
 };
 
@@ -118,30 +131,75 @@ public:
             if (!qEnvironmentVariable("QUILL_STANDIN_PRICES").isEmpty())
                 m_frames.SetContentFactory([this](const QString& name) { return Page(name); });
         }
+        if (id == MSG_STOP)
+            m_listed.reset(); // 3237 while the core is there
         return 0;
     }
 
-private:
-    // The last price of every instrument of the price file ("CODE PRICE" lines), in file order,
-    // each named as the instrument strip names it.
-    static std::vector<std::pair<QString, QString>> LastPrices()
+    int OnStart(FX_WPARAM first, FX_LPARAM second) override
     {
-        std::vector<std::pair<QString, QString>> prices;
+        const int result = CModule::OnStart(first, second);
+        // The instrument list as the core hands it to its observers: the names it gives.
+        m_listed = std::make_unique<Common::InstrumentsManagerSubscriber>(
+            *this, [this](Common::InstrumentPairs& pairs) { ListPairs(pairs, true); },
+            [this](Common::InstrumentPairs& pairs) { ListPairs(pairs, false); },
+            [this](Common::InstrumentPairs& pairs) { ListPairs(pairs, true); }, nullptr);
+        return result;
+    }
+
+private:
+    void ListPairs(const Common::InstrumentPairs& pairs, bool listed)
+    {
+        for (const auto& [index, info] : pairs) {
+            if (!info)
+                continue;
+            DealingRecord record {};
+            if (!info->GetDealingRecord(&record))
+                continue;
+            if (listed)
+                m_names.Add(record);
+            else
+                m_names.Remove(record);
+        }
+    }
+
+    // One instrument as the tables show it: the pair it trades, its listed name, its last price.
+    struct Quote {
+        QString pair;
+        QString shown;
+        QString price;
+        bool operator==(const Quote&) const = default;
+    };
+
+    // The last price of every instrument ("CODE PRICE" lines), in their order: the quotes
+    // stand-in's current prices, else the price file's.
+    std::vector<Quote> LastPrices()
+    {
+        QString lines;
+        const intptr_t quotes = FindModule(QString::fromLatin1(bus::QUOTES_INTERFACE), QString::fromLatin1(bus::QUOTES_NAME),
+                                           QString::fromLatin1(QUILLMAR_PROVIDER));
+        QByteArray text;
+        if (quotes && SendBusMessage(quotes, STANDIN_QUOTES_PRICES, reinterpret_cast<intptr_t>(&lines), 0) == 0 && !lines.isEmpty()) {
+            text = lines.toUtf8();
+        } else {
+            QFile file(qEnvironmentVariable("QUILL_STANDIN_PRICES"));
+            if (file.open(QIODevice::ReadOnly))
+                text = file.readAll();
+        }
+        std::vector<Quote> prices;
         std::map<QString, size_t> at;
-        QFile file(qEnvironmentVariable("QUILL_STANDIN_PRICES"));
-        if (!file.open(QIODevice::ReadOnly))
-            return prices;
-        while (!file.atEnd()) {
-            const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        for (const QByteArray& line : text.split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
             if (words.size() < 2 || words[0].isEmpty() || words[0].startsWith('#'))
                 continue;
-            const QString name = standin::instrumentName(QString::fromLatin1(words[0]));
+            const QString code = QString::fromLatin1(words[0]);
+            const QString pair = standin::instrumentName(code);
             const QString price = QString::fromLatin1(words[1]);
-            if (auto found = at.find(name); found != at.end()) {
-                prices[found->second].second = price;
+            if (auto found = at.find(pair); found != at.end()) {
+                prices[found->second].price = price;
             } else {
-                at[name] = prices.size();
-                prices.emplace_back(name, price);
+                at[pair] = prices.size();
+                prices.push_back({pair, m_names.Name(code), price});
             }
         }
         return prices;
@@ -201,12 +259,18 @@ private:
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setTabKeyNavigation(false);
-        auto fill = [table] {
+        auto fill = [this, table] {
             const auto prices = LastPrices();
             table->setRowCount(int(prices.size()));
             for (int row = 0; row < int(prices.size()); ++row) {
-                table->setItem(row, 0, new QTableWidgetItem(prices[size_t(row)].first));
-                table->setItem(row, 1, new QTableWidgetItem(prices[size_t(row)].second));
+                const Quote& quote = prices[size_t(row)];
+                // Items are changed in place as the prices move: a screen reader's row stays.
+                for (int column = 0; column < 2; ++column)
+                    if (!table->item(row, column))
+                        table->setItem(row, column, new QTableWidgetItem);
+                table->item(row, 0)->setText(quote.shown);
+                table->item(row, 0)->setData(Qt::UserRole, quote.pair);
+                table->item(row, 1)->setText(quote.price);
             }
         };
         fill();
@@ -214,7 +278,7 @@ private:
         // A double click, or Return on a row.
         QObject::connect(table, &QTableWidget::activated, table, [this, table](const QModelIndex& index) {
             if (const QTableWidgetItem* item = table->item(index.row(), 0))
-                Trade(item->text());
+                Trade(item->data(Qt::UserRole).toString());
         });
         return table;
     }
@@ -240,7 +304,7 @@ private:
         // The tiles are made again when a price changes, and laid out again, as many in a row as
         // the width holds, when the width changes.
         struct State {
-            std::vector<std::pair<QString, QString>> shown;
+            std::vector<Quote> shown;
             std::vector<QPointer<QuoteTile>> tiles;
             int columns = 0;
         };
@@ -264,17 +328,31 @@ private:
                 if (state->tiles[size_t(i)])
                     layout->addWidget(state->tiles[size_t(i)], i / fit, i % fit);
         };
-        auto tiles = [state, grid, trade, place] {
+        auto tiles = [this, state, grid, trade, place] {
             const auto prices = LastPrices();
             if (prices == state->shown && !state->tiles.empty())
                 return;
+            // The same instruments with other prices (the market moves): the tiles stay, and so
+            // does the tile the keys are on.
+            const bool sameInstruments = prices.size() == state->shown.size() && prices.size() == state->tiles.size()
+                && std::equal(prices.begin(), prices.end(), state->shown.begin(), [](const Quote& a, const Quote& b) {
+                       return a.pair == b.pair && a.shown == b.shown;
+                   });
+            if (sameInstruments && std::all_of(state->tiles.begin(), state->tiles.end(), [](const auto& tile) { return !tile.isNull(); })) {
+                for (size_t i = 0; i < prices.size(); ++i)
+                    state->tiles[i]->SetPrice(prices[i].price);
+                state->shown = prices;
+                state->columns = 0;
+                place();
+                return;
+            }
             for (const auto& tile : state->tiles)
                 delete tile.data();
             state->tiles.clear();
             state->shown = prices;
             state->columns = 0;
-            for (const auto& [instrument, price] : prices) {
-                auto* tile = new QuoteTile(instrument, price, trade, grid);
+            for (const Quote& quote : prices) {
+                auto* tile = new QuoteTile(quote.pair, quote.shown, quote.price, trade, grid);
                 state->tiles.push_back(tile);
             }
             place();
@@ -334,6 +412,8 @@ private:
     }
 
     standin::FrameResponder m_frames {*this};
+    standin::ListedNames m_names;
+    std::unique_ptr<Common::InstrumentsManagerSubscriber> m_listed;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "ModernApplication.h"
 
 #include "common_data/QmlControls/SharedQmlEngine.h"
+#include "terminal/util/CoreLog.h"
 
-#include <QDebug>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -42,10 +42,10 @@ bool ModernApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        qDebug() << "ModernApplication::notify:" << e.what();
+        qCWarning(lcCore) << "ModernApplication::notify:" << e.what();
         throw;
     } catch (...) {
-        qDebug() << "ModernApplication::notify: unknown exception";
+        qCWarning(lcCore) << "ModernApplication::notify: unknown exception";
         throw;
     }
 }

@@ -4,10 +4,10 @@
 #include "common_data/SharedHelpers.h"
 #include "common_data/workdata/XMLWorkData.h"
 #include "terminal/folders/ServerAddressFile.h"
+#include "terminal/util/CoreLog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -793,7 +793,7 @@ std::unique_ptr<ModuleLibrary> CConfigList::CheckModuleFile(const QString& path,
         }
         auto refuse = [this, &library, &path](const char* reason) -> std::unique_ptr<ModuleLibrary> {
             // Below the log threshold by default: refused modules are expected in a program folder.
-            qDebug().noquote() << QStringLiteral("Module file %1 refused: %2").arg(library->FileName(),
+            qCDebug(lcCore).noquote() << QStringLiteral("Module file %1 refused: %2").arg(library->FileName(),
                                                                                       QLatin1String(reason));
             m_refusals[path] = QLatin1String(reason);
             library->Unload();

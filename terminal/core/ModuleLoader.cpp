@@ -2,8 +2,8 @@
 
 #include "common_data/CoreMessages.h"
 #include "terminal/core/ConfigList.h"
+#include "terminal/util/CoreLog.h"
 
-#include <QDebug>
 #include <QLibrary>
 
 #include <cstring>
@@ -30,7 +30,7 @@ bool ModuleLibrary::Load()
 {
     if (m_library->load())
         return true;
-    qDebug().noquote() << "Error: Loading error '" + m_library->errorString() + "'";
+    qCDebug(lcCore).noquote() << "Error: Loading error '" + m_library->errorString() + "'";
     return false;
 }
 
@@ -146,16 +146,16 @@ bool isModuleFileName(const QString& path)
 int ModuleList::LoadModule(const QString& path, CConfigItem* entry)
 {
     auto module = std::make_shared<CConnectedModule>(path);
-    qDebug().noquote() << "Loading: " + path;
+    qCDebug(lcCore).noquote() << "Loading: " + path;
     const int result = module->Load(entry ? entry->TakeLibrary() : nullptr);
     if (result != MODULE_LOADED) {
-        qDebug().noquote() << QStringLiteral("Error: Couldn't load '%1' (result %2)").arg(path).arg(result);
+        qCWarning(lcCore).noquote() << QStringLiteral("Error: Couldn't load '%1' (result %2)").arg(path).arg(result);
         return result;
     }
     if (entry)
         entry->SetInfo(*module->Info());
     m_modules.push_back(std::move(module));
-    qDebug().noquote() << "Loaded: " + path;
+    qCDebug(lcCore).noquote() << "Loaded: " + path;
     return MODULE_LOADED;
 }
 
@@ -167,9 +167,9 @@ void ModuleList::InitializeAll(ModuleCallback callback, intptr_t coreHandle)
         try {
             m_modules[i]->Initialize(callback, coreHandle);
         } catch (const std::exception& e) {
-            qDebug().noquote() << "Error: Initialize of '" + m_modules[i]->Path() + "' threw: " + QString::fromLocal8Bit(e.what());
+            qCWarning(lcCore).noquote() << "Error: Initialize of '" + m_modules[i]->Path() + "' threw: " + QString::fromLocal8Bit(e.what());
         } catch (...) {
-            qDebug().noquote() << "Error: Initialize of '" + m_modules[i]->Path() + "' threw";
+            qCWarning(lcCore).noquote() << "Error: Initialize of '" + m_modules[i]->Path() + "' threw";
         }
     }
 }

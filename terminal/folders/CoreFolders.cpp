@@ -2,23 +2,21 @@
 
 #include "common_data/AtomicWrite.h"
 #include "common_data/FileReports.h"
+#include "common_data/OwnerMode.h"
 #include "common_data/settings/Settings.h"
 #include "terminal/folders/ServerAddressFile.h"
+#include "terminal/util/CoreLog.h"
 #include "terminal/util/CoreUtils.h"
 #include "terminal/util/ProfileFile.h"
 #include "terminal/xml/Document.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -188,7 +186,7 @@ bool CCoreFolders::IsTransportConfigMissing()
 {
     if (m_transportState == 0) {
         const QString path = DataRoot() + QStringLiteral("/transport.cfg");
-        qDebug() << QFileInfo(path).absoluteFilePath();
+        qCDebug(lcCore).noquote() << "transport configuration probed:" << QFileInfo(path).absoluteFilePath();
         m_transportState = QFileInfo::exists(path) ? 1 : 2;
     }
     return m_transportState == 2;
@@ -283,23 +281,17 @@ int CCoreFolders::FolderToRecord(FolderRequest* record) const
 namespace {
 
 // Closes to others (drops the group and other bits of) every regular file and folder of this
-// user in folder and, depth levels down, its subfolders. Links, other kinds of files and what
-// other users own are left as they are.
+// user in folder and, depth levels down, its subfolders. Links (and what they lead to), other
+// kinds of files and what other users own are left as they are; a link is named in the log.
 void keepContentToOwner(const QString& folder, int depth)
 {
     const QDir dir(folder);
     for (const QFileInfo& info :
          dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        const QByteArray native = QFile::encodeName(info.filePath());
-        struct stat st {};
-        if (::lstat(native.constData(), &st) != 0 || st.st_uid != ::geteuid())
-            continue;
-        const bool isFolder = S_ISDIR(st.st_mode);
-        if (!isFolder && !S_ISREG(st.st_mode))
-            continue;
-        if ((st.st_mode & 077) != 0)
-            ::chmod(native.constData(), st.st_mode & 0700);
-        if (isFolder && depth > 0)
+        bool isFolder = false;
+        const Common::OwnerMode mode = Common::closeToOthersReported(info.filePath(), &isFolder);
+        const bool ours = mode == Common::OwnerMode::Kept || mode == Common::OwnerMode::Tightened;
+        if (ours && isFolder && depth > 0)
             keepContentToOwner(info.filePath(), depth - 1);
     }
 }
@@ -360,9 +352,11 @@ void CCoreFolders::CreateUserFolders()
             xml::makeOwnerOnlyFolder(folder);
     // So is what lies in them, however it was made: each account's folder, its files, its
     // "Messages/<state>/<id>" and the modules' state documents; the saved logins and the window's
-    // desktop.
+    // desktop. A folder that is a link to one elsewhere is used, but nothing in it is changed: it
+    // may be anybody's.
     for (const auto& [id, depth] : {std::pair {161, 3}, std::pair {164, 0}})
-        if (const QString folder = GetFolder(id); !folder.isEmpty() && QFileInfo(folder).isDir())
+        if (const QString folder = GetFolder(id); !folder.isEmpty() && QFileInfo(folder).isDir()
+                                                 && !QFileInfo(folder).isSymLink())
             keepContentToOwner(folder, depth);
 
     const QString base = m_multiUser ? m_userFolder : m_programFolder;
@@ -403,7 +397,7 @@ int CCoreFolders::SaveUserDirs()
         document.FindChild(nullptr, kUserDirsElement, 0);
         document.SetModified(true);
         if (!document.Save())
-            qDebug() << "userDirs.cfg not written:" << document.LastError();
+            Common::reportFile(path, QStringLiteral("not written: ") + document.LastError());
     } catch (const std::exception& e) {
         Common::reportFile(path, QStringLiteral("unreadable, left as it is: ") + QString::fromLocal8Bit(e.what()));
     }

@@ -1,8 +1,6 @@
 #include "terminal/util/CoreLog.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcCore, "quill.core")
+Q_LOGGING_CATEGORY(lcCore, "quill.core", QtWarningMsg)
 
 namespace {
 CoreLogHook& hookSlot()

@@ -2,9 +2,9 @@
 
 #include "common_data/AtomicWrite.h"
 #include "common_data/FileReports.h"
+#include "terminal/util/CoreLog.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-Q_LOGGING_CATEGORY(lcProfile, "quill.core.profile")
 
 namespace {
 
@@ -168,7 +166,7 @@ int CProfileFile::Save()
     const QByteArray bytes(m_content.Data() ? m_content.Data() : "", m_content.Data() ? m_content.Length() : 0);
     QString error;
     if (!Common::writeFileAtomically(QFile::decodeName(m_path), bytes, &error)) {
-        qCWarning(lcProfile) << "cannot write" << m_path << error;
+        qCWarning(lcCore) << "cannot write" << m_path << error;
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "terminal/xml/Document.h"
 
 #include "common_data/CoreException.h"
+#include "common_data/OwnerMode.h"
 #include "common_data/crypto/DesEncode.h"
 
 #include <QDir>
@@ -695,15 +696,17 @@ bool createOwnerOnlyPath(const QString& folder)
 
 bool makeOwnerOnlyFolder(const QString& folder)
 {
-    const QByteArray native = QFile::encodeName(folder);
-    struct stat st {};
-    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        // A folder of ours that others may read is closed to them; one of another user is left.
-        if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
-            ::chmod(native.constData(), st.st_mode & 0700);
-        return true;
+    // A folder of ours that others may read is closed to them; one of another user is left, and
+    // so is a link to a folder elsewhere, which is used as it is.
+    bool isFolder = false;
+    switch (Common::closeToOthersReported(folder, &isFolder)) {
+    case Common::OwnerMode::Link:
+        return QFileInfo(folder).isDir();
+    case Common::OwnerMode::Missing:
+        return createOwnerOnlyPath(folder);
+    default:
+        return isFolder;
     }
-    return createOwnerOnlyPath(folder);
 }
 
 } // namespace xml

@@ -36,6 +36,8 @@ BaseAuthorization {
             id: title
             objectName: "title"
             height: 24
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "#444444"
             font.family: fontModel.GetFamily(FontModel.FontIdsTitleLable)
             font.pixelSize: fontModel.GetSize(FontModel.FontIdsTitleLable)
@@ -44,6 +46,9 @@ BaseAuthorization {
             spacing: 6
             Text {
                 id: description
+                objectName: "description"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font.family: fontModel.GetFamily(FontModel.FontIdsDescriptionTitleLable)
                 font.pixelSize: fontModel.GetSize(FontModel.FontIdsDescriptionTitleLable)
             }

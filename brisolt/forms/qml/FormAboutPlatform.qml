@@ -3,7 +3,10 @@ import FxComponent 1.0
 import "qrc:/FxCommon"
 
 // The About form: product and version, the broker's contact text, the module table and the
-// no-warranty notice. Close, Enter, Return, Escape and Cancel close it.
+// no-warranty notice. Close, Enter, Return, Escape and Cancel close it. A screen reader reads the
+// company's texts as texts; Tab walks the contact text, its links (Return, Enter or Space opens
+// one), the module table and Close, and the arrow keys, Page Up, Page Down, Home and End scroll the
+// contact text and the module table while they have the keys.
 BaseForm {
     id: formAbout
     objectName: "formAboutPlatform"
@@ -18,13 +21,12 @@ BaseForm {
     onAcceptForm: formAboutPlatformModel.CloseForm()
     onRejectForm: formAboutPlatformModel.CloseForm()
 
+    // In the body, so that Tab meets the content before Close.
     Rectangle {
         id: content
         objectName: "content"
-        x: 0
-        y: header.height
-        width: parent.width
-        height: parent.height - header.height - footer.height
+        parent: formAbout.middleItem
+        anchors.fill: parent
         color: "#f4f4f4"
 
         Row {
@@ -44,12 +46,16 @@ BaseForm {
                 Text {
                     objectName: "productNameInformation"
                     text: productNameInformation
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font.family: fontModel.GetFamily(FontModel.FontMainAboutPlatformLabel)
                     font.pixelSize: fontModel.GetSize(FontModel.FontMainAboutPlatformLabel)
                 }
                 Text {
                     objectName: "productVersionInformation"
                     text: productVersionInformation
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font.family: fontModel.GetFamily(FontModel.FontMainVersionInformationLabel)
                     font.pixelSize: fontModel.GetSize(FontModel.FontMainVersionInformationLabel)
                 }
@@ -67,6 +73,8 @@ BaseForm {
             Text {
                 id: productNameText
                 objectName: "productName"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 3
                 y: 0
                 width: parent.width - 3
@@ -76,18 +84,56 @@ BaseForm {
                 font.family: fontModel.GetFamily(FontModel.FontMainAboutPlatformLabel)
                 font.pixelSize: fontModel.GetSize(FontModel.FontMainAboutPlatformLabel)
             }
-            QmlAboutPlatform {
-                id: contactText
-                objectName: "productContactInformation"
+            ScrollArea {
+                id: contactArea
+                objectName: "contactArea"
                 x: 0
                 y: productNameText.y + productNameText.height + 6
                 width: parent.width
                 height: parent.height - y
-                text: productContactInformation
-                textBackground: "#f4f4f4"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: productName
-                onIsMouseOverLinkChanged: QmlCursor.ChangeCursor(isMouseOverLink ? "PointingHandCursor" : "ArrowCursor", contactText)
+                frame: false
+                focusFrame: true
+                // The contact text as the keys and a screen reader meet it: one text, then its links.
+                Item {
+                    id: contactBox
+                    objectName: "contactText"
+                    // The room of the area's bar is kept, whether it shows or not.
+                    width: contactArea.width - contactArea._extent
+                    height: contactText.height
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: contactText.plainText.trim()
+                    QmlAboutPlatform {
+                        id: contactText
+                        objectName: "productContactInformation"
+                        // As high as its text: the area around it scrolls.
+                        width: contactBox.width
+                        heightAutoAdjust: true
+                        text: productContactInformation
+                        textBackground: "#f4f4f4"
+                        onIsMouseOverLinkChanged: QmlCursor.ChangeCursor(isMouseOverLink ? "PointingHandCursor" : "ArrowCursor", contactText)
+                        // Each link of the text as a link of its own, over the words it shows.
+                        Repeater {
+                            model: contactText.links
+                            delegate: Item {
+                                objectName: "contactLink" + index
+                                x: modelData.x
+                                y: modelData.y
+                                width: modelData.width
+                                height: modelData.height
+                                activeFocusOnTab: true
+                                function open() { contactText.InfoLinkClicked(modelData.href) }
+                                Accessible.role: Accessible.Link
+                                Accessible.name: modelData.text
+                                Accessible.onPressAction: open()
+                                Keys.onReturnPressed: open()
+                                Keys.onEnterPressed: open()
+                                Keys.onSpacePressed: open()
+                                FocusFrame { outset: 1 }
+                            }
+                        }
+                    }
+                }
             }
         }
 
@@ -113,8 +159,10 @@ BaseForm {
                 objectName: "modulesArea"
                 width: modulesColumn.width
                 height: modulesColumn.height - modulesTitle.height - 6
+                focusFrame: true
                 TableVersionInfo {
                     objectName: "moduleTable"
+                    activeFocusOnTab: true
                     // The room of the vertical bar is kept, whether it shows or not.
                     width: modulesArea.width - modulesArea._extent - 2 * modulesArea.frameWidth
                 }
@@ -129,6 +177,8 @@ BaseForm {
             width: content.width - 34
             text: noWarrantyInformation
             wrapMode: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: fontModel.GetFamily(FontModel.FontMainWarrantyInformationLabel)
             font.pixelSize: fontModel.GetSize(FontModel.FontMainWarrantyInformationLabel)
         }

@@ -3,8 +3,10 @@ import FxComponent 1.0
 import "qrc:/FxCommon"
 
 // "Exit the program" (or the title given, "Restart" for the restart after a language change): the
-// notes about open positions (when given) and the question; Yes quits, No stays. Escape and Cancel
-// stay; Enter and Return do nothing.
+// notes about open positions (when given) and the question; Yes quits, No stays. The keys are on
+// Yes as the form opens, so Return or Enter answers at once; Tab and back-tab move between the two
+// buttons, and Return or Enter presses the one that has the keys. Escape and Cancel stay; on the
+// form itself (no button holding the keys) Enter and Return do nothing.
 FormBaseWarning {
     id: formConfirmExit
     objectName: "formConfirmExit"
@@ -21,6 +23,7 @@ FormBaseWarning {
 
     onAcceptForm: {}
     onRejectForm: formConfirmExitModel.Close()
+    Component.onCompleted: buttonYes.forceActiveFocus()
 
     Item {
         id: body

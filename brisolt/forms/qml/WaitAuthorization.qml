@@ -25,7 +25,7 @@ BaseAuthorization {
     function readTexts() {
         title.text = translate.tr("ma1053")
         loginLabel.text = translate.tr("ma1063") + ":"
-        rememberLabel.text = translate.tr("ma1058")
+        rememberBox.text = translate.tr("ma1058")
         passwordLabel.text = translate.tr("ma1064") + ":"
         restoreLink.text = translate.tr("ma1067")
         demoLink.text = translate.tr("ma1054")
@@ -69,6 +69,8 @@ BaseAuthorization {
         parent: page.content
         x: 30
         y: 70
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         font.family: fontModel.GetFamily(FontModel.FontIdsTitleLable)
         font.pixelSize: fontModel.GetSize(FontModel.FontIdsTitleLable)
         color: "#444444"
@@ -114,15 +116,23 @@ BaseAuthorization {
         Item {
             width: 112 + page.widthElement
             height: 21
-            Row {
+            // On a strip of the panel's colour, as the links: the words lie over the picture's
+            // wave. The box's own text, so that its focus frame takes in box and words.
+            Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                width: rememberBox.width + 12
+                height: parent.height
+                radius: 3
+                color: "#eff8fa"
                 CheckBox {
                     id: rememberBox
                     objectName: "rememberBox"
+                    anchors.centerIn: parent
+                    width: contentWidth
+                    font.family: fontModel.GetFamily(FontModel.FontIdsMiddleStandartLabel)
+                    font.pixelSize: fontModel.GetSize(FontModel.FontIdsMiddleStandartLabel)
                     checked: loginInputModel.rememberLogin
-                    accessibleName: rememberLabel.text
                     onClicked: loginInputModel.rememberLogin = checked
                     activeFocusOnTab: true
                     // A greyed Enter button passes Tab on to the link after it.
@@ -131,11 +141,6 @@ BaseAuthorization {
                     // Return logs in from here as from the password field.
                     Keys.onReturnPressed: if (enterButton.enabled && !page.processing) page.enterClicked()
                     Keys.onEnterPressed: if (enterButton.enabled && !page.processing) page.enterClicked()
-                }
-                Text {
-                    id: rememberLabel
-                    font.family: fontModel.GetFamily(FontModel.FontIdsMiddleStandartLabel)
-                    font.pixelSize: fontModel.GetSize(FontModel.FontIdsMiddleStandartLabel)
                 }
             }
         }

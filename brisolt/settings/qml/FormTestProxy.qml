@@ -3,8 +3,9 @@ import FxComponent 1.0
 import "qrc:/FxCommon"
 
 // The proxy test form: the proxy's name and state, the servers the components tried (newest on
-// top) and the share of components that have answered. Close, Enter, Return, Escape and Cancel
-// ask the form to close, which it refuses while the test runs.
+// top), the share of components that have answered and the test's result after "Status:". Close,
+// Enter, Return, Escape and Cancel ask the form to close, which it refuses while the test runs;
+// Close has the keys from the start and is where Tab leads.
 BaseForm {
     id: formTestProxy
     objectName: "formTestProxy"
@@ -157,15 +158,31 @@ BaseForm {
                 }
             }
 
+            // What the test came to: testing while it runs, then its result.
             Item {
                 width: column.width
                 height: 50
-                Text {
-                    objectName: "statusLabel"
+                Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: translate.tr("ma0856") + ":"
-                    font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
-                    font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                    width: parent.width
+                    spacing: 4
+                    Text {
+                        id: statusLabel
+                        objectName: "statusLabel"
+                        text: translate.tr("ma0856") + ":"
+                        font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                        font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                    }
+                    Text {
+                        objectName: "statusText"
+                        width: parent.width - statusLabel.width - parent.spacing
+                        text: proxyTestStatus
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: statusLabel.text + " " + text
+                        font.family: fontModel.GetFamily(FontModel.FontMainTestProxyLabel)
+                        font.pixelSize: fontModel.GetSize(FontModel.FontMainTestProxyLabel)
+                    }
                 }
             }
 
@@ -191,9 +208,12 @@ BaseForm {
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 text: translate.tr("ma0009")
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: formTestProxyModel.CloseForm()
+                // The keys are here from the start: Return closes once the test has ended.
+                Component.onCompleted: forceActiveFocus()
             }
         }
     }

@@ -377,13 +377,20 @@ Rectangle {
                             Row {
                                 height: 23
                                 spacing: 6
+                                // The file's name, whole; its full path in the tool tip and
+                                // read after the name. Typing changes no file: "Review" does.
                                 TerminalTextInput {
                                     objectName: "soundFile"
                                     activeFocusOnTab: true
                                     width: 157
                                     height: 23
-                                    text: soundModel.soundFileName
+                                    readOnly: true
+                                    text: soundModel.soundFileName.replace(/^.*[\/\\]/, "")
+                                    // A name longer than the field shows from its start.
+                                    onTextChanged: inputItem.cursorPosition = 0
+                                    textToolTip: soundModel.soundFileName
                                     accessibleName: translate.tr("ma0601")
+                                    accessibleDescription: soundModel.soundFileName
                                 }
                                 ImageButton {
                                     objectName: "playSound"

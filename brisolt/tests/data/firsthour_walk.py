@@ -14,30 +14,45 @@
 #   relogin       "demo" logs in, File > Close Session through the keyboard (F10, arrows, Return),
 #                 logs in again and reads the connection state of the status bar; the exit
 #                 question's text is read as the program is left
-#   keyboard      Tab walks the login page's fields, check box and links, the level choice and back
-#                 by the keyboard; the login's password field focused through AT-SPI and typed into; from the login
-#                 to level 2 by the keyboard alone (Tab to "Level", Space, Down, Return); Shift+Tab
-#                 out of the quote table back to "Level"; the level-5 warning's text, then Escape
+#   keyboard      Tab walks the login page's fields, check box and links, the level choice (its
+#                 heading and question read as texts) and back by the keyboard, the focus events a
+#                 screen reader hears noted; the login's password field focused through AT-SPI and
+#                 typed into; from the login to level 2 by the keyboard alone (Tab to "Level",
+#                 Space, Down, Return); Shift+Tab out of the quote table back to "Level"; the level-5
+#                 warning's text, then Escape; File > Exit and its question answered by the keys
 #   tips          "demo" goes to level 2: the tips of the new desktop, each as its frame, its text
 #                 and its close button (on the screen of QUILL_WALK_SCREEN)
 #   sheetmenu     "demo" goes to level 5: the work sheet tab's context menu, opened with the mouse,
-#                 is read under the sheets' tab bar as a menu with its name and its entries
+#                 is read under the sheets' tab bar as a menu with its name and its entries; the
+#                 frames' titles and the Add Component menu's entries read the components' names
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
-#                 chart's news: the titles are read as a screen reader reads the list
+#                 chart's news: the titles are read as a screen reader reads the list; a title
+#                 opened by a double click and by Return shows its story in the news stand-in's
+#                 box, which Return and Escape close; the same on the News tab
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
 #                 Quotes header (pressed through its accessible action) turns the frame to the
 #                 quote grid, "Show Quote List" (clicked) back
 #   secrets       a password typed into the login form and the proxy password in Settings never
-#                 read back through AT-SPI; "Remember password" without "Remember login" and
-#                 "Save and Close" without a port read not enabled; the About form's module table
-#                 reads row by row, cell by cell
+#                 read back through AT-SPI, and a screen reader hears their focus from the password
+#                 fields; "Remember password" without "Remember login" and "Save and Close" without a
+#                 port read not enabled; the sound page's file field reads the file's name and its
+#                 path; the About form's module table reads row by row, cell by cell
 #   emptysheets   "demo" at level 5 closes every work sheet (the sheet's tab menu "Close", then
 #                 "Yes"), leaves by File > Exit, starts the program again and logs in: the empty
 #                 sheet area with a usable "+", and none of the lower levels' components
 #   names         "demo" logs in at level 3 with the news viewer open, then goes to level 5: at each,
 #                 Tab goes round the window, and every control that takes the keyboard, every
-#                 control Tab lands on and every window reads a name; the About form too, whose
-#                 "Close" Tab reaches
+#                 control Tab lands on and every window reads a name; the About form too: its texts
+#                 read, Tab walks its contact text, links, module table and "Close", Page Down
+#                 scrolls the table, and no window but the program's own is listed
+#   placekeys     "demo" at level 5 by the keys alone: Tab to "Add Component", Return (its first
+#                 component selected at once), Tab round the placement targets, Return on "Place
+#                 at the right of the sheet"; Tab to the new frame's "Close", Return and Return on
+#                 the question; a frame's "Expand" and back by Space; the sheet tab's menu by
+#                 Shift+F10; which button the "Add Component" and level menus are read under
+#   focusreads    "demo" at level 1, as a screen reader hears the keys go round the window
+#                 (atspi_listen.py): what Tab into the status bar tells, the Tab stops, pictures of
+#                 the main tabs and the chart's tabs with the keys; "Trade" and "Report" by Return
 #   memory        sessions (QUILL_WALK_SESSIONS, 6) that each go to level 2 and open the news
 #                 viewer, About, Settings, the information page's web tab and the message list,
 #                 then close the session; the resident size and its anonymous part at the login
@@ -52,10 +67,16 @@ import sys
 import time
 
 import walk_support
-from walk_support import note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool
+from walk_support import focus_heard, listen_focus, note, open_file_entry, shot, start_accessibility, start_display, start_program, run_walk, type_login, wait_for, xdotool
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
+# What a screen reader hears of the focus (focus_events.py).
+FOCUS = os.path.join(PROGRAM_FOLDER, "focus.log")
+
+
+def heard_since(mark, word):
+    return walk_support.heard_from(FOCUS, mark, word)
 
 
 def hold_port():
@@ -230,7 +251,59 @@ def scenario_news(w, program):
     empty = w.find_all(lambda n: n.name.startswith("No news for") and w.showing(n))
     note("no_news_line", 1 if empty else 0)
     shot("news_level2.png")
+    # A double click on a title opens its story in the news stand-in's box, with the keys on OK:
+    # Return closes it, and goes no further. Return on the selected title opens it again, Escape
+    # closes it.
+    title = next((n for n in (items or []) if n.name.startswith("C. ")), None)
+    if title:
+        x, y, width, height = w.extents(title)
+        xdotool("mousemove", x + 10, y + min(8, height // 2))
+        time.sleep(0.2)
+        xdotool("click", "--repeat", "2", "--delay", "80", "1")
+    read_story(w, "story_click", "news_story.png")
+    if title:
+        xdotool("key", "Return")
+    read_story(w, "story_return", "news_story_return.png")
+    # The News tab below: the news component's own list of titles.
+    tab = wait_for(lambda: w.find("News", "page tab"), 10)
+    note("news_tab", 1 if tab else 0)
+    if tab:
+        w.click(tab)
+        listed = wait_for(lambda: w.find_all(lambda n: n.getRoleName() == "list item" and w.showing(n)
+                                             and n.name.endswith("Markets open the year quietly")), 10)
+        note("tab_title", listed[0].name if listed else "none")
+        if listed:
+            x, y, width, height = w.extents(listed[0])
+            xdotool("mousemove", x + width // 2, y + height // 2)
+            time.sleep(0.2)
+            xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            read_story(w, "tab_story_click", "news_tab_story.png")
+            xdotool("key", "Return")
+            read_story(w, "tab_story_return", "news_tab_story_return.png")
     w.exit_program()
+
+
+def story_box(w):
+    """The news stand-in's story box while it shows (its description is the story, marked as the
+    stand-in's)."""
+    found = w.find_all(lambda n: n.getRoleName() in ("dialog", "alert") and w.showing(n)
+                       and w.description(n).startswith("stand-in: ") and n.name == "News")
+    return found[0] if found else None
+
+
+def read_story(w, key, picture):
+    """Notes what the story box reads (key), which control has the keys (key_focus), whether Return
+    (the first time) or Escape closes it (key_closed) and whether it stays closed (key_stays)."""
+    box = wait_for(lambda: story_box(w), 10)
+    note(key, w.description(box) if box else "none")
+    if not box:
+        return
+    note(key + "_focus", "|".join(w.focused()))
+    shot(picture)
+    xdotool("key", "Return" if key.endswith("click") else "Escape")
+    note(key + "_closed", 1 if wait_for(lambda: not story_box(w), 10) else 0)
+    time.sleep(1.0)
+    note(key + "_stays", 0 if story_box(w) else 1)
 
 
 def scenario_grid(w, program):
@@ -332,9 +405,11 @@ def scenario_secrets(w, program):
         return
     time.sleep(1.0)
     xdotool("type", "--delay", "40", "demo")
+    mark = len(focus_heard(FOCUS))
     xdotool("key", "Tab")
     xdotool("type", "--delay", "40", secret)
     time.sleep(1.0)
+    note("login_password_heard", heard_since(mark, "Password"))
     password = password_field(w)
     note("login_password_field", 1 if password else 0)
     note("login_password_name", password.name if password else "none")
@@ -370,6 +445,16 @@ def scenario_secrets(w, program):
         w.press(remember_login)
         time.sleep(0.5)
 
+    # The sound page: the file field reads the file's name, whole, and its path after it.
+    sound_page = w.find("Appearance and Sound", "list item")
+    if sound_page:
+        w.press(sound_page)
+        time.sleep(1.0)
+    sound_file = wait_for(lambda: w.find("Sound file", "text"), 10)
+    note("sound_file_text", field_text(sound_file) if sound_file else "none")
+    note("sound_file_path", w.description(sound_file) if sound_file else "none")
+    shot("secrets_sound_page.png")
+
     # 3. The proxy page: no port with the proxy on greys "Save and Close"; the proxy password
     # typed never reads back.
     proxy = w.find("Proxy", "list item")
@@ -393,10 +478,12 @@ def scenario_secrets(w, program):
         note("save_no_port", sensitive(w, save))
         proxy_secret = "Pr0xyWalk9"
         proxy_password = w.find("Password")
+        mark = len(focus_heard(FOCUS))
         if proxy_password:
             w.click(proxy_password)
             xdotool("type", "--delay", "40", proxy_secret)
             time.sleep(1.0)
+        note("proxy_password_heard", heard_since(mark, "Password"))
         field = password_field(w)
         note("proxy_password_field", 1 if field else 0)
         note("proxy_password_text", field_text(field) if field else "none")
@@ -653,6 +740,7 @@ def scenario_keyboard(w, program):
     # login" (the Enter button is skipped while it is greyed) to the links; the level choice opens
     # with Return and its "Back" returns to the fields.
     walked = []
+    mark = len(focus_heard(FOCUS))
     for _ in range(5):
         xdotool("key", "Tab")
         time.sleep(0.3)
@@ -660,10 +748,19 @@ def scenario_keyboard(w, program):
         if "check box:Remember login" in w.focused():
             shot("keyboard_remember_focus.png")
     note("login_tab_order", "|".join(walked))
+    # The password field's focus is heard from the listed password field, not from a node no
+    # parent lists.
+    note("password_heard", heard_since(mark, "Password"))
     if "link:Enter the platform without registering" in w.focused():
         xdotool("key", "Return")
         time.sleep(1.5)
         note("choice_focus", "|".join(f for f in w.focused() if f.startswith("push button:")) or "none")
+        note("choice_texts", "|".join("%s:%s" % (n.getRoleName(), n.name) for n in
+                                      w.find_all(lambda n: n.getRoleName() == "label" and w.showing(n)
+                                                 and n.name in ("Program level selection",
+                                                                "Please, choose the option suitable for you.")))
+             or "none")
+        shot("keyboard_choice.png")
         xdotool("key", "Tab")
         xdotool("key", "Tab")
         time.sleep(0.3)
@@ -677,9 +774,11 @@ def scenario_keyboard(w, program):
     if not field:
         return
     note("password_enabled", sensitive(w, field))
+    mark = len(focus_heard(FOCUS))
     note("password_grab", 1 if field.queryComponent().grabFocus() else 0)
     time.sleep(0.5)
     note("password_focused", 1 if "password text:Password" in w.focused() else 0)
+    note("password_grab_heard", heard_since(mark, "Password"))
     xdotool("type", "--delay", "40", "demo")
     xdotool("key", "Return")
     level = wait_for(lambda: w.find("Level", "push button"), 30)
@@ -738,7 +837,8 @@ def scenario_keyboard(w, program):
     time.sleep(1.0)
     level = w.find("Level", "push button")
     note("level_kept", level.description if level else "none")
-    w.exit_program()
+    # Leaving by the keys alone: Return answers the exit's question at once.
+    note("exit_keys_on", w.exit_by_keys())
 
 
 def tip_parts(w):
@@ -817,7 +917,28 @@ def scenario_sheetmenu(w, program):
     shot("sheet_menu.png")
     xdotool("key", "Escape")
     time.sleep(0.5)
+    # The frames' titles and the Add Component menu read the names the components give, never
+    # their identifiers.
+    titles = sorted(set(n.name for n in w.find_all(lambda n: n.getRoleName() == "label" and w.showing(n)
+                                                  and n.name in COMPONENT_NAMES)))
+    note("frame_titles", "|".join(titles) or "none")
+    add = wait_for(lambda: w.find("Add Component", "push button"), 10)
+    note("add_button", 1 if add else 0)
+    if add:
+        w.click(add)
+        menus = wait_for(lambda: [n for n in w.find_all(lambda n: n.getRoleName() == "popup menu" and w.showing(n))
+                                  if any(c.getRoleName() == "menu item" for c in w.walk(n))], 10)
+        entries = [n.name for n in w.walk(menus[0]) if n.getRoleName() == "menu item"] if menus else []
+        note("add_entries", "|".join(entries) or "none")
+        shot("add_component_menu.png")
+        xdotool("key", "Escape")
+        time.sleep(0.5)
     w.exit_program()
+
+
+# The names the stand-in components give, and their identifiers.
+COMPONENT_NAMES = {"Quotes table", "Trade table", "News", "Chart", "Trading panel", "QuoteModernTable", "TradeTable",
+                   "deDozeZazari", "Graphics Modern", "DealingModern"}
 
 
 def node_line(w, node):
@@ -891,16 +1012,25 @@ def close_tips(w):
     wait_for(lambda: not w.find_all(lambda n: n.name == "Tip" and w.showing(n)), 10)
 
 
-def scenario_names(w, program):
-    if not login(w):
+def logged_in(w, fresh=False):
+    """Logs "demo" in (on a fresh start's form, whatever its login field holds replaced), notes
+    "form" and the level ("level_first") and closes the first tips; answers whether the desktop
+    came."""
+    if not (fresh_login(w) if fresh else login(w)):
         note("form", 0)
-        return
+        return False
     note("form", 1)
     level = wait_for(lambda: w.find("Level", "push button"), 30)
     note("level_first", level.description if level else "none")
     if not level:
-        return
+        return False
     close_tips(w)
+    return True
+
+
+def scenario_names(w, program):
+    if not logged_in(w):
+        return
     # The news viewer beside the chart takes the keyboard too.
     news = wait_for(lambda: w.find("Show news"), 20)
     if news:
@@ -920,13 +1050,38 @@ def scenario_names(w, program):
             time.sleep(1.5)
             focusable, windows = unnamed(w, about[0])
             note("unnamed_about", " ;; ".join(focusable + windows) or "none")
-            presses = 0
-            while presses < 5 and not any(e == "push button:Close" for e in w.focused()):
+            # Beside the program's windows, none of their parts (a scroll bar's window, say).
+            app = w.application()
+            note("about_app_children", "|".join(sorted({app.getChildAtIndex(i).getRoleName()
+                                                        for i in range(app.childCount)})))
+            # The company's texts read as texts.
+            labels = [n.name.replace("\n", "/") for n in w.walk(about[0])
+                      if n.getRoleName() == "label" and w.showing(n)]
+            note("about_texts", "|".join(labels) or "none")
+            # Tab walks the contact text, its links, the module table and Close.
+            stops = []
+            while len(stops) < 8 and "push button:Close" not in stops:
                 xdotool("key", "Tab")
-                presses += 1
-                time.sleep(0.4)
-            note("about_tabs_to_close", presses if "push button:Close" in w.focused() else "none")
+                time.sleep(0.5)
+                keys = [f for f in w.focused() if not f.startswith(("page tab:", "filler:", "frame:", "dialog:"))]
+                stops.append(keys[-1].replace("\n", "/") if keys else "none")
+                if stops[-1].startswith("link:"):
+                    shot("names_about_link%d.png" % len(stops))
+            note("about_tab_order", "|".join(stops))
             shot("names_about.png")
+            # Back to the table, where Page Down brings the rows below the fold into view.
+            for _ in range(8):
+                if "table:List of modules" in w.focused():
+                    break
+                xdotool("key", "shift+Tab")
+                time.sleep(0.4)
+            rows = lambda: [n.name for n in w.find_all(lambda n: n.getRoleName() == "table row" and w.showing(n))]
+            before = rows()
+            xdotool("key", "Next")
+            time.sleep(0.8)
+            after = rows()
+            note("about_rows_scrolled_in", len([r for r in after if r not in before]))
+            shot("names_about_scrolled.png")
             xdotool("key", "Escape")
             wait_for(lambda: not w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
                                             and n.name.startswith("About ")), 10)
@@ -939,6 +1094,255 @@ def scenario_names(w, program):
     w.exit_program()
 
 
+def named(node):
+    try:
+        return "%s:%s" % (node.getRoleName(), node.name)
+    except Exception:
+        return "none"
+
+
+def parent_of(node):
+    try:
+        return named(node.parent) if node is not None and node.parent is not None else "none"
+    except Exception:
+        return "none"
+
+
+def showing_menu(w, name):
+    menus = [n for n in w.find_all(lambda n: n.getRoleName() == "popup menu" and w.showing(n) and n.name == name)]
+    return menus[0] if menus else None
+
+
+def focused_item(w):
+    return "|".join(f for f in w.focused() if f.startswith("menu item:")) or "none"
+
+
+def keys_at(w):
+    """Where the keys are, as "role:name < parent role:name": the focused controls, leaving out the
+    windows and the main window's own tabs (which read focused in their bar wherever the keys are)."""
+    found = []
+    for node in w.focused_nodes():
+        entry = named(node)
+        if entry.split(":")[0] in ("frame", "window", "dialog") or entry.endswith(":Home"):
+            continue
+        found.append("%s < %s" % (entry, parent_of(node)))
+    return "|".join(found) or "none"
+
+
+def keys_on_sheet_tab(w, name):
+    """Whether the sheets' tab bar has the keys: the bar itself reads focused (its current tab
+    reads focused in the bar wherever the keys are)."""
+    return any(e.startswith("page tab list:%s <" % name) for e in keys_at(w).split("|"))
+
+
+def keys_inside(w, container):
+    """Whether a control that reads focused lies inside the container on the screen."""
+    cx, cy, cw, ch = w.extents(container)
+    for node in w.focused_nodes():
+        try:
+            if node.getRoleName() in ("frame", "window", "page tab", "page tab list"):
+                continue
+        except Exception:
+            continue
+        x, y, width, height = w.extents(node)
+        if width > 0 and cx <= x and cy <= y and x + width <= cx + cw and y + height <= cy + ch:
+            return True
+    return False
+
+
+def frame_bars(w, name):
+    """The title bars of the sheets' frames that show the component's name."""
+    return w.find_all(lambda n: n.getRoleName() == "tool bar" and n.name == name and w.showing(n))
+
+
+def scenario_placekeys(w, program):
+    # Level 5 by the keys alone: "Add Component" reached by Tab and opened by Return (its first
+    # component selected at once), the component placed at the right of the sheet by Tab and
+    # Return among the placement targets, its frame closed by Tab to its "Close", Return and
+    # Return on the question; a frame expanded and back by Space; the sheet tab's menu by
+    # Shift+F10 on its first entry; the menus of "Level" and "Add Component" under their buttons.
+    if not fresh_login(w):
+        note("form", 0)
+        return
+    note("form", 1)
+    level = wait_for(lambda: (lambda n: n if n and n.description == "5" else None)(w.find("Level", "push button")), 30)
+    note("level_first", level.description if level else "none")
+    wait_for(lambda: sheet_tabs(w), 20)
+    time.sleep(1.5)
+
+    add, presses = w.tab_to(lambda n: n.name == "Add Component" and n.getRoleName() != "popup menu")
+    note("tabs_to_add", presses if add else "none")
+    if not add:
+        return
+    shot("placekeys_add_focus.png")
+    xdotool("key", "Return")
+    menu = wait_for(lambda: showing_menu(w, "Add Component"), 10)
+    note("add_menu", 1 if menu else 0)
+    if not menu:
+        return
+    time.sleep(0.5)
+    note("add_menu_parent", parent_of(menu))
+    note("add_menu_selected", focused_item(w))
+    items = [n.name for n in w.walk(menu) if n.getRoleName() == "menu item"]
+    component = items[0] if items else "none"
+    note("add_menu_first", component)
+    shot("placekeys_add_menu.png")
+    bars_before = len(frame_bars(w, component))
+    xdotool("key", "Return")
+
+    # The placement targets: the keys on the first, Tab round all of them.
+    first = wait_for(lambda: w.find("Place at the left of the sheet", "push button"), 10)
+    note("targets_shown", 1 if first else 0)
+    if not first:
+        return
+    time.sleep(0.5)
+    met = ["|".join(f for f in w.focused() if f.startswith("push button:Place")) or "none"]
+    for _ in range(9):
+        xdotool("key", "Tab")
+        time.sleep(0.4)
+        met.append("|".join(f for f in w.focused() if f.startswith("push button:Place")) or "none")
+        if met[-1] == "push button:Place at the left of the frame":
+            shot("placekeys_inner_focus.png")
+    note("targets_met", ";".join(m.replace("push button:", "") for m in met))
+    # Back round the targets to the sheet's right edge.
+    right, _ = w.tab_to(lambda n: n.name == "Place at the right of the sheet", 15, "shift+Tab")
+    note("right_focus", 1 if right else 0)
+    if not right:
+        return
+    shot("placekeys_right_focus.png")
+    xdotool("key", "Return")
+    placed = wait_for(lambda: len(frame_bars(w, component)) > bars_before, 10)
+    note("placed", 1 if placed else 0)
+    note("targets_after", 1 if w.find("Place at the left of the sheet", "push button") else 0)
+    time.sleep(0.5)
+    note("focus_after_placing", keys_at(w))
+    bars = frame_bars(w, component)
+    note("keys_in_new_frame", 1 if bars and keys_inside(w, bars[-1].parent) else 0)
+    shot("placekeys_placed.png")
+
+    # The new frame's "Close" by Tab, Return; the question answered by Return.
+    close, _ = w.tab_to(lambda n: n.name == "Close" and n.parent is not None and n.parent.name == component
+                        and n.parent.getRoleName() == "tool bar", 40)
+    note("close_focus", 1 if close else 0)
+    if not close:
+        return
+    shot("placekeys_close_focus.png")
+    xdotool("key", "Return")
+    question = wait_for(lambda: [n for n in w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n)
+                                                       and ("Close \"%s\"?" % component) in w.description(n))], 10)
+    note("close_question", 1 if question else 0)
+    shot("placekeys_close_question.png")
+    time.sleep(1.0)
+    xdotool("key", "Return")
+    closed = wait_for(lambda: len(frame_bars(w, component)) == bars_before, 10)
+    note("closed", 1 if closed else 0)
+    time.sleep(0.5)
+    note("focus_after_closing", keys_at(w))
+
+    # A frame's "Expand" by Tab, Space: it fills the sheet's place and reads "Hide"; Space again.
+    expand, _ = w.tab_to(lambda n: n.name == "Expand" and n.parent is not None and n.parent.getRoleName() == "tool bar", 40)
+    note("expand_focus", 1 if expand else 0)
+    if expand:
+        bar = expand.parent.name
+        shot("placekeys_expand_focus.png")
+        xdotool("key", "space")
+        time.sleep(1.0)
+        note("expanded", "|".join(f for f in w.focused() if f.endswith((":Hide", ":Expand"))) or "none")
+        shot("placekeys_expanded.png")
+        xdotool("key", "space")
+        time.sleep(1.0)
+        note("restored", "|".join(f for f in w.focused() if f.endswith((":Hide", ":Expand"))) or "none")
+        note("expand_frame", bar)
+
+    # The sheet tab's menu by Shift+F10: its first entry has the keys at once. The sheets' tab bar
+    # comes before the sheet's frames on the keyboard's road.
+    sheet = False
+    road = []
+    for _ in range(12):
+        road.append(keys_at(w))
+        if keys_on_sheet_tab(w, "Velmora"):
+            sheet = True
+            break
+        xdotool("key", "shift+Tab")
+        time.sleep(0.4)
+    note("sheet_tab_focus", 1 if sheet else 0)
+    if not sheet:
+        note("sheet_tab_road", " ;; ".join(road))
+    if sheet:
+        xdotool("key", "shift+F10")
+        sheet_menu = wait_for(lambda: showing_menu(w, "Sheet menu"), 10)
+        note("sheet_menu", 1 if sheet_menu else 0)
+        time.sleep(0.5)
+        note("sheet_menu_selected", focused_item(w))
+        shot("placekeys_sheet_menu.png")
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+
+    # The level menu, opened as a user does, under its button.
+    level = w.find("Level", "push button")
+    if level:
+        w.click(level)
+        levels = wait_for(lambda: showing_menu(w, "Levels"), 10)
+        note("level_menu_parent", parent_of(levels) if levels else "none")
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+    w.exit_program()
+
+
+def box_shows(title):
+    return xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
+
+
+def press_by_return(w, name, key):
+    """Tab to the toolbar's button of that name, Return: whether the dealing stand-in's box came."""
+    button, _ = w.tab_to(lambda n: n.name == name and n.getRoleName() == "push button", 40)
+    note("%s_focus" % key, 1 if button else 0)
+    if not button:
+        return
+    xdotool("key", "Return")
+    box = wait_for(lambda: box_shows("Trading in the demo"), 10)
+    note("%s_by_return" % key, 1 if box else 0)
+    shot("focusreads_%s_box.png" % key)
+    if box:
+        # The box's "OK" has the keys.
+        time.sleep(0.5)
+        xdotool("key", "Return")
+        wait_for(lambda: not box_shows("Trading in the demo"), 10)
+        time.sleep(0.5)
+
+
+def scenario_focusreads(w, program):
+    # At level 1, what the keys meet and what a screen reader is told of it: Tab into the status
+    # bar tells of its help link alone (never the bar after it); the tables frame, which does
+    # nothing with the keys at this level, is no Tab stop; the main tabs and the chart's tabs show
+    # where the keys are (pictures); Return presses "Trade" and "Report" as Space does.
+    events = os.path.join(PROGRAM_FOLDER, "focus_events.log")
+    if not logged_in(w, fresh=True):
+        return
+    time.sleep(1.0)
+    walk_support.listen(events, "object:state-changed:focused")
+    # Once round the window, noting which control each Tab gave the keys to, as a reader hears it.
+    met, shots = [], set()
+    for _ in range(40):
+        before = len(walk_support.heard(events))
+        xdotool("key", "Tab")
+        time.sleep(0.6)
+        told = walk_support.gained_focus(events, before)
+        took = told[-1] if told else "none"
+        met.append(took)
+        if took == "link:Help F1" and "help" not in shots:
+            note("help_told", "|".join(told))
+            shots.add("help")
+        for tab in ("Home", "Chart"):
+            if took.endswith(":" + tab) and tab not in shots:
+                shot("focusreads_%s_tab.png" % tab.lower())
+                shots.add(tab)
+    note("tab_met", "|".join(met))
+    press_by_return(w, "Trade", "trade")
+    press_by_return(w, "Report", "report")
+    w.exit_program()
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -946,6 +1350,7 @@ def main():
     note("display", 1)
     held = hold_port()
     w = start_accessibility()
+    listen_focus(FOCUS)
     program = start_program(PROGRAM_FOLDER)
     if SCENARIO == "emptysheets":
         # It starts the program a second time: the one to wait for is the last.
@@ -954,7 +1359,8 @@ def main():
         {"gameport": scenario_gameport, "silentserver": scenario_silentserver, "relogin": scenario_relogin,
          "news": scenario_news, "grid": scenario_grid, "memory": scenario_memory,
          "secrets": scenario_secrets, "keyboard": scenario_keyboard, "tips": scenario_tips,
-         "sheetmenu": scenario_sheetmenu, "names": scenario_names}[SCENARIO](w, program)
+         "sheetmenu": scenario_sheetmenu, "names": scenario_names, "placekeys": scenario_placekeys,
+         "focusreads": scenario_focusreads}[SCENARIO](w, program)
     if os.environ.get("QUILL_WALK_DUMP"):
         w.dump(os.path.join(os.environ["QUILL_WALK_DUMP"], "tree_%s.txt" % SCENARIO))
     note("exit", walk_support.wait_or_stop(program, 20))

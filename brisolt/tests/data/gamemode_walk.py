@@ -11,9 +11,9 @@
 #                sheet holds no dealing panel. Trade, a double click on a quote row and Report each
 #                answer in the dealing component's box; the Analytics page's "Launch application"
 #                says which application would start.
-#   report       "For beginning": level 1 with the dealing panel. Three trades, "Close Position",
-#                "Report": the panel's report table is read row by row, each cell where it shows on
-#                the screen.
+#   report       "For beginning": level 1 with the dealing panel. The quote table names the
+#                instruments as the game server's list does; three trades, "Close Position", "Report": the
+#                panel's report table is read row by row, each cell where it shows on the screen.
 #   keys         "For experienced": a double click on GBP/USD, one on EUR/USD while the box is up,
 #                then Return: the box had the keys, Return closed it and traded nothing; Report,
 #                then Escape closes its box.
@@ -160,6 +160,10 @@ def scenario_report(w):
         return
     note("level", level(w))
     time.sleep(2.0)
+    # The quote table names the instruments as the game server's list (and the chart's strip) does.
+    quotes = w.find("Quotes", "table")
+    cells = [n.name for n in w.walk(quotes) if n.getRoleName() == "table cell" and n.name[:1].isalpha()] if quotes else []
+    note("quote_names", "|".join(cells) or "none")
 
     def panel(caption):
         lines = w.find_all(lambda n: n.name.startswith(caption + ": ") and w.showing(n))

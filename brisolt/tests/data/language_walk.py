@@ -16,7 +16,8 @@
 #
 # Texts are found by the language files the program ships (its "Localization/Language"), so the
 # walk follows them. Windows and controls of the stand-ins (accessible description "stand-in", or "stand-in: " and a hint) are
-# left aside: their texts are the stand-ins' own. Environment: QUILL_WALK_SHOTS (a folder for the
+# left aside: their texts are the stand-ins' own. The names they give their windows, which the
+# frames' titles show, are read as the program's: their Russian is the stand-ins' language file. Environment: QUILL_WALK_SHOTS (a folder for the
 # pictures), QUILL_WALK_DUMP (a folder for the accessibility trees). Exit code 0 when the walk ran to
 # its end (whatever it saw), 2 when the X server could not start.
 import os
@@ -37,8 +38,6 @@ walk_support.configure(RESULT)
 # combo box reads as its value), currencies and the clock's zone.
 NAMES = {"Velmora", "QuillmarTerminal", "MetaTrader", "MetaTrader4", "demo", "English", "Dow", "Jones", "GMT", "USD",
          "EUR", "GBP", "JPY", "CHF", "F1", "Lindbrae"}
-# The titles the stand-ins give their windows (message 5022), which the main window's frames show.
-STANDIN_TITLES = {"DealingModern"}
 SYMBOL = re.compile(r"^[A-Z]{3}(/[A-Z]{3})?$|^[A-Z]{6}$")
 LATIN_WORD = re.compile(r"[A-Za-z][A-Za-z0-9]*")
 CYRILLIC = re.compile(r"[\u0400-\u04FF]")
@@ -48,8 +47,8 @@ MODULE_CODES = ("DiZo.Core", "DiZo.Main GUI module", "DiZo.GameDealing module", 
                 "DiZo.Lindbrae module")
 # The stand-in modules' rows of the About form: their texts are the stand-ins' own.
 STANDIN_CODE = "Stand-in."
-# Addresses (servers, pages) stay as they are.
-ADDRESS = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*://\S+|\b[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+(:\d+)?\b")
+# Addresses (servers, pages) and paths of files stay as they are.
+ADDRESS = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*://\S+|\b[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+(:\d+)?\b|(?:^|(?<=\s))/\S*")
 STANDIN_MARK = "stand-in"
 
 
@@ -176,7 +175,7 @@ def foreign_words(texts, language):
     Russian, Cyrillic ones under English."""
     found = set()
     for role, text in texts:
-        if role == "application" or text in STANDIN_TITLES:
+        if role == "application":
             continue
         for code in MODULE_CODES:
             text = text.replace(code, " ")
@@ -265,7 +264,10 @@ def choose_language(w, texts, down):
     # line that names the program.
     question = [line for role, t in shown_texts(w) if role != "frame" for line in t.split("\n") if "Velmora" in line]
     shot("restart_question_%s.png" % ("ru" if down else "en"))
-    w.press(yes)
+    # The keys are on "Yes": Return answers.
+    keys = [f for f in w.focused() if f.startswith("push button:")]
+    note("restart_keys_ru" if down else "restart_keys_en", keys[-1] if keys else "none")
+    xdotool("key", "Return")
     return question[0] if question else ""
 
 
@@ -389,6 +391,17 @@ def walk_about(w, texts):
     rows = w.find_all(lambda n: n.getRoleName() == "table row" and w.showing(n))
     note("ru_about_rows", "|".join(n.name for n in rows))
     look(w, "ru_about", "ru")
+    # Tab reaches the contact text's links (the feedback page's among them) on its way to Close.
+    links = []
+    for _ in range(8):
+        xdotool("key", "Tab")
+        time.sleep(0.4)
+        focused = w.focused()
+        links += [f[len("link:"):] for f in focused if f.startswith("link:")]
+        if "push button:" + texts["ma0009"] in focused:
+            break
+    note("ru_about_links", "|".join(links) or "none")
+    shot("ru_about_link.png")
     close = w.find(texts["ma0009"], "push button")
     if close:
         w.press(close)
@@ -416,6 +429,11 @@ def walk_file_dialog(w, texts):
         w.press(page)
         time.sleep(1.0)
     review = wait_for(lambda: w.find(texts["ma0523"], "push button"), 10)
+    sound_file = w.find(texts["ma0601"], "text")
+    try:
+        note("ru_sound_file", sound_file.queryText().getText(0, -1) if sound_file else "none")
+    except Exception:
+        note("ru_sound_file", "none")
 
     def dialogs():
         return {(n.name, w.extents(n)): n for n in w.find_all(lambda n: n.getRoleName() == "dialog" and w.showing(n))}
@@ -440,11 +458,43 @@ def walk_file_dialog(w, texts):
         note("foreign_ru_file_dialog", "|".join(foreign_words([("label", t) for t in words], "ru")) or "none")
         xdotool("key", "Escape")
         note("ru_file_dialog_closed", 1 if wait_for(lambda: not w.showing(dialog), 10) else 0)
+    walk_proxy_test(w, texts)
     close = wait_for(lambda: w.find(texts["ma0547"], "push button"), 10)
     if close:
         w.press(close)
     note("ru_file_dialog_settings_closed", 1 if wait_for(lambda: not w.find(texts["ma0547"], "push button"), 10) else 0)
     time.sleep(1.0)
+
+
+def walk_proxy_test(w, texts):
+    """The proxy page of the open settings: a proxy on a loopback port nobody listens on, "Test":
+    the test window's status line in Russian; Return closes it."""
+    page = w.find(texts["ma0537"], "list item")
+    if page:
+        w.press(page)
+        time.sleep(1.0)
+    use_proxy = wait_for(lambda: w.find(texts["ma0538"], "check box"), 10)
+    if use_proxy and w.pyatspi.STATE_CHECKED not in use_proxy.getState().getStates():
+        w.press(use_proxy)
+        time.sleep(0.5)
+    for name, value in (("ma0539", "127.0.0.1"), ("ma0540", "1")):
+        field = w.find(texts[name], "text")
+        if field:
+            w.click(field)
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "40", value)
+    test = w.find(texts["ma0545"], "push button")
+    if test:
+        w.press(test)
+    window = wait_for(lambda: w.find(texts["ma0851"], "dialog"), 20)
+    status = wait_for(lambda: [n for n in w.walk(window) if n.getRoleName() == "label" and w.showing(n)
+                               and n.name.startswith(texts["ma0856"] + ": ") and "..." not in n.name], 30) \
+        if window else None
+    note("ru_proxy_status", status[0].name if status else "none")
+    shot("ru_proxy_test.png")
+    if window:
+        xdotool("key", "Return")
+        wait_for(lambda: not w.find(texts["ma0851"], "dialog"), 10)
 
 
 def walk_game_mode(w, texts):

@@ -11,21 +11,30 @@
 # the arrows and Return open File > Settings...; Tab walks the window from its page list, Space
 # turns "Enable proxy server" on when it is met, the address is typed into its field, and Tab goes
 # on round to the language box, whose list Space opens and Down and Return choose "Русский" in.
-#   save    Tab goes on to "Save and Close", Return saves: the restart's question asks, Escape
-#           declines it. Settings opened again read the proxy on and the typed address.
+#   save    Tab goes on to "Save and Close", Return saves: the restart's question asks with the
+#           keys on "Yes"; Tab to "No" and Return decline it. Settings opened again read the proxy
+#           on and the typed address.
 #   escape  Escape closes the window at once: no question asks, and Settings opened again read the
 #           proxy off, no address and the language in use.
+#   proxytest  Tab walks to the proxy's fields (a loopback address and a port nobody listens on
+#           typed in) and on to "Test", Return tests: the test window has the keys on Close, Tab
+#           stays there, "Status:" says the result, Return closes the window.
+# Every walk notes the focus events a screen reader hears for the password field.
 #
 # Environment: QUILL_WALK_SHOTS (a folder for the pictures). Exit code 0 when the walk ran to its
 # end (whatever it saw), 2 when the X server could not start.
 import sys
 import time
 
+import os
+
 import walk_support
-from walk_support import note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool
+from walk_support import focus_heard, listen_focus, note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
+# What a screen reader hears of the focus (focus_events.py).
+FOCUS = os.path.join(PROGRAM_FOLDER, "focus.log")
 
 # The roles of the controls a keyboard user moves between.
 CONTROLS = ("list item", "check box", "radio button", "text", "password text", "combo box", "push button", "link",
@@ -98,6 +107,7 @@ def first_lap(w, key):
     note(key + "_start", focused_control(w))
     shot("%s_start.png" % key)
     done = set()
+    mark = len(focus_heard(FOCUS))
 
     def on_control(control):
         if control == "check box:Enable proxy server" and "proxy" not in done:
@@ -116,7 +126,13 @@ def first_lap(w, key):
 
     met = tab_until(w, "combo box:Choose language", 25, on_control)
     note(key + "_lap", "|".join(met))
+    note(key + "_password_heard", password_heard(mark))
     return met and met[-1] == "combo box:Choose language"
+
+
+def password_heard(mark):
+    """The nodes the password field's focus was heard from since line `mark`."""
+    return walk_support.heard_from(FOCUS, mark, "Password")
 
 
 def choose_russian(w, key):
@@ -174,11 +190,17 @@ def scenario_save(w):
     xdotool("key", "Return")
     yes = wait_for(lambda: w.find("Yes", "push button"), 30)
     note("save_question", restart_question(w) if yes else "none")
+    time.sleep(1.0)
     shot("save_question.png")
     if not yes:
         return
-    # No restart now: Escape declines, and the program goes on as it was.
-    xdotool("key", "Escape")
+    # The keys are on "Yes"; no restart now: Tab to "No", whose Return declines at once, and the
+    # program goes on as it was.
+    note("save_question_keys", focused_control(w))
+    xdotool("key", "Tab")
+    time.sleep(0.4)
+    note("save_question_tab", focused_control(w))
+    xdotool("key", "Return")
     time.sleep(1.5)
     note("save_window_closed", 1 if wait_for(lambda: not settings_window(w), 10) else 0)
     read_saved(w, "save")
@@ -195,12 +217,56 @@ def scenario_escape(w):
     read_saved(w, "escape")
 
 
+def scenario_proxytest(w):
+    note("proxytest_start", focused_control(w))
+    done = set()
+    mark = len(focus_heard(FOCUS))
+
+    def on_control(control):
+        if control == "check box:Enable proxy server" and "proxy" not in done:
+            done.add("proxy")
+            xdotool("key", "space")
+            time.sleep(0.8)
+        elif control == "text:Address" and "address" not in done:
+            done.add("address")
+            xdotool("type", "--delay", "40", "127.0.0.1")
+        elif control == "text:Port" and "port" not in done:
+            done.add("port")
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "40", "1")
+
+    met = tab_until(w, "push button:Test", 12, on_control)
+    note("proxytest_lap", "|".join(met))
+    note("proxytest_password_heard", password_heard(mark))
+    if not met or met[-1] != "push button:Test":
+        return
+    xdotool("key", "Return")
+    test = wait_for(lambda: w.find("Connection test", "dialog"), 20)
+    note("proxytest_window", 1 if test else 0)
+    if not test:
+        return
+    time.sleep(1.0)
+    note("proxytest_keys", focused_control(w))
+    xdotool("key", "Tab")
+    time.sleep(0.5)
+    note("proxytest_tab", focused_control(w))
+    status = wait_for(lambda: [n for n in w.walk(test) if n.getRoleName() == "label" and w.showing(n)
+                               and n.name.startswith("Status: Test finished")], 30)
+    note("proxytest_status", status[0].name if status else "none")
+    shot("proxytest_window.png")
+    xdotool("key", "Return")
+    note("proxytest_closed", 1 if wait_for(lambda: not w.find("Connection test", "dialog"), 10) else 0)
+    xdotool("key", "Escape")
+    note("proxytest_settings_closed", 1 if wait_for(lambda: not settings_window(w), 10) else 0)
+
+
 def main():
     if not start_display():
         note("display", 0)
         return 2
     note("display", 1)
     w = start_accessibility()
+    listen_focus(FOCUS)
     program = start_program(PROGRAM_FOLDER)
     form = wait_for(lambda: w.find("Enter the platform without registering"), 90)
     note("form", 1 if form else 0)
@@ -209,7 +275,7 @@ def main():
         opened = open_settings_by_keys(w)
         note("settings", 1 if opened else 0)
         if opened:
-            {"save": scenario_save, "escape": scenario_escape}[SCENARIO](w)
+            {"save": scenario_save, "escape": scenario_escape, "proxytest": scenario_proxytest}[SCENARIO](w)
     w.exit_program()
     note("exit", walk_support.wait_or_stop(program, 30))
     return 0

@@ -176,6 +176,66 @@ def start_accessibility():
     return Walker(pyatspi)
 
 
+def listen_focus(path):
+    """Starts noting every focus event a screen reader hears (focus_events.py) into path; call it
+    before the program starts. Answers path."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    start(["/usr/bin/python3", os.path.join(here, "focus_events.py"), path],
+          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+    return path
+
+
+def focus_heard(path, since=0):
+    """The focus events noted in path ("event|role|name|listed" lines), from line `since` on."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as log:
+        return [line.strip() for line in log][since:]
+
+
+def heard_from(path, since, word):
+    """The nodes the focus events noted in path from line `since` on came from whose name holds
+    `word`, each once in the order heard, as "role:name:listed" (listed 1 when its parent lists
+    it), joined by "|"; "none" when there were none."""
+    nodes = []
+    for line in focus_heard(path, since):
+        parts = line.split("|")
+        if len(parts) == 4 and word in parts[2]:
+            node = "%s:%s:%s" % (parts[1], parts[2], parts[3])
+            if node not in nodes:
+                nodes.append(node)
+    return "|".join(nodes) or "none"
+
+
+def listen(path, *events):
+    """Starts noting the accessibility events of the given kinds to path (atspi_listen.py), as a
+    screen reader is told them; start it before what is to be heard."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    start(["/usr/bin/python3", os.path.join(here, "atspi_listen.py"), path] + list(events),
+          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+
+
+def heard(path, since=0):
+    """The events noted to path from line `since` on, as "event|role|name|detail1" lines."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as log:
+        return [line.rstrip("\n") for line in log][since:]
+
+
+def gained_focus(path, since=0):
+    """The controls that a screen reader was told took the keys, from line `since` of the events
+    noted to path, in order, as "role:name"."""
+    found = []
+    for line in heard(path, since):
+        kind, role, name, detail = (line.split("|") + ["", "", "", ""])[:4]
+        if kind.startswith("object:state-changed:focused") and detail == "1":
+            found.append("%s:%s" % (role, name))
+    return found
+
+
 def start_program(folder, changes=None, log_mode="w"):
     """Starts the program of folder on this display with its accessibility on; its output goes to
     folder/program.out. changes: environment variables to set, or to remove where the value is
@@ -299,13 +359,38 @@ class Walker:
     def focused(self):
         """The names of the controls that read focused, as "role:name"."""
         found = []
-        for node in self.walk(self.application()):
+        for node in self.focused_nodes():
             try:
-                if node.getState().contains(self.pyatspi.STATE_FOCUSED):
-                    found.append("%s:%s" % (node.getRoleName(), node.name))
+                found.append("%s:%s" % (node.getRoleName(), node.name))
             except Exception:
                 continue
         return found
+
+    def focused_nodes(self):
+        """The nodes that read focused."""
+        found = []
+        for node in self.walk(self.application()):
+            try:
+                if node.getState().contains(self.pyatspi.STATE_FOCUSED):
+                    found.append(node)
+            except Exception:
+                continue
+        return found
+
+    def tab_to(self, test, presses=40, key="Tab"):
+        """Presses Tab (or the key given) until a focused node passes test; answers that node and
+        the presses it took, or (None, presses)."""
+        for count in range(presses + 1):
+            for node in self.focused_nodes():
+                try:
+                    if test(node):
+                        return node, count
+                except Exception:
+                    continue
+            if count < presses:
+                xdotool("key", key)
+                time.sleep(0.4)
+        return None, presses
 
     def exit_program(self, before_yes=None):
         """File, Exit, and "Yes" in the exit form, as a user leaves. Answers what the exit question
@@ -327,6 +412,26 @@ class Walker:
                         before_yes(yes)
                     self.click(yes)
         return question
+
+    def exit_by_keys(self):
+        """File > Exit and the answer by the keys alone: F10 opens File on its first entry, Up wraps
+        to Exit, Return; the question opens with the keys on its default button, Return answers.
+        Answers the control that had the keys as the question opened ("role:name"), or "none"."""
+        xdotool("key", "F10")
+        if not wait_for(lambda: self.find("Exit", "menu item"), 10):
+            return "none"
+        for _ in range(12):
+            if "menu item:Exit" in self.focused():
+                break
+            xdotool("key", "Up")
+            time.sleep(0.3)
+        xdotool("key", "Return")
+        if not wait_for(lambda: self.find("Exit the program", "dialog"), 15):
+            return "none"
+        time.sleep(1.0)
+        keys = [f for f in self.focused() if f.startswith("push button:")]
+        xdotool("key", "Return")
+        return keys[-1] if keys else "none"
 
     def dump(self, path):
         with open(path, "w") as out:

@@ -161,7 +161,8 @@ private:
         if (sheets)
             sheets->setCurrentIndex(0);
         QPointer<QWidget> first = sheets ? sheets->widget(0) : nullptr;
-        bool placed = ChooseComponent("Graphics Modern")
+        // The chart component's entry reads the name it gives.
+        bool placed = ChooseComponent("Chart")
                       && waitFor([this] { return Navigator() && Navigator()->isVisible(); }, 5000);
         placed = placed && PlaceInEmptyFrame(first);
         info(QByteArray("placed=") + (placed && Holds(first, "Graphics Modern") ? "1" : "0"));

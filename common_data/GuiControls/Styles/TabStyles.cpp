@@ -103,6 +103,17 @@ void TabBarStyle::drawControl(ControlElement element, const QStyleOption* option
         painter->drawTiledPixmap(middleRect, middle);
 
     DrawTabText(painter, *tab, widget ? widget->font() : painter->font());
+
+    // The pieces show which tab is current, not where the keyboard is: once the user moves the
+    // keyboard, the current tab of the bar that has it carries a frame.
+    if ((tab->state & State_HasFocus) && (tab->state & State_KeyboardFocusChange)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(FocusFrameColour(), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(FocusFrameRect(*tab));
+        painter->restore();
+    }
 }
 
 void TabBarStyle::DrawText(QPainter* painter, const QStyleOptionTab& tab, const QFont& font, const QRect& rect,

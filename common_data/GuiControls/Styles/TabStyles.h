@@ -3,11 +3,12 @@
 // corner widgets.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QStyleOptionTab>
 
-class QStyleOptionTab;
 class QTextOption;
 
 namespace GuiStyles {
@@ -35,6 +36,10 @@ public:
 
     // The rectangle a tab's pieces cover: the option rectangle widened by the overlaps.
     QRect TabRect(const QStyleOptionTab& tab) const;
+    // The frame drawn inside the current tab while its bar has the keyboard (after a keyboard
+    // move): two pixels in from the tab's own rectangle, in the buttons' focus colour.
+    static QColor FocusFrameColour() { return QColor(0x2a, 0x52, 0x8c); }
+    static QRect FocusFrameRect(const QStyleOptionTab& tab) { return tab.rect.adjusted(2, 2, -3, -3); }
 
 protected:
     void DrawText(QPainter* painter, const QStyleOptionTab& tab, const QFont& font, const QRect& rect,

@@ -273,7 +273,8 @@ TEST_F(RibbonButton, OtherWidgetsAndOptionsAreLeftAlone)
 
 // From the keyboard: a button drawn as one piece (the level button) opens its menu with Space,
 // Return or Enter as a press anywhere on it does; a split button (the deal button) runs its button
-// with Space and opens its menu with the Down arrow; a button without a menu only clicks.
+// with Space or Return and opens its menu with the Down arrow; a button without a menu only clicks,
+// with Return as with Space.
 TEST_F(RibbonButton, KeysOpenTheMenuAsAPressDoes)
 {
     struct Case {
@@ -290,8 +291,11 @@ TEST_F(RibbonButton, KeysOpenTheMenuAsAPressDoes)
         {"one piece, Enter", true, true, Qt::Key_Enter, true, false},
         {"one piece, Down", true, true, Qt::Key_Down, true, false},
         {"split, Space", true, false, Qt::Key_Space, false, true},
+        {"split, Return", true, false, Qt::Key_Return, false, true},
         {"split, Down", true, false, Qt::Key_Down, true, false},
         {"no menu, Space", false, false, Qt::Key_Space, false, true},
+        {"no menu, Return", false, false, Qt::Key_Return, false, true},
+        {"no menu, Enter", false, false, Qt::Key_Enter, false, true},
         {"no menu, Down", false, false, Qt::Key_Down, false, false},
     };
     for (const Case& c : cases) {
@@ -314,6 +318,56 @@ TEST_F(RibbonButton, KeysOpenTheMenuAsAPressDoes)
         QTest::keyClick(button.get(), c.key);
         EXPECT_EQ(shown, c.opens ? 1 : 0);
         EXPECT_EQ(clicked, c.clicks ? 1 : 0);
+        button.reset();
+        menu.reset();
+    }
+}
+
+// A menu opened by the keys shows with its first usable item selected (a separator, a greyed and a
+// hidden item passed over), so that Return picks it at once; an item the menu marks as it opens
+// stays the one selected; a held-down key opens nothing.
+TEST_F(RibbonButton, AMenuOpenedByTheKeysSelectsItsFirstItem)
+{
+    struct Case {
+        const char* name;
+        bool marksItsOwn;
+        bool autoRepeat;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"first usable item", false, false, "Chart"},
+        {"the menu's own mark", true, false, "News"},
+        {"held-down key", false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Button> button = Make(true);
+        menu->clear();
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Hidden"))->setVisible(false);
+        menu->addAction(QStringLiteral("Greyed"))->setEnabled(false);
+        menu->addAction(QStringLiteral("Chart"));
+        QAction* news = menu->addAction(QStringLiteral("News"));
+        if (c.marksItsOwn)
+            QObject::connect(menu.get(), &QMenu::aboutToShow, menu.get(), [this, news] { menu->setActiveAction(news); });
+        button->SetDrawAsOnePart(true);
+        button->resize(80, 54);
+        button->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(button.get()));
+        QString selected;
+        bool shown = false;
+        QObject::connect(menu.get(), &QMenu::aboutToShow, menu.get(), [&shown, &selected, this] {
+            shown = true;
+            // Read once the menu is up, then closed.
+            QTimer::singleShot(0, menu.get(), [&selected, this] {
+                selected = menu->activeAction() ? menu->activeAction()->text() : QString();
+                menu->close();
+            });
+        });
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), c.autoRepeat);
+        QCoreApplication::sendEvent(button.get(), &press);
+        EXPECT_EQ(shown, c.selected != nullptr);
+        EXPECT_EQ(selected, c.selected ? QString::fromLatin1(c.selected) : QString());
         button.reset();
         menu.reset();
     }

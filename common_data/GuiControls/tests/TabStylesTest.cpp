@@ -131,6 +131,39 @@ TEST_F(TabStyles, StateIndexPicksThePieces)
     }
 }
 
+// The current tab of a bar that has the keyboard shows a frame two pixels in from its rectangle,
+// once the keyboard was moved by the user (as the buttons do), whichever way its bar faces; a tab
+// without the keyboard, or one a click made current, shows its pieces only.
+TEST_F(TabStyles, TheTabWithTheKeyboardShowsAFrame)
+{
+    using S = QStyle;
+    const S::State current = S::State_Enabled | S::State_Selected;
+    const struct {
+        const char* name;
+        S::State state;
+        QTabBar::Shape shape;
+        bool framed;
+    } cases[] = {
+        {"keyboard, north", current | S::State_HasFocus | S::State_KeyboardFocusChange, QTabBar::RoundedNorth, true},
+        {"keyboard, south", current | S::State_HasFocus | S::State_KeyboardFocusChange, QTabBar::RoundedSouth, true},
+        {"clicked", current | S::State_HasFocus, QTabBar::RoundedNorth, false},
+        {"another control has the keyboard", current | S::State_KeyboardFocusChange, QTabBar::RoundedNorth, false},
+    };
+    const QColor frame = TabBarStyle::FocusFrameColour();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = DrawTab(QRect(10, 0, 40, 25), QStyleOptionTab::Middle, c.state, c.shape);
+        const QImage plain = DrawTab(QRect(10, 0, 40, 25), QStyleOptionTab::Middle, current, c.shape);
+        // The frame's left, top, right and bottom edges: two pixels in from the tab's rectangle
+        // (10, 0) to (49, 24).
+        for (const QPoint& at : {QPoint(12, 12), QPoint(30, 2), QPoint(47, 12), QPoint(30, 22)})
+            EXPECT_EQ(image.pixelColor(at), c.framed ? frame : plain.pixelColor(at)) << at.x() << "," << at.y();
+        // Inside and outside the frame, the pieces.
+        for (const QPoint& at : {QPoint(30, 12), QPoint(11, 12), QPoint(30, 1), QPoint(48, 12), QPoint(30, 23)})
+            EXPECT_EQ(image.pixelColor(at), plain.pixelColor(at)) << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(TabStyles, SouthTabsShowTheActivePiecesTurnedAndSwapped)
 {
     const QStyle::State active = QStyle::State_Enabled | QStyle::State_Selected;

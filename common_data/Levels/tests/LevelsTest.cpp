@@ -2,6 +2,7 @@
 // property to an "item" element and back.
 #include "common_data/Levels/Levels.h"
 #include "common_data/Levels/OwnerOnly.h"
+#include "common_data/FileReports.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,22 @@ TEST(PropertiesFile, AccountDataFoldersAreTheOwnersAlone)
     // A file in its place is no folder.
     EXPECT_FALSE(levels::keepFolderToOwner(desktop));
     EXPECT_FALSE(levels::keepFolderToOwner(QString()));
+
+    // A folder that is a link to one elsewhere is used as it is: what it leads to keeps its mode,
+    // and the log says why.
+    QStringList reports;
+    const Common::FileReport previous =
+        Common::setFileReport([&reports](const QString& path, const QString& text) { reports << path + ": " + text; });
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    const QString linked = dir.filePath(QStringLiteral("Users/beta"));
+    ASSERT_TRUE(QFile::link(shared, linked));
+    EXPECT_TRUE(levels::keepFolderToOwner(linked));
+    EXPECT_EQ(mode(shared), 0755);
+    Common::setFileReport(previous);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(linked + QStringLiteral(": a symbolic link to ") + shared)) << reports[0].toStdString();
 }
 
 TEST(ModuleGetters, TypedGettersCheckTheClass)

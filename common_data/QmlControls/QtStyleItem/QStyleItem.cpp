@@ -217,9 +217,11 @@ void QStyleItem::setElementType(const QString& type)
         m_widget->installEventFilter(this);
         m_widget->setAttribute(Qt::WA_QuitOnClose, false);
         m_widget->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-        // No native window is forced: the widget is only a context for the style and never shown.
+        // The widget is only a context for the style and is never shown: shown, even off the
+        // screen, it would be a window of its own that assistive tools list beside the program's
+        // real windows (an unnamed "scroll bar" at 0,0).
         m_widget->setAttribute(Qt::WA_DontShowOnScreen);
-        m_widget->setVisible(!m_sharedWidget);
+        m_widget->setVisible(false);
     }
 }
 

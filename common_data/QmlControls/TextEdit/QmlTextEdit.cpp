@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <cmath>
@@ -63,6 +64,58 @@ QString QmlTextEdit::text() const
     return m_textFormat == RichText ? m_edit->toHtml() : m_edit->toPlainText();
 }
 
+QString QmlTextEdit::plainText() const
+{
+    return m_edit->toPlainText();
+}
+
+QVariantList QmlTextEdit::links() const
+{
+    QVariantList links;
+    const QPoint origin = m_edit->viewport()->geometry().topLeft();
+    const int lineWidth = m_edit->viewport()->width();
+    auto add = [&](const QString& href, const QString& text, int start, int end) {
+        QTextCursor first(m_edit->document());
+        first.setPosition(start);
+        QTextCursor last(m_edit->document());
+        last.setPosition(end);
+        const QRect from = m_edit->cursorRect(first);
+        const QRect to = m_edit->cursorRect(last);
+        QRect place = from.top() == to.top() ? QRect(QPoint(from.left(), from.top()), QPoint(to.left(), to.bottom()))
+                                             : QRect(0, from.top(), lineWidth, to.bottom() - from.top() + 1);
+        place.translate(origin);
+        links.append(QVariantMap {{QStringLiteral("href"), href}, {QStringLiteral("text"), text},
+                                  {QStringLiteral("x"), place.x()}, {QStringLiteral("y"), place.y()},
+                                  {QStringLiteral("width"), place.width()}, {QStringLiteral("height"), place.height()}});
+    };
+    QString href, text;
+    int start = 0, end = 0;
+    for (QTextBlock block = m_edit->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString fragmentHref = format.isAnchor() ? format.anchorHref() : QString();
+            // A link goes on over the fragments that carry its address one after the other.
+            if (!href.isEmpty() && (fragmentHref != href || fragment.position() != end)) {
+                add(href, text, start, end);
+                href.clear();
+            }
+            if (fragmentHref.isEmpty())
+                continue;
+            if (href.isEmpty()) {
+                href = fragmentHref;
+                text.clear();
+                start = fragment.position();
+            }
+            text += fragment.text();
+            end = fragment.position() + fragment.length();
+        }
+    }
+    if (!href.isEmpty())
+        add(href, text, start, end);
+    return links;
+}
+
 QFont QmlTextEdit::font() const
 {
     return m_edit->font();
@@ -74,6 +127,7 @@ void QmlTextEdit::setFont(const QFont& font)
     if (m_heightAutoAdjust)
         AdjustHeight();
     update();
+    emit linksChanged();
 }
 
 void QmlTextEdit::setText(const QString& text)
@@ -87,6 +141,7 @@ void QmlTextEdit::setText(const QString& text)
         AdjustHeight();
     update();
     emit textChanged();
+    emit linksChanged();
 }
 
 void QmlTextEdit::setTextFormat(TextFormats format)
@@ -121,6 +176,11 @@ void QmlTextEdit::setHeightAutoAdjust(bool value)
     if (m_heightAutoAdjust == value)
         return;
     m_heightAutoAdjust = value;
+    // An item as high as its text never scrolls it: no bar takes the width of its lines.
+    if (value) {
+        m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        AdjustHeight();
+    }
     emit heightAutoAdjustChanged();
 }
 
@@ -192,6 +252,8 @@ void QmlTextEdit::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
     if (!qFuzzyCompare(newGeometry.width(), oldGeometry.width()) && m_heightAutoAdjust)
         AdjustHeight();
     update();
+    if (newGeometry.size() != oldGeometry.size())
+        emit linksChanged();
 }
 
 QString QmlTextEdit::AnchorAt(const QPointF& point) const

@@ -1,11 +1,14 @@
 // Read-only rich text for QML ("QmlTextEdit" in "FxComponent" 1.0): a text edit painted by a Qt
 // Quick item, with links that open on a press (http, https and mailto only), background and
-// text colours, and a height that can follow the text.
+// text colours, and a height that can follow the text. The text reads as plain text
+// (plainText), and its links (links) say where they lie, so that a form can lay a control over each
+// one for the keyboard and for screen readers.
 #pragma once
 
 #include <QColor>
 #include <QPalette>
 #include <QQuickPaintedItem>
+#include <QVariantList>
 
 class QTextEdit;
 class QWidget;
@@ -27,6 +30,8 @@ class QmlTextEdit : public QQuickPaintedItem {
     Q_PROPERTY(QColor textBackground READ textBackground WRITE setTextBackground NOTIFY textBackgroundChanged)
     Q_PROPERTY(QColor textForeground READ textForeground WRITE setTextForeground NOTIFY textForegroundChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QString plainText READ plainText NOTIFY textChanged)
+    Q_PROPERTY(QVariantList links READ links NOTIFY linksChanged)
 public:
     enum TextFormats { AutoText = 0, PlainText = 1, RichText = 2, StyledText = 3 };
     Q_ENUM(TextFormats)
@@ -35,6 +40,12 @@ public:
     ~QmlTextEdit() override;
 
     QString text() const;
+    // The text without its markup, a line per line of the text.
+    QString plainText() const;
+    // The links of the text in their order: each a map of "href", "text" (the words that show) and
+    // "x", "y", "width", "height" (where they lie in the item; a link over more lines is given the
+    // lines' whole width).
+    QVariantList links() const;
     TextFormats textFormat() const { return m_textFormat; }
     bool isMouseOverLink() const { return m_isMouseOverLink; }
     bool isSelectionEnabled() const { return m_isSelectionEnabled; }
@@ -58,6 +69,8 @@ signals:
     void heightAutoAdjustChanged();
     void textBackgroundChanged();
     void textForegroundChanged();
+    // The links or their places changed.
+    void linksChanged();
 
 public slots:
     void setText(const QString& text);

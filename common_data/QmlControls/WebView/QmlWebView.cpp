@@ -12,7 +12,7 @@
 #include <QTextDocumentFragment>
 #include <QWidget>
 
-Q_LOGGING_CATEGORY(lcQmlWebView, "quill.qmlwebview")
+Q_LOGGING_CATEGORY(lcQmlWebView, "quill.qmlwebview", QtWarningMsg)
 
 namespace Common {
 

@@ -10,6 +10,10 @@ Item {
     height: 15
 
     property string text
+    // The font of the text (FontCheckBox unless a form sets another).
+    property alias font: label.font
+    // How wide the box and its text are together.
+    readonly property real contentWidth: label.visible ? label.x + label.width : box.width
     property bool checked: false
     // The name a screen reader gives the box: its own text, or a label beside it.
     property string accessibleName: text
@@ -28,6 +32,7 @@ Item {
     }
     Text {
         id: label
+        objectName: "checkBoxText"
         anchors.left: box.right
         anchors.leftMargin: 3
         anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import FxComponent 1.0
+import QStyleItem 1.0
 
 // A one-line text input in a bordered field, with a tool tip and a password mode. Where a form puts
 // it into its keyboard order (activeFocusOnTab on the field), the border turns to the focus frame
@@ -15,15 +16,17 @@ FocusScope {
     property alias text: textInput.text
     property alias borderImage: border
     property alias inputItem: textInput
-    property alias textToolTip: frame.tooltip
+    property string textToolTip
     property alias fontSizeText: textInput.font.pixelSize
     property alias fontFamily: textInput.font.family
     property int rightTextAreaMargin: 8
     property string normalImage: "qrc:/FxCommon/images/market_range_nofocus.png"
     property string hoverImage: "qrc:/FxCommon/images/market_range_nofocus.png"
     property bool passwordMode: false
-    // The field's name for a screen reader (its label's text, say).
+    // The field's name for a screen reader (its label's text, say), and what it reads after it.
     property string accessibleName
+    property string accessibleDescription
+    property alias readOnly: textInput.readOnly
     property variant validState: null
     property bool isValidInput: !validator || validator.state === undefined || validState === null
                                 || validator.state === validState
@@ -47,16 +50,11 @@ FocusScope {
         control: textInput
         outset: 0
     }
-    FrameWithToolTip {
-        id: frame
-        anchors.fill: parent
-        activeFocusOnPress: false
-        enabled: false
-    }
     // What a screen reader meets in password mode: one enabled, focusable password field with
     // the field's name and the masked text only. The input that holds the password stays out of
-    // the accessibility tree and sends no text of its own to it; a focus request made through the
-    // field (an assistive tool's) hands the keyboard on to that input.
+    // the accessibility tree and sends no text of its own to it; its focus is told from this field
+    // (accessibleFocusNode), and a focus request made through the field (an assistive tool's)
+    // hands the keyboard on to that input.
     TextInput {
         id: accessibleMask
         objectName: "accessibleMask"
@@ -72,6 +70,7 @@ FocusScope {
         onActiveFocusChanged: if (activeFocus) textInput.forceActiveFocus()
         Accessible.role: Accessible.EditableText
         Accessible.name: mainTextInput.accessibleName
+        Accessible.description: mainTextInput.accessibleDescription
         Accessible.focusable: true
         Accessible.focused: textInput.activeFocus
     }
@@ -92,11 +91,38 @@ FocusScope {
         Accessible.role: mainTextInput.passwordMode ? Accessible.Client : Accessible.EditableText
         Accessible.ignored: mainTextInput.passwordMode
         Accessible.name: mainTextInput.accessibleName
+        Accessible.description: mainTextInput.accessibleDescription
+        // The node a screen reader hears this input's focus from (QuickAccessibleState.h).
+        property Item accessibleFocusNode: mainTextInput.passwordMode ? accessibleMask : null
         font.family: fontModel.GetFamily(FontModel.FontStandartTextInput)
         font.pixelSize: fontModel.GetSize(FontModel.FontStandartTextInput)
         color: mainTextInput.enabled ? "black" : "gray"
         cursorVisible: mainTextInput.enabled && activeFocus
         Keys.onReleased: mainTextInput.keyReleased()
         onActiveFocusChanged: { if (!activeFocus) mainTextInput.lostFocus() }
+    }
+    // The tool tip: shown after the pointer rested a second over the field. The hover area lies
+    // over the input but takes no button, so that presses and selections stay the input's.
+    QStyleItem {
+        id: toolTipFrame
+        anchors.fill: parent
+        elementType: "noborderframe"
+        raised: true
+        visible: false
+    }
+    MouseArea {
+        id: hoverArea
+        objectName: "toolTipArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        hoverEnabled: true
+        cursorShape: Qt.IBeamCursor
+        onPositionChanged: toolTipTimer.restart()
+    }
+    Timer {
+        id: toolTipTimer
+        interval: 1000
+        running: hoverArea.containsMouse && mainTextInput.textToolTip.length > 0
+        onTriggered: toolTipFrame.showToolTip(mainTextInput.textToolTip)
     }
 }

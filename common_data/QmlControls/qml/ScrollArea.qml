@@ -4,6 +4,10 @@ import WheelArea 1.0
 
 // A scrolled area with native-looking scroll bars and wheel scrolling. The children given to it
 // are the scrolled content; contentX and contentY hold the scroll offsets.
+// From the keyboard: while an item in the content has the keys, the arrows scroll by a step,
+// Page Up and Page Down by what shows, Home and End to the ends (keys the item uses itself stay
+// its own), and the item that takes the keys is scrolled into view. With focusFrame a frame
+// shows around the area while an item in it has the keys.
 FocusScope {
     id: scrollarea
     width: 100
@@ -24,6 +28,9 @@ FocusScope {
     property alias isHorizontalScrollBarVisible: hscrollbar.visible
     property int contentX
     property int contentY
+    // How far an arrow key scrolls.
+    property int stepSize: 20
+    property bool focusFrame: false
 
     // Which bars show, solved without the two bars depending on each other: a bar shows when the
     // content exceeds the area, or exceeds what the other (needed) bar leaves.
@@ -43,6 +50,57 @@ FocusScope {
         hscrollbar.value = contentX
         wheelarea.horizontalValue = contentX
         blockUpdates = false
+    }
+
+    function _scrollTo(x, y) {
+        if (vscrollbar.visible)
+            contentY = Math.max(vscrollbar.minimumValue, Math.min(vscrollbar.maximumValue, y))
+        if (hscrollbar.visible)
+            contentX = Math.max(hscrollbar.minimumValue, Math.min(hscrollbar.maximumValue, x))
+    }
+
+    // Scrolls so that `item`, an item of the content, shows whole (its top and left first when it
+    // is larger than the area).
+    function showItem(item) {
+        var inside = item
+        while (inside && inside !== content)
+            inside = inside.parent
+        if (!inside || item === content)
+            return
+        var place = item.mapToItem(content, 0, 0, item.width, item.height)
+        var x = contentX
+        var y = contentY
+        if (place.y + place.height > contentY + viewportHeight)
+            y = place.y + place.height - viewportHeight
+        if (place.y < y)
+            y = place.y
+        if (place.x + place.width > contentX + viewportWidth)
+            x = place.x + place.width - viewportWidth
+        if (place.x < x)
+            x = place.x
+        _scrollTo(x, y)
+    }
+
+    property Item _keysItem: Window.activeFocusItem
+    on_KeysItemChanged: if (_keysItem) showItem(_keysItem)
+
+    Keys.onPressed: (event) => {
+        var vertical = vscrollbar.visible
+        var horizontal = hscrollbar.visible
+        var handled = true
+        switch (event.key) {
+        case Qt.Key_Up: handled = vertical; _scrollTo(contentX, contentY - stepSize); break
+        case Qt.Key_Down: handled = vertical; _scrollTo(contentX, contentY + stepSize); break
+        case Qt.Key_PageUp: handled = vertical; _scrollTo(contentX, contentY - viewportHeight); break
+        case Qt.Key_PageDown: handled = vertical; _scrollTo(contentX, contentY + viewportHeight); break
+        case Qt.Key_Home: handled = vertical || horizontal; _scrollTo(0, 0); break
+        case Qt.Key_End: handled = vertical || horizontal;
+            _scrollTo(hscrollbar.maximumValue, vscrollbar.maximumValue); break
+        case Qt.Key_Left: handled = horizontal; _scrollTo(contentX - stepSize, contentY); break
+        case Qt.Key_Right: handled = horizontal; _scrollTo(contentX + stepSize, contentY); break
+        default: handled = false
+        }
+        event.accepted = handled
     }
 
     QStyleItem {
@@ -144,6 +202,15 @@ FocusScope {
         SystemPalette {
             id: systemPalette
         }
+    }
+
+    FocusFrame {
+        objectName: "areaFocusFrame"
+        z: 2
+        control: scrollarea
+        // On the area's own frame, or just outside an area without one.
+        outset: scrollarea.frame ? 0 : 2
+        visible: scrollarea.focusFrame && scrollarea.activeFocus
     }
 
     QStyleItem {

@@ -58,7 +58,7 @@ Item {
             "visible": tabsVisible
         })
         if (button === null) {
-            console.log("Error creating newButtonTab")
+            console.warn("Error creating newButtonTab")
             return null
         }
         if (tab.countTab == 1)
@@ -78,7 +78,7 @@ Item {
     function addTab(text) {
         var tab = createTab(text)
         if (tab === null) {
-            console.log("Error creating newTab")
+            console.warn("Error creating newTab")
             return null
         }
         tab.headerButton = createTabButton(tab)

@@ -2,7 +2,9 @@
 #include "common_data/QmlControls/QtStyleItem/QStyleItem.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QWindow>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -152,6 +154,37 @@ TEST_F(QStyleItemTest, SharedWidgetsOutliveTheirItems)
     EXPECT_FALSE(button->usesSharedWidget());
     button->setElementType(QStringLiteral("frame"));
     EXPECT_FALSE(owned);
+}
+
+// The hidden widgets are never shown: not as windows of the program, not as nodes a screen reader
+// finds beside the program's windows, while their items paint and after.
+TEST_F(QStyleItemTest, HiddenWidgetsMakeNoWindows)
+{
+    auto visibleWindows = [] {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            count += window->isVisible() ? 1 : 0;
+        return count;
+    };
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    const int windowsBefore = visibleWindows();
+    const int nodesBefore = application->childCount();
+    std::vector<std::unique_ptr<QStyleItem>> items;
+    for (const char* type : {"button", "radiobutton", "checkbox", "combobox", "scrollbar", "progressbar", "edit",
+                             "toolbar", "toolbutton", "menu", "frame", "slider", "groupbox", "header"}) {
+        items.push_back(MakeItem(type, 120, 24));
+        QImage image(120, 24, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        items.back()->paint(&painter);
+        if (QWidget* widget = items.back()->hiddenWidget()) {
+            EXPECT_FALSE(widget->isVisible()) << type;
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visibleWindows(), windowsBefore);
+    EXPECT_EQ(application->childCount(), nodesBefore);
 }
 
 TEST_F(QStyleItemTest, CursorNamesAndFonts)

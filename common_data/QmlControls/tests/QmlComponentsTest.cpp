@@ -122,6 +122,63 @@ TEST_F(QmlComponentsTest, ArrowClickStepsThirtyPixels)
     EXPECT_EQ(area->property("contentY").toInt(), 30);
 }
 
+// While an item inside has the keys: the arrows step, Page Down goes by what shows, End and Home go
+// to the ends; an item that takes the keys below the fold is scrolled into view; keys the item
+// uses itself stay its own; the frame shows only where the form asks for it.
+TEST_F(QmlComponentsTest, TheKeysScrollTheAreaAndBringTheItemWithTheKeysIntoView)
+{
+    auto view = Show("import QtQuick\nimport \"qrc:/FxCommon\"\n"
+                     "Item { width: 200; height: 150\n"
+                     "  ScrollArea { objectName: 'area'; anchors.fill: parent; frame: false; focusFrame: true\n"
+                     "    Column { width: 150\n"
+                     "      Rectangle { objectName: 'top'; width: 150; height: 40; activeFocusOnTab: true }\n"
+                     "      Rectangle { width: 150; height: 300 }\n"
+                     "      Rectangle { objectName: 'bottom'; width: 150; height: 40; activeFocusOnTab: true\n"
+                     "        property int ups: 0\n"
+                     "        Keys.onUpPressed: ups++ } } } }\n");
+    QQuickItem* area = Find(*view, "area");
+    QQuickItem* top = Find(*view, "top");
+    QQuickItem* bottom = Find(*view, "bottom");
+    QQuickItem* frame = Find(*view, "areaFocusFrame");
+    ASSERT_TRUE(area && top && bottom && frame);
+    const int end = Find(*view, "verticalScrollBar")->property("maximumValue").toInt();
+    ASSERT_EQ(end, 380 - 150);
+    EXPECT_FALSE(frame->isVisible());
+
+    top->forceActiveFocus();
+    EXPECT_TRUE(frame->isVisible());
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(area->property("contentY").toInt(), 20);
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    EXPECT_EQ(area->property("contentY").toInt(), 170);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(area->property("contentY").toInt(), 150);
+    QTest::keyClick(view.get(), Qt::Key_End);
+    EXPECT_EQ(area->property("contentY").toInt(), end);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(area->property("contentY").toInt(), end);
+    QTest::keyClick(view.get(), Qt::Key_Home);
+    EXPECT_EQ(area->property("contentY").toInt(), 0);
+    // No horizontal bar: Left and Right are not the area's.
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_EQ(area->property("contentX").toInt(), 0);
+
+    // Tab to the item below the fold: it is scrolled into view, its bottom at the area's bottom.
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    ASSERT_TRUE(bottom->hasActiveFocus());
+    EXPECT_EQ(area->property("contentY").toInt(), end);
+    // Up is the item's own.
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(bottom->property("ups").toInt(), 1);
+    EXPECT_EQ(area->property("contentY").toInt(), end);
+    // Back to the top item: it shows again.
+    QTest::keyClick(view.get(), Qt::Key_Backtab);
+    ASSERT_TRUE(top->hasActiveFocus());
+    EXPECT_EQ(area->property("contentY").toInt(), 0);
+    view->rootObject()->forceActiveFocus();
+    EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(QmlComponentsTest, ProgressFraction)
 {
     auto view = Show("import QtQuick\nimport \"qrc:/FxCommon\"\nStandartProgressBar {}");

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -256,6 +257,52 @@ TEST_F(QmlControls, RichTextItemReadsSetsAndGrows)
     EXPECT_EQ(item.width(), 200.0);
 }
 
+// The text without markup, and each link with its words and its place: the place is where the
+// pointer finds the link's address, and follows the text when it wraps again.
+TEST_F(QmlControls, RichTextTellsItsPlainTextAndWhereItsLinksLie)
+{
+    Common::QmlTextEdit item;
+    item.setWidth(300);
+    item.setTextFormat(Common::QmlTextEdit::RichText);
+    item.setHeightAutoAdjust(true);
+    QSignalSpy linksChanged(&item, &Common::QmlTextEdit::linksChanged);
+    item.setText(QStringLiteral("Broker Ltd.<br>Call <a href=\"tel:100\">100</a> or write to "
+                                "<a href=\"mailto:desk@example.com\">desk@<b>example</b>.com</a><br>"
+                                "<a href=\"https://example.com/feedback\">Feedback</a>"));
+    EXPECT_GE(linksChanged.size(), 1);
+    EXPECT_EQ(item.plainText(), QStringLiteral("Broker Ltd.\nCall 100 or write to desk@example.com\nFeedback"));
+    const QVariantList links = item.links();
+    ASSERT_EQ(links.size(), 3);
+    const std::pair<const char*, const char*> expected[] = {
+        {"tel:100", "100"}, {"mailto:desk@example.com", "desk@example.com"}, {"https://example.com/feedback", "Feedback"}};
+    qreal lastY = -1;
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap link = links[i].toMap();
+        EXPECT_EQ(link.value(QStringLiteral("href")).toString(), QLatin1String(expected[i].first)) << i;
+        EXPECT_EQ(link.value(QStringLiteral("text")).toString(), QLatin1String(expected[i].second)) << i;
+        const QRectF place(link.value(QStringLiteral("x")).toReal(), link.value(QStringLiteral("y")).toReal(),
+                           link.value(QStringLiteral("width")).toReal(), link.value(QStringLiteral("height")).toReal());
+        ASSERT_GT(place.width(), 4) << i;
+        ASSERT_GT(place.height(), 4) << i;
+        EXPECT_EQ(item.AnchorAt(place.center()), QLatin1String(expected[i].first)) << i;
+        EXPECT_TRUE(QRectF(0, 0, item.width(), item.height()).contains(place)) << i;
+        EXPECT_GE(place.y(), lastY) << i;
+        lastY = place.y();
+    }
+    // Narrower, the text wraps anew and the links move with it.
+    linksChanged.clear();
+    item.setWidth(90);
+    EXPECT_GE(linksChanged.size(), 1);
+    const QVariantMap feedback = item.links().value(2).toMap();
+    const QPointF centre(feedback.value(QStringLiteral("x")).toReal() + feedback.value(QStringLiteral("width")).toReal() / 2,
+                         feedback.value(QStringLiteral("y")).toReal() + feedback.value(QStringLiteral("height")).toReal() / 2);
+    EXPECT_GT(centre.y(), lastY);
+    EXPECT_EQ(item.AnchorAt(centre), QStringLiteral("https://example.com/feedback"));
+    // No links, none listed.
+    item.setText(QStringLiteral("Only words"));
+    EXPECT_TRUE(item.links().isEmpty());
+}
+
 TEST_F(QmlControls, RichTextLinksOpenOnlyForWebAndMail)
 {
     LinkRecorder recorder;
@@ -467,6 +514,30 @@ TEST_F(QmlControls, EditableComboBoxAndTextInputOfTheLoginPage)
     EXPECT_EQ(view->rootObject()->property("accepts").toInt(), 1);
     password->setProperty("text", QStringLiteral("x").repeated(40));
     EXPECT_EQ(password->property("text").toString().size(), 30);
+}
+
+// A text field's tool tip shows once the pointer rests over it; a press still goes to the input,
+// which takes the keys and the typing.
+TEST_F(QmlControls, ATextFieldShowsItsToolTipUnderThePointerAndStillTakesTheClick)
+{
+    auto view = Show(kImports + "Item { width: 300; height: 100\n"
+                                "  TerminalTextInput { objectName: 'field'; x: 20; y: 20; width: 200\n"
+                                "    textToolTip: '/home/trader/sounds/startModern.wav' } }\n");
+    QQuickItem* field = Find(*view, "field");
+    ASSERT_NE(field, nullptr);
+    QQuickItem* input = field->findChild<QQuickItem*>(QStringLiteral("textInput"));
+    ASSERT_NE(input, nullptr);
+    QToolTip::hideText();
+    QTest::mouseMove(view.get(), QPoint(60, 30));
+    QTest::mouseMove(view.get(), QPoint(62, 31));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("/home/trader/sounds/startModern.wav"));
+    QToolTip::hideText();
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(62, 31));
+    EXPECT_TRUE(input->hasActiveFocus());
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_B})
+        QTest::keyClick(view.get(), key);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
 }
 
 TEST_F(QmlControls, ButtonBehaviorClicksOnlyOnAReleaseInside)

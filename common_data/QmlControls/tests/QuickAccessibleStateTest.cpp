@@ -8,6 +8,8 @@
 #include "common_data/QmlControls/ComboBox/QmlComboBox.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/QmlControls/tests/support/GuiTestSupport.h"
+#include "common_data/fonts/FontModel.h"
+#include "common_data/QmlControls/ContextObjects.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -290,6 +292,77 @@ TEST_F(QuickAccessibleState, EveryNodesParentIsTheNodeThatListsIt)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(page)->parent(), QAccessible::queryAccessibleInterface(form));
     for (const QString& warning : GuiTest::TakeWarnings())
         EXPECT_TRUE(warning.contains(QLatin1String("propagateSizeHints"))) << warning.toStdString();
+}
+
+// A password field's input stays out of the tree (its text is the password); a screen reader hears
+// its focus from the field's masked twin, which its parent lists and which reads as a password
+// field. A field that is not a password's tells its focus itself, and every other event of the
+// input goes on as it is.
+TEST_F(QuickAccessibleState, APasswordFieldsFocusIsToldFromTheNodeItsParentLists)
+{
+    QQuickView form;
+    QQmlContext* context = form.rootContext();
+    context->setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&GuiTest::Module()).get());
+    context->setContextProperty(QStringLiteral("translate"), Model::GetTranslateModel(&GuiTest::Module()).get());
+    context->setContextProperty(QStringLiteral("QmlCursor"), new QmlCursor(&form));
+    auto* component = new QQmlComponent(form.engine(), &form);
+    component->setData("import QtQuick\nimport \"qrc:/FxCommon\"\n"
+                       "Item { width: 300; height: 120\n"
+                       "  TerminalTextInput { objectName: 'login'; accessibleName: 'Login' }\n"
+                       "  TerminalTextInput { objectName: 'password'; y: 40; passwordMode: true; accessibleName: 'Password' }\n"
+                       "}\n",
+                       QUrl(QStringLiteral("qrc:/test/PasswordFocus.qml")));
+    form.setContent(QUrl(), component, component->create(context));
+    ASSERT_NE(form.rootObject(), nullptr) << component->errorString().toStdString();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    struct Told {
+        QAccessible::Event type;
+        QObject* object;
+    };
+    static std::vector<Told> told;
+    told.clear();
+    const QAccessible::UpdateHandler recorder = [](QAccessibleEvent* event) { told.push_back({event->type(), event->object()}); };
+
+    for (const char* field : {"login", "password"}) {
+        SCOPED_TRACE(field);
+        QQuickItem* box = form.rootObject()->findChild<QQuickItem*>(QLatin1String(field));
+        ASSERT_NE(box, nullptr);
+        QQuickItem* input = box->findChild<QQuickItem*>(QStringLiteral("textInput"));
+        ASSERT_NE(input, nullptr);
+        const bool password = QLatin1String(field) == QLatin1String("password");
+        QQuickItem* mask = box->findChild<QQuickItem*>(QStringLiteral("accessibleMask"));
+        input->forceActiveFocus();
+        ASSERT_TRUE(input->hasActiveFocus());
+        QQuickItem* heard = password ? mask : input;
+        EXPECT_EQ(Gui::accessibleFocusSource(input), heard);
+
+        told.clear();
+        QAccessibleEvent focus(input, QAccessible::Focus);
+        Gui::relayAccessibleEvent(&focus, recorder);
+        QAccessibleEvent nameChanged(input, QAccessible::NameChanged);
+        Gui::relayAccessibleEvent(&nameChanged, recorder);
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0].type, QAccessible::Focus);
+        EXPECT_EQ(told[0].object, heard);
+        EXPECT_EQ(told[1].type, QAccessible::NameChanged);
+        EXPECT_EQ(told[1].object, input);
+
+        // The node the focus is heard from: listed by its parent, named, reading focused, and a
+        // password field where it stands for a password's input.
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(heard);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(QAccessible::Name), QLatin1String(password ? "Password" : "Login"));
+        EXPECT_EQ(node->role(), QAccessible::EditableText);
+        EXPECT_EQ(bool(node->state().passwordEdit), password);
+        EXPECT_TRUE(node->state().focused);
+        QAccessibleInterface* parent = node->parent();
+        ASSERT_NE(parent, nullptr);
+        const int index = parent->indexOfChild(node);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(parent->child(index), node);
+    }
 }
 
 } // namespace

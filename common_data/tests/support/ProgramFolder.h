@@ -254,4 +254,25 @@ inline bool writeGameConfig(const ProgramFolder& folder, int port)
         && folder.Write("GMData.rgm", QByteArray("\0\0\0\1", 4));
 }
 
+// The program's Qt messages as the user's terminal gets them, each line led by its type and
+// category ("debug quill.core: ...", "warning qt.qpa.xcb: ..."), with no logging rules of the
+// user who runs the tests: a test then tells debugging output from warnings.
+inline void typeEveryMessage(QProcessEnvironment& env)
+{
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    env.remove(QStringLiteral("QT_LOGGING_CONF"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
+}
+
+// The lines of a run's output (of a run with typeEveryMessage) that are debugging output: debug
+// and info messages. A terminal user gets warnings and errors only.
+inline QStringList debugMessages(const QStringList& output)
+{
+    QStringList found;
+    for (const QString& line : output)
+        if (line.startsWith(QLatin1String("debug ")) || line.startsWith(QLatin1String("info ")))
+            found << line;
+    return found;
+}
+
 } // namespace testsupport

@@ -915,10 +915,12 @@ protected:
 
 // The stand-in's own texts reach the core with their English defaults, and its Russian language
 // file (which ./scripts/run installs) has each of them in the same context, with the same markers.
+// The frame texts the window stand-ins share come in their own context, checked with them.
 TEST_F(StandInModuleTest, ItsTextsHaveTheirRussianInItsLanguageFile)
 {
+    std::erase_if(texts, [](const Text& text) { return text.context == "CTranslateStandIns"; });
     ASSERT_FALSE(texts.empty());
-    QFile file(QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/dealing/Russian_StandInDealing.lng"));
+    QFile file(QStringLiteral(QUILL_SOURCE_DIR "/stand_ins/Localization/Language/Russian_StandInDealing.lng"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     std::map<QByteArray, QString> russian;
     QByteArray zone;

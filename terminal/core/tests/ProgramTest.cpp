@@ -60,11 +60,16 @@ TEST_F(ProgramTest, StartsLoadsTheMainWindowAndEndsWithoutEventLoop)
     // Broken modules beside it are refused and the others run.
     AddModule(QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureVersion7.so"), "libversion7.so");
     AddModule(QStringLiteral(QUILL_FIXTURE_DIR "/libFixtureNoReceive.so"), "libnoreceive.so");
-    const RunResult run = Start();
+    QProcessEnvironment env = folder.Environment({{"QUILL_STANDIN_TRACE", "trace.txt"}});
+    testsupport::typeEveryMessage(env);
+    const RunResult run = folder.Run(env, 60000);
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Trace(), (QStringList {QStringLiteral("3007"), QStringLiteral("3115"), QStringLiteral("3004"),
                                      QStringLiteral("3006"), QStringLiteral("3005")}));
+    // The modules loaded and refused, the files probed: none of it reaches the user's terminal.
+    const QStringList output = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(testsupport::debugMessages(output), QStringList()) << run.out.toStdString();
 
     QFile log(Path("temp/terminal1.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));

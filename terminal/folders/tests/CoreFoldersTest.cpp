@@ -279,6 +279,94 @@ TEST_F(CoreFoldersTest, UserDataFoldersAreClosedToOthersAndEveryWrittenFolderLos
     EXPECT_EQ(mode(P), 0755);
 }
 
+// The user's Temp and Users folders, or what lies in them, may be links to folders and files
+// elsewhere (another disk, a shared folder): the start-up closes nothing through them, and says in
+// the log what it left.
+TEST_F(CoreFoldersTest, LinkedFoldersAndFilesKeepTheModesOfWhatTheyLeadTo)
+{
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QStringList reports;
+    const Common::FileReport previous =
+        Common::setFileReport([&reports](const QString& path, const QString& text) { reports << path + ": " + text; });
+    struct Restore {
+        Common::FileReport previous;
+        ~Restore() { Common::setFileReport(std::move(previous)); }
+    } restore {previous};
+
+    // Outside the user data folder: folders and files open to others, as their owner wants them.
+    const QString outside = root.path() + "/elsewhere";
+    const QStringList outsideFolders {outside + "/temp", outside + "/users", outside + "/users/demo", outside + "/shared"};
+    const QStringList outsideFiles {outside + "/temp/logins.rdd", outside + "/temp/notes.txt",
+                                    outside + "/users/demo/Quorvex.xml", outside + "/shared.txt"};
+    for (const QString& folder : outsideFolders)
+        ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& file : outsideFiles)
+        ASSERT_TRUE(writeTestFile(file, "x"));
+    for (const QString& path : outsideFolders + outsideFiles)
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), outsideFolders.contains(path) ? 0755 : 0644), 0);
+
+    struct Case {
+        const char* what;
+        QStringList links;  // link, then what it leads to
+        QStringList logged; // the links the log names
+    };
+    auto folders = Start();
+    const QString users = Ask(*folders, 161);
+    const QString temp = Ask(*folders, 164);
+    const Case cases[] = {
+        {"Temp and Users are links", {temp, outside + "/temp", users, outside + "/users"}, {temp, users}},
+        // Inside real folders: a linked account folder, a linked file and a linked folder below an
+        // account.
+        {"links inside the folders",
+         {users + "/demo", outside + "/users/demo", temp + "/logins.rdd", outside + "/temp/logins.rdd",
+          users + "/real/Messages", outside + "/shared"},
+         {users + "/demo", temp + "/logins.rdd", users + "/real/Messages"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        for (const QString& folder : {users, temp}) {
+            if (QFileInfo(folder).isSymLink()) {
+                ASSERT_TRUE(QFile::remove(folder));
+            }
+            QDir(folder).removeRecursively(); // links inside go, not what they lead to
+        }
+        for (qsizetype i = 0; i < c.links.size(); i += 2) {
+            QDir().mkpath(QFileInfo(c.links[i]).absolutePath());
+            ASSERT_TRUE(QFile::link(c.links[i + 1], c.links[i])) << c.links[i].toStdString();
+        }
+        // The user's own folders and files beside the links are still closed to others.
+        ASSERT_TRUE(QDir().mkpath(temp));
+        ASSERT_TRUE(QDir().mkpath(users + "/real"));
+        const bool linkedTemp = QFileInfo(temp).isSymLink();
+        const bool linkedUsers = QFileInfo(users).isSymLink();
+        const QString own = temp + "/maindesktop.xml";
+        ASSERT_TRUE(writeTestFile(own, "x"));
+        for (const QString& path : {own, users + "/real"})
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), path == own ? 0644 : 0755), 0);
+
+        folders->CreateUserFolders();
+
+        for (const QString& path : outsideFolders)
+            EXPECT_EQ(mode(path), 0755) << path.toStdString();
+        for (const QString& path : outsideFiles)
+            EXPECT_EQ(mode(path), 0644) << path.toStdString();
+        for (qsizetype i = 0; i < c.links.size(); i += 2)
+            EXPECT_TRUE(QFileInfo(c.links[i]).isSymLink()) << c.links[i].toStdString();
+        // What lies in a linked folder is the link's business too.
+        EXPECT_EQ(mode(own), linkedTemp ? 0644 : 0600);
+        EXPECT_EQ(mode(users + "/real"), linkedUsers ? 0755 : 0700);
+        for (const QString& link : c.logged) {
+            const QString line = link + ": a symbolic link to " + QFileInfo(link).symLinkTarget();
+            EXPECT_EQ(reports.filter(line).size(), 1) << line.toStdString() << "\n" << reports.join('\n').toStdString();
+        }
+        EXPECT_EQ(reports.size(), c.logged.size()) << reports.join('\n').toStdString();
+    }
+}
+
 TEST_F(CoreFoldersTest, DemoFoldersApplyOnlyWithMultiUsersOne)
 {
     const QByteArray kestrin = "[FOLDERS]\nDemoDesk=/demo/desk\nDemoStrategy=/demo/strategy\nDemoTemplates=\n";
