@@ -49,10 +49,10 @@ HttpHelper::HttpHelper(QObject* parent, const QString& proxyHost, quint16 proxyP
 
 HttpHelper::~HttpHelper()
 {
-    // Nothing more is reported: the replies go with the manager, what they brought is dropped.
+    // Nothing more is reported: the replies go with the manager (deleting a reply drops its
+    // request and connection), what they brought is dropped.
     for (auto& [reply, transfer] : m_transfers) {
         reply->disconnect(this);
-        reply->abort();
         delete transfer.timer;
     }
     m_transfers.clear();
@@ -136,7 +136,7 @@ void HttpHelper::Get(const QString& address, const QString& targetFile, bool res
             // An answer that was reported already (a refusal still being read, a target found
             // complete) ends here without a second report.
             if (it->second.failed || it->second.complete)
-                AbortLater(reply);
+                EndLater(reply);
             else
                 Fail(reply, it->second, QStringLiteral("the transfer took too long"));
         });
@@ -169,7 +169,7 @@ void HttpHelper::OnMetaData(QNetworkReply* reply)
         transfer.complete = true;
         if (transfer.timer)
             transfer.timer->stop();
-        AbortLater(reply);
+        EndLater(reply);
         emit Done(false, QString());
         return;
     }
@@ -214,7 +214,7 @@ void HttpHelper::OnReadyRead(QNetworkReply* reply)
     }
 }
 
-void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& text, bool abort)
+void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& text, bool end)
 {
     // One end per request: a request reported failed or complete is not failed again.
     if (transfer.failed || transfer.complete)
@@ -224,23 +224,30 @@ void HttpHelper::Fail(QNetworkReply* reply, Transfer& transfer, const QString& t
     m_failed = true;
     m_lastError = text;
     // A reply left to read to its end stays bounded by the time-out.
-    if (abort) {
+    if (end) {
         if (transfer.timer)
             transfer.timer->stop();
-        AbortLater(reply);
+        EndLater(reply);
     }
     emit Done(true, text);
 }
 
-void HttpHelper::AbortLater(QNetworkReply* reply)
+void HttpHelper::EndLater(QNetworkReply* reply)
 {
-    // From the event loop: an abort here would finish the reply inside this call. Only a reply
-    // that has finished meanwhile is left alone: one with an error of its own (a body that does
-    // not decompress) may never finish on a connection the server keeps open.
-    QTimer::singleShot(0, reply, [reply] {
-        if (!reply->isFinished())
-            reply->abort();
-    });
+    // From the event loop, after what the reply has to say now.
+    QTimer::singleShot(0, reply, [this, reply] { End(reply); });
+}
+
+void HttpHelper::End(QNetworkReply* reply)
+{
+    // Ended already: its finished signal came first.
+    if (m_transfers.find(reply) == m_transfers.end())
+        return;
+    // The request ends here and its reply is deleted, which drops the request and its connection.
+    // It is never aborted: an abort is an error of its own, and the reply's own error (a refused
+    // status, a body that does not decompress) may have come already or be on its way from the
+    // network thread; a second error only makes Qt complain in the user's terminal.
+    OnFinished(reply);
 }
 
 void HttpHelper::OnError(QNetworkReply* reply)
@@ -248,12 +255,12 @@ void HttpHelper::OnError(QNetworkReply* reply)
     auto it = m_transfers.find(reply);
     if (it == m_transfers.end())
         return;
-    // The reply's own reason, before the abort that ends it puts "Operation canceled" in its place.
+    // The reply's own reason, as it said it.
     if (it->second.networkError.isEmpty())
         it->second.networkError = reply->errorString();
     // Most errors finish the reply at once; one that does not (a body that cannot be decompressed
     // on a connection kept open) is ended here rather than by a time-out, or never.
-    AbortLater(reply);
+    EndLater(reply);
 }
 
 void HttpHelper::FailBeforeStart(const QString& target, const QString& text)

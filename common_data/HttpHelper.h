@@ -21,9 +21,11 @@
 // Done (failed, text) comes when a request fails or answers 416 (at once) and once more when the
 // last running request has ended: a user reacting to the first Done must detach before the second.
 // A request reports its own end once: one found complete or failed is never failed again (by its
-// time-out, its size limit or the abort that ends it). A request reported failed, or whose reply
-// met an error of its own (a body that does not decompress), is aborted whatever error it has,
-// so that every request ends, within its time-out when it has one, with the final Done.
+// time-out, its size limit or its end). A request reported failed, or whose reply met an error of
+// its own (a body that does not decompress), is ended whatever error it has, so that every request
+// ends, within its time-out when it has one, with the final Done: the helper ends it itself and
+// deletes its reply, which drops its connection. A reply is never aborted: Qt takes one error per
+// reply, and the reply's own may still be on its way from the network thread.
 #pragma once
 
 #include <QByteArray>
@@ -58,6 +60,9 @@ public:
     // start to its end in milliseconds (0: none).
     void SetLimits(qint64 maxBytes, int timeoutMs);
 
+    // Whether a request has not ended yet (its final Done is still to come).
+    bool IsRunning() const { return !m_transfers.empty(); }
+
     static constexpr const char* USER_AGENT = "DownloadHttp1.0.0 (1.0.0)";
 
 signals:
@@ -83,8 +88,11 @@ private:
     void OnReadyRead(QNetworkReply* reply);
     void OnFinished(QNetworkReply* reply);
     void OnError(QNetworkReply* reply);
-    void Fail(QNetworkReply* reply, Transfer& transfer, const QString& text, bool abort = true);
-    static void AbortLater(QNetworkReply* reply);
+    void Fail(QNetworkReply* reply, Transfer& transfer, const QString& text, bool end = true);
+    // Ends the request from the event loop (End).
+    void EndLater(QNetworkReply* reply);
+    // Ends a request that has not ended yet, as its finished signal would, and deletes its reply.
+    void End(QNetworkReply* reply);
     // Ends a request that never reached the network (bad address): reported like the others.
     void FailBeforeStart(const QString& target, const QString& text);
     void FinishAll();

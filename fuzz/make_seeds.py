@@ -107,6 +107,8 @@ seed('tip_records', 'no_parent', bytes([0x80]) + tip(1, 0, 288, 60, 1, 2, 0, 0, 
 seed('tip_records', 'long_unterminated', bytes([0]) + tip(1, 0, 288, 60, 1, 5, 0, 0, 20000, 2))
 seed('tip_records', 'negative_length', bytes([0]) + tip(1, 0, -5, -5, 1, 1, 0, 0, 7, 3))
 seed('tip_records', 'hide_event_zero', bytes([0]) + struct.pack('<i', 0))
+# as many tips as an input holds, each asking for the longest text (cut where a tip cuts it)
+seed('tip_records', 'many_long_tips', bytes([0]) + tip(1, 0, 288, 60, 1, 2, 0, 0, 16384, 1, b'deal wide ') * 127)
 
 # ---- http_reply: flags, existing bytes, limit / 4, time-out, reply ------------------------------
 

@@ -3,10 +3,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <sys/resource.h>
 
 namespace fuzz {
 
@@ -34,5 +38,41 @@ inline QApplication& widgetApp()
     }();
     return *app;
 }
+
+// The time and memory one input may take, checked by the target itself, so that the replay of
+// the corpus fails on an input that outgrows them as a libFuzzer run does. Memory is the growth of
+// the process's peak resident size during the input. The bounds lie far above what an input
+// takes (milliseconds, a few megabytes), also on a loaded machine and under the sanitizers.
+class InputBudget {
+public:
+    InputBudget(int seconds, long megabytes) : m_seconds(seconds), m_megabytes(megabytes), m_peakKb(peakKb())
+    {
+        m_clock.start();
+    }
+
+    // Aborts, saying which bound was passed, when the input outgrew one.
+    void Check(const char* target) const
+    {
+        const qint64 ms = m_clock.elapsed();
+        const long grownMb = (peakKb() - m_peakKb) / 1024;
+        if (ms > qint64(m_seconds) * 1000 || grownMb > m_megabytes) {
+            std::fprintf(stderr, "%s: one input took %lld ms and %ld MB more at its peak (bounds: %d s, %ld MB)\n",
+                         target, static_cast<long long>(ms), grownMb, m_seconds, m_megabytes);
+            std::abort();
+        }
+    }
+
+private:
+    static long peakKb()
+    {
+        rusage usage {};
+        return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+    }
+
+    int m_seconds;
+    long m_megabytes;
+    long m_peakKb;
+    QElapsedTimer m_clock;
+};
 
 } // namespace fuzz

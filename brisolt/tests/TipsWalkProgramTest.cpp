@@ -59,8 +59,8 @@ protected:
     driver::ProgramFolder folder;
 };
 
-// The keyboard alone after the first login: Tab reaches each tip's close button (Return presses
-// one, Space another), the status bar's help, tips switch and "Messages (1)" (Return opens the
+// The keyboard alone after the first login: Escape closes the message's pop-up, which took the
+// keyboard; Tab reaches each tip's close button (Return presses one, Space another), the status bar's help, tips switch and "Messages (1)" (Return opens the
 // message list) and the support button; Escape closes the tip left, and the switch offers the
 // tips again.
 TEST_F(TipsWalk, TheKeyboardReachesTheTipsTheStatusBarAndTheSupportButton)
@@ -75,6 +75,8 @@ TEST_F(TipsWalk, TheKeyboardReachesTheTipsTheStatusBarAndTheSupportButton)
     EXPECT_FALSE(value("tip_text").isEmpty()) << context;
     EXPECT_NE(value("tip_text"), QStringLiteral("none")) << context;
     EXPECT_EQ(value("messages_before"), QStringLiteral("Messages (1)")) << context;
+    // The message's pop-up took the keyboard; Escape closes it.
+    EXPECT_EQ(value("popup_closed"), QStringLiteral("1")) << context;
 
     EXPECT_NE(value("tabs_to_tip_close"), QStringLiteral("none")) << context;
     EXPECT_EQ(value("tips_after_return"), QStringLiteral("2")) << context;

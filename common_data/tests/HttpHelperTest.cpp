@@ -344,9 +344,11 @@ TEST_F(HttpHelperTest, ARefusedAnswerThatNeverEndsStopsAtTheTimeOut)
 // A body that says it is gzip and is not, on a connection the server keeps open: the network
 // manager cannot decompress it and never finishes the reply by itself. The request fails and
 // ends at once all the same, with or without a time-out, with its final report (after the report
-// of a refused status when one came first); the target is not left behind.
+// of a refused status when one came first); the target is not left behind, and the reply is not
+// given a second error (Qt would say "Internal problem, this method must only be called once").
 TEST_F(HttpHelperTest, ABodyThatDoesNotDecompressEndsTheRequestOnAConnectionKeptOpen)
 {
+    MessageCapture messages;
     struct Case {
         const char* what;
         QByteArray reply;
@@ -394,9 +396,12 @@ TEST_F(HttpHelperTest, ABodyThatDoesNotDecompressEndsTheRequestOnAConnectionKept
             EXPECT_EQ(download.reports.size(), c.reports);
             EXPECT_FALSE(QFileInfo::exists(Target("part")));
             delete helper;
+            // What the deleted reply leaves for the event loop.
+            QCoreApplication::processEvents();
         }
     }
     qDeleteAll(open);
+    EXPECT_FALSE(MessageCapture::All().contains(QLatin1String("only be called once"))) << MessageCapture::All().toStdString();
 }
 
 // A 416 to a continued download on a connection the server keeps open, without a length: the

@@ -30,11 +30,30 @@ bool GuardedWebView::event(QEvent* event)
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child && child->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(child);
-            if (!widget->isWindow())
+            if (!widget->isWindow()) {
                 widget->setMinimumSize(widget->minimumSize().expandedTo(QSize(1, 1)));
+                NameInputWidget(widget);
+                // Named again as it takes the keyboard: the owner may have renamed the view since.
+                widget->installEventFilter(this);
+            }
         }
     }
     return QWebEngineView::event(event);
+}
+
+bool GuardedWebView::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && object->isWidgetType() && object->parent() == this)
+        NameInputWidget(static_cast<QWidget*>(object));
+    return QWebEngineView::eventFilter(object, event);
+}
+
+void GuardedWebView::NameInputWidget(QWidget* widget) const
+{
+    if (widget->accessibleName() != accessibleName())
+        widget->setAccessibleName(accessibleName());
+    if (widget->accessibleDescription() != accessibleDescription())
+        widget->setAccessibleDescription(accessibleDescription());
 }
 
 bool GuardedWebView::SetUrl(const QUrl& url)

@@ -8,6 +8,10 @@
 // height of 0 and grown afterwards kept an empty body on the screen for seconds in about one
 // case of five when another page had started the engine before, though the page had drawn its
 // frame (the widget's own picture held it); one pixel from its first show on avoids that.
+//
+// That widget takes the keyboard for the view (its focus proxy): it reads the view's accessible
+// name and description, so that a screen reader meets a Tab stop with a name, whatever the
+// engine's own reading of it.
 #pragma once
 
 #include <QUrl>
@@ -46,8 +50,12 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // The drawing widget reads the view's name and description.
+    void NameInputWidget(QWidget* widget) const;
+
     GuardedWebPage* m_page = nullptr;
 };
 

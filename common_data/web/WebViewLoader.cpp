@@ -36,6 +36,16 @@ void reportPlainPages(const QString& reason)
     reportFile(program, QStringLiteral("pages are shown as plain text without Qt WebEngine: %1").arg(reason));
 }
 
+// Qt WebEngine on Linux builds its pages' accessibility tree (headings, paragraphs and links as
+// nodes a screen reader reads and walks) only when told so before it starts; told so, it follows
+// whether an accessibility client is active (at its start or later), and builds nothing while none
+// is. A value set from outside is kept.
+void enablePageAccessibility()
+{
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+}
+
 } // namespace
 
 bool webEngineCanStart(bool root, bool sandboxOffByEnvironment, const QString& chromiumFlags,
@@ -73,6 +83,8 @@ QWidget* createGuardedWebView(QWidget* parent, QString* error)
             *error = reason;
         return new PlainTextPage(parent);
     }
+    if (!plugin().IsLoaded())
+        enablePageAccessibility();
     auto create = reinterpret_cast<CreateView>(plugin().Entry(error));
     return create ? create(parent) : nullptr;
 }

@@ -2,6 +2,9 @@
 // "Plugins/libQuillWebView.so" beside the library that holds this code (the module), or beside
 // the program, and keeps it for the rest of the process. So Qt WebEngine is loaded only when a
 // page is first shown, never at start.
+// Before it loads the plug-in, the loader asks Qt WebEngine for the pages' accessibility tree,
+// which the engine then builds whenever an accessibility client (a screen reader) is active:
+// headings, paragraphs and links are read and reached as such.
 //
 // A view is a Common::GuardedWebView reached through its meta-object: slots and invokables
 // SetHtml(QString), SetUrl(QUrl), SetPageAttribute(QString,bool), SetDefaultFont(QString,int),

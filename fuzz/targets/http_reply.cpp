@@ -6,7 +6,8 @@
 // "Content-Range" and the body are Qt's to read and the helper's to judge. However the reply
 // goes, the helper reports its end, at most twice and each time alike (a request found complete
 // is never failed afterwards), leaves the target in place when it reports success, and leaves no
-// target beyond its size limit; a request the time-out ends is reported within it.
+// target beyond its size limit; a request the time-out ends is reported within it. Qt never
+// complains of a reply ended twice (an abort after the reply's own error).
 #include "fuzz.h"
 #include "support.h"
 
@@ -24,6 +25,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -71,9 +73,23 @@ private:
     std::map<QTcpSocket*, QByteArray> m_heads; // the request read so far, per connection
 };
 
+// Qt's word for a reply that was given a second error (an abort after its own): a fault of the
+// helper here, never of the input.
+QtMessageHandler g_previousHandler = nullptr;
+void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("this method must only be called once"))) {
+        std::fprintf(stderr, "http_reply: %s\n", qPrintable(message));
+        std::abort();
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 struct Environment {
     Environment()
     {
+        g_previousHandler = qInstallMessageHandler(watchMessages);
         static int argc = 1;
         static char name[] = "quill_fuzz";
         static char* argv[] = {name, nullptr};
@@ -116,7 +132,6 @@ FUZZ_TARGET(http_reply)
 
     int reports = 0;
     int failures = 0;
-    bool finished = false;
     {
         Common::HttpHelper helper(nullptr);
         helper.SetLimits(maxBytes, timeoutMs);
@@ -133,9 +148,8 @@ FUZZ_TARGET(http_reply)
         auto* manager = helper.findChild<QNetworkAccessManager*>();
         if (!refused && !manager)
             std::abort();
-        if (manager)
-            QObject::connect(manager, &QNetworkAccessManager::finished, [&finished] { finished = true; });
-        while (refused ? reports == 0 : !finished) {
+        // Every request reports at least once, and has ended when it has no request running.
+        while (reports == 0 || helper.IsRunning()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             // A request with a time-out ends near it; one without ends when the server closes.
             if (clock.elapsed() > 20000 + 4 * timeoutMs)

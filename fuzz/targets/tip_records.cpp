@@ -4,7 +4,9 @@
 // live widget, a live Qt Quick item or an address that is neither), its kind, size, style, pointer
 // type, offset and a text of the length it states (with or without terminator, or no text at all).
 // A refused request creates and writes nothing; an accepted one gives a window id other than 0
-// and a tip whose text is at most the cut length; every tip goes with CloseAll.
+// and a tip whose text is at most the cut length and whose size is at most the screen's available
+// area, whatever size it asked for; every tip goes with CloseAll. An input takes at most 10 s and
+// 512 MB more at its peak (a tip as large as asked took 28 s and 1 GB).
 #include "fuzz.h"
 #include "support.h"
 
@@ -14,9 +16,11 @@
 #include "quorvex/windows/TipsWindowManager.h"
 #include "quorvex/windows/TooltipWidget.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
@@ -107,6 +111,7 @@ FUZZ_TARGET(tip_records)
     static Host host;
     static MessageStorageModule::CTipsWindowManager manager(host);
     static MainGui::CTipsManager mainTips(nullptr, nullptr, std::make_shared<Msg::TipsWindowClient>(nullptr));
+    const fuzz::InputBudget budget(10, 512);
     host.parent = data[0] & 0x80 ? nullptr : &scene.window;
     host.account = data[0] & 0x40 ? QString() : QStringLiteral("ACC");
 
@@ -139,10 +144,13 @@ FUZZ_TARGET(tip_records)
         if (manager.ShowTip(nullptr, &unused) != 1 || unused != 0)
             std::abort();
     }
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     for (MsgGui::AbstractTooltipWidget* tip : manager.Tips()) {
         if (auto* tooltip = qobject_cast<MsgGui::TooltipWidget*>(tip))
-            if (tooltip->Label()->text().size() > 16384)
+            if (tooltip->Label()->text().size() > MessageStorageModule::CTipsWindowManager::MAX_TEXT_UNITS)
                 std::abort();
+        if (tip->width() > screen.width() || tip->height() > screen.height())
+            std::abort(); // a tip larger than the screen
     }
     int32_t count = -1;
     if (manager.GetTipWindowCount(&count) == 0 && size_t(count) != manager.Tips().size())
@@ -169,4 +177,5 @@ FUZZ_TARGET(tip_records)
     mainTips.OnHideTipsWindow(&event);
     mainTips.OnHideTipsWindow(nullptr);
     (void)mainTips.GetTipsForLevel(int(int8_t(data[0])));
+    budget.Check("tip_records");
 }

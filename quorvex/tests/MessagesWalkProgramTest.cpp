@@ -148,6 +148,37 @@ TEST_F(MessagesWalk, ARefusalTickedBeforeExitHoldsAtTheNextStart)
     EXPECT_EQ(at(seen, "ticked_next"), "1") << context;
 }
 
+// A message page with a heading, paragraphs and a link, as tall as the window, offered at the
+// first login: the pop-up stands over the login's tips (seen in its picture), and a screen reader
+// finds the page's parts as nodes of their own. Tab walks the pop-up as it reads (the title
+// line, the close button, the page's link, "Details"), and every focus event names what the keys
+// are on. Left with the keyboard on "Details" for twice its display time, the pop-up is still
+// there; Escape closes it.
+TEST_F(MessagesWalk, APopupHeldByTheKeyboardStaysUntilEscapeAndReadsItsPageAsNodes)
+{
+    // A page as tall as the window: the pop-up reaches up over the login's tips.
+    QByteArray week;
+    for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"})
+        week += QByteArray(day) + ": the central banks may speak; spreads may widen around the news, and a "
+                                  "position held over the news may be closed by its stop at a price far from "
+                                  "the one you set. ";
+    AddMessage(155, "<html><head><title>Rates for the week</title></head><body><h3>Rates for the week</h3><p>"
+                        + week.repeated(4) + "</p><p>See <a href=\"https://example.org/rates\">today's rates</a> before you trade.</p>"
+                               "</body></html>",
+               "<html><body><p>The week's rates.</p></body></html>");
+    const auto seen = Walk("keys");
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    ASSERT_EQ(at(seen, "login"), "1") << context;
+    ASSERT_EQ(at(seen, "popup"), "1") << context;
+    EXPECT_EQ(at(seen, "page_nodes"), "heading:Rates for the week|paragraph|paragraph|link:today's rates") << context;
+    EXPECT_EQ(at(seen, "focus_unnamed"), std::string()) << context;
+    EXPECT_EQ(at(seen, "popup_tabs"), "link:Messages (1)|push button:Close|link:today's rates|link:Details") << context;
+    EXPECT_EQ(at(seen, "kept"), "1") << context;
+    EXPECT_EQ(at(seen, "escaped"), "1") << context;
+    EXPECT_EQ(at(seen, "exit"), "0") << context;
+}
+
 // Level 2 and the chart's horizontal-line tool, as a screen reader and a keyboard user meet them:
 // message 151's pop-up is announced as a notification and read with its title, its text and its
 // links; its "Details" opens the list, whose page reads the message's text, whose controls Tab
@@ -175,6 +206,8 @@ TEST_F(MessagesWalk, TheSampleMessageIsReadAnnouncedAndWalkedByTheKeyboard)
 
     ASSERT_EQ(at(seen, "list"), "1") << context;
     EXPECT_EQ(at(seen, "list_page"), "1") << context;
+    // Its page reads its heading and its paragraph as nodes of their own.
+    EXPECT_EQ(at(seen, "list_page_nodes"), "heading:Horizontal lines|paragraph") << context;
     // The list opens with the keyboard on its current row; the box under the page is greyed for
     // this kind of message and left out.
     EXPECT_EQ(at(seen, "list_focus"), "list item:Horizontal lines") << context;

@@ -1,6 +1,7 @@
 // The message pop-up with its real guarded web page (Qt WebEngine under Xvfb): the body is seen on
 // the screen after the pop-up opens, also when another page has already started the engine; a page
-// taller than the screen scrolls inside a pop-up whose top stays on the screen.
+// taller than the screen scrolls inside a pop-up whose top stays on the screen; a screen reader
+// reads the page's heading, paragraphs and links as nodes.
 #include "common_data/Module.h"
 #include "common_data/web/WebViewLoader.h"
 #include "quorvex/windows/MessageWidget.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -72,6 +75,27 @@ public:
     }
 };
 
+MessagePopupRequest requestFor(QWidget* anchor, int32_t id)
+{
+    MessagePopupRequest r{};
+    r.anchor = reinterpret_cast<intptr_t>(anchor);
+    r.width = 370;
+    r.height = 120;
+    r.messageId = id;
+    return r;
+}
+
+// Shows the message's pop-up, kept open until it is closed.
+QPointer<MessageWidget> showKept(CMsgWindowManager& manager, QWidget* anchor, int32_t id)
+{
+    const MessagePopupRequest r = requestFor(anchor, id);
+    manager.ShowPopup(&r, nullptr);
+    QPointer<MessageWidget> popup = manager.Popup();
+    if (popup)
+        popup->SetDisplayTime(0);
+    return popup;
+}
+
 // Whether the pop-up's page shows the black block on the screen (read back from the X server).
 bool bodyOnScreen(MessageWidget* popup)
 {
@@ -94,11 +118,7 @@ bool bodyOnScreen(MessageWidget* popup)
 // (the window is then saved as "popup_blank_<id>.png" in the temporary folder).
 qint64 showAndTime(CMsgWindowManager& manager, QWidget* anchor, int32_t id, qint64 limitMs)
 {
-    MessagePopupRequest r{};
-    r.anchor = reinterpret_cast<intptr_t>(anchor);
-    r.width = 370;
-    r.height = 120;
-    r.messageId = id;
+    const MessagePopupRequest r = requestFor(anchor, id);
     QElapsedTimer clock;
     clock.start();
     manager.ShowPopup(&r, nullptr);
@@ -183,15 +203,8 @@ TEST(PopupWeb, ATallPageScrollsInsideAPopupWhoseTopStaysOnTheScreen)
              "<html><body><p>Start of the message</p><div style=\"background-color: #000000; width: 200px; "
              "height: 2000px;\"></div><p>End of the message</p></body></html>");
     CMsgWindowManager manager(host);
-    MessagePopupRequest r{};
-    r.anchor = reinterpret_cast<intptr_t>(anchor);
-    r.width = 370;
-    r.height = 120;
-    r.messageId = 1;
-    manager.ShowPopup(&r, nullptr);
-    QPointer<MessageWidget> popup = manager.Popup();
+    QPointer<MessageWidget> popup = showKept(manager, anchor, 1);
     ASSERT_TRUE(popup);
-    popup->SetDisplayTime(0);
     // The page answers its height once it is laid out; a loaded machine takes its time.
     ASSERT_TRUE(QTest::qWaitFor([popup] { return popup && popup->PageHeight() > 2000; }, 60000));
     QTest::qWait(500);
@@ -208,6 +221,89 @@ TEST(PopupWeb, ATallPageScrollsInsideAPopupWhoseTopStaysOnTheScreen)
     }
     EXPECT_LT(popup->WebView()->height(), popup->PageHeight());
     QGuiApplication::primaryScreen()->grabWindow(window.winId()).save(QDir::temp().filePath(QStringLiteral("popup_tall.png")));
+    manager.ClosePopup();
+}
+
+// The roles and names of the nodes below an interface, depth first.
+void collectNodes(QAccessibleInterface* node, std::vector<std::pair<QAccessible::Role, QString>>& out, int depth = 0)
+{
+    if (!node || depth > 40)
+        return;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (!child)
+            continue;
+        out.emplace_back(child->role(), child->text(QAccessible::Name));
+        collectNodes(child, out, depth + 1);
+    }
+}
+
+// With a screen reader active, the page reads its heading, paragraphs and link as nodes of their
+// own (Qt WebEngine builds its tree only when asked before it starts), and the widget that takes
+// the keyboard for the page is a Tab stop with the page's name, between the close button and
+// "Details".
+TEST(PopupWeb, AScreenReaderReadsThePageAsNodesAndItsTabStopByName)
+{
+    QWidget window;
+    window.setGeometry(0, 0, 1000, 700);
+    auto* anchor = new QWidget(&window);
+    anchor->setGeometry(120, 650, 80, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The engine runs, and then a screen reader starts (a real one active at the engine's start is
+    // the walk's case; here the platform's bridge would not call it active).
+    QWidget* other = Common::createGuardedWebView(&window);
+    ASSERT_TRUE(other);
+    other->setGeometry(0, 0, 300, 1);
+    QMetaObject::invokeMethod(other, "SetHtml", Q_ARG(QString, QStringLiteral("<p>Prospects</p>")));
+    ASSERT_TRUE(QTest::qWaitFor([other] { return other->property("contentHeight").toInt() > 0; }, 30000));
+    QAccessible::setActive(true);
+    WindowHost host;
+    host.parent = &window;
+    host.Add(1, "Rates", "<html><body><h3>Rates for the week</h3><p>Spreads may widen.</p>"
+                         "<p>See <a href=\"https://example.org/rates\">today's rates</a>.</p></body></html>");
+    CMsgWindowManager manager(host);
+    QPointer<MessageWidget> popup = showKept(manager, anchor, 1);
+    ASSERT_TRUE(popup);
+    QWidget* view = popup->WebView();
+    ASSERT_TRUE(view);
+
+    std::vector<std::pair<QAccessible::Role, QString>> nodes;
+    auto has = [&nodes](QAccessible::Role role, const QString& name) {
+        return std::any_of(nodes.begin(), nodes.end(), [&](const auto& node) {
+            return node.first == role && (name.isNull() || node.second == name);
+        });
+    };
+    // The engine builds the tree as the page is laid out; a loaded machine takes its time.
+    const bool read = QTest::qWaitFor(
+        [&] {
+            nodes.clear();
+            collectNodes(QAccessible::queryAccessibleInterface(view), nodes);
+            return has(QAccessible::Heading, QString()) && has(QAccessible::Link, QString());
+        },
+        60000);
+    ASSERT_TRUE(read) << nodes.size() << " nodes";
+    EXPECT_TRUE(has(QAccessible::Heading, QStringLiteral("Rates for the week")));
+    EXPECT_TRUE(has(QAccessible::Paragraph, QString()));
+    EXPECT_TRUE(has(QAccessible::Link, QStringLiteral("today's rates")));
+
+    // Tab from the close button reaches the page, named as the page; out of the page's link it
+    // reaches "Details".
+    QWidget* input = nullptr;
+    QMetaObject::invokeMethod(view, "InputWidget", Q_RETURN_ARG(QWidget*, input));
+    ASSERT_TRUE(input);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    popup->CloseButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(popup->CloseButton(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), input);
+    EXPECT_EQ(input->accessibleName(), view->accessibleName());
+    EXPECT_FALSE(input->accessibleName().isEmpty());
+    for (int i = 0; i < 3 && QApplication::focusWidget() == input; ++i) {
+        QTest::keyClick(input, Qt::Key_Tab);
+        (void)QTest::qWaitFor([popup] { return QApplication::focusWidget() == popup->FooterLabel(); }, 5000);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), popup->FooterLabel());
     manager.ClosePopup();
 }
 

@@ -4,10 +4,13 @@
 // the web view's invokables and signals, so no web engine is loaded here.
 #include "common_data/Module.h"
 #include "common_data/platform/Links.h"
+#include "common_data/tests/support/Contrast.h"
 #include "quorvex/windows/LinkHandler.h"
 #include "quorvex/windows/MessageWidget.h"
 #include "quorvex/windows/MsgWindowManager.h"
 #include "quorvex/windows/PageTemplates.h"
+#include "quorvex/windows/TooltipWidget.h"
+#include "quorvex/windows/Wrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +23,14 @@
 #include <QMessageBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -311,6 +317,18 @@ protected:
         host.Add(2, "Second", "two");
         host.Add(3, "<b>%3", "");
     }
+    // A field of the main window that has the keyboard, the window being active.
+    QLineEdit* FocusedField()
+    {
+        auto* field = new QLineEdit(window.get());
+        field->setGeometry(10, 10, 100, 20);
+        field->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+        return field;
+    }
     MessagePopupRequest Request(int32_t id) const
     {
         MessagePopupRequest r{};
@@ -416,16 +434,53 @@ TEST_F(PopupManagerTest, CommandLinksOfAMessageAreClickableAsWritten)
         << page->loads[0].toStdString();
 }
 
-TEST_F(PopupManagerTest, ClosesAfterItsDisplayTime)
+// Left alone it closes after its display time. While it holds the keyboard or the mouse is over
+// it, it stays (a reader listening to it, a user reading it); the time starts again, whole, when
+// they leave.
+TEST_F(PopupManagerTest, ClosesAfterItsDisplayTimeUnlessTheKeyboardOrTheMouseIsInIt)
 {
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(field = FocusedField());
+
     const MessagePopupRequest r = Request(1);
     manager->ShowPopup(&r, nullptr);
-    MessageWidget* popup = manager->Popup();
+    QPointer<MessageWidget> popup = manager->Popup();
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->DisplayTime(), 10000);
-    EXPECT_TRUE(popup->Timer()->isActive());
+    // It took the keyboard as it showed.
+    EXPECT_TRUE(popup->HoldsUser());
+    EXPECT_FALSE(popup->Timer()->isActive());
     popup->SetDisplayTime(30);
+    QTest::qWait(300);
+    ASSERT_TRUE(popup);
+    // Tab walks inside it: still held.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), popup->CloseButton());
+    QTest::qWait(300);
+    ASSERT_TRUE(popup);
+    // The keyboard goes back to the field: the time runs.
+    field->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(popup->HoldsUser());
+    EXPECT_TRUE(popup->Timer()->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(manager->PopupId() == 0, 2000);
+    EXPECT_FALSE(manager->Popup());
+
+    // The mouse over it keeps it; it closes once the mouse has left.
+    manager->ShowPopup(&r, nullptr);
+    popup = manager->Popup();
+    ASSERT_TRUE(popup);
+    popup->SetDisplayTime(30);
+    field->setFocus(Qt::MouseFocusReason);
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), popup->mapToGlobal(QPointF(20, 20)));
+    QApplication::sendEvent(popup, &enter);
+    EXPECT_TRUE(popup->HoldsUser());
+    QTest::qWait(300);
+    ASSERT_TRUE(popup);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(popup, &leave);
+    EXPECT_TRUE(popup->Timer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 2000);
     EXPECT_FALSE(manager->Popup());
 
     // A display time of 0, set while the pop-up shows, keeps it open.
@@ -586,16 +641,14 @@ TEST_F(PopupManagerTest, AScreenReaderReadsANotificationWithItsTitleTextAndLinks
 
 // The pop-up takes the keyboard as it shows: Tab goes through its title line, close button, page
 // and "Details" in that order, Space presses the link it is on, and Escape closes it and gives the
-// keyboard back to the field that had it.
+// keyboard back to the field that had it, before a shortcut of the main window on Escape.
 TEST_F(PopupManagerTest, TheKeyboardWalksThePopupAndEscapeGivesTheKeyboardBack)
 {
-    auto* field = new QLineEdit(window.get());
-    field->setGeometry(10, 10, 100, 20);
-    field->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(field = FocusedField());
+    int windowEscapes = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window.get());
+    QObject::connect(shortcut, &QShortcut::activated, [&windowEscapes] { ++windowEscapes; });
 
     const MessagePopupRequest r = Request(1);
     manager->ShowPopup(&r, nullptr);
@@ -613,6 +666,7 @@ TEST_F(PopupManagerTest, TheKeyboardWalksThePopupAndEscapeGivesTheKeyboardBack)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
     EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(windowEscapes, 0);
 
     // Space on "Details" opens the list.
     manager->ShowPopup(&r, nullptr);
@@ -621,6 +675,84 @@ TEST_F(PopupManagerTest, TheKeyboardWalksThePopupAndEscapeGivesTheKeyboardBack)
     QTest::keyClick(manager->Popup()->FooterLabel(), Qt::Key_Space);
     EXPECT_FALSE(manager->Popup());
     EXPECT_EQ(host.dialogs.size(), 1u);
+}
+
+// Over a main window of a colour no part of the pop-up has: nothing of it shows through the
+// pop-up's body, the band between the page and "Details" among it. A tip made after the pop-up
+// (the login's tips) stays under it while it shows.
+TEST_F(PopupManagerTest, TheBodyIsOpaqueAndStaysAboveTipsMadeAfterIt)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    const MessagePopupRequest r = Request(1);
+    manager->ShowPopup(&r, nullptr);
+    QPointer<MessageWidget> popup = manager->Popup();
+    ASSERT_TRUE(popup);
+    emit pageOf(popup)->ContentHeightChanged(80);
+    const QRect body = popup->rect().marginsRemoved(popup->layout()->contentsMargins());
+    const QImage image = window->grab(popup->geometry()).toImage();
+    int through = 0;
+    for (int y = body.top(); y <= body.bottom(); ++y)
+        for (int x = body.left(); x <= body.right(); ++x)
+            through += image.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
+    EXPECT_EQ(through, 0);
+    // The band between the page and "Details" has the page's colour.
+    const int band = (pageOf(popup)->geometry().bottom() + popup->FooterLabel()->geometry().top()) / 2;
+    EXPECT_EQ(image.pixelColor(body.center().x(), band), MessageWidget::BodyColour());
+
+    // A tip above an element under the pop-up's right part.
+    auto* tipAnchor = new QWidget(window.get());
+    tipAnchor->setGeometry(700, 640, 40, 20);
+    tipAnchor->show();
+    auto* tip = new TooltipWidget(CreateWrapper(tipAnchor, 0), window.get());
+    tip->SetText(QStringLiteral("A tip of the login"));
+    tip->SetPointerType(PointerBottomLeft);
+    tip->UpdatePosition();
+    ASSERT_TRUE(tip->isVisible());
+    const QRegion both = tip->mask().translated(tip->pos()) & popup->geometry();
+    ASSERT_FALSE(both.isEmpty());
+    const QPoint shared = both.begin()->center();
+    QWidget* top = window->childAt(shared);
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top == popup || popup->isAncestorOf(top)) << top->metaObject()->className();
+    manager->ClosePopup();
+    // Without the pop-up the tip is seen again.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    top = window->childAt(shared);
+    EXPECT_TRUE(top == tip || tip->isAncestorOf(top));
+}
+
+// The close button's cross reads as a control against the title line (3:1 at least), Tab reaches
+// the button and a frame shows that it has the keyboard; Return closes the pop-up.
+TEST_F(PopupManagerTest, TheCloseButtonIsSeenAndShowsTheKeyboard)
+{
+    const QImage cross = QImage(QStringLiteral(":/closeLighter.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(cross.isNull());
+    double lowest = 21;
+    for (int y = 0; y < cross.height(); ++y)
+        for (int x = 0; x < cross.width(); ++x)
+            if (qAlpha(cross.pixel(x, y)) == 255)
+                lowest = std::min(lowest, testsupport::contrastRatio(cross.pixelColor(x, y), MessageWidget::HeaderColour()));
+    EXPECT_GE(lowest, 3.0);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const MessagePopupRequest r = Request(1);
+    manager->ShowPopup(&r, nullptr);
+    QPointer<MessageWidget> popup = manager->Popup();
+    ASSERT_TRUE(popup);
+    const QRect button = popup->CloseButton()->geometry();
+    EXPECT_EQ(popup->grab().toImage().pixelColor(button.left() - 2, button.center().y()), MessageWidget::HeaderColour());
+    popup->CloseButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(popup->CloseButton()->hasFocus());
+    const QImage focused = popup->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(button.left() - 2, button.center().y()), MessageWidget::FocusFrameColour());
+    EXPECT_EQ(focused.pixelColor(button.center().x(), button.bottom() + 2), MessageWidget::FocusFrameColour());
+    QTest::keyClick(popup->CloseButton(), Qt::Key_Return);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST_F(PopupManagerTest, ClearedSessionLeavesNoPopup)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -536,6 +537,43 @@ TEST_F(Tips, ATipCutToNothingStaysHidden)
     ASSERT_TRUE(Last());
     EXPECT_TRUE(anchor->isVisible());
     EXPECT_FALSE(Last()->isVisible());
+}
+
+// Any module may ask for any size: a tip is never larger than the screen's available area, from
+// the size it holds until it is placed to the size its text would take, and a text longer than a
+// tip could show is cut. A request for a tip of
+// 15,648 x 15,361 (found by the fuzz target tip_records) took 28 s and 1 GB when honoured.
+TEST_F(Tips, ATipIsNeverLargerThanTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case {
+        QSize asked;
+        QSize bounded;
+    };
+    for (const Case& c : {Case {QSize(15648, 15361), screen}, Case {QSize(-5, -5), QSize(0, 0)},
+                          Case {QSize(260, 200), QSize(260, 200)}, Case {QSize(100, 1 << 30), QSize(100, screen.height())}}) {
+        EXPECT_EQ(BoundedToScreen(c.asked, &main), c.bounded) << c.asked.width() << "x" << c.asked.height();
+    }
+
+    TipRequest huge = Request(anchor, 0);
+    huge.width = 15648;
+    huge.height = 15361;
+    ASSERT_EQ(manager.ShowTip(&huge, nullptr), 0);
+    ASSERT_TRUE(Last());
+    EXPECT_LE(Last()->width(), screen.width());
+    EXPECT_LE(Last()->height(), screen.height());
+    // A text far taller than the screen at the tip's width.
+    std::u16string words;
+    for (int i = 0; i < 2000; ++i)
+        words += u"trade ";
+    TipRequest tall = Request(anchor, 0, words);
+    ASSERT_EQ(manager.ShowTip(&tall, nullptr), 0);
+    ASSERT_TRUE(Last());
+    EXPECT_EQ(Last()->width(), TooltipWidget::TIP_WIDTH);
+    EXPECT_LE(Last()->height(), screen.height());
+    // Its text is cut where no tip could show more.
+    EXPECT_LE(Last()->Label()->text().size(), CTipsWindowManager::MAX_TEXT_UNITS);
+    EXPECT_GE(Last()->Label()->text().size(), CTipsWindowManager::MAX_TEXT_UNITS - 1);
 }
 
 TEST_F(Tips, TextIsTrimmedAndNumberKept)

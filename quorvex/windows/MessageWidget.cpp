@@ -6,6 +6,7 @@
 #include "quorvex/windows/PopupAccessible.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -100,24 +101,28 @@ MessageWidget::MessageWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
         column->addWidget(m_view);
     column->addWidget(m_footerLabel);
 
-    // The keyboard reads it as it is read: the title line, the close button, the page, "Details".
-    CloseButton()->setFocusPolicy(Qt::TabFocus);
-    setTabOrder(m_titleLabel, CloseButton());
-    if (m_view) {
-        setTabOrder(CloseButton(), m_view);
-        setTabOrder(m_view, m_footerLabel);
-    } else {
-        setTabOrder(CloseButton(), m_footerLabel);
-    }
+    LetKeysReachCloseButton();
+    OrderTabStops();
+    // The web view makes the widget that takes its keys (its focus proxy) once its page starts,
+    // placed at the end of the window's Tab chain: it is put in its place as it comes and once
+    // the page has answered its height.
+    if (m_view)
+        m_view->installEventFilter(this);
 
     m_timer->setInterval(DISPLAY_TIME_MS);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &QWidget::close);
     connect(this, &AbstractTooltipWidget::closed, m_timer, &QTimer::stop);
+    // A reader listening to it, or a user reading it, keeps it.
+    connect(qApp, &QApplication::focusChanged, this, &MessageWidget::OnFocusChanged);
     RenewAccessible(this, QAccessible::Notification);
 }
 
-MessageWidget::~MessageWidget() = default;
+MessageWidget::~MessageWidget()
+{
+    // The widget's own destructor moves the keyboard away and says so: this part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MessageWidget::SetTexts(const QString& messages, const QString& details)
 {
@@ -266,6 +271,8 @@ void MessageWidget::OnContentHeightChanged(int height)
         return;
     m_reloading = false;
     m_pageHeight = std::max(height, 0);
+    // The page has its drawing widget by now.
+    OrderTabStops();
     FitPage();
     setFixedSize(sizeHint());
     UpdatePosition();
@@ -295,8 +302,72 @@ void MessageWidget::UpdatePosition()
 void MessageWidget::showEvent(QShowEvent* event)
 {
     AbstractTooltipWidget::showEvent(event);
-    if (!m_timer->isActive() && m_timer->interval() > 0)
+    if (!m_timer->isActive())
+        RestartTimer();
+}
+
+bool MessageWidget::HoldsUser() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    return m_pointerInside || (focused && (focused == this || isAncestorOf(focused)));
+}
+
+void MessageWidget::RestartTimer()
+{
+    if (HoldsUser() || !isVisible() || m_timer->interval() <= 0)
+        m_timer->stop();
+    else
         m_timer->start();
+}
+
+void MessageWidget::OnFocusChanged(QWidget* old, QWidget* now)
+{
+    auto inside = [this](QWidget* widget) { return widget && (widget == this || isAncestorOf(widget)); };
+    if (inside(now))
+        m_timer->stop();
+    else if (inside(old))
+        RestartTimer();
+}
+
+void MessageWidget::enterEvent(QEnterEvent* event)
+{
+    AbstractTooltipWidget::enterEvent(event);
+    m_pointerInside = true;
+    m_timer->stop();
+}
+
+void MessageWidget::leaveEvent(QEvent* event)
+{
+    AbstractTooltipWidget::leaveEvent(event);
+    m_pointerInside = false;
+    RestartTimer();
+}
+
+void MessageWidget::OrderTabStops()
+{
+    // The keyboard reads it as it is read: the title line, the close button, the page (its links
+    // among it), "Details". A web view takes no keys itself but through its focus proxy.
+    QWidget* page = m_view && m_view->focusProxy() ? m_view->focusProxy() : m_view;
+    setTabOrder(m_titleLabel, CloseButton());
+    if (page && page->focusPolicy() != Qt::NoFocus) {
+        setTabOrder(CloseButton(), page);
+        setTabOrder(page, m_footerLabel);
+    } else {
+        setTabOrder(CloseButton(), m_footerLabel);
+    }
+}
+
+bool MessageWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == m_view && event->type() == QEvent::ChildPolished)
+        OrderTabStops();
+    // A window made beside it later (a tip of the login) would cover it: it stays on top.
+    if (object == parentWidget() && event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child != this && child->isWidgetType())
+            raise();
+    }
+    return AbstractTooltipWidget::eventFilter(object, event);
 }
 
 void MessageWidget::closeEvent(QCloseEvent* event)
@@ -306,6 +377,18 @@ void MessageWidget::closeEvent(QCloseEvent* event)
     AbstractTooltipWidget::closeEvent(event);
     if (hadFocus && m_returnFocus && m_returnFocus->isVisible())
         m_returnFocus->setFocus(Qt::OtherFocusReason);
+}
+
+bool MessageWidget::event(QEvent* event)
+{
+    // While it has the keyboard Escape is its own, before any shortcut of the main window (one
+    // there turns the tips off).
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return AbstractTooltipWidget::event(event);
 }
 
 void MessageWidget::keyPressEvent(QKeyEvent* event)
@@ -324,13 +407,17 @@ void MessageWidget::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect r = rect();
     m_drawer->DrawFrame(r, painter);
+    // The frame leaves its inside as it is: the body is filled, so that nothing of what lies under
+    // the pop-up shows between the page and "Details".
+    m_drawer->FillRect(r.marginsRemoved(layout()->contentsMargins()), BodyColour(), painter);
     const QRect header = m_header->geometry();
     m_drawer->FillRect(QRect(header.x() - 1, header.y() - 1, header.width() + 2, header.height() + 7),
-                       QColor(230, 230, 230), painter);
-    m_drawer->FillRect(m_footerLabel->geometry(), QColor(245, 245, 245), painter);
+                       HeaderColour(), painter);
+    m_drawer->FillRect(m_footerLabel->geometry(), BodyColour(), painter);
     if (Anchor())
         m_drawer->SetPointerPosition(mapFromGlobal(Anchor()->MapToGlobal(QPoint(0, 0))));
     m_drawer->DrawPointer(r, painter);
+    PaintCloseButtonFocus(painter);
 }
 
 void MessageWidget::SlotLinkClicked(const QUrl& url)

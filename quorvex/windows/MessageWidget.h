@@ -1,7 +1,10 @@
 // The message pop-up: a 370-pixel frameless child of the main window that points down at its
 // anchor and sits against the main window's right edge, with a title line (the unread count), the
 // message as a small guarded web page and a "Details" link. It closes by itself after its display
-// time (10 s). Every link in it is reported by LinkClicked, never followed.
+// time (10 s), never while it holds the keyboard or the mouse is over it: the time starts again
+// when both have left. Every link in it is reported by LinkClicked, never followed. Its body is
+// painted opaque, and while it shows it stands above the other children of the main window (tips
+// made after it among them).
 //
 // It is never taller than the room between the top of what can be seen of its parent (on the
 // screen's available area) and its anchor: a longer page scrolls inside it. A screen reader reads
@@ -11,6 +14,7 @@
 
 #include "quorvex/windows/TooltipWidget.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -34,6 +38,10 @@ class MessageWidget : public AbstractTooltipWidget {
 public:
     static constexpr int POPUP_WIDTH = 370;
     static constexpr int DISPLAY_TIME_MS = 10000;
+    // The colours of the title line's band and of the body around the page and "Details" (the
+    // page's own background).
+    static QColor HeaderColour() { return QColor(230, 230, 230); }
+    static QColor BodyColour() { return QColor(245, 245, 245); }
 
     // Makes the page widget of a new pop-up (a guarded web view, or a widget with its
     // invokables SetHtml(QString) and SetDefaultFont(QString,int) and its signals
@@ -81,6 +89,10 @@ public:
     QLabel* TitleLabel() const { return m_titleLabel; }
     QLabel* FooterLabel() const { return m_footerLabel; }
     QTimer* Timer() const { return m_timer; }
+    // Whether the keyboard is in the pop-up or the mouse over it.
+    bool HoldsUser() const;
+
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 signals:
     void LinkClicked(const QUrl& url);
@@ -90,18 +102,25 @@ public slots:
     void UpdatePosition() override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private slots:
     void SlotLinkClicked(const QUrl& url);
     void SlotLinkClicked(const QString& address);
     void OnContentHeightChanged(int height);
+    void OnFocusChanged(QWidget* old, QWidget* now);
 
 private:
+    // The display time runs from now, unless the pop-up is hidden, held or kept open (0).
+    void RestartTimer();
+    void OrderTabStops();
     void Load(const QString& html);
     // The height of everything but the page: the title line, the footer, the margins and spacings.
     int FrameHeight() const;
@@ -128,6 +147,8 @@ private:
     // The name read for a message without a title.
     QString m_windowName;
     QPointer<QWidget> m_returnFocus;
+    // Between the mouse's entering and its leaving.
+    bool m_pointerInside = false;
 };
 
 } // namespace MsgGui

@@ -73,8 +73,9 @@ void CMsgWindowManager::ShowNextPopup()
     MsgStoreMessage record;
     if (!m_host.ReadStoredMessage(request.messageId, record))
         record = MsgStoreMessage();
+    // The asked size holds until the pop-up takes its own; never more than the screen.
     if (request.width > 0 && request.height > 0)
-        popup->setFixedSize(request.width, request.height);
+        popup->setFixedSize(MsgGui::BoundedToScreen(QSize(request.width, request.height), popup));
     popup->SetTexts(m_host.TranslateText("ms0001"), m_host.TranslateText("ms0009"));
     popup->SetAccessibleNames(m_host.TranslateText("ms0010"), Common::commonText("cm0004"), m_host.TranslateText("ms0003"));
     popup->SetUnreadCount(m_host.CountUnreadMessages());

@@ -11,16 +11,13 @@
 namespace MessageStorageModule {
 
 namespace {
-// A tip text is a short hint: a longer length is a damaged request and is cut.
-constexpr int32_t MAX_TEXT_UNITS = 16384;
-
 // textLength - 1 units (the last one is the terminator), up to the first zero unit.
 QString requestText(const TipRequest& request)
 {
     if (!request.text || request.textLength <= 1)
         return QString();
     const auto* units = reinterpret_cast<const char16_t*>(request.text);
-    const int32_t limit = std::min(request.textLength - 1, MAX_TEXT_UNITS);
+    const int32_t limit = std::min(request.textLength - 1, CTipsWindowManager::MAX_TEXT_UNITS);
     int32_t length = 0;
     while (length < limit && units[length] != 0)
         ++length;
@@ -78,7 +75,9 @@ int CTipsWindowManager::CreateTipWindow(const TipRequest* request, int32_t* wind
     // A screen reader meets the tip by its name, reads its text and finds its close button.
     tip->setAccessibleName(m_host.TranslateText("ms0015"));
     tip->CloseButton()->setAccessibleName(m_host.TranslateText("ms0003"));
-    tip->setFixedSize(std::max(request->width, 0), std::max(request->height, 0));
+    // The size asked for holds until the tip is placed; a module may ask for any size, and a tip
+    // is never larger than the screen (it is painted into a picture of its size).
+    tip->setFixedSize(MsgGui::BoundedToScreen(QSize(request->width, request->height), tip));
     tip->SetNumber(request->style);
     tip->SetPointerType(request->pointerType);
     for (QSplitter* splitter : parent->findChildren<QSplitter*>())

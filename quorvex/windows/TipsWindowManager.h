@@ -37,6 +37,12 @@ public:
 class CTipsWindowManager : public QObject {
     Q_OBJECT
 public:
+    // The most UTF-16 units of a request's text a tip shows; a longer text is cut. A tip is a short
+    // hint (the main window's longest is some 250 units), never larger than the screen: at its
+    // width no screen shows much more than this, and laying out a longer text only takes time
+    // (127 tips of 16,384 units took 7 s).
+    static constexpr int32_t MAX_TEXT_UNITS = 2048;
+
     explicit CTipsWindowManager(ITipsHost& host);
     ~CTipsWindowManager() override;
 

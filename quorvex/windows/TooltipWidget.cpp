@@ -8,16 +8,32 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegion>
+#include <QScreen>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace MsgGui {
+
+QSize BoundedToScreen(const QSize& size, const QWidget* widget)
+{
+    QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QSize room = screen ? screen->availableGeometry().size() : QSize();
+    if (room.isEmpty() && widget && widget->parentWidget())
+        room = widget->parentWidget()->size();
+    return QSize(std::clamp(size.width(), 0, std::max(room.width(), 0)),
+                 std::clamp(size.height(), 0, std::max(room.height(), 0)));
+}
 
 AbstractTooltipWidget::AbstractTooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     : QWidget(parent), m_anchor(std::move(anchor)), m_closeButton(new QPushButton)
@@ -41,9 +57,28 @@ AbstractTooltipWidget::AbstractTooltipWidget(std::unique_ptr<Wrapper> anchor, QW
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setMouseTracking(false);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    m_closeButton->installEventFilter(this);
 
     new QVBoxLayout(this);
     ConnectAnchor();
+}
+
+void AbstractTooltipWidget::LetKeysReachCloseButton()
+{
+    m_closeButton->setFocusPolicy(Qt::TabFocus);
+    m_closeButton->setAutoDefault(true);
+}
+
+void AbstractTooltipWidget::PaintCloseButtonFocus(QPainter& painter) const
+{
+    if (!m_closeButton->hasFocus())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(FocusFrameColour(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_closeButton->geometry().adjusted(-2, -2, 1, 1));
+    painter.restore();
 }
 
 AbstractTooltipWidget::~AbstractTooltipWidget()
@@ -89,6 +124,8 @@ void AbstractTooltipWidget::UpdateVisibility()
 
 bool AbstractTooltipWidget::eventFilter(QObject* object, QEvent* event)
 {
+    if (object == m_closeButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
     if (object == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -130,11 +167,7 @@ TooltipWidget::TooltipWidget(std::unique_ptr<Wrapper> anchor, QWidget* parent)
     SetCloseIcon(QPixmap(QStringLiteral(":/close.png")));
     // The layout every module can measure a tip by (TipWindowLayout.h).
     MsgGui::layOutTipWindow(*this, *m_closeButton, *m_label);
-    // Tab reaches the close button, Return or Space presses it, and a frame shows it has the
-    // keyboard (a click leaves the keyboard where it was).
-    m_closeButton->setFocusPolicy(Qt::TabFocus);
-    m_closeButton->setAutoDefault(true);
-    m_closeButton->installEventFilter(this);
+    LetKeysReachCloseButton();
 
     if (m_anchor)
         connect(m_anchor.get(), &Wrapper::VisibleChanged, this, &AbstractTooltipWidget::UpdateVisibility);
@@ -158,22 +191,15 @@ void TooltipWidget::SetPointerType(int type)
     UpdateMask();
 }
 
-bool TooltipWidget::eventFilter(QObject* object, QEvent* event)
-{
-    if (object == m_closeButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        update();
-    return AbstractTooltipWidget::eventFilter(object, event);
-}
-
 void TooltipWidget::UpdatePosition()
 {
     QWidget* parent = parentWidget();
-    QSize size(TIP_WIDTH, heightForWidth(TIP_WIDTH));
+    QSize size = BoundedToScreen(QSize(TIP_WIDTH, heightForWidth(TIP_WIDTH)), this);
     QPoint pos = CalculatePosition(size) + m_offset;
     if (parent && pos.x() < 0) {
         // The part that would stick out on the left is cut off.
         const int width = pos.x() + TIP_WIDTH;
-        size = QSize(width, heightForWidth(width));
+        size = BoundedToScreen(QSize(width, heightForWidth(width)), this);
         pos = CalculatePosition(size) + m_offset;
     }
     // A tip cut to nothing has nothing left to show.
@@ -304,12 +330,7 @@ void TooltipWidget::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     Paint(painter);
-    if (m_closeButton->hasFocus()) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(FocusFrameColour(), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(m_closeButton->geometry().adjusted(-2, -2, 1, 1));
-    }
+    PaintCloseButtonFocus(painter);
 }
 
 } // namespace MsgGui

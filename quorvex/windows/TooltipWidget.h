@@ -23,6 +23,11 @@ class QPushButton;
 
 namespace MsgGui {
 
+// The size bounded to the available area of the widget's screen (the primary screen when the
+// widget has none yet; the widget's own parent's size without any screen), never negative: a
+// window of the module is never made larger than the screen it stands on, whatever was asked.
+QSize BoundedToScreen(const QSize& size, const QWidget* widget);
+
 // Where the pointer sits, and so on which side of the anchor the window goes.
 enum WindowPointerType : int {
     PointerTopLeft = 0,     // below the anchor
@@ -53,6 +58,9 @@ public:
     // coordinates (on the screen without a parent); (0, 0) without an anchor.
     QPoint CalculatePosition(const QSize& size) const;
 
+    // The frame round the close button while it has the keyboard.
+    static QColor FocusFrameColour() { return QColor(0x2a, 0x52, 0x8c); }
+
     bool eventFilter(QObject* object, QEvent* event) override;
 
 signals:
@@ -67,6 +75,11 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void ConnectAnchor();
+    // Tab reaches the close button, Return or Space presses it (a click leaves the keyboard where
+    // it was); the window paints its frame with PaintCloseButtonFocus.
+    void LetKeysReachCloseButton();
+    // The frame round the close button when it has the keyboard; nothing otherwise.
+    void PaintCloseButtonFocus(QPainter& painter) const;
 
     std::unique_ptr<Wrapper> m_anchor;
     QPushButton* m_closeButton = nullptr;
@@ -101,15 +114,10 @@ public:
     // at, and hands the clicks it gets on to that element.
     QRegion PointerRegion() const { return m_pointerRegion; }
 
-    // The close button's frame while it has the keyboard.
-    static QColor FocusFrameColour() { return QColor(0x2a, 0x52, 0x8c); }
-
-    bool eventFilter(QObject* object, QEvent* event) override;
-
 public slots:
-    // Sized to the text at the tip width (narrower where it would leave the parent on the left),
-    // placed beside the anchor and shown only while the anchor is visible and the tip's top is
-    // inside the parent.
+    // Sized to the text at the tip width (narrower where it would leave the parent on the left,
+    // never taller than the screen), placed beside the anchor and shown only while the anchor is
+    // visible and the tip's top is inside the parent.
     void UpdatePosition() override;
 
 protected:

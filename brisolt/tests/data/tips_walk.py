@@ -107,8 +107,12 @@ def scenario_keys(w, program):
     note("messages_before", link.name if link else "none")
     if not shown:
         return
-    # The pop-up of the new message goes by itself.
-    wait_for(lambda: not w.popup(), 20)
+    # The pop-up of the new message took the keyboard, and stays while it has it: Escape closes it
+    # and gives the keyboard back.
+    if wait_for(lambda: w.popup(), 20):
+        time.sleep(1.0)
+        xdotool("key", "Escape")
+    note("popup_closed", 1 if wait_for(lambda: not w.popup(), 10) else 0)
     time.sleep(1.0)
     seen = []
     # A tip's close button by Tab; Return presses it.

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-# Notes what a screen reader is told as windows and notifications appear: every "showing" change
-# and every window created or activated, one line each ("event|role|name|detail"), to OUT_FILE.
+# Notes what a screen reader is told as windows and notifications appear and as the keyboard
+# moves: every "showing" change, every window created or activated and every node that takes the
+# keyboard, one line each ("event|role|name|detail"), to OUT_FILE.
 #
 #   atspi_events.py OUT_FILE
 #
@@ -14,7 +15,8 @@ OUT = open(sys.argv[1], "a", buffering=1, encoding="utf-8")
 
 def on_event(event):
     try:
-        if event.type.startswith("object:state-changed:showing") and not event.detail1:
+        if event.type.startswith(("object:state-changed:showing", "object:state-changed:focused")) \
+                and not event.detail1:
             return
         source = event.source
         OUT.write("%s|%s|%s|%s\n" % (event.type, source.getRoleName(), source.name, event.detail1))
@@ -22,5 +24,6 @@ def on_event(event):
         pass
 
 
-pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing", "window:create", "window:activate")
+pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing", "object:state-changed:focused",
+                                       "window:create", "window:activate")
 pyatspi.Registry.start()

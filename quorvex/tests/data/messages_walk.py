@@ -18,6 +18,10 @@
 #             pop-up; its "Details" pressed through AT-SPI; the list's page and its controls by Tab
 #             and Space, Escape from the page; then from the status bar's connection text and from the exit
 #             question's "Yes" up through the parents to their windows.
+#   keys      message 155 (kind 4), a page with a heading, paragraphs and a link, is offered at
+#             login: its page's nodes on the bus; Tab through the pop-up to "Details" and what the
+#             focus events name; the keyboard left there for 20 s (past the display time), then
+#             Escape.
 #
 # Every program the desktop would open an address with is replaced, through PATH and BROWSER, by a
 # script that notes the address in PROGRAM_FOLDER/opened.log. The folder of the shared walk support
@@ -135,6 +139,27 @@ def walk_up(node):
         node = parent
         steps += 1
     return "none", False
+
+
+def focus_heard():
+    """The nodes a screen reader was told took the keyboard, as "role:name", in order."""
+    return [":".join(line.split("|")[1:3]) for line in told("object:state-changed:focused|")]
+
+
+def page_nodes(w, page):
+    """The heading, paragraph and link nodes inside a web page, as "role:name" in document order
+    (a paragraph by its role alone)."""
+    found = []
+    for node in w.walk(page):
+        try:
+            role = node.getRoleName()
+        except Exception:
+            continue
+        if role in ("heading", "link"):
+            found.append("%s:%s" % (role, node.name))
+        elif role == "paragraph":
+            found.append(role)
+    return found
 
 
 def finish(program, key):
@@ -282,6 +307,10 @@ def scenario_screenreader(w):
         pages = w.find_all(lambda n: n.name == "Message page" and w.showing(n)
                            and "A horizontal line marks a price level" in (n.description or ""))
         note("list_page", 1 if pages else 0)
+        # Its heading and paragraph are nodes of their own.
+        if pages:
+            nodes = wait_for(lambda: page_nodes(w, pages[0]), 20)
+            note("list_page_nodes", "|".join(nodes or []))
         note("list_focus", focused_control(w))
         window = xdotool("search", "--onlyvisible", "--name", "^Messages$")
         if window:
@@ -333,6 +362,46 @@ def scenario_screenreader(w):
     finish(program, "exit")
 
 
+def scenario_keys(w):
+    listen()
+    program = run_program("4:155")
+    note("login", 1 if login(w) else 0)
+    popup = wait_for(lambda: w.popup(), 180)
+    note("popup", 1 if popup else 0)
+    if not popup:
+        w.exit_program()
+        finish(program, "exit")
+        return
+    nodes = wait_for(lambda: [n for n in page_nodes(w, w.popup() or popup) if n != "link:Details"
+                              and not n.startswith("link:Messages")], 30)
+    note("page_nodes", "|".join(nodes or []))
+    # Over the chart and the login's tips.
+    shot("keys_popup.png")
+    # Tab walks the pop-up it took the keyboard with, up to "Details"; the focus events name what
+    # the keys are on.
+    heard_before = len(focus_heard())
+    order = []
+    for step in range(4):
+        xdotool("key", "Tab")
+        time.sleep(0.7)
+        order.append(focused_control(w))
+        if order[-1] == "push button:Close":
+            shot("keys_close_focused.png")
+    note("popup_tabs", "|".join(order))
+    heard = focus_heard()[heard_before:]
+    note("focus_heard", "|".join(heard))
+    note("focus_unnamed", "|".join(node for node in heard if node.endswith(":")))
+    # The keyboard stays in the pop-up for twice its display time: it stays.
+    time.sleep(20.0)
+    note("kept", 1 if w.popup() else 0)
+    shot("keys_kept.png")
+    xdotool("key", "Escape")
+    note("escaped", 1 if wait_for(lambda: not w.popup(), 10) else 0)
+    shot("keys_escaped.png")
+    w.exit_program()
+    finish(program, "exit")
+
+
 def main():
     if not start_display():
         note("display", 0)
@@ -340,7 +409,8 @@ def main():
     note("display", 1)
     make_openers()
     w = start_accessibility()
-    {"refresh": scenario_refresh, "refusal": scenario_refusal, "screenreader": scenario_screenreader}[SCENARIO](w)
+    {"refresh": scenario_refresh, "refusal": scenario_refusal, "screenreader": scenario_screenreader,
+     "keys": scenario_keys}[SCENARIO](w)
     return 0
 
 

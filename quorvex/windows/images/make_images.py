@@ -165,11 +165,12 @@ def close(x, y):
 write_png("close.png", 12, 12, close)
 
 
-# The pop-up's lighter close cross, 11 x 12.
+# The pop-up's lighter close cross, 11 x 12: grey-blue, 4.5:1 against the title line's grey
+# (230, 230, 230), so that it reads as a control.
 def close_lighter(x, y):
     d = min(abs(x - (y - 0.5)), abs(x + (y - 0.5) - 10))
     if 1 <= x <= 9 and 1 <= y <= 10 and d <= 0.8:
-        return (150, 158, 170, 255)
+        return (96, 104, 118, 255)
     return CLEAR
 
 
