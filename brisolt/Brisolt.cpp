@@ -5,11 +5,11 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/frames/GraphFrameWidget.h"
 #include "brisolt/hints/TipsManager.h"
-#include "brisolt/module/HomeDesktop.h"
 #include "brisolt/module/BrisoltState.h"
 #include "brisolt/module/MessageTable.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/window/AfterFirstPaint.h"
+#include "brisolt/window/HomeDesktop.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/SharedHelpers.h"
@@ -345,6 +345,11 @@ int32_t Brisolt::GetCurrentAccountId() const
 intptr_t Brisolt::AccountsListenerObject() const
 {
     return reinterpret_cast<intptr_t>(d->accounts.get());
+}
+
+bool Brisolt::IsHighlightSuppressed() const
+{
+    return d->core.IsHighlightSuppressed();
 }
 
 BrisoltEventHandler* Brisolt::GetEventHandler() const

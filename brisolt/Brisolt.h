@@ -8,7 +8,7 @@
 // Every other message goes through ProcessMessage to the message table
 // (module/MessageTable.cpp), which hands it to the one part that owns it.
 // Each part takes the interface declared beside it and the main window its own
-// (module/WindowHost.h); the module's host (Host(), module/BrisoltHost.h) answers all of them over
+// (window/WindowHost.h); the module's host (Host(), module/BrisoltHost.h) answers all of them over
 // the module's state. The state and the parts it owns live in Brisolt::Impl
 // (module/BrisoltState.h).
 #pragma once
@@ -79,6 +79,9 @@ public:
     // The object word of the accounts client's "DealingEvent" deliveries.
     intptr_t AccountsListenerObject() const;
     BrisoltEventHandler* GetEventHandler() const;
+    // While another module's active instrument is being selected: the selection fires no 3230
+    // back.
+    bool IsHighlightSuppressed() const;
     // The message table forwards the main property messages to their service.
     using CModule::ForwardToService;
     // Fixes the handle the core gave the component (tests drive the module without a core).

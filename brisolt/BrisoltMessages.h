@@ -82,6 +82,8 @@ static_assert(offsetof(ProxyTestRequest, answerCount) == 5980);
 
 // Folders of the core (3128).
 enum FolderId : int {
+    FOLDER_SERVER_FILES = 2, // "transport.cfg" and the other server address files
+    FOLDER_SOUNDS = 4,
     FOLDER_MAIN_SETTINGS = 151,
     FOLDER_USER = 152,
     FOLDER_ACCOUNTS = 161,

@@ -3,8 +3,6 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/AccountsHost.h"
 #include "common_data/CountedFill.h"
-#include "common_data/Module.h"
-#include "common_data/ModuleWrappers.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -25,7 +25,7 @@ public:
     virtual ~ActionsHost() = default;
 
     // The levels service (the trader level); null while the module has none.
-    virtual std::shared_ptr<levels::LevelsManager> Levels() const = 0;
+    virtual std::shared_ptr<levels::LevelsManager> GetLevelsManager() const = 0;
     // The dealing window component as the core finds it now (3001); 0 while it is not registered.
     virtual intptr_t FindDealingWindow() = 0;
     // 3581 to the dealing window component: the user step of the code.

@@ -22,7 +22,7 @@ void ComponentActions::OnAddComponent()
 
 void ComponentActions::SendAtLevel(int level, int code)
 {
-    auto levels = m_host.Levels();
+    auto levels = m_host.GetLevelsManager();
     if (levels && levels->GetLevel() == level)
         Send(code);
 }

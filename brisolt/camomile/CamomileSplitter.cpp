@@ -5,8 +5,8 @@
 #include "brisolt/camomile/CamomileWidget.h"
 #include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/GraphFrameWidget.h"
+#include "common_data/CoreMessages.h"
 #include "common_data/Instruments.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -435,7 +435,7 @@ intptr_t storedWindowComponent(brisolt::FrameHost& module, const CXMLWorkData& c
     component.GetAttributeChars("FName", "", key.name, int(sizeof key.name));
     if (qstrncmp(key.interfaceName, bus::WINDOW_COMPONENT_INTERFACE, sizeof key.interfaceName) != 0 || key.name[0] == 0)
         return 0;
-    return module.GetCoreWrapper()->FindModuleByKey(key);
+    return module.FindComponent(key);
 }
 
 } // namespace

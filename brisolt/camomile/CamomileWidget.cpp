@@ -8,7 +8,6 @@
 #include "common_data/GuiControls/Styles/ButtonPainters.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QEvent>
@@ -30,7 +29,7 @@ Gui::MainTabPage* tabPageOf(brisolt::FrameHost& module, const QWidget* widget)
     for (const QWidget* up = widget; up; up = up->parentWidget())
         if (auto* page = qobject_cast<Gui::MainTabPage*>(const_cast<QWidget*>(up)))
             return page;
-    return module.HomePage();
+    return module.GetMainTabPage();
 }
 
 } // namespace
@@ -77,7 +76,7 @@ void CamomileWidget::Init(const QString& name, QWidget* header, bool withToolBar
     SetFocused(true);
     installEventFilter(this);
     InstallChildFilters();
-    if (auto levels = m_host.Levels())
+    if (auto levels = m_host.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &CamomileWidget::OnLevelChanged);
 }
 
@@ -101,7 +100,7 @@ void CamomileWidget::InstallChildFilters()
 
 bool CamomileWidget::HasDecoration(brisolt::FrameHost& module)
 {
-    auto levels = module.Levels();
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 6, false);
 }

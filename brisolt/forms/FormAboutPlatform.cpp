@@ -7,7 +7,6 @@
 #include "common_data/CountedFill.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/platform/Links.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 
@@ -146,8 +145,7 @@ void FormAboutPlatform::FillProductInformation(brisolt::AboutFormHost& host)
 {
     auto contacts = std::make_unique<CustomizationContacts>();
     std::memset(contacts.get(), 0, sizeof(CustomizationContacts));
-    const bool answered = host.GetCoreWrapper()->CallCore(MSG_GET_CUSTOMIZATION_CONTACTS,
-                                                              reinterpret_cast<intptr_t>(contacts.get()), 0) == 0;
+    const bool answered = host.ReadCustomizationContacts(*contacts);
     // A refused block leaves the texts empty, whatever the core may have written.
     QString productLine, title, contactText;
     if (answered) {
@@ -169,20 +167,20 @@ void FormAboutPlatform::FillListInformation(brisolt::AboutFormHost& host)
     int32_t asked = 0;
     const auto blocks = countedFill<ModuleInfo>(
         [&](int32_t& count) {
-            host.GetCoreWrapper()->CallCore(MSG_GET_MODULE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+            host.CountLoadedModules(count);
             asked = count;
             return true;
         },
         [&](ModuleInfo* records, int32_t& filled) {
             ModuleInfoBuffer request {records, filled};
-            host.GetCoreWrapper()->CallCore(MSG_GET_MODULE_INFOS, reinterpret_cast<intptr_t>(&request), 0);
+            host.ReadModuleInfos(request);
             return true;
         });
     if (!blocks || blocks->empty()) {
         // Within the bound, no list means the records could not be allocated.
         if (!blocks && asked > 0 && asked <= MAX_FILL_COUNT)
-            host.Log(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
-                     QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
+            host.WriteLog(5, QStringLiteral("|FormAboutPlatform/FormAboutPlatform.cpp|FillListInformation"),
+                          QStringLiteral("Bad allocation in FormAboutPlatform::FillListInformation()"));
         return;
     }
     QList<QObject*> rows;

@@ -4,11 +4,10 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginFormHost.h"
 #include "brisolt/forms/LoginInputModel.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/properties/MainProperties.h"
 #include "common_data/GuiControls/ComboBox/ComboBoxModels.h"
 #include "common_data/GuiControls/QmlRegistration.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/platform/Links.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
@@ -84,10 +83,10 @@ FormAuthorization::FormAuthorization(brisolt::LoginFormHost& host, QWidget* pare
 
     QQmlContext* context = RootContext();
     context->setContextProperty(QStringLiteral("programmVersion"), QStringLiteral("%1.%2.%3").arg(2).arg(5).arg(5));
-    context->setContextProperty(QStringLiteral("isProgramFirstRun"), module->GetCoreWrapper()->IsTransportConfigMissing());
+    context->setContextProperty(QStringLiteral("isProgramFirstRun"), module->IsTransportConfigMissing());
     context->setContextProperty(QStringLiteral("loginInputModel"), m_loginModel);
     context->setContextProperty(QStringLiteral("loginComboBoxMenuModel"), m_loginMenu);
-    const bool russian = module->GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian");
+    const bool russian = module->CurrentLanguage() == QLatin1String("Russian");
     context->setContextProperty(QStringLiteral("needShowMt4Banner"), russian && m_loginModel->GetShowMt4Message());
     context->setContextProperty(QStringLiteral("mt4BannerLink"), module->Links().GetMt4RedirectLink());
     if (CTranslateManager* translator = module->GetTranslateManager())

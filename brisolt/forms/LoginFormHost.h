@@ -1,5 +1,5 @@
-// brisolt::LoginFormHost: what the login form needs of the module: texts, the core (first run,
-// the language), the main module's properties (the "remember login" flag) and the request to
+// brisolt::LoginFormHost: what the login form needs of the module: texts, the core (whether this
+// is a first run, the language), the main module's properties (the "remember login" flag) and the request to
 // save them, the dealing component's login session, the saved logins and their keyring, the
 // translator (the form follows a language change), and the three things the form reports of its
 // session. The module's host (module/BrisoltHost.h) answers it.
@@ -8,7 +8,6 @@
 #include <QString>
 
 class BrokerLinks;
-class CCoreModuleWrapper;
 class CTranslateManager;
 
 namespace bus {
@@ -29,7 +28,10 @@ public:
 
     // The text of a key in the current language.
     virtual QString Text(const char* key) const = 0;
-    virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
+    // 3220 to the core: "transport.cfg" is missing (a first run, which the form greets).
+    virtual bool IsTransportConfigMissing() = 0;
+    // The interface language's name as the core has it ("Russian", "English", ...).
+    virtual QString CurrentLanguage() = 0;
     // Null while the properties or the translator are not there.
     virtual main::MainModuleProperties* GetMainModuleProperties() const = 0;
     virtual CTranslateManager* GetTranslateManager() const = 0;

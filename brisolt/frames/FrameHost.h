@@ -1,9 +1,9 @@
 // brisolt::FrameHost: what the Home page's frames and the Camomile layout need of the module:
-// texts and the QML models, the frame protocol's messages to the hosted components and their
-// names, the handles of the partner components among them, the levels service, the quote table's
-// and the chart's holders, the instruments, the highlights and the window's adding-component
-// mode. The module's host (module/BrisoltHost.h) answers it, asking the main window where the
-// answer is the window's; the tests' own is tests/FakeFrameHost.h.
+// texts and the QML models, the frame protocol's messages to the hosted components, their names
+// and identities, the handles of the partner components among them, the levels service, the quote
+// table's and the chart's holders, the instruments, the highlights and the window's
+// adding-component mode. The module's host (module/BrisoltHost.h) answers it, asking the main
+// window where the answer is the window's; the tests' own is tests/FakeFrameHost.h.
 #pragma once
 
 #include "brisolt/PartnerHandles.h"
@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-class CCoreModuleWrapper;
+struct ComponentId;
 class QObject;
 class QQmlContext;
 class QWidget;
@@ -40,11 +40,9 @@ public:
     virtual QString Text(const char* key) const = 0;
     // The module's translation and font models as the QML context's "translate" and "fontModel".
     virtual void SetQmlModels(QQmlContext& context) = 0;
-    // The core, which finds a stored component by its identity and names a component's identity.
-    virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
     // The levels service (the trader level and the module's level properties); null while the
     // module has none.
-    virtual std::shared_ptr<levels::LevelsManager> Levels() const = 0;
+    virtual std::shared_ptr<levels::LevelsManager> GetLevelsManager() const = 0;
 
     // The partner components' handles: the frames host the window components among them.
     virtual const PartnerHandles& Partners() const = 0;
@@ -53,6 +51,10 @@ public:
     virtual int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) = 0;
     // 5022 to a window component: its name; empty when it names none.
     virtual QString ComponentName(intptr_t component) = 0;
+    // 3001 to the core: the component registered under a stored identity (0 when none is); 3012:
+    // a component's identity (false when the core does not know the component).
+    virtual intptr_t FindComponent(const ComponentId& identity) = 0;
+    virtual bool ComponentIdentity(intptr_t component, ComponentId& identity) = 0;
     // 3599 to the quote table: the window of the key is its table.
     virtual void AttachQuoteTable(intptr_t windowKey) = 0;
     // 3597 and 3598 to the chart: the bottom frame's corner holder is, or is no longer, its own.
@@ -67,7 +69,7 @@ public:
     virtual std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const = 0;
 
     // The window's Home page, which shows a maximized frame of its desktop; null without a window.
-    virtual Gui::MainTabPage* HomePage() const = 0;
+    virtual Gui::MainTabPage* GetMainTabPage() const = 0;
 
     // The window's adding-component mode: the handle of the module whose component is being
     // placed (0: none), its end, and a call of the receiver made at each change of the mode

@@ -4,8 +4,6 @@
 #include "brisolt/frames/FrameHost.h"
 #include "common_data/FrameMessages.h"
 #include "common_data/Instruments.h"
-#include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/WrapperMessages.h"
 #include "common_data/workdata/XMLWorkData.h"
@@ -308,10 +306,6 @@ QtGraphFrameWidget::QtGraphFrameWidget(brisolt::FrameHost& host, intptr_t module
     box->setSpacing(0);
     box->addWidget(m_head, 0);
     box->addWidget(m_body, 0);
-    auto levels = host.Levels();
-    GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
-    if (levels)
-        connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &QtGraphFrameWidget::GlobalLevelChanged);
 }
 
 void QtGraphFrameWidget::AddInstrument(int index, const Common::CommonInstrument& instrument)

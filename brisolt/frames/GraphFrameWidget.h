@@ -140,9 +140,6 @@ public:
 signals:
     void currentChanged(int index);
 
-public slots:
-    void GlobalLevelChanged(int, int) {}
-
 private:
     intptr_t m_moduleHandle;
     int m_count = 0;

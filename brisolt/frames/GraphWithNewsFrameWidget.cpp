@@ -19,7 +19,7 @@ int g_automaticLayouts = 0;
 
 bool newsAllowed(brisolt::FrameHost& host)
 {
-    auto levels = host.Levels();
+    auto levels = host.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, 0, false);
 }
@@ -56,7 +56,7 @@ GraphWithNewsFrameWidget::GraphWithNewsFrameWidget(brisolt::FrameHost& host, int
     box->addWidget(m_splitter, 1);
     m_chartFrame = new QtGraphFrameWidget(host, chartHandle, this);
     m_splitter->addWidget(m_chartFrame);
-    auto levels = host.Levels();
+    auto levels = host.GetLevelsManager();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &GraphWithNewsFrameWidget::GlobalLevelChanged);

@@ -28,7 +28,7 @@ MainTabPage::MainTabPage(brisolt::HomePageHost& host, QWidget* parent) : QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (auto levels = Host().Levels())
+    if (auto levels = Host().GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainTabPage::GlobalLevelChanged);
 }
 
@@ -129,7 +129,7 @@ void MainTabPage::SetDesktopWidget(QWidget* widget)
     }
     m_container->layout()->addWidget(widget);
     // The toolbar stands above the container.
-    if (MainGui::MainToolBar* toolBar = GetToolBar(); toolBar && layout()->indexOf(toolBar) < 0) {
+    if (MainGui::MainToolBar* toolBar = EnsureToolBar(); toolBar && layout()->indexOf(toolBar) < 0) {
         layout()->addWidget(toolBar);
         toolBar->show();
     }
@@ -138,7 +138,7 @@ void MainTabPage::SetDesktopWidget(QWidget* widget)
     m_container->show();
 }
 
-MainGui::MainToolBar* MainTabPage::GetToolBar()
+MainGui::MainToolBar* MainTabPage::EnsureToolBar()
 {
     if (m_toolBar)
         return m_toolBar;
@@ -152,7 +152,7 @@ MainGui::MainToolBar* MainTabPage::GetToolBar()
     return m_toolBar;
 }
 
-MainGui::MainToolBar* MainTabPage::ExistingToolBar() const
+MainGui::MainToolBar* MainTabPage::ToolBar() const
 {
     return m_toolBar;
 }
@@ -266,7 +266,7 @@ void MainTabPage::SaveDesktop(CXMLWorkData& node)
 
 void MainTabPage::LoadDesktop(CXMLWorkData& node)
 {
-    auto levels = Host().Levels();
+    auto levels = Host().GetLevelsManager();
     if (levels && levels->GetLevel() == 5) {
         if (std::unique_ptr<CXMLWorkData> sheets(findChildNode(node, "Level5Desktop")); sheets) {
             LoadSheets(*sheets);

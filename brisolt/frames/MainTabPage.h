@@ -87,9 +87,11 @@ public:
     void MaximizeFrame(Camomile::CamomileWidget* frame);
     void RestoreFrame(Camomile::CamomileWidget* frame);
 
-    // The toolbar above the desktop, made on first request (hidden until the desktop shows).
-    MainGui::MainToolBar* GetToolBar();
-    MainGui::MainToolBar* ExistingToolBar() const;
+    // The toolbar above the desktop; null until it is made (by the desktop, or for the window's
+    // add-component menu) and again after a logout.
+    MainGui::MainToolBar* ToolBar() const;
+    // Makes the toolbar (hidden until the desktop shows) unless it is there; the toolbar.
+    MainGui::MainToolBar* EnsureToolBar();
 
     Camomile::RootCamomileSplitter* RootSplitter() const { return m_root; }
     // The content of the tables frame ("QuoteModernTable"); null without a components page.

@@ -14,7 +14,6 @@
 #include "common_data/GuiControls/KeyboardMenus.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/workdata/XMLWorkData.h"
 
 #include <QAction>

@@ -5,7 +5,6 @@
 #include "common_data/CoreMessages.h"
 #include "common_data/DataStoreMessages.h"
 #include "common_data/FrameMessages.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/workdata/XMLWorkData.h"
 
@@ -27,7 +26,7 @@ QByteArray field(const char* text, size_t size)
 bool componentIdentity(brisolt::FrameHost& host, intptr_t handle, ComponentId& id)
 {
     std::memset(&id, 0, sizeof(id));
-    return handle && host.GetCoreWrapper()->GetComponentId(handle, id);
+    return handle && host.ComponentIdentity(handle, id);
 }
 
 bool sameComponentIdentity(const CXMLWorkData& node, const ComponentId& id)

@@ -6,7 +6,6 @@
 #include "brisolt/frames/FrameHost.h"
 #include "brisolt/frames/GraphWithNewsFrameWidget.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 
 #include <QAbstractButton>
 #include <QTabBar>
@@ -19,7 +18,7 @@ namespace {
 // The main module's level property of group 0 at the current level; false without one.
 bool levelAllows(brisolt::FrameHost& module, int id)
 {
-    auto levels = module.Levels();
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, id, false);
 }
@@ -40,7 +39,7 @@ NativeFrameWidget::NativeFrameWidget(brisolt::FrameHost& module, QWidget* parent
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     connect(this, &QTabWidget::currentChanged, this, &NativeFrameWidget::OnCurrentChanged);
-    if (auto levels = m_host.Levels())
+    if (auto levels = m_host.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &NativeFrameWidget::GlobalLevelChanged);
     if (corner) {
         connect(corner, &Gui::CornerWidget::MaximizeButtonPressed, this, &NativeFrameWidget::OnMaximizePressed);

@@ -5,7 +5,6 @@
 #include "brisolt/hints/HighlightManager.h"
 #include "brisolt/hints/HighlightModel.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/QmlControls/SceneTabChain.h"
@@ -28,7 +27,7 @@ constexpr int TRADE_TABLE_PROPERTY = 4;
 
 bool tradeTableAllowed(brisolt::FrameHost& module)
 {
-    auto levels = module.Levels();
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, TRADE_TABLE_PROPERTY, false);
 }
@@ -132,7 +131,7 @@ TablesController::TablesController(brisolt::FrameHost& module, QWidget* parent)
     UpdateHosts();
 
     UpdateFocusPolicy();
-    auto levels = m_host.Levels();
+    auto levels = m_host.GetLevelsManager();
     GlobalLevelChanged(1, levels ? levels->GetLevel() : 1);
     if (levels)
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &TablesController::GlobalLevelChanged);

@@ -32,7 +32,7 @@ public:
     // The Home page's toolbar button of a kind, when the toolbar has been made.
     virtual QWidget* ToolBarButton(int kind) = 0;
     // The status bar with the tips switch.
-    virtual Gui::MainWindowStatusBar* StatusBar() = 0;
+    virtual Gui::MainWindowStatusBar* GetStatusBar() = 0;
 
 protected:
     ~HintsHost() = default;

@@ -71,7 +71,7 @@ CTipsManager::CTipsManager(CModule* module, brisolt::HintsHost* host, std::share
 std::vector<MsgGui::TipItem> CTipsManager::GetTipsForLevel(int level)
 {
     QWidget* window = m_host ? m_host->MainWindowWidget() : nullptr;
-    Gui::MainWindowStatusBar* statusBar = window ? m_host->StatusBar() : nullptr;
+    Gui::MainWindowStatusBar* statusBar = window ? m_host->GetStatusBar() : nullptr;
     if (statusBar)
         statusBar->SetHintStatus(Gui::QmlStatusBar::Hide);
     std::vector<MsgGui::TipItem> tips;
@@ -185,7 +185,7 @@ void CTipsManager::OnHideTipsWindow(const FXEvent* event)
     std::memcpy(&open, reinterpret_cast<const void*>(data), sizeof(open));
     if (open != 0)
         return;
-    if (Gui::MainWindowStatusBar* statusBar = m_host ? m_host->StatusBar() : nullptr)
+    if (Gui::MainWindowStatusBar* statusBar = m_host ? m_host->GetStatusBar() : nullptr)
         statusBar->SetHintStatus(Gui::QmlStatusBar::Show);
 }
 

@@ -4,7 +4,7 @@
 #include "brisolt/module/BrisoltState.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/HomeDesktop.h"
+#include "brisolt/window/HomeDesktop.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "common_data/Levels/Levels.h"

@@ -8,22 +8,27 @@
 #include "brisolt/forms/LevelForms.h"
 #include "brisolt/forms/RenameDlg.h"
 #include "brisolt/frames/MainTabPage.h"
-#include "brisolt/module/HomeDesktop.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/settings/SettingsWindow.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/AddingComponentMode.h"
+#include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/HomeDesktop.h"
+#include "brisolt/window/LevelCheckers.h"
+#include "common_data/CoreDataMessages.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/QmlControls/ContextObjects.h"
+#include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 #include "common_data/translate/TranslateManager.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QQmlContext>
 
 namespace brisolt {
 
-// ---- texts, the bus and the core ---------------------------------------------------------------
+// ---- texts, the log, the clock and the module's services ---------------------------------------
 
 QString BrisoltHost::Text(const char* key) const
 {
@@ -50,34 +55,39 @@ void BrisoltHost::SetQmlModels(QQmlContext& context)
     context.setContextProperty(QStringLiteral("fontModel"), Model::GetFontModel(&d.self).get());
 }
 
-CModule& BrisoltHost::Bus()
-{
-    return d.self;
-}
-
-CCoreModuleWrapper* BrisoltHost::GetCoreWrapper()
-{
-    return &d.core;
-}
-
-std::shared_ptr<levels::LevelsManager> BrisoltHost::Levels() const
+std::shared_ptr<levels::LevelsManager> BrisoltHost::GetLevelsManager() const
 {
     return d.self.GetLevelsManager();
 }
 
-intptr_t BrisoltHost::Identity() const
+std::shared_ptr<levels::PropertyManager> BrisoltHost::GetPropertyManager() const
 {
-    return d.self.GetIdentity();
+    return d.self.GetPropertyManager();
 }
 
-void BrisoltHost::Log(int level, const QString& text)
+void BrisoltHost::WriteLog(int level, const QString& text)
 {
     d.self.WriteLog(level, d.self.GetModuleName(), text);
 }
 
-void BrisoltHost::Log(int level, const QString& source, const QString& text)
+void BrisoltHost::WriteLog(int level, const QString& source, const QString& text)
 {
     d.self.WriteLog(level, source, text);
+}
+
+QString BrisoltHost::FormatDateTime(const QDateTime& time, const char* formatKey)
+{
+    const QString pattern = d.self.Translate(formatKey);
+    QString text;
+    if (DateTimeFormatter* formatter = d.self.GetDateTimeFormatter())
+        text = formatter->FormatDateTime(time, pattern);
+    // Without the core's formatter (no core yet) the plain Qt format stands in.
+    return text.isEmpty() ? time.toString(pattern) : text;
+}
+
+int BrisoltHost::LocalTimeOffset() const
+{
+    return d.self.GetServerTimeOffset();
 }
 
 CTranslateManager* BrisoltHost::GetTranslateManager() const
@@ -90,14 +100,110 @@ const BrokerLinks& BrisoltHost::Links() const
     return *d.links;
 }
 
+bool BrisoltHost::IsGameMode() const
+{
+    return d.gameMode;
+}
+
+// ---- the core ----------------------------------------------------------------------------------
+
+intptr_t BrisoltHost::Identity() const
+{
+    return d.self.GetIdentity();
+}
+
+int BrisoltHost::SendToCore(int id, intptr_t first, intptr_t second)
+{
+    return d.self.SendBusMessage(d.self.GetOwnHandle(), id, first, second);
+}
+
+QString BrisoltHost::FolderPath(int folder)
+{
+    return d.core.GetFolderPath(folder);
+}
+
 QString BrisoltHost::CurrentLanguage()
 {
     return d.core.GetCurrentLanguage();
 }
 
-bool BrisoltHost::IsGameMode() const
+bool BrisoltHost::IsTransportConfigMissing()
 {
-    return d.gameMode;
+    return d.core.IsTransportConfigMissing();
+}
+
+void BrisoltHost::WriteCoreLog(const char* source, const char* text)
+{
+    d.core.WriteCoreLog(source, text);
+}
+
+void BrisoltHost::CountLanguages(LanguageCountRecord& count)
+{
+    d.core.CallCore(MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+}
+
+void BrisoltHost::ReadLanguages(LanguageListRequest& request)
+{
+    d.core.CallCore(MSG_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request), 0);
+}
+
+void BrisoltHost::CountComponents(ComponentQuery& query)
+{
+    d.core.CountModules(query);
+}
+
+void BrisoltHost::FindComponents(ComponentQuery& query)
+{
+    d.core.FindModules(query);
+}
+
+intptr_t BrisoltHost::FindComponent(const ComponentId& identity)
+{
+    return d.core.FindModuleByKey(identity);
+}
+
+bool BrisoltHost::ComponentIdentity(intptr_t component, ComponentId& identity)
+{
+    return d.core.GetComponentId(component, identity);
+}
+
+bool BrisoltHost::ReadCustomizationContacts(CustomizationContacts& record)
+{
+    return d.core.CallCore(MSG_GET_CUSTOMIZATION_CONTACTS, reinterpret_cast<intptr_t>(&record), 0) == 0;
+}
+
+void BrisoltHost::CountLoadedModules(int32_t& count)
+{
+    d.core.CallCore(MSG_GET_MODULE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+}
+
+void BrisoltHost::ReadModuleInfos(ModuleInfoBuffer& request)
+{
+    d.core.CallCore(MSG_GET_MODULE_INFOS, reinterpret_cast<intptr_t>(&request), 0);
+}
+
+// ---- the helpers that take the module object -------------------------------------------------
+
+std::unique_ptr<DesktopFile> BrisoltHost::MakeDesktopFile()
+{
+    return std::make_unique<DesktopFile>(d.self);
+}
+
+std::shared_ptr<Levels::Checker> BrisoltHost::CheckLevelChange(int oldLevel, int newLevel)
+{
+    auto checker = std::make_shared<Levels::Checker>(d.self);
+    checker->Collect(oldLevel, newLevel);
+    return checker;
+}
+
+std::unique_ptr<Levels::ProcessChecker> BrisoltHost::MakeDelayPoll(int oldLevel, int newLevel)
+{
+    return std::make_unique<Levels::ProcessChecker>(d.core, oldLevel, newLevel);
+}
+
+QString BrisoltHost::AccountFolder(const QString& account)
+{
+    return levels::accountFolderPath(d.self, account);
 }
 
 // ---- the partner components --------------------------------------------------------------------
@@ -239,7 +345,7 @@ void BrisoltHost::LoadAccountDesktopDocument(const QString& accountName)
 
 QString BrisoltHost::GetMainWindowConfigPath()
 {
-    return d.core.GetFolderPath(brisolt::FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
+    return FolderPath(FOLDER_MAIN_SETTINGS) + QStringLiteral("/Temp/mainWindow.cfg");
 }
 
 // ---- instruments, highlights, tips and messages ------------------------------------------------
@@ -305,6 +411,13 @@ Msg::MessageStorageClient* BrisoltHost::GetMessageStorageClient() const
     return d.messageStorage.get();
 }
 
+void BrisoltHost::OpenMessageList(QWidget* window)
+{
+    // The message window client's road to the store, made at 3004.
+    if (d.messageWindowClient)
+        d.messageWindowClient->Link().NotifyMessageLinkActivated(reinterpret_cast<intptr_t>(window));
+}
+
 // ---- the login session and the properties (the session's reports: module/BrisoltEvents.cpp) ---
 
 MainGui::LoginStore* BrisoltHost::GetLoginStore() const
@@ -337,11 +450,6 @@ void BrisoltHost::SavePropertyFiles(bool accountFileFirst)
 
 // ---- the main window, asked through its own interface ------------------------------------------
 
-WindowView* BrisoltHost::Window() const
-{
-    return d.mainWindow.get();
-}
-
 QWidget* BrisoltHost::MainWindowWidget()
 {
     return d.mainWindow ? d.mainWindow->MainWindowWidget() : nullptr;
@@ -364,25 +472,25 @@ bool BrisoltHost::GetElementRect(int code, Gui::ElementGeometry& out)
 
 bool BrisoltHost::GetPageElementRect(int code, Gui::ElementGeometry& out)
 {
-    Gui::MainTabPage* page = HomePage();
+    Gui::MainTabPage* page = GetMainTabPage();
     return page && page->GetElementRect(code, out);
 }
 
-Gui::MainTabPage* BrisoltHost::HomePage() const
+Gui::MainTabPage* BrisoltHost::GetMainTabPage() const
 {
     return d.mainWindow ? d.mainWindow->GetMainTabPage() : nullptr;
 }
 
 Gui::TablesController* BrisoltHost::TablesView()
 {
-    Gui::MainTabPage* page = HomePage();
+    Gui::MainTabPage* page = GetMainTabPage();
     return page ? page->GetTablesController() : nullptr;
 }
 
 QWidget* BrisoltHost::ToolBarButton(int kind)
 {
-    Gui::MainTabPage* page = HomePage();
-    MainGui::MainToolBar* toolBar = page ? page->ExistingToolBar() : nullptr;
+    Gui::MainTabPage* page = GetMainTabPage();
+    MainGui::MainToolBar* toolBar = page ? page->ToolBar() : nullptr;
     return toolBar ? toolBar->FindButton(kind) : nullptr;
 }
 
@@ -391,7 +499,7 @@ QMenu* BrisoltHost::AddComponentMenu()
     return d.mainWindow ? d.mainWindow->AddComponentMenu() : nullptr;
 }
 
-Gui::MainWindowStatusBar* BrisoltHost::StatusBar()
+Gui::MainWindowStatusBar* BrisoltHost::GetStatusBar()
 {
     return d.mainWindow ? d.mainWindow->GetStatusBar() : nullptr;
 }
@@ -422,7 +530,7 @@ void BrisoltHost::ConnectAddingComponentMode(QObject* receiver, std::function<vo
 void BrisoltHost::ChangeLevel(int level)
 {
     if (d.mainWindow)
-        d.mainWindow->ChangeLevel(level, false);
+        d.mainWindow->ChangeLevel(level);
 }
 
 bool BrisoltHost::RestartInLanguage(const LanguageRecord* language)

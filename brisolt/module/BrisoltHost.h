@@ -1,9 +1,9 @@
 // brisolt::BrisoltHost: the module's host. It answers the interface each part declares beside it
 // (the Home page and its frames, the information tabs, the toolbar, the settings window, the
 // accounts client, the component actions, the tips and highlights, the login and About forms, the
-// small forms' texts) and the main window's own (module/WindowHost.h), over the module's state: a
+// small forms' texts) and the main window's own (window/WindowHost.h), over the module's state: a
 // call several interfaces declare has one answer here. Where an answer is the main window's, it
-// asks the window (module/WindowView.h); the forms it opens are forms/'s. The module object owns
+// asks the window (window/WindowView.h); the forms it opens are forms/'s. The module object owns
 // one (Brisolt::Host()); only the files of the module object and the tests of a whole module
 // include this header.
 #pragma once
@@ -16,10 +16,10 @@
 #include "brisolt/forms/LoginFormHost.h"
 #include "brisolt/frames/HomePageHost.h"
 #include "brisolt/hints/HintsHost.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/settings/SettingsHost.h"
 #include "brisolt/tabs/TabHost.h"
 #include "brisolt/toolbar/ToolBarHost.h"
+#include "brisolt/window/WindowHost.h"
 
 namespace brisolt {
 
@@ -37,20 +37,42 @@ class BrisoltHost final : public WindowHost,
 public:
     explicit BrisoltHost(Brisolt::Impl& state) : d(state) {}
 
-    // ---- texts, the bus and the core ----
+    // ---- texts, the log, the clock and the module's services ----
     QString Text(const char* key) const override;
     QFont Font(int elementCode) const override;
     void SetQmlModels(QQmlContext& context) override;
-    CModule& Bus() override;
-    CCoreModuleWrapper* GetCoreWrapper() override;
-    std::shared_ptr<levels::LevelsManager> Levels() const override;
-    intptr_t Identity() const override;
-    void Log(int level, const QString& text) override;
-    void Log(int level, const QString& source, const QString& text) override;
     CTranslateManager* GetTranslateManager() const override;
+    void WriteLog(int level, const QString& text) override;
+    void WriteLog(int level, const QString& source, const QString& text) override;
+    QString FormatDateTime(const QDateTime& time, const char* formatKey) override;
+    int LocalTimeOffset() const override;
     const BrokerLinks& Links() const override;
-    QString CurrentLanguage() override;
     bool IsGameMode() const override;
+    std::shared_ptr<levels::LevelsManager> GetLevelsManager() const override;
+    std::shared_ptr<levels::PropertyManager> GetPropertyManager() const override;
+
+    // ---- the core ----
+    intptr_t Identity() const override;
+    int SendToCore(int id, intptr_t first, intptr_t second) override;
+    QString FolderPath(int folder) override;
+    QString CurrentLanguage() override;
+    bool IsTransportConfigMissing() override;
+    void WriteCoreLog(const char* source, const char* text) override;
+    void CountLanguages(LanguageCountRecord& count) override;
+    void ReadLanguages(LanguageListRequest& request) override;
+    void CountComponents(ComponentQuery& query) override;
+    void FindComponents(ComponentQuery& query) override;
+    intptr_t FindComponent(const ComponentId& identity) override;
+    bool ComponentIdentity(intptr_t component, ComponentId& identity) override;
+    bool ReadCustomizationContacts(CustomizationContacts& record) override;
+    void CountLoadedModules(int32_t& count) override;
+    void ReadModuleInfos(ModuleInfoBuffer& request) override;
+
+    // ---- the helpers of common_data and of the window that take the module object ----
+    std::unique_ptr<DesktopFile> MakeDesktopFile() override;
+    std::shared_ptr<Levels::Checker> CheckLevelChange(int oldLevel, int newLevel) override;
+    std::unique_ptr<Levels::ProcessChecker> MakeDelayPoll(int oldLevel, int newLevel) override;
+    QString AccountFolder(const QString& account) override;
 
     // ---- the partner components ----
     const PartnerHandles& Partners() const override;
@@ -93,6 +115,7 @@ public:
     std::weak_ptr<Msg::MessageWindowClient> GetMessageWindowClient() const override;
     std::weak_ptr<MsgGui::BaseTipsManager> GetTipsManager() const override;
     Msg::MessageStorageClient* GetMessageStorageClient() const override;
+    void OpenMessageList(QWidget* window) override;
 
     // ---- the login session and the properties ----
     void OnAccountLoggedIn() override;
@@ -108,17 +131,16 @@ public:
     void SavePropertyFiles(bool accountFileFirst);
 
     // ---- the main window, asked through its own interface ----
-    WindowView* Window() const override;
     QWidget* MainWindowWidget() override;
     QWidget* SupportButton() override;
     QWidget* ElementWidget(int code) override;
     bool GetElementRect(int code, Gui::ElementGeometry& out) override;
     bool GetPageElementRect(int code, Gui::ElementGeometry& out) override;
-    Gui::MainTabPage* HomePage() const override;
+    Gui::MainTabPage* GetMainTabPage() const override;
     Gui::TablesController* TablesView() override;
     QWidget* ToolBarButton(int kind) override;
     QMenu* AddComponentMenu() override;
-    Gui::MainWindowStatusBar* StatusBar() override;
+    Gui::MainWindowStatusBar* GetStatusBar() override;
     intptr_t AddingComponentKind() const override;
     void StartAddingComponent(intptr_t kind) override;
     void CancelAddingComponent() override;

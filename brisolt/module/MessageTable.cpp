@@ -3,9 +3,9 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/module/BrisoltHost.h"
-#include "brisolt/module/HomeDesktop.h"
-#include "brisolt/module/ModuleWindow.h"
-#include "brisolt/module/StatusBarMessages.h"
+#include "brisolt/window/HomeDesktop.h"
+#include "brisolt/window/ModuleWindow.h"
+#include "brisolt/window/StatusBarMessages.h"
 #include "brisolt/properties/ProxyCredentials.h"
 #include "brisolt/window/AccountDesktops.h"
 #include "common_data/StatusBarRecords.h"
@@ -72,7 +72,7 @@ int getComponentFrame(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 int requestLevel(Brisolt& module, FX_WPARAM first, FX_LPARAM)
 {
     if (window(module))
-        window(module)->ChangeLevel(int(first), false);
+        window(module)->ChangeLevel(int(first));
     return 0;
 }
 

@@ -58,7 +58,7 @@ LevelProperties::LevelProperties(int level)
 ModuleProperties::ModuleProperties()
 {
     Container().AddValue<bool>(6, 0, false);
-    Container().AddValue<bool>(2, 2, true);
+    Container().AddValue<bool>(HINTS_GROUP, SHOW_HINTS, true);
     for (int id = 1; id <= 4; ++id)
         Container().AddValue<bool>(8, id, true);
 }

@@ -50,6 +50,12 @@ public:
     void SetString(int group, int id, const QString& value) { SetProperty(levels::Property(group, id, std::any(value))); }
 };
 
+// Group and id of the module's own settings (service 1): "showHints", the tips open by themselves.
+enum ModuleSetting : int {
+    HINTS_GROUP = 2,
+    SHOW_HINTS = 2,
+};
+
 // Service 1: the module's own settings.
 class ModuleProperties : public SettingsProvider {
 public:

@@ -3,8 +3,6 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/settings/SettingsHost.h"
 #include "common_data/CoreMessages.h"
-#include "common_data/Module.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/communication3/SocketProxyTester.h"
 #include "common_data/settings/Settings.h"
@@ -100,9 +98,6 @@ void ListProxyAnswer::setPercentFromModule(int value)
 namespace Gui {
 
 namespace {
-
-// The core's folder of the server address files.
-constexpr int kServerFilesFolder = 2;
 
 // A text field written by another module: read within its width, terminated or not.
 QString fieldText(const char* field, size_t width)
@@ -259,26 +254,24 @@ void FormTestProxy::Test()
 
 void FormTestProxy::RunTest()
 {
-    CCoreModuleWrapper* core = m_host.GetCoreWrapper();
-
     // Every registered component: empty identifier fields match them all.
     m_components.clear();
     ComponentQuery query {};
-    core->CountModules(query);
+    m_host.CountComponents(query);
     const size_t count = size_t(std::max(int32_t(query.count), int32_t(0)));
     if (!allocateHandles(m_components, count)) {
-        core->WriteCoreLog("proxy test", "no memory for the component list");
+        m_host.WriteCoreLog("proxy test", "no memory for the component list");
         Finish(m_host.Text("ma0561"), 100);
         return;
     }
     if (count > 0) {
         query.count = int32_t(count);
         query.handles = m_components.data();
-        core->FindModules(query);
+        m_host.FindComponents(query);
         m_components.resize(std::clamp<size_t>(size_t(std::max(int32_t(query.count), int32_t(0))), 0, count));
     }
 
-    const ServerAddress dealing = DealingServer(core->GetFolderPath(kServerFilesFolder));
+    const ServerAddress dealing = DealingServer(m_host.FolderPath(brisolt::FOLDER_SERVER_FILES));
     const QByteArray proxyHost = fieldBytes(m_proxy.host, sizeof(m_proxy.host));
     bool reached = false;
     Communication::SocketProxyTester::Outcome outcome = Communication::SocketProxyTester::Outcome::NotTried;
@@ -300,7 +293,7 @@ void FormTestProxy::RunTest()
         + (reached ? "Ok" : "Wrong");
     if (refusal != 0)
         line += " (proxy answered " + QByteArray::number(refusal) + ")";
-    core->WriteCoreLog("proxy test", line.constData());
+    m_host.WriteCoreLog("proxy test", line.constData());
     if (!reached) {
         using Outcome = Communication::SocketProxyTester::Outcome;
         switch (outcome) {

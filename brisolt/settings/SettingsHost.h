@@ -1,6 +1,6 @@
 // brisolt::SettingsHost: what the settings window, its model, its lists and the proxy test form
-// need of the module: texts and the QML models, the core (folders, languages, the components, the
-// log), the partner components whose settings the window shows and the messages that fetch, check
+// need of the module: texts and the QML models, the core (folders, languages, the registered
+// components, the core's log), the partner components whose settings the window shows and the messages that fetch, check
 // and apply their properties, the main module's properties and the property files, the saved
 // logins, the login and game-mode state, the broker's customisation, and the main window (the
 // parent of the sound file dialog, the restart in another language). The module's host
@@ -15,9 +15,11 @@
 #include <memory>
 
 class BrokerLinks;
-class CCoreModuleWrapper;
 class QQmlContext;
 class QWidget;
+struct ComponentQuery;
+struct LanguageCountRecord;
+struct LanguageListRequest;
 struct LanguageRecord;
 
 namespace levels {
@@ -40,9 +42,23 @@ public:
     virtual QString Text(const char* key) const = 0;
     // The module's translation and font models as the QML context's "translate" and "fontModel".
     virtual void SetQmlModels(QQmlContext& context) = 0;
-    virtual CCoreModuleWrapper* GetCoreWrapper() = 0;
     // The levels service (the trader level); null while the module has none.
-    virtual std::shared_ptr<levels::LevelsManager> Levels() const = 0;
+    virtual std::shared_ptr<levels::LevelsManager> GetLevelsManager() const = 0;
+
+    // ---- the core ----
+    // A folder of the core's list (3128; brisolt/BrisoltMessages.h names them); empty when the
+    // core names none.
+    virtual QString FolderPath(int folder) = 0;
+    // 3129: a line of the core's log under the source's name.
+    virtual void WriteCoreLog(const char* source, const char* text) = 0;
+    // 3116 and 3117: how many interface languages the core has, and their records written into the
+    // request's.
+    virtual void CountLanguages(LanguageCountRecord& count) = 0;
+    virtual void ReadLanguages(LanguageListRequest& request) = 0;
+    // 3002 and 3001: how many components match the query's identity (empty fields match all), and
+    // their handles written into the query's array (its count lowered to those written).
+    virtual void CountComponents(ComponentQuery& query) = 0;
+    virtual void FindComponents(ComponentQuery& query) = 0;
 
     // The module's identity and the partner components' handles: the chart, dealing and news
     // components whose property containers the window edits (0 while one is absent).

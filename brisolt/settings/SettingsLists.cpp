@@ -3,9 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/settings/SettingsHost.h"
 #include "brisolt/settings/SettingsModel.h"
+#include "common_data/CoreMessages.h"
 #include "common_data/Levels/Property.h"
-#include "common_data/Module.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/sound/SoundEffectLoader.h"
 
 #include <QDir>
@@ -64,12 +63,12 @@ constexpr int kMaxLanguages = 256;
 LanguagesListModel::LanguagesListModel(brisolt::SettingsHost& host, QObject* parent) : FXComboBoxModel(parent)
 {
     LanguageCountRecord count {0};
-    host.GetCoreWrapper()->CallCore(MSG_GET_LANGUAGE_COUNT, reinterpret_cast<intptr_t>(&count), 0);
+    host.CountLanguages(count);
     if (count.count <= 0 || count.count > kMaxLanguages)
         return;
     m_records.assign(size_t(count.count), LanguageRecord {});
     LanguageListRequest request {count.count, m_records.data()};
-    host.GetCoreWrapper()->CallCore(MSG_GET_LANGUAGES, reinterpret_cast<intptr_t>(&request), 0);
+    host.ReadLanguages(request);
     for (int i = 0; i < int(m_records.size()); ++i) {
         const LanguageRecord& record = m_records[size_t(i)];
         const QByteArray name(record.name, int(qstrnlen(record.name, sizeof(record.name))));

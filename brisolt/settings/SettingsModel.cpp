@@ -160,8 +160,8 @@ void SettingsModel::SetNewsUseMathematics(bool value) { WriteBool(NEWS, 1, 2, va
 bool SettingsModel::GetShowBanners() const { return ReadBool(DEALING, 2, 1, true); }
 void SettingsModel::SetShowBanners(bool value) { WriteBool(DEALING, 2, 1, value); }
 
-bool SettingsModel::GetShowHints() const { return ReadBool(OWN, 2, 2, true); }
-void SettingsModel::SetShowHints(bool value) { WriteBool(OWN, 2, 2, value); }
+bool SettingsModel::GetShowHints() const { return ReadBool(OWN, main::HINTS_GROUP, main::SHOW_HINTS, true); }
+void SettingsModel::SetShowHints(bool value) { WriteBool(OWN, main::HINTS_GROUP, main::SHOW_HINTS, value); }
 
 bool SettingsModel::GetPlaySounds() const { return ReadBool(DEALING, 2, 3, true); }
 void SettingsModel::SetPlaySounds(bool value) { WriteBoolOnChange(DEALING, 2, 3, true, value); }

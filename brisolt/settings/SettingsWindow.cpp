@@ -3,13 +3,12 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LoginStore.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/settings/FormTestProxy.h"
 #include "brisolt/settings/SettingsHost.h"
 #include "brisolt/settings/SettingsLists.h"
 #include "brisolt/settings/SettingsModel.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
 #include "common_data/fonts/FontModel.h"
@@ -22,13 +21,6 @@
 
 namespace Gui {
 
-namespace {
-
-// The core's sound folder.
-constexpr int kSoundFolder = 4;
-
-} // namespace
-
 SettingsWindow::SettingsWindow(brisolt::SettingsHost& host, QWidget* parent) : BaseQmlForm(parent), m_host(&host)
 {
     brisolt::SettingsHost* const module = m_host;
@@ -38,16 +30,16 @@ SettingsWindow::SettingsWindow(brisolt::SettingsHost& host, QWidget* parent) : B
     m_languages = new Model::LanguagesListModel(*module, this);
     m_newsLanguages = new Model::NewsLangModel(
         m_settings, text, [module](const QString& message) {
-            module->GetCoreWrapper()->WriteCoreLog("settings", message.toLocal8Bit().constData());
+            module->WriteCoreLog("settings", message.toLocal8Bit().constData());
         },
         this);
     m_sounds = new settings::SoundModel(&m_settings->Container(settings::SettingsModel::DEALING),
-                                        module->GetCoreWrapper()->GetFolderPath(kSoundFolder), text, this);
+                                        module->FolderPath(brisolt::FOLDER_SOUNDS), text, this);
     if (QWidget* window = module->MainWindowWidget())
         m_sounds->SetDialogParent(window, window->windowTitle());
 
     const bool loggedIn = module->HasAccount();
-    auto levelsManager = module->Levels();
+    auto levelsManager = module->GetLevelsManager();
     // Without a levels service the news page is shown.
     m_pages = Model::buildSettingsPages(this, loggedIn, levelsManager ? levelsManager->GetLevel() : 0);
 

@@ -1,7 +1,7 @@
 #include "brisolt/tabs/AcademyTabPage.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/tabs/TabHost.h"
 #include "brisolt/tabs/DuoGroupComponent.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"

@@ -1,10 +1,9 @@
 #include "brisolt/tabs/AnalyticsTabPage.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/tabs/TabHost.h"
 #include "common_data/GuiControls/GuiComponentsFactory.h"
-#include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 

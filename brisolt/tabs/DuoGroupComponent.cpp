@@ -8,7 +8,6 @@
 #include "common_data/fonts/FontModel.h"
 #include "common_data/web/WebViewLoader.h"
 
-#include "common_data/Module.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,7 +146,7 @@ void DuoGroupComponent::CreateWebView()
     QString error;
     m_webView = Common::createGuardedWebView(m_textArea, &error);
     if (!m_webView) {
-        m_host.Log(4, QStringLiteral("DuoGroupComponent: no web view: %1").arg(error));
+        m_host.WriteLog(4, QStringLiteral("DuoGroupComponent: no web view: %1").arg(error));
         return;
     }
     const QFont font = m_host.Font(Model::FontModel::FontMainAcademyTabPageLabel);

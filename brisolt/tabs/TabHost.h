@@ -31,7 +31,7 @@ public:
     // it took the request, -1 without a dealing module).
     virtual int OpenAnalytics(int code) = 0;
     // A line of the module's log at the level (4 warning, 5 error).
-    virtual void Log(int level, const QString& text) = 0;
+    virtual void WriteLog(int level, const QString& text) = 0;
 };
 
 } // namespace brisolt

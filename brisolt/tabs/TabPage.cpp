@@ -3,7 +3,6 @@
 #include "brisolt/tabs/TabHost.h"
 
 #include "common_data/platform/Links.h"
-#include "common_data/Module.h"
 #include "common_data/SharedHelpers.h"
 #include "common_data/fonts/FontModel.h"
 

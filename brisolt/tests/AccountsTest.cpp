@@ -138,50 +138,6 @@ TEST_F(AccountsTest, AccountEvents)
     EXPECT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(2));
 }
 
-TEST_F(AccountsTest, NullPayloadsOfInstrumentEventsDoNothing)
-{
-    const QByteArray demo = accountRecord(42, "demo", 3);
-    Fire(16002, &demo);
-    const size_t subscribes = Count(dealing::MSG_SUBSCRIBE);
-    Fire(16011, nullptr);
-    Fire(16012, nullptr);
-    EXPECT_EQ(Count(dealing::MSG_SUBSCRIBE), subscribes);
-    EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), size_t(0));
-    EXPECT_EQ(module.Host().GetAccounts()->Subscriptions().size(), size_t(2));
-
-    // A record shorter than an account record is read as far as it goes.
-    const QByteArray shortRecord(4, '\x05');
-    Fire(16053, &shortRecord);
-    EXPECT_TRUE(module.Host().HasAccount());
-    EXPECT_EQ(module.Host().GetAccounts()->KeyWord(), 0x05050505);
-    EXPECT_EQ(module.GetCurrentAccountId(), 0);
-    EXPECT_EQ(module.Host().GetCurrentAccountName(), QString());
-}
-
-TEST_F(AccountsTest, TradingRequestsWithoutAnAccountShowTheReportAndSendNothing)
-{
-    using Request = bool (dealing::Accounts::*)();
-    const std::pair<Request, int> requests[] = {
-        {&dealing::Accounts::Trade, dealing::MSG_TRADE},
-        {&dealing::Accounts::ChangeLimits, dealing::MSG_CHANGE_LIMITS},
-        {&dealing::Accounts::ChangePosition, dealing::MSG_CHANGE_POSITION},
-        {&dealing::Accounts::ClosePosition, dealing::MSG_TRADE},
-        {&dealing::Accounts::CloseSession, dealing::MSG_CLOSE_SESSION},
-    };
-    for (const auto& [request, id] : requests) {
-        notices.clear();
-        EXPECT_FALSE((module.Host().GetAccounts()->*request)());
-        EXPECT_EQ(Count(id), size_t(0));
-        ASSERT_EQ(notices.size(), size_t(1));
-        EXPECT_EQ(notices[0], QStringLiteral("Report|To access this information please login to the platform"));
-    }
-    // The dealing dialogs go even then.
-    notices.clear();
-    EXPECT_TRUE(module.Host().OpenDealingDialog(5));
-    EXPECT_EQ(Count(dealing::MSG_OPEN_DIALOG), size_t(1));
-    EXPECT_TRUE(notices.empty());
-}
-
 // The accounts client over a host of the test's own: what it sends is the host's record; the
 // dealing module answers as in the whole-module tests (the account's instruments at the quotes
 // module), every other component answers -1.
@@ -228,6 +184,52 @@ protected:
     std::vector<std::string> instruments {"EURUSD", "GBPUSD"};
     std::vector<QString> notices;
 };
+
+TEST_F(AccountsClientTest, NullPayloadsOfInstrumentEventsDoNothing)
+{
+    const QByteArray demo = accountRecord(42, "demo", 3);
+    Fire(16002, &demo);
+    const size_t subscribes = Count(dealing::MSG_SUBSCRIBE);
+    Fire(16011, nullptr);
+    Fire(16012, nullptr);
+    EXPECT_EQ(Count(dealing::MSG_SUBSCRIBE), subscribes);
+    EXPECT_EQ(Count(dealing::MSG_UNSUBSCRIBE), size_t(0));
+    EXPECT_EQ(accounts.Subscriptions().size(), size_t(2));
+
+    // A record shorter than an account record is read as far as it goes.
+    const QByteArray shortRecord(4, '\x05');
+    Fire(16053, &shortRecord);
+    EXPECT_TRUE(accounts.HasAccount());
+    EXPECT_EQ(accounts.KeyWord(), 0x05050505);
+    EXPECT_EQ(accounts.AccountId(), 0);
+    EXPECT_EQ(accounts.AccountName(), QString());
+}
+
+TEST_F(AccountsClientTest, TradingRequestsWithoutAnAccountShowTheReportAndSendNothing)
+{
+    using Request = bool (dealing::Accounts::*)();
+    const std::pair<Request, int> requests[] = {
+        {&dealing::Accounts::Trade, dealing::MSG_TRADE},
+        {&dealing::Accounts::ChangeLimits, dealing::MSG_CHANGE_LIMITS},
+        {&dealing::Accounts::ChangePosition, dealing::MSG_CHANGE_POSITION},
+        {&dealing::Accounts::ClosePosition, dealing::MSG_TRADE},
+        {&dealing::Accounts::CloseSession, dealing::MSG_CLOSE_SESSION},
+    };
+    for (const auto& [request, id] : requests) {
+        notices.clear();
+        EXPECT_FALSE((accounts.*request)());
+        EXPECT_EQ(Count(id), size_t(0));
+        ASSERT_EQ(notices.size(), size_t(1));
+        // "Report", "To access this information please login to the platform"
+        EXPECT_EQ(notices[0], QStringLiteral("<ma0109>|<Main0002>"));
+    }
+    // The dealing dialogs go even then.
+    notices.clear();
+    answers[dealing::MSG_OPEN_DIALOG] = [](intptr_t, intptr_t) { return 0; };
+    EXPECT_TRUE(accounts.OpenDialog(5));
+    EXPECT_EQ(Count(dealing::MSG_OPEN_DIALOG), size_t(1));
+    EXPECT_TRUE(notices.empty());
+}
 
 TEST_F(AccountsClientTest, InstrumentEventsCompareNamesOnNineteenCharacters)
 {
@@ -371,7 +373,7 @@ TEST_F(AccountWindowTest, ActiveInstrumentEvents)
     Fire(bus::EVT_HIGHLIGHT_ACTIVE_INSTRUMENT, &other, false);
     EXPECT_EQ(window->GetMainTabPage()->CurrentInstrument(), QStringLiteral("EURUSD"));
     EXPECT_EQ(Count(MSG_FIRE_EVENT), size_t(0));
-    EXPECT_FALSE(module.Host().GetCoreWrapper()->IsHighlightSuppressed());
+    EXPECT_FALSE(module.IsHighlightSuppressed());
 }
 
 TEST_F(AccountWindowTest, GameModeStartingSetsTheFlagWithoutRetitling)

@@ -326,7 +326,7 @@ TEST_F(ChartFrameTest, NewsBesideTheChartFollowsTheCurrentInstrument)
     EXPECT_EQ(frame->NewsPart(), nullptr);
 }
 
-TEST_F(ChartFrameTest, NarrowFramesGetNoSplitterSizes)
+TEST_F(FramesOverAHostTest, NarrowFramesGetNoSplitterSizes)
 {
     Gui::GraphWithNewsFrameWidget::ResetAutomaticLayoutCount();
     SetLevel(2);

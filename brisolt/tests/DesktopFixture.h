@@ -1,8 +1,10 @@
 // Shared by the desktop tests (DesktopTest.cpp, ChartFrameTest.cpp, SheetsTest.cpp): a Brisolt
 // module with its main window on a fake bus, the core's document service for the saved desktops
-// and the stand-in window components behind the frame hosts.
+// and the stand-in window components behind the frame hosts; and, for the frames that need no
+// page of a module, the same components behind a host of the test's own (FramesOverAHostTest).
 #pragma once
 
+#include "FakeFrameHost.h"
 #include "HomeDesktopFixture.h"
 
 #include "brisolt/Brisolt.h"
@@ -72,6 +74,7 @@ constexpr intptr_t kChart = 0x7102;
 constexpr intptr_t kQuotes = 0x7106;
 constexpr intptr_t kNewsViewer = 0x7107;
 constexpr intptr_t kQuoteTable = 0x7101;
+constexpr intptr_t kNews = 0x7103;
 constexpr intptr_t kDealingWindow = 0x7104;
 constexpr intptr_t kTradeTable = 0x7105;
 
@@ -91,6 +94,42 @@ inline QStringList savedComponents(const QByteArray& xml)
             found << attributes.join(QLatin1Char(' '));
         }
     return found;
+}
+
+// A frame around a plain host of the component, for the root.
+inline CamomileWidget* frameOf(brisolt::FrameHost& host, intptr_t handle, RootCamomileSplitter* root,
+                               const QString& name = QString())
+{
+    return new CamomileWidget(host, new Gui::SimpleModuleWidget(host, handle), root, name);
+}
+
+inline std::unique_ptr<RootCamomileSplitter> shownRoot(brisolt::FrameHost& host, int width, int height)
+{
+    auto root = std::make_unique<RootCamomileSplitter>(host, nullptr);
+    root->resize(width, height);
+    root->show();
+    return root;
+}
+
+// Shows the widget and lets its splitters apply their sizes.
+inline void settle(QWidget* widget)
+{
+    widget->show();
+    QCoreApplication::processEvents();
+    if (auto* splitter = dynamic_cast<Gui::Splitter*>(widget))
+        splitter->UpdateSizes();
+    for (auto* child : widget->findChildren<Gui::Splitter*>())
+        child->UpdateSizes();
+    QCoreApplication::processEvents();
+}
+
+// The lines the stand-in components logged.
+inline QStringList componentsLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 class DesktopTest : public HomeDesktopFixture {
@@ -116,13 +155,7 @@ protected:
             levels->SetLevel(level);
     }
 
-    QStringList Log() const
-    {
-        QFile file(LogPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList Log() const { return componentsLog(LogPath()); }
     void ClearLog() const { QFile::remove(LogPath()); }
 
     intptr_t Open(const QString& name)
@@ -147,29 +180,67 @@ protected:
     // A frame around a plain host of the component, for the root.
     CamomileWidget* Frame(intptr_t handle, RootCamomileSplitter* root, const QString& name = QString())
     {
-        return new CamomileWidget(frames, new Gui::SimpleModuleWidget(frames, handle), root, name);
+        return frameOf(frames, handle, root, name);
     }
     std::unique_ptr<RootCamomileSplitter> ShownRoot(int width = 800, int height = 600)
     {
-        auto root = std::make_unique<RootCamomileSplitter>(frames, nullptr);
-        root->resize(width, height);
-        root->show();
-        return root;
+        return shownRoot(frames, width, height);
     }
-    static void Settle(QWidget* widget)
-    {
-        widget->show();
-        QCoreApplication::processEvents();
-        if (auto* splitter = dynamic_cast<Gui::Splitter*>(widget))
-            splitter->UpdateSizes();
-        for (auto* child : widget->findChildren<Gui::Splitter*>())
-            child->UpdateSizes();
-        QCoreApplication::processEvents();
-    }
+    static void Settle(QWidget* widget) { settle(widget); }
 
     std::set<intptr_t> missing;
     // The module's host, for the frames a test builds itself.
     brisolt::FrameHost& frames = module.Host();
+};
+
+// The frames and the Camomile layout over a host of the test's own, without the module: what they
+// send reaches the stand-in window components, whose handles are the host's partners.
+class FramesOverAHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(tmp.isValid());
+        qputenv("QUILL_STANDIN_FRAMES_LOG", LogPath().toLocal8Bit());
+        responder = wintest::windowComponentsResponder(components);
+        frames.send = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
+            int answer = -1;
+            return responder && responder->Handle(target, id, first, second, answer) ? answer : -1;
+        };
+        frames.partners.quoteTable = kQuoteTable;
+        frames.partners.tradeTable = kTradeTable;
+        frames.partners.chart = kChart;
+        frames.partners.news = kNews;
+        frames.partners.dealingWindow = kDealingWindow;
+        frames.partners.quotes = kQuotes;
+        frames.partners.newsViewer = kNewsViewer;
+        SetLevel(4);
+    }
+    void TearDown() override
+    {
+        Gui::setModalHook({});
+        flushDeletes();
+        responder.reset();
+    }
+
+    void SetLevel(int level) { frames.levels->SetLevel(level); }
+    QString LogPath() const { return tmp.filePath(QStringLiteral("frames.log")); }
+    QStringList Log() const { return componentsLog(LogPath()); }
+    void ClearLog() const { QFile::remove(LogPath()); }
+    CamomileWidget* Frame(intptr_t handle, RootCamomileSplitter* root, const QString& name = QString())
+    {
+        return frameOf(frames, handle, root, name);
+    }
+    std::unique_ptr<RootCamomileSplitter> ShownRoot(int width = 800, int height = 600)
+    {
+        return shownRoot(frames, width, height);
+    }
+    static void Settle(QWidget* widget) { settle(widget); }
+
+    QTemporaryDir tmp;
+    FakeFrameHost frames;
+    wintest::ComponentsModule components;
+    std::unique_ptr<standin::FrameResponder> responder;
 };
 
 } // namespace desktoptest

@@ -121,7 +121,7 @@ TEST_F(DesktopTest, SavingTwiceReusesTheComponentElementAndLeavesOthersAlone)
 
 // ---- tree -----------------------------------------------------------------------------------------
 
-TEST_F(DesktopTest, SplittingVerticallyBeforeAFrameHalvesItsPlaceAndKeepsTheOuterSizes)
+TEST_F(FramesOverAHostTest, SplittingVerticallyBeforeAFrameHalvesItsPlaceAndKeepsTheOuterSizes)
 {
     auto root = ShownRoot();
     CamomileWidget* left = Frame(kQuoteTable, root.get(), QStringLiteral("left"));
@@ -156,7 +156,7 @@ TEST_F(DesktopTest, SplittingVerticallyBeforeAFrameHalvesItsPlaceAndKeepsTheOute
     EXPECT_EQ(root->GetFrameCount(), 3);
 }
 
-TEST_F(DesktopTest, ClosingAFrameCollapsesItsSplitterOrLeavesAnEmptyFrame)
+TEST_F(FramesOverAHostTest, ClosingAFrameCollapsesItsSplitterOrLeavesAnEmptyFrame)
 {
     auto root = ShownRoot();
     CamomileWidget* tables = Frame(kQuoteTable, root.get(), QStringLiteral("tables"));
@@ -462,7 +462,7 @@ TEST_F(DesktopTest, AStoredMaximizedFrameComesBackMaximizedAndAddingAComponentRe
     delete root;
 }
 
-TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
+TEST_F(FramesOverAHostTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
 {
     struct Case {
         int depth;
@@ -496,7 +496,7 @@ TEST_F(DesktopTest, EmptyFramesShowTheirHintOnlyWhenLargeEnoughAndNearTheRoot)
     }
 }
 
-TEST_F(DesktopTest, AnsweringNoToTheCloseQuestionChangesNothing)
+TEST_F(FramesOverAHostTest, AnsweringNoToTheCloseQuestionChangesNothing)
 {
     SetLevel(5);
     auto root = ShownRoot();
@@ -523,7 +523,7 @@ TEST_F(DesktopTest, AnsweringNoToTheCloseQuestionChangesNothing)
     EXPECT_EQ(root->widget(0), left);
 }
 
-TEST_F(DesktopTest, AtLevelFiveFramesHaveMarginsAndAFocusBorder)
+TEST_F(FramesOverAHostTest, AtLevelFiveFramesHaveMarginsAndAFocusBorder)
 {
     auto root = ShownRoot(600, 300);
     CamomileWidget* left = Frame(kQuoteTable, root.get(), QStringLiteral("left"));
@@ -648,7 +648,7 @@ intptr_t addressOf(const QWidget* widget)
     return reinterpret_cast<intptr_t>(widget);
 }
 
-TEST_F(DesktopTest, ChartAndNewsTabsFollowTheTraderLevel)
+TEST_F(FramesOverAHostTest, ChartAndNewsTabsFollowTheTraderLevel)
 {
     SetLevel(1);
     MainGui::NativeFrameWidget tabs(frames);

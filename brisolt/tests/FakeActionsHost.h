@@ -22,7 +22,7 @@ public:
     QMenu* menu = nullptr;
     MainGui::ComponentActions* componentActions = nullptr;
 
-    std::shared_ptr<levels::LevelsManager> Levels() const override { return levels; }
+    std::shared_ptr<levels::LevelsManager> GetLevelsManager() const override { return levels; }
     intptr_t FindDealingWindow() override { return dealingWindow; }
     void SendUserAction(intptr_t target, int code) override { actions.push_back({target, code}); }
     QWidget* ElementWidget(int code) override

@@ -1,60 +1,99 @@
 // A host of the Home page and its frames without the module object: it answers the partner
-// handles and the adding-component kind a test sets, gives each text key back marked ("<key>"),
-// counts the ends of the adding mode, and sends what the frames send through the bus callback a
-// test attaches (none: the sends answer -1). Everything else answers empty; it has no toolbar, so
-// a test that shows the page's desktop builds the page over the module instead.
+// handles, the component identities and the adding-component kind a test sets, answers the
+// module's English texts, keeps a levels service of the main module's own (level 1 until a test
+// sets another), counts the ends of the adding mode and records the quote table's and the chart's
+// holders. What the frames send to a component (a component's name, 5022, among it) goes to the
+// test's callable or bus callback (none: the sends answer -1, as for an unknown component).
+// Everything else answers empty; it has no toolbar, so a test that shows the page's desktop builds
+// the page over the module instead.
 #pragma once
 
+#include "DefaultText.h"
+
 #include "brisolt/frames/HomePageHost.h"
-#include "brisolt/toolbar/ToolBarHost.h"
-#include "common_data/Module.h"
-#include "common_data/ModuleWrappers.h"
+#include "brisolt/properties/MainProperties.h"
+#include "common_data/CoreMessages.h"
+#include "common_data/FrameMessages.h"
+#include "common_data/Levels/Levels.h"
+#include "common_data/ModuleInterface.h"
+#include "common_data/SharedHelpers.h"
 
+#include <QStringList>
+
+#include <cstring>
 #include <functional>
+#include <map>
+#include <vector>
 
-class FakeFrameHost : public CModule, public brisolt::HomePageHost {
+class FakeFrameHost : public brisolt::HomePageHost {
 public:
-    FakeFrameHost() : m_core(*this) {}
     ~FakeFrameHost() override
     {
         if (onGone)
             onGone();
     }
 
+    std::shared_ptr<levels::LevelsManager> levels =
+        std::make_shared<levels::LevelsManager>(std::make_shared<main::MainPropertyProviderFactory>(), 1);
     brisolt::PartnerHandles partners;
+    // The identity the core knows a component by.
+    std::map<intptr_t, ComponentId> identities;
     intptr_t addingKind = 0;
     int addingEnded = 0;
+    // The quote table's windows (3599) and the chart's corner holder (3597 attach, 3598 detach).
+    std::vector<intptr_t> quoteTables;
+    QWidget* chartCorner = nullptr;
     Gui::MainTabPage* homePage = nullptr;
     QStringList highlighted;
+    // Takes every message the frames send to a component.
+    std::function<int(intptr_t target, int id, intptr_t first, intptr_t second)> send;
+    // The sends go through a bus callback, as the module's do (the core's handle and the module's
+    // reference are not needed).
+    void Attach(ModuleCallback callback, intptr_t, intptr_t) { send = callback; }
     // Called as the host goes.
     std::function<void()> onGone;
 
-    // The module base.
-    void FillModuleInfo() override {}
-    int ProcessMessage(intptr_t, int, FX_WPARAM, FX_LPARAM) override { return 0; }
-    void CreateServices(bool) override {}
-
-    // The frames' calls: the messages go over this module base's bus, as the module sends them.
-    QString Text(const char* key) const override { return QStringLiteral("<%1>").arg(QLatin1String(key)); }
+    QString Text(const char* key) const override { return defaultText(key); }
     void SetQmlModels(QQmlContext&) override {}
-    CCoreModuleWrapper* GetCoreWrapper() override { return &m_core; }
-    std::shared_ptr<levels::LevelsManager> Levels() const override { return GetLevelsManager(); }
+    std::shared_ptr<levels::LevelsManager> GetLevelsManager() const override { return levels; }
     const brisolt::PartnerHandles& Partners() const override { return partners; }
     int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) override
     {
-        return SendBusMessage(component, id, first, second);
+        return send ? send(component, id, first, second) : -1;
     }
     QString ComponentName(intptr_t component) override
     {
-        return Common::ComponentModuleWrapper(*this, component).GetComponentName();
+        ComponentInfoRecord record {};
+        if (SendToComponent(component, MSG_COMPONENT_GET_INFO, reinterpret_cast<intptr_t>(&record), 0) != 0)
+            return QString();
+        return boundedUtf16(record.name, COMPONENT_NAME_UNITS);
     }
-    void AttachQuoteTable(intptr_t windowKey) override { Common::TableModuleWrapper(*this, windowKey).AttachTable(); }
-    void AttachChartCorner(QWidget* corner) override { GraphModuleWrapper(*this).AttachFrameWindow(corner); }
-    void DetachChartCorner(QWidget* corner) override { GraphModuleWrapper(*this).DetachFrameWindow(corner); }
+    intptr_t FindComponent(const ComponentId& identity) override
+    {
+        for (const auto& [handle, known] : identities)
+            if (std::memcmp(&known, &identity, sizeof identity) == 0)
+                return handle;
+        return 0;
+    }
+    bool ComponentIdentity(intptr_t component, ComponentId& identity) override
+    {
+        const auto known = identities.find(component);
+        if (known == identities.end())
+            return false;
+        identity = known->second;
+        return true;
+    }
+    void AttachQuoteTable(intptr_t windowKey) override { quoteTables.push_back(windowKey); }
+    void AttachChartCorner(QWidget* corner) override { chartCorner = corner; }
+    void DetachChartCorner(QWidget* corner) override
+    {
+        if (chartCorner == corner)
+            chartCorner = nullptr;
+    }
     Common::InstrumentPtr FindInstrument(const QString&) const override { return nullptr; }
     void EmitHighlightActiveInstrument(const QString& name) override { highlighted << name; }
     std::weak_ptr<MainGui::HighlightManager> GetHighlightManager() const override { return {}; }
-    Gui::MainTabPage* HomePage() const override { return homePage; }
+    Gui::MainTabPage* GetMainTabPage() const override { return homePage; }
     intptr_t AddingComponentKind() const override { return addingKind; }
     void CancelAddingComponent() override
     {
@@ -71,7 +110,4 @@ public:
     void LoadAccountDesktopDocument(const QString&) override {}
     QString AskName(const QString&, const QString&, const QString&, int, QWidget*) override { return {}; }
     brisolt::ToolBarHost* HostOfToolBar() override { return nullptr; }
-
-private:
-    CCoreModuleWrapper m_core;
 };

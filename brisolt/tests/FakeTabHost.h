@@ -6,7 +6,7 @@
 
 #include "DefaultText.h"
 
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/tabs/TabHost.h"
 
 #include <QStringList>
@@ -36,5 +36,5 @@ public:
         analytics.push_back(code);
         return analyticsAnswer;
     }
-    void Log(int, const QString& text) override { logged << text; }
+    void WriteLog(int, const QString& text) override { logged << text; }
 };

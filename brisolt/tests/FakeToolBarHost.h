@@ -10,7 +10,7 @@
 #include "FakeAccountsHost.h"
 
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/properties/MainProperties.h"
 #include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/Levels/Levels.h"
@@ -53,8 +53,8 @@ public:
     bool IsGameMode() const override { return gameMode; }
     const BrokerLinks& Links() const override { return links; }
     QString GetMainWindowConfigPath() override { return configPath; }
-    void Log(int, const QString& text) override { logged << text; }
-    std::shared_ptr<levels::LevelsManager> Levels() const override { return levels; }
+    void WriteLog(int, const QString& text) override { logged << text; }
+    std::shared_ptr<levels::LevelsManager> GetLevelsManager() const override { return levels; }
     void ChangeLevel(int level) override { levelChanges.push_back(level); }
     bool ConfirmLevelFive() override { return levelFiveAnswer; }
     const brisolt::PartnerHandles& Partners() const override { return partners; }

@@ -8,6 +8,7 @@
 #include "brisolt/Brisolt.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
+#include "brisolt/frames/MainTabPage.h"
 #include "brisolt/module/BrisoltHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
@@ -317,7 +318,7 @@ TEST_F(LevelChangeTest, ResponderTable)
         shown = {};
         changes.clear();
         firings = 0;
-        window->ChangeLevel(c.to, c.force);
+        window->GetLevelChange().Change(c.to, c.force);
         if (std::string(c.what) == "two listeners, one key") {
             ASSERT_NE(window->GetLevelChange().Poller(), nullptr);
             EXPECT_EQ(window->GetLevelChange().Poller()->EntryCount(), 1);
@@ -348,11 +349,11 @@ TEST_F(LevelChangeTest, LaterAnswerAfterAnotherChangeReachesNobody)
     LoadResponder(R"({"listeners": [11], "levels": {"4": {"check": [{"status": 5}], "delay": [{"status": 1, "afterMs": 40}]},
         "3": {"check": [{"status": 5}], "delay": [{"status": 1, "afterMs": 80}]}}})");
     module.GetLevelsManager()->SetLevel(2);
-    window->ChangeLevel(4, false);
+    window->ChangeLevel(4);
     QPointer<Levels::ProcessChecker> first = window->GetLevelChange().Poller();
     ASSERT_TRUE(first);
     // A second change replaces the first before it was answered: only the second applies.
-    window->ChangeLevel(3, false);
+    window->ChangeLevel(3);
     WaitUntil([&] { return !changes.empty() && window->GetLevelChange().Poller() == nullptr; });
     // Time for a late answer of the first change to arrive, were it still heard.
     WaitFor(200);
@@ -371,7 +372,7 @@ std::pair<QString, QString> levelButtonTexts(QToolButton* button)
 TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNobodyAnswers)
 {
     EXPECT_EQ(Gui::LevelChange::kAnswerTimeout, std::chrono::seconds(30));
-    MainGui::MainToolBar* bar = window->GetToolBar();
+    MainGui::MainToolBar* bar = window->GetMainTabPage()->EnsureToolBar();
     ASSERT_NE(bar, nullptr);
     QToolButton* button = bar->LevelButton();
     const QString idleTip = QStringLiteral("Switch levels");
@@ -383,7 +384,7 @@ TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNob
     module.GetLevelsManager()->SetLevel(2);
     EXPECT_EQ(levelButtonTexts(button), std::make_pair(QStringLiteral("2"), idleTip));
     window->GetLevelChange().SetAnswerTimeout(std::chrono::milliseconds(200));
-    window->ChangeLevel(4, false);
+    window->ChangeLevel(4);
     ASSERT_NE(window->GetLevelChange().Poller(), nullptr);
     EXPECT_EQ(firings, 1);
     EXPECT_EQ(levelButtonTexts(button),
@@ -406,7 +407,7 @@ TEST_F(LevelChangeTest, AChangeThatWaitsShowsOnTheLevelButtonAndIsDroppedWhenNob
 
 TEST_F(LevelChangeTest, TheLevelButtonStopsWaitingOnceEveryModuleAnswered)
 {
-    MainGui::MainToolBar* bar = window->GetToolBar();
+    MainGui::MainToolBar* bar = window->GetMainTabPage()->EnsureToolBar();
     ASSERT_NE(bar, nullptr);
     QToolButton* button = bar->LevelButton();
     const QString idleTip = QStringLiteral("Switch levels");
@@ -431,7 +432,7 @@ TEST_F(LevelChangeTest, TheLevelButtonStopsWaitingOnceEveryModuleAnswered)
         module.GetLevelsManager()->SetLevel(2);
         shown = {};
         firings = 0;
-        window->ChangeLevel(4, false);
+        window->ChangeLevel(4);
         EXPECT_EQ(bar->PendingLevel(), 4);
         WaitUntil([&] { return bar->PendingLevel() == 0; }, 30000);
         WaitUntil([&] { return !c.forms.isEmpty() || Level() == c.level; }, 30000);
@@ -466,7 +467,7 @@ TEST_F(LevelChangeTest, ALogoutDropsAWaitingChangeAndItsTimeOut)
         shown = {};
         changes.clear();
         firings = 0;
-        window->ChangeLevel(3, false);
+        window->ChangeLevel(3);
         ASSERT_NE(window->GetLevelChange().Poller(), nullptr);
         EXPECT_EQ(firings, 1);
 
@@ -492,7 +493,7 @@ TEST_F(LevelChangeTest, ALogoutDropsAWaitingChangeAndItsTimeOut)
 TEST_F(LevelChangeTest, MenuHighlightsTheCurrentLevelAndShowsFiveRows)
 {
     LoadResponder(R"({"listeners": []})");
-    MainGui::MainToolBar* bar = window->GetToolBar();
+    MainGui::MainToolBar* bar = window->GetMainTabPage()->EnsureToolBar();
     ASSERT_NE(bar, nullptr);
     module.GetLevelsManager()->SetLevel(3);
     QMenu* menu = bar->LevelMenu();
@@ -526,7 +527,7 @@ TEST_F(LevelChangeTest, MenuHighlightsTheCurrentLevelAndShowsFiveRows)
 TEST_F(LevelChangeTest, MenuRowsReadWhatTheirLevelBrings)
 {
     LoadResponder(R"({"listeners": []})");
-    MainGui::MainToolBar* bar = window->GetToolBar();
+    MainGui::MainToolBar* bar = window->GetMainTabPage()->EnsureToolBar();
     module.GetLevelsManager()->SetLevel(2);
     QMenu* menu = bar->LevelMenu();
     ASSERT_NE(menu, nullptr);
@@ -563,7 +564,7 @@ TEST_F(LevelChangeTest, MenuRowsReadWhatTheirLevelBrings)
 TEST_F(LevelChangeTest, MenuChoicesThroughTheActionHandler)
 {
     LoadResponder(R"({"listeners": []})");
-    MainGui::MainToolBar* bar = window->GetToolBar();
+    MainGui::MainToolBar* bar = window->GetMainTabPage()->EnsureToolBar();
     QMenu* menu = bar->LevelMenu();
     auto choose = [&](int level) { emit bar->LevelButton()->triggered(menu->actions().at(level - 1)); };
     struct Case {

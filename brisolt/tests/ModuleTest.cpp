@@ -5,7 +5,7 @@
 #include "ModuleStart.h"
 #include "brisolt/Brisolt.h"
 #include "brisolt/module/BrisoltHost.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 
 #include "common_data/CoreDataMessages.h"
 #include "common_data/ModuleWrappers.h"

@@ -3,6 +3,8 @@
 // driver logs in, closes the session, logs in again and exits.
 #include "driver/ProgramFolder.h"
 
+#include "common_data/tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -60,19 +62,11 @@ TEST_F(SessionProgramTest, CloseSessionBringsTheLoginBackAndExitEndsTheProgram)
         desktops << it.next();
     ASSERT_EQ(desktops.size(), 1) << desktops.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(desktops[0].endsWith(QStringLiteral("/demo/userdesktop.xml"))) << desktops[0].toStdString();
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("name(/*)"), desktops[0]});
-    xmllint.waitForFinished(10000);
-    EXPECT_EQ(QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed(), QStringLiteral("MainWindow"));
+    EXPECT_EQ(testsupport::xpath(desktops[0], QStringLiteral("name(/*)")), QStringLiteral("MainWindow"));
 
     // The Home desktop was saved with the session and restored at the next login: one sheet with
     // the dealing window's own element, which the dealing window read back.
-    const auto count = [&](const QString& path) {
-        QProcess query;
-        query.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), path, desktops[0]});
-        query.waitForFinished(10000);
-        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-    };
+    const auto count = [&](const QString& path) { return testsupport::xpath(desktops[0], path); };
     EXPECT_EQ(count(QStringLiteral("count(/MainWindow/ComponentsPage/RootCamomile)")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("count(//Component[@FName='DealingModern'])")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("count(//Component[@FName='QuoteModernTable'])")), QStringLiteral("1"));

@@ -442,8 +442,13 @@ public:
 
     QString Text(const char* key) const override { return m_module.Text(key); }
     void SetQmlModels(QQmlContext& context) override { m_module.SetQmlModels(context); }
-    CCoreModuleWrapper* GetCoreWrapper() override { return m_module.GetCoreWrapper(); }
-    std::shared_ptr<levels::LevelsManager> Levels() const override { return m_module.Levels(); }
+    std::shared_ptr<levels::LevelsManager> GetLevelsManager() const override { return m_module.GetLevelsManager(); }
+    QString FolderPath(int folder) override { return m_module.FolderPath(folder); }
+    void WriteCoreLog(const char* source, const char* text) override { m_module.WriteCoreLog(source, text); }
+    void CountLanguages(LanguageCountRecord& count) override { m_module.CountLanguages(count); }
+    void ReadLanguages(LanguageListRequest& request) override { m_module.ReadLanguages(request); }
+    void CountComponents(ComponentQuery& query) override { m_module.CountComponents(query); }
+    void FindComponents(ComponentQuery& query) override { m_module.FindComponents(query); }
     intptr_t Identity() const override { return m_module.Identity(); }
     const brisolt::PartnerHandles& Partners() const override { return m_partners; }
     int SendToComponent(intptr_t component, int id, intptr_t first, intptr_t second) override
@@ -521,7 +526,7 @@ TEST_F(SettingsTest, StoredNewsLanguageChoosesItsEntryAndAnUnknownOneTheFirst)
         news.container.SetValue<QString>(1, 1, QString::fromLatin1(code));
         settings::SettingsModel model(host);
         Model::NewsLangModel languages(&model, [this](const char* key) { return module.Host().Text(key); },
-                                       [this](const QString& text) { module.Host().GetCoreWrapper()->WriteCoreLog("settings", text.toLocal8Bit().constData()); });
+                                       [this](const QString& text) { module.Host().WriteCoreLog("settings", text.toLocal8Bit().constData()); });
         EXPECT_EQ(languages.GetDefaultCurrentItem(), index) << code;
         const bool known = index != 0;
         EXPECT_EQ(logged, known ? std::vector<QString> {} : std::vector<QString> {QStringLiteral("Incorrect code of news language.")})

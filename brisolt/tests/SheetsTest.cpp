@@ -734,7 +734,7 @@ TEST_F(SheetsTest, TheKeysPlaceAComponentAndExpandAndCloseItsFrame)
     ASSERT_TRUE(navigator->isAncestorOf(keys()));
     press(Qt::Key_Escape);
     EXPECT_FALSE(window->AddingMode().IsOn());
-    EXPECT_EQ(keys(), page->ExistingToolBar()->AddComponentButton());
+    EXPECT_EQ(keys(), page->ToolBar()->AddComponentButton());
 }
 
 TEST_F(SheetsTest, SwitchingTabsRetargetsTheNavigatorButAMaximizedFrameKeepsTheRoot)

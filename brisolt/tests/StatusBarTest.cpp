@@ -589,9 +589,9 @@ TEST_F(StatusBarTest, TipsOpenOncePerAccountAndLevel)
     window->ShowDesktop();
     EXPECT_EQ(TipsShown(), 1);
     EXPECT_EQ(View()->hintStatus(), Gui::QmlStatusBar::Hide);
-    window->ChangeLevel(2, false);
+    window->ChangeLevel(2);
     EXPECT_EQ(TipsShown(), 2);
-    window->ChangeLevel(2, false);
+    window->ChangeLevel(2);
     EXPECT_EQ(TipsShown(), 2);
 
     // Another account has its own file.

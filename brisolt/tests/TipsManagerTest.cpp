@@ -228,7 +228,7 @@ TEST_F(TipsManagerTest, EachLevelPointsAtItsElementsInOrder)
 {
     ShowDesktop(4);
     Gui::MainTabPage* page = window->GetMainTabPage();
-    MainGui::MainToolBar* toolBar = page->ExistingToolBar();
+    MainGui::MainToolBar* toolBar = page->ToolBar();
     ASSERT_NE(toolBar, nullptr);
     QWidget* deal = toolBar->FindButton(1);
     QWidget* support = window->findChild<QWidget*>(QStringLiteral("supportButton"));
@@ -306,7 +306,7 @@ public:
     }
     Gui::TablesController* TablesView() override { return window.TablesView(); }
     QWidget* ToolBarButton(int kind) override { return window.ToolBarButton(kind); }
-    Gui::MainWindowStatusBar* StatusBar() override { return window.StatusBar(); }
+    Gui::MainWindowStatusBar* GetStatusBar() override { return window.GetStatusBar(); }
 };
 
 TEST_F(TipsManagerTest, TabTipPointsAtTheTabsCentreNotTheBars)
@@ -349,7 +349,7 @@ TEST_F(TipsManagerTest, TipsEventSendsOneRequestPerTipAsRawRecords)
         int32_t x, y;
     };
     const Want wants[] = {
-        {"ma0331", addressOf(window->GetMainTabPage()->ExistingToolBar()->FindButton(1)), 0, 1, 0, 0, 0, 0},
+        {"ma0331", addressOf(window->GetMainTabPage()->ToolBar()->FindButton(1)), 0, 1, 0, 0, 0, 0},
         {"ma0332", addressOf(hints), 1, 3, 2, addressOf(static_cast<QQuickWidget*>(View())), 0, 0},
         {"ma0342", addressOf(window->findChild<QWidget*>(QStringLiteral("supportButton"))), 0, 2, 1, 0, -2, -5},
     };

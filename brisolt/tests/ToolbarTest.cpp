@@ -104,6 +104,9 @@ Request readRequest(int id, intptr_t first, intptr_t second)
     return request;
 }
 
+// The toolbar of a whole module's Home page, for what the module adds to it: the deal buttons
+// following the account's instruments, the window's adding-component mode and its keys, 3535, and
+// the user steps told to the dealing window component.
 class ToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,7 +152,6 @@ protected:
         };
         window = testsupport::startModule(bus, module);
         ASSERT_NE(window, nullptr);
-        module.Host().GetAccounts()->SetNotice([this](const QString& title, const QString&) { notices << title; });
     }
     void TearDown() override { module.ReceiveMessage(0, MSG_STOP, 0, 0); }
 
@@ -216,33 +218,13 @@ protected:
 
     MainGui::MainToolBar* Bar()
     {
-        MainGui::MainToolBar* bar = window->GetToolBar();
+        MainGui::MainToolBar* bar = window->GetMainTabPage()->EnsureToolBar();
         EXPECT_NE(bar, nullptr);
         return bar;
     }
     void SetLevel(int level) { module.GetLevelsManager()->SetLevel(level); }
-    // Where the requests stand now.
+    // Where the trading requests stand now, and those sent to the dealing module since the mark.
     size_t Mark() const { return requests.size(); }
-    QString ConfigPath() const { return folder.path() + QStringLiteral("/Temp/mainWindow.cfg"); }
-    QByteArray ConfigText() const
-    {
-        QFile file(ConfigPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        QByteArray text = file.readAll().simplified();
-        // Without the XML declaration and the blanks between elements.
-        if (text.startsWith("<?"))
-            text = text.mid(text.indexOf("?>") + 2).trimmed();
-        return text.replace("> <", "><");
-    }
-    void WriteConfig(const QByteArray& text)
-    {
-        QDir().mkpath(folder.path() + QStringLiteral("/Temp"));
-        QFile file(ConfigPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    // The trading requests sent to the dealing module since the mark.
     std::vector<Request> RequestsSince(size_t mark) const
     {
         return std::vector<Request>(requests.begin() + std::min(mark, requests.size()), requests.end());
@@ -273,69 +255,9 @@ protected:
     std::map<int, bool> windowProperties;
     bool windowRegistered = true;
     int32_t instrumentCount = 3;
-    QStringList notices;
     Brisolt module;
     Gui::MainWindow* window = nullptr;
 };
-
-TEST_F(ToolbarTest, LevelOneWithWizardChoiceHasOnlyTheTwoWizardItemsAndNoAddComponent)
-{
-    windowProperties = {{0, false}, {2, true}};
-    Login(1);
-    MainGui::MainToolBar* bar = Bar();
-    EXPECT_EQ(texts(bar->DealMenu()->actions()), QStringList({"Use Wizard", "Don't Use Wizard"}));
-    EXPECT_EQ(bar->DealButton()->menu(), bar->DealMenu());
-    EXPECT_EQ(bar->DealButton()->popupMode(), QToolButton::MenuButtonPopup);
-    for (QAction* action : bar->AddComponentActions()->actions())
-        EXPECT_FALSE(action->isVisible());
-    EXPECT_EQ(bar->ButtonsGroup()->Orientation(), Qt::Horizontal);
-    EXPECT_EQ(bar->LimitButton()->parentWidget(), bar->ButtonsGroup());
-    EXPECT_EQ(bar->height(), 61);
-    EXPECT_EQ(bar->DealButton()->text(), "Trade");
-    EXPECT_EQ(bar->LevelButton()->text(), "Level");
-    EXPECT_EQ(bar->LevelButton()->accessibleDescription(), "1");
-}
-
-TEST_F(ToolbarTest, LevelFiveStacksLimitAndCloseAndKeepsThemDisabled)
-{
-    windowProperties = {{0, false}, {2, false}};
-    Login(4);
-    MainGui::MainToolBar* bar = Bar();
-    bar->show();
-    QToolButton* limit = bar->LimitButton();
-    QToolButton* close = bar->CloseButton();
-    EXPECT_EQ(bar->ButtonsGroup()->Orientation(), Qt::Horizontal);
-    SetLevel(5);
-    MainGui::MainToolBarButtonsGroup* group = bar->ButtonsGroup();
-    ASSERT_EQ(group->Orientation(), Qt::Vertical);
-    EXPECT_EQ(limit->parentWidget(), group);
-    EXPECT_EQ(close->parentWidget(), group);
-    EXPECT_EQ(group->height(), 41);
-    group->layout()->activate();
-    QApplication::processEvents();
-    EXPECT_LT(close->geometry().top(), limit->geometry().top()) << "Close Position on top";
-    EXPECT_EQ(limit->geometry().top() - close->geometry().bottom() - 1, 1) << "one pixel between";
-    EXPECT_EQ(close->width(), limit->width());
-    EXPECT_EQ(limit->iconSize(), QSize(12, 12));
-    EXPECT_TRUE(shown(bar->AddComponentActions()));
-
-    bar->SetTradeButtonsEnabled(true);
-    QAction* change = withId(bar->DealMenu(), 2);
-    ASSERT_NE(change, nullptr);
-    EXPECT_FALSE(limit->isEnabled());
-    EXPECT_FALSE(close->isEnabled());
-    EXPECT_FALSE(change->isEnabled());
-
-    // Back below level 5 the two sit side by side again and can be enabled.
-    SetLevel(3);
-    EXPECT_EQ(bar->ButtonsGroup()->Orientation(), Qt::Horizontal);
-    EXPECT_EQ(limit->parentWidget(), bar->ButtonsGroup());
-    bar->SetTradeButtonsEnabled(true);
-    EXPECT_TRUE(limit->isEnabled());
-    EXPECT_TRUE(change->isEnabled());
-    for (QAction* action : bar->AddComponentActions()->actions())
-        EXPECT_FALSE(action->isVisible());
-}
 
 TEST_F(ToolbarTest, DealButtonsFollowTheAccountsInstruments)
 {
@@ -433,69 +355,6 @@ TEST_F(ToolbarTest, ReturnPressesTheButtonsAndTheirMenusAreReadUnderThem)
         for (int i = 0; i < lister->childCount(); ++i)
             listed = listed || lister->child(i) == read;
         EXPECT_TRUE(listed);
-    }
-}
-
-TEST_F(ToolbarTest, DealItemsSendTheirRequestsAndOnlyTradeItemsAreRemembered)
-{
-    windowProperties = {{0, false}, {2, false}};
-    Login(1);
-    MainGui::MainToolBar* bar = Bar();
-    const QByteArray stored = "<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"1\"/></File>";
-
-    size_t mark = Mark();
-    bar->OnDealActionTriggered(bar->DealMenu()->actions().at(1));
-    EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16015, 0, 1, 0}}));
-    EXPECT_EQ(ConfigText(), stored);
-    EXPECT_TRUE(bar->DealMenu()->actions().at(1)->isChecked());
-    EXPECT_EQ(bar->DealButton()->text(), "Trade");
-
-    mark = Mark();
-    bar->OnDealActionTriggered(withId(bar->DealMenu(), 2));
-    EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16048, 0, 0, 0}}));
-    EXPECT_EQ(ConfigText(), stored);
-    EXPECT_EQ(bar->GetActionHandler()->GetSelectedItem(), 1);
-
-    // The buttons: trade runs the remembered item; limit, close and report their requests.
-    mark = Mark();
-    QTest::mouseClick(bar->LimitButton(), Qt::LeftButton);
-    QTest::mouseClick(bar->CloseButton(), Qt::LeftButton);
-    QTest::mouseClick(bar->ReportButton(), Qt::LeftButton);
-    bar->OnTradeButtonClicked();
-    EXPECT_EQ(RequestsSince(mark),
-              std::vector<Request>({{16014, 0, 0, 0}, {16015, 1, 0, 0}, {16050, 0, 0, 5}, {16015, 0, 1, 0}}));
-    EXPECT_TRUE(notices.isEmpty());
-}
-
-TEST_F(ToolbarTest, RequestsWithoutAnAccountShowTheReportBoxAndSendNothing)
-{
-    windowProperties = {{0, false}, {2, false}};
-    MainGui::MainToolBar* bar = Bar();
-    SetLevel(1);
-    const size_t mark = Mark();
-    bar->OnTradeButtonClicked();
-    bar->OnLimitButtonClicked();
-    bar->OnCloseButtonClicked();
-    bar->OnDealActionTriggered(withId(bar->DealMenu(), 2));
-    EXPECT_TRUE(RequestsSince(mark).empty());
-    EXPECT_EQ(notices, QStringList({"Report", "Report", "Report", "Report"}));
-}
-
-TEST_F(ToolbarTest, TradeButtonRunsItemZeroWhileTheDealingWindowKeepsItsWizard)
-{
-    // Remembered "Don't Use Wizard"; the component answers nothing, then property 0 true.
-    WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"2\"/></File>");
-    for (const std::map<int, bool>& properties : {std::map<int, bool> {}, std::map<int, bool> {{0, true}, {2, false}}}) {
-        windowProperties = properties;
-        Login(1);
-        MainGui::MainToolBar* bar = Bar();
-        EXPECT_EQ(bar->GetActionHandler()->GetSelectedItem(), 2);
-        EXPECT_EQ(bar->GetActionHandler()->GetCurrentItem(), 0);
-        EXPECT_EQ(bar->DealButton()->text(), "Trade");
-        const size_t mark = Mark();
-        bar->OnTradeButtonClicked();
-        EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16015, 0, 1, 0}}));
-        Logout();
     }
 }
 
@@ -611,6 +470,12 @@ protected:
         host.accounts.OnDealingEvent(16002, reinterpret_cast<intptr_t>(account), int(sizeof(account)));
         host.levels->SetLevel(level);
     }
+    void Logout()
+    {
+        static char account[312];
+        std::memset(account, 0, sizeof(account));
+        host.accounts.OnDealingEvent(16003, reinterpret_cast<intptr_t>(account), int(sizeof(account)));
+    }
     // The toolbar as the Home page makes it.
     std::unique_ptr<MainGui::MainToolBar> Bar()
     {
@@ -626,6 +491,17 @@ protected:
         return std::vector<Request>(requests.begin() + std::min(mark, requests.size()), requests.end());
     }
     QString ConfigPath() const { return folder.path() + QStringLiteral("/Temp/mainWindow.cfg"); }
+    QByteArray ConfigText() const
+    {
+        QFile file(ConfigPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        QByteArray text = file.readAll().simplified();
+        // Without the XML declaration and the blanks between elements.
+        if (text.startsWith("<?"))
+            text = text.mid(text.indexOf("?>") + 2).trimmed();
+        return text.replace("> <", "><");
+    }
     void WriteConfig(const QByteArray& text)
     {
         QDir().mkpath(folder.path() + QStringLiteral("/Temp"));
@@ -639,6 +515,134 @@ protected:
     std::vector<Request> requests;
     QStringList notices;
 };
+
+TEST_F(ToolBarOverAHostTest, LevelOneWithWizardChoiceHasOnlyTheTwoWizardItemsAndNoAddComponent)
+{
+    host.windowProperties = {{0, false}, {2, true}};
+    Login(1);
+    const std::unique_ptr<MainGui::MainToolBar> bar = Bar();
+    EXPECT_EQ(texts(bar->DealMenu()->actions()), QStringList({"Use Wizard", "Don't Use Wizard"}));
+    EXPECT_EQ(bar->DealButton()->menu(), bar->DealMenu());
+    EXPECT_EQ(bar->DealButton()->popupMode(), QToolButton::MenuButtonPopup);
+    for (QAction* action : bar->AddComponentActions()->actions())
+        EXPECT_FALSE(action->isVisible());
+    EXPECT_EQ(bar->ButtonsGroup()->Orientation(), Qt::Horizontal);
+    EXPECT_EQ(bar->LimitButton()->parentWidget(), bar->ButtonsGroup());
+    bar->show();
+    EXPECT_EQ(bar->height(), 61);
+    EXPECT_EQ(bar->DealButton()->text(), "Trade");
+    EXPECT_EQ(bar->LevelButton()->text(), "Level");
+    EXPECT_EQ(bar->LevelButton()->accessibleDescription(), "1");
+}
+
+TEST_F(ToolBarOverAHostTest, LevelFiveStacksLimitAndCloseAndKeepsThemDisabled)
+{
+    host.windowProperties = {{0, false}, {2, false}};
+    Login(4);
+    const std::unique_ptr<MainGui::MainToolBar> bar = Bar();
+    bar->show();
+    QToolButton* limit = bar->LimitButton();
+    QToolButton* close = bar->CloseButton();
+    EXPECT_EQ(bar->ButtonsGroup()->Orientation(), Qt::Horizontal);
+    SetLevel(5);
+    MainGui::MainToolBarButtonsGroup* group = bar->ButtonsGroup();
+    ASSERT_EQ(group->Orientation(), Qt::Vertical);
+    EXPECT_EQ(limit->parentWidget(), group);
+    EXPECT_EQ(close->parentWidget(), group);
+    EXPECT_EQ(group->height(), 41);
+    group->layout()->activate();
+    QApplication::processEvents();
+    EXPECT_LT(close->geometry().top(), limit->geometry().top()) << "Close Position on top";
+    EXPECT_EQ(limit->geometry().top() - close->geometry().bottom() - 1, 1) << "one pixel between";
+    EXPECT_EQ(close->width(), limit->width());
+    EXPECT_EQ(limit->iconSize(), QSize(12, 12));
+    EXPECT_TRUE(shown(bar->AddComponentActions()));
+
+    bar->SetTradeButtonsEnabled(true);
+    QAction* change = withId(bar->DealMenu(), 2);
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(limit->isEnabled());
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_FALSE(change->isEnabled());
+
+    // Back below level 5 the two sit side by side again and can be enabled.
+    SetLevel(3);
+    EXPECT_EQ(bar->ButtonsGroup()->Orientation(), Qt::Horizontal);
+    EXPECT_EQ(limit->parentWidget(), bar->ButtonsGroup());
+    bar->SetTradeButtonsEnabled(true);
+    EXPECT_TRUE(limit->isEnabled());
+    EXPECT_TRUE(change->isEnabled());
+    for (QAction* action : bar->AddComponentActions()->actions())
+        EXPECT_FALSE(action->isVisible());
+}
+
+TEST_F(ToolBarOverAHostTest, DealItemsSendTheirRequestsAndOnlyTradeItemsAreRemembered)
+{
+    host.windowProperties = {{0, false}, {2, false}};
+    Login(1);
+    const std::unique_ptr<MainGui::MainToolBar> bar = Bar();
+    // The account offers instruments: the window enables the deal buttons.
+    bar->SetTradeButtonsEnabled(true);
+    const QByteArray stored = "<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"1\"/></File>";
+
+    size_t mark = Mark();
+    bar->OnDealActionTriggered(bar->DealMenu()->actions().at(1));
+    EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16015, 0, 1, 0}}));
+    EXPECT_EQ(ConfigText(), stored);
+    EXPECT_TRUE(bar->DealMenu()->actions().at(1)->isChecked());
+    EXPECT_EQ(bar->DealButton()->text(), "Trade");
+
+    mark = Mark();
+    bar->OnDealActionTriggered(withId(bar->DealMenu(), 2));
+    EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16048, 0, 0, 0}}));
+    EXPECT_EQ(ConfigText(), stored);
+    EXPECT_EQ(bar->GetActionHandler()->GetSelectedItem(), 1);
+
+    // The buttons: trade runs the remembered item; limit and close their requests, report the
+    // dealing module's report dialog (5).
+    mark = Mark();
+    QTest::mouseClick(bar->LimitButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->CloseButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->ReportButton(), Qt::LeftButton);
+    bar->OnTradeButtonClicked();
+    EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16014, 0, 0, 0}, {16015, 1, 0, 0}, {16015, 0, 1, 0}}));
+    EXPECT_EQ(host.dialogs, std::vector<int>({5}));
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(ToolBarOverAHostTest, RequestsWithoutAnAccountShowTheReportBoxAndSendNothing)
+{
+    host.windowProperties = {{0, false}, {2, false}};
+    const std::unique_ptr<MainGui::MainToolBar> bar = Bar();
+    SetLevel(1);
+    const size_t mark = Mark();
+    bar->OnTradeButtonClicked();
+    bar->OnLimitButtonClicked();
+    bar->OnCloseButtonClicked();
+    bar->OnDealActionTriggered(withId(bar->DealMenu(), 2));
+    EXPECT_TRUE(RequestsSince(mark).empty());
+    // "Report", in the accounts client's texts.
+    EXPECT_EQ(notices, QStringList({"<ma0109>", "<ma0109>", "<ma0109>", "<ma0109>"}));
+}
+
+TEST_F(ToolBarOverAHostTest, TradeButtonRunsItemZeroWhileTheDealingWindowKeepsItsWizard)
+{
+    // Remembered "Don't Use Wizard"; the component answers nothing, then property 0 true. Each
+    // login gets a toolbar of its own, as the Home page's desktop does.
+    WriteConfig("<File Version=\"1\"><ToolbarOptions DealButtonSelectedItem=\"2\"/></File>");
+    for (const std::map<int, bool>& properties : {std::map<int, bool> {}, std::map<int, bool> {{0, true}, {2, false}}}) {
+        host.windowProperties = properties;
+        Login(1);
+        const std::unique_ptr<MainGui::MainToolBar> bar = Bar();
+        EXPECT_EQ(bar->GetActionHandler()->GetSelectedItem(), 2);
+        EXPECT_EQ(bar->GetActionHandler()->GetCurrentItem(), 0);
+        EXPECT_EQ(bar->DealButton()->text(), "Trade");
+        const size_t mark = Mark();
+        bar->OnTradeButtonClicked();
+        EXPECT_EQ(RequestsSince(mark), std::vector<Request>({{16015, 0, 1, 0}}));
+        Logout();
+    }
+}
 
 TEST_F(ToolBarOverAHostTest, DealMenuFollowsBothPropertiesOfTheDealingWindow)
 {

@@ -2,7 +2,7 @@
 
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/toolbar/MainLevelMenu.h"
 #include "brisolt/toolbar/MainWindowActionHandler.h"
 #include "brisolt/toolbar/ToolBarHost.h"
@@ -128,7 +128,7 @@ MainToolBar::MainToolBar(brisolt::ToolBarHost& host, QWidget* parent) : QToolBar
     connect(m_reportButton, &QToolButton::clicked, this, &MainToolBar::OnReportButtonClicked);
     connect(m_addComponentButton, &QToolButton::clicked, this, &MainToolBar::OnAddComponentButtonClicked);
     connect(m_stopAddingButton, &QPushButton::clicked, this, &MainToolBar::OnStopAddingComponentButtonClicked);
-    if (auto levels = m_host.Levels())
+    if (auto levels = m_host.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainToolBar::OnLevelChanged);
     connect(m_handler.get(), &Gui::MainWindowActionHandler::dealSelectedItemChanged, this,
             &MainToolBar::OnTradeButtonCurrentActionChanged);
@@ -286,7 +286,7 @@ QToolButton* MainToolBar::AddComponentButton() const { return m_addComponentButt
 
 int MainToolBar::CurrentLevel() const
 {
-    auto levels = m_host.Levels();
+    auto levels = m_host.GetLevelsManager();
     return levels ? levels->GetLevel() : 1;
 }
 
@@ -431,7 +431,7 @@ void MainToolBar::UpdateAddComponentMenu()
 
 void MainToolBar::OnLevelChanged(int, int)
 {
-    auto levels = m_host.Levels();
+    auto levels = m_host.GetLevelsManager();
     const int level = CurrentLevel();
     const intptr_t dealingWindow = m_host.Partners().dealingWindow;
     bool wizardProperty = true;

@@ -4,7 +4,7 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/LevelForms.h"
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/toolbar/ToolBarHost.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/settings/Settings.h"
@@ -40,7 +40,7 @@ MainWindowActionHandler::MainWindowActionHandler(brisolt::ToolBarHost& host, QOb
 
 int MainWindowActionHandler::GetCurrentItem()
 {
-    auto levels = m_host.Levels();
+    auto levels = m_host.GetLevelsManager();
     const intptr_t dealingWindow = m_host.Partners().dealingWindow;
     if (!levels || !dealingWindow || m_host.ComponentLevelProperty(dealingWindow, 0, 0, true))
         return 0;
@@ -118,7 +118,7 @@ void MainWindowActionHandler::StoreSelectedItem()
     const QString path = m_host.GetMainWindowConfigPath();
     Common::CSettingsIO document(Common::CSettings::CreateMissing, QStringLiteral("File"));
     if (!document.Open(path)) {
-        m_host.Log(4, QStringLiteral("Toolbar options could not be read from ") + path);
+        m_host.WriteLog(4, QStringLiteral("Toolbar options could not be read from ") + path);
         return;
     }
     if (!document.HasAttribute(QStringLiteral("Version")))
@@ -126,7 +126,7 @@ void MainWindowActionHandler::StoreSelectedItem()
     Common::CSettings options = document.GetChild(kOptions, false, Common::CSettings::CreateMissing);
     options.SetValue<int>(kSelectedItem, m_selectedItem);
     if (!document.Save())
-        m_host.Log(4, QStringLiteral("Toolbar options could not be written to ") + path);
+        m_host.WriteLog(4, QStringLiteral("Toolbar options could not be written to ") + path);
 }
 
 void MainWindowActionHandler::OnLevelSelected(int level)
@@ -138,7 +138,7 @@ void MainWindowActionHandler::OnLevelSelected(int level)
         execFormDialog(dialog);
         return;
     }
-    auto levels = m_host.Levels();
+    auto levels = m_host.GetLevelsManager();
     if (levels && levels->GetLevel() == level)
         return;
     if (level == 5 && !m_host.ConfirmLevelFive())

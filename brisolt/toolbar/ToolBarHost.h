@@ -46,11 +46,11 @@ public:
     // "<folder 151>/Temp/mainWindow.cfg": the remembered deal item.
     virtual QString GetMainWindowConfigPath() = 0;
     // A line of the module's log at the level (4 warning, 5 error).
-    virtual void Log(int level, const QString& text) = 0;
+    virtual void WriteLog(int level, const QString& text) = 0;
 
     // The levels service (the trader level and the module's level properties); null while the
     // module has none.
-    virtual std::shared_ptr<levels::LevelsManager> Levels() const = 0;
+    virtual std::shared_ptr<levels::LevelsManager> GetLevelsManager() const = 0;
     // The trader level: the window's change procedure (nothing without a window), and the
     // level-5 question's answer (true when the user agreed).
     virtual void ChangeLevel(int level) = 0;

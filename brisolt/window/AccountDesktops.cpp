@@ -1,9 +1,9 @@
 #include "brisolt/window/AccountDesktops.h"
 
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/module/HomeDesktop.h"
-#include "brisolt/module/ModuleWindow.h"
 #include "brisolt/window/DesktopFile.h"
+#include "brisolt/window/HomeDesktop.h"
+#include "brisolt/window/ModuleWindow.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/Levels/OwnerOnly.h"
 #include "common_data/ModuleWrappers.h"

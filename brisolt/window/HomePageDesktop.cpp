@@ -43,7 +43,7 @@ void HomePageDesktop::SetInstrumentDirection(const QString& name, int direction)
 bool HomePageDesktop::HasNoDealSelection() const
 {
     MainTabPage* page = m_page();
-    MainGui::MainToolBar* toolBar = page ? page->ExistingToolBar() : nullptr;
+    MainGui::MainToolBar* toolBar = page ? page->ToolBar() : nullptr;
     auto handler = toolBar ? toolBar->GetActionHandler() : nullptr;
     return !handler || handler->GetSelectedItem() == 0;
 }

@@ -3,7 +3,7 @@
 // then every call does nothing.
 #pragma once
 
-#include "brisolt/module/HomeDesktop.h"
+#include "brisolt/window/HomeDesktop.h"
 
 #include <QString>
 

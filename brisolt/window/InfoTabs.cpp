@@ -1,14 +1,13 @@
 #include "brisolt/window/InfoTabs.h"
 
 #include "brisolt/accounts/Accounts.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/tabs/AcademyTabPage.h"
 #include "brisolt/tabs/AnalyticsTabPage.h"
 #include "brisolt/tabs/TabHost.h"
 #include "brisolt/tabs/TerminalsTabPage.h"
+#include "brisolt/window/WindowHost.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
-#include "common_data/ModuleWrappers.h"
 
 #include <QTabBar>
 
@@ -23,7 +22,7 @@ constexpr int ACADEMY_TAB_INDEX = 1;
 
 bool analyticsAllowed(brisolt::WindowHost& module)
 {
-    auto levels = module.Bus().GetLevelsManager();
+    auto levels = module.GetLevelsManager();
     levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
     return provider && provider->Container().GetBool(0, ANALYTICS_TAB_PROPERTY, false);
 }
@@ -70,7 +69,7 @@ void InfoTabs::RemoveAcademyTab()
 void InfoTabs::FollowLanguage()
 {
     // Only a logged-in user has the tab: a language change at the login form adds nothing.
-    if (m_module.HasAccount() && m_module.GetCoreWrapper()->GetCurrentLanguage() == QLatin1String("Russian")) {
+    if (m_module.HasAccount() && m_module.CurrentLanguage() == QLatin1String("Russian")) {
         if (!m_academyPage) {
             m_academyPage = new AcademyTabPage(*m_pageHost, &m_window);
             m_tabs.insertTab(ACADEMY_TAB_INDEX, m_academyPage, m_module.Text("ma0414"));

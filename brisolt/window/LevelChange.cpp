@@ -5,8 +5,8 @@
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/forms/FormTexts.h"
 #include "brisolt/forms/LevelForms.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
+#include "brisolt/window/WindowHost.h"
 #include "common_data/Levels/Levels.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ void LevelChange::Change(int level, bool force)
     dealing::Accounts* accounts = m_module.GetAccounts();
     if (accounts && accounts->GetRestriction() && !accounts->IsLevelAllowed(level))
         return;
-    auto levels = m_module.Bus().GetLevelsManager();
+    auto levels = m_module.GetLevelsManager();
     const int old = levels ? levels->GetLevel() : 1;
     const Levels::CheckVerdict verdict = Check(old, level);
     if (force || verdict == Levels::CheckVerdict::Apply) {
@@ -48,15 +48,13 @@ void LevelChange::Change(int level, bool force)
 
 Levels::CheckVerdict LevelChange::Check(int oldLevel, int newLevel)
 {
-    auto checker = std::make_shared<Levels::Checker>(m_module.Bus());
-    checker->Collect(oldLevel, newLevel);
+    std::shared_ptr<Levels::Checker> checker = m_module.CheckLevelChange(oldLevel, newLevel);
     if (checker->HasRefusals()) {
         try {
             QmlFormDialog dialog(&m_window, new FormLevelErrorDialog(checker));
             execFormDialog(dialog);
         } catch (const std::bad_alloc&) {
-            m_module.Bus().WriteLog(5, m_module.Bus().GetModuleName(),
-                                    QStringLiteral("MainWindow::CheckLevelChange() bad allocation"));
+            m_module.WriteLog(5, QStringLiteral("MainWindow::CheckLevelChange() bad allocation"));
         }
         return Levels::CheckVerdict::Refused;
     }
@@ -77,9 +75,8 @@ void LevelChange::StartDelayed(int oldLevel, int newLevel, bool confirm)
     }
     // A poller may still be delivering its own signal when it is let go: it goes from the event
     // loop.
-    std::shared_ptr<Levels::ProcessChecker> poller(
-        new Levels::ProcessChecker(*m_module.GetCoreWrapper(), oldLevel, newLevel),
-        [](Levels::ProcessChecker* checker) { checker->deleteLater(); });
+    std::shared_ptr<Levels::ProcessChecker> poller(m_module.MakeDelayPoll(oldLevel, newLevel).release(),
+                                                   [](Levels::ProcessChecker* checker) { checker->deleteLater(); });
     Drop();
     m_poller = poller;
     connect(poller.get(), &Levels::ProcessChecker::StartChangeLevel, this, &LevelChange::OnDelayPollFinished);
@@ -125,14 +122,14 @@ void LevelChange::OnAnswerTimeout()
     const int level = poller->NewLevel();
     // An answer that comes after this reaches nobody: the poller goes.
     Drop();
-    auto levels = m_module.Bus().GetLevelsManager();
+    auto levels = m_module.GetLevelsManager();
     const int current = levels ? levels->GetLevel() : poller->OldLevel();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_answerTimeout).count();
     const QString text = m_module.Text("ma0558")
             .arg(level)
             .arg(std::max<qint64>(seconds, 1))
             .arg(current);
-    m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(), text);
+    m_module.WriteLog(4, text);
     QmlFormDialog dialog(&m_window, new FormMessage(text, m_module.Text("ma0004"), QString(), QString()));
     dialog.setObjectName(QStringLiteral("levelChangeDroppedDialog"));
     execFormDialog(dialog);
@@ -145,7 +142,7 @@ void LevelChange::OnDelayPollFinished()
         return;
     // Every listener answered: nothing waits any more.
     EndWait();
-    if (poller->HasStatus6()) {
+    if (poller->IsCancelled()) {
         Drop();
         return;
     }
@@ -169,15 +166,14 @@ void LevelChange::Apply(int level)
 void LevelChange::Broadcast(int level)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto levels = m_module.Bus().GetLevelsManager();
+    auto levels = m_module.GetLevelsManager();
     levels::LevelChangedRecord record {int32_t(level), int32_t(levels ? levels->GetLevel() : 0)};
     RelayRecord request {};
-    request.skipRef = m_module.Bus().GetIdentity();
+    request.skipRef = m_module.Identity();
     request.id = MSG_LEVEL_CHANGED;
     request.first = reinterpret_cast<intptr_t>(&record);
     request.second = 0;
-    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SEND_TO_ALL_MODULES,
-                                  reinterpret_cast<intptr_t>(&request), 0);
+    m_module.SendToCore(MSG_SEND_TO_ALL_MODULES, reinterpret_cast<intptr_t>(&request), 0);
     QApplication::restoreOverrideCursor();
 }
 

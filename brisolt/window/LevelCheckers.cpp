@@ -102,7 +102,7 @@ bool ProcessChecker::CollectErrorMessages()
     return !m_refusals.isEmpty();
 }
 
-bool ProcessChecker::HasStatus6() const
+bool ProcessChecker::IsCancelled() const
 {
     return std::any_of(m_entries.begin(), m_entries.end(),
                        [](const auto& entry) { return entry.second.status == levels::STATUS_RESTRICTED; });

@@ -66,7 +66,8 @@ public:
     void Answer(const QString& text, levels::CallbackStatus status, intptr_t key);
     // The texts of the refusing entries in ascending key order; true when there is one.
     bool CollectErrorMessages();
-    bool HasStatus6() const;
+    // An entry answered 6: the change is dropped without a word.
+    bool IsCancelled() const;
     const QStringList& Refusals() const { return m_refusals; }
     int OldLevel() const { return m_oldLevel; }
     int NewLevel() const { return m_newLevel; }

@@ -8,7 +8,6 @@
 #include "brisolt/accounts/Accounts.h"
 #include "brisolt/forms/LoginFormHost.h"
 #include "brisolt/frames/MainTabPage.h"
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/DesktopFile.h"
@@ -19,12 +18,12 @@
 #include "brisolt/window/StatusBar.h"
 #include "brisolt/window/TipsOpening.h"
 #include "brisolt/window/WindowGeometry.h"
+#include "brisolt/window/WindowHost.h"
 #include "brisolt/window/WindowStatus.h"
 #include "common_data/GuiControls/Splitter.h"
 #include "common_data/GuiControls/TabWidget.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/Levels/OwnerOnly.h"
-#include "common_data/ModuleWrappers.h"
 #include "common_data/settings/Settings.h"
 #include "common_data/translate/TranslateManager.h"
 #include "common_data/workdata/XMLWorkData.h"
@@ -91,7 +90,7 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     palette.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#DADADA")));
     setPalette(palette);
     setAutoFillBackground(true);
-    const auto existingToolBar = [this] { return m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr; };
+    const auto existingToolBar = [this] { return m_mainTabPage ? m_mainTabPage->ToolBar() : nullptr; };
     m_desktop = std::make_unique<HomePageDesktop>(
         [this](const QString& name) { m_module.EmitHighlightActiveInstrument(name); }, [this] { return m_mainTabPage; });
     m_addingMode = new AddingComponentMode(existingToolBar, this);
@@ -106,7 +105,7 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
     });
     if (CTranslateManager* translator = m_module.GetTranslateManager())
         connect(translator, &CTranslateManager::LocalizationLanguageUpdated, this, &MainWindow::OnLanguageChanged);
-    if (auto levels = m_module.Bus().GetLevelsManager())
+    if (auto levels = m_module.GetLevelsManager())
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindow::GlobalLevelChanged);
     // Tab leaves a table for the window's next control, as it leaves any other control: a table
     // (the quote and trade tables the window hosts among them) would keep it for its cells, and
@@ -124,9 +123,9 @@ MainWindow::MainWindow(brisolt::WindowHost& module)
                                     [this] { m_tipsOpening->Update(false); });
 }
 
-void MainWindow::ChangeLevel(int level, bool force)
+void MainWindow::ChangeLevel(int level)
 {
-    m_levelChange->Change(level, force);
+    m_levelChange->Change(level, false);
 }
 
 void MainWindow::GlobalLevelChanged(int, int)
@@ -158,7 +157,7 @@ void MainWindow::InitWidgets()
         if (!m_module.HasAccount())
             ShowLoginForm();
     } catch (const std::bad_alloc&) {
-        m_module.Bus().WriteLog(5, m_module.Bus().GetModuleName(), QStringLiteral("MainWindow::InitWidgets() bad allocation"));
+        m_module.WriteLog(5, QStringLiteral("MainWindow::InitWidgets() bad allocation"));
     }
 }
 
@@ -185,7 +184,7 @@ void MainWindow::UpdateTitle()
 QString MainWindow::UserTempFolder()
 {
     // The user's temporary folder may not exist yet on a first start; it is the user's alone.
-    const QString folder = m_module.GetCoreWrapper()->GetFolderPath(brisolt::FOLDER_USER_TEMP);
+    const QString folder = m_module.FolderPath(brisolt::FOLDER_USER_TEMP);
     if (!folder.isEmpty())
         levels::keepFolderToOwner(folder);
     return folder;
@@ -196,17 +195,17 @@ void MainWindow::RestoreGeometry()
     QPoint position(0, 0);
     QSize size(0, 0);
     int state = Qt::WindowNoState;
-    DesktopFile file(m_module.Bus());
-    file.OpenMainDesktop(UserTempFolder());
-    if (file.IsOpen() && file.Root()) {
-        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
+    const std::unique_ptr<DesktopFile> file = m_module.MakeDesktopFile();
+    file->OpenMainDesktop(UserTempFolder());
+    if (file->IsOpen() && file->Root()) {
+        std::unique_ptr<CXMLWorkData> geometry(file->Root()->GetChild("Position", 0));
         if (geometry) {
             position = QPoint(geometry->GetIntAttribute("ScreenPositionX", 0), geometry->GetIntAttribute("ScreenPositionY", 0));
             size = QSize(geometry->GetIntAttribute("Width", 0), geometry->GetIntAttribute("Height", 0));
             state = geometry->GetIntAttribute("State", Qt::WindowMaximized);
         }
     }
-    file.Close();
+    file->Close();
     if (state & Qt::WindowMinimized) {
         bool onScreen = false;
         for (QScreen* screen : QGuiApplication::screens())
@@ -225,11 +224,11 @@ void MainWindow::RestoreGeometry()
 
 void MainWindow::SaveGeometry()
 {
-    DesktopFile file(m_module.Bus());
-    file.OpenMainDesktop(UserTempFolder());
-    if (file.IsOpen() && file.Root()) {
-        file.Root()->Clear();
-        std::unique_ptr<CXMLWorkData> geometry(file.Root()->GetChild("Position", 0));
+    const std::unique_ptr<DesktopFile> file = m_module.MakeDesktopFile();
+    file->OpenMainDesktop(UserTempFolder());
+    if (file->IsOpen() && file->Root()) {
+        file->Root()->Clear();
+        std::unique_ptr<CXMLWorkData> geometry(file->Root()->GetChild("Position", 0));
         if (geometry) {
             geometry->SetIntAttribute("ScreenCount", int(QGuiApplication::screens().size()));
             geometry->SetIntAttribute("ScreenPositionX", pos().x());
@@ -240,7 +239,7 @@ void MainWindow::SaveGeometry()
             geometry->Save();
         }
     }
-    file.Close();
+    file->Close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -257,7 +256,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_closeState = CLOSING;
     SaveGeometry();
     m_module.HideTipWindows();
-    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_MAIN_WINDOW_CLOSING, 0, 0);
+    m_module.SendToCore(MSG_MAIN_WINDOW_CLOSING, 0, 0);
     m_closeState = CLOSED;
     hide();
     event->accept();
@@ -312,7 +311,12 @@ void MainWindow::OnLoginStateChanged(bool wasLoggedIn, bool isLoggedIn, bool for
     if (isLoggedIn) {
         if (m_infoTabs)
             m_infoTabs->Update();
-        ChangeLevel(level == -1 ? (m_module.Bus().GetLevelsManager() ? m_module.Bus().GetLevelsManager()->GetLevel() : 1) : level, force);
+        // -1: the level the levels service has now.
+        if (level == -1) {
+            auto levels = m_module.GetLevelsManager();
+            level = levels ? levels->GetLevel() : 1;
+        }
+        m_levelChange->Change(level, force);
         m_status->Install();
     }
 }
@@ -348,14 +352,9 @@ bool MainWindow::GetElementRect(int code, ElementGeometry& out)
     return m_infoTabs && m_infoTabs->AnalyticsTabRect(out);
 }
 
-MainGui::MainToolBar* MainWindow::GetToolBar() const
-{
-    return m_mainTabPage ? m_mainTabPage->GetToolBar() : nullptr;
-}
-
 QMenu* MainWindow::AddComponentMenu()
 {
-    MainGui::MainToolBar* toolBar = GetToolBar();
+    MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->EnsureToolBar() : nullptr;
     auto* button = toolBar ? qobject_cast<QToolButton*>(toolBar->FindButton(ADD_COMPONENT_BUTTON)) : nullptr;
     return button ? button->menu() : nullptr;
 }
@@ -387,7 +386,7 @@ void MainWindow::CloseAllDialogs()
 
 void MainWindow::SetDealButtonsEnabled(bool enabled)
 {
-    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ExistingToolBar() : nullptr)
+    if (MainGui::MainToolBar* toolBar = m_mainTabPage ? m_mainTabPage->ToolBar() : nullptr)
         toolBar->SetTradeButtonsEnabled(enabled);
 }
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/ModuleWindow.h"
+#include "brisolt/window/ModuleWindow.h"
 #include "brisolt/window/WindowExit.h"
 
 #include <QMainWindow>
@@ -67,8 +67,8 @@ public:
     void SetLoginBusy(bool busy) override;
     bool IsLoginBusy() const { return m_loginBusy; }
     // The trader-level change (window/LevelChange.h): the check poll, an optional confirmation,
-    // the delay poll, then 3571 to every module.
-    void ChangeLevel(int level, bool force) override;
+    // the delay poll, then 3571 to every module. Only a login may force it (OnLoginStateChanged).
+    void ChangeLevel(int level) override;
     LevelChange& GetLevelChange() const { return *m_levelChange; }
     // Closing and restarting (window/WindowExit.h).
     WindowExit& GetExit() const { return *m_exit; }
@@ -108,8 +108,6 @@ public:
     MainTabPage* GetMainTabPage() const override { return m_mainTabPage; }
     TabWidget* GetTabWidget() const { return m_tabWidget; }
     MainGui::MainWindowMenuBar* GetMenuBar() const;
-    // The Home page's toolbar, made on first request (null before the page exists).
-    MainGui::MainToolBar* GetToolBar() const override;
     // The menu of the toolbar's add-component button.
     QMenu* AddComponentMenu() override;
     // The toolbar's limit, close and change-position buttons.

@@ -5,16 +5,16 @@
 #include "brisolt/forms/AboutFormHost.h"
 #include "brisolt/forms/FormAboutPlatform.h"
 #include "brisolt/forms/FormDialogs.h"
-#include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/WindowHost.h"
+#include "brisolt/properties/BrokerLinks.h"
 #include "brisolt/window/AddingComponentMode.h"
 #include "brisolt/window/CornerWidget.h"
 #include "brisolt/window/MainWindow.h"
+#include "brisolt/window/WindowHost.h"
 #include "common_data/GuiControls/Styles/ButtonStyles.h"
 #include "common_data/GuiControls/Styles/StyledWidget.h"
 #include "common_data/GuiControls/TabWidget.h"
-#include "common_data/platform/Links.h"
 #include "common_data/fonts/FontModel.h"
+#include "common_data/platform/Links.h"
 
 #include <QAction>
 #include <QMenu>

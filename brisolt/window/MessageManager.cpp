@@ -1,9 +1,8 @@
 #include "brisolt/window/MessageManager.h"
 
 #include "brisolt/BrisoltMessages.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/WindowView.h"
 #include "brisolt/window/StatusBar.h"
+#include "brisolt/window/WindowHost.h"
 #include "common_data/ModuleInterface.h"
 #include "common_data/msgstore/MessageStorageClient.h"
 #include "common_data/msgstore/MessageStoreMessages.h"
@@ -16,7 +15,7 @@
 namespace MainGui {
 
 MessageManager::MessageManager(brisolt::WindowHost* module, Gui::MainWindowStatusBar* statusBar)
-    : QObject(statusBar), m_statusBar(statusBar), m_module(module), m_link(module ? &module->Bus() : nullptr)
+    : QObject(statusBar), m_statusBar(statusBar), m_module(module)
 {
     if (m_module) {
         m_client = m_module->GetMessageWindowClient();
@@ -84,9 +83,9 @@ void MessageManager::onMessageReceived(const FXEvent* event)
 
 void MessageManager::OnMessageLinkActivated()
 {
-    brisolt::WindowView* window = m_module ? m_module->Window() : nullptr;
-    const auto handle = reinterpret_cast<intptr_t>(window ? window->MainWindowWidget() : nullptr);
-    m_link.NotifyMessageLinkActivated(handle);
+    // The bar is the main window's own.
+    if (m_module)
+        m_module->OpenMessageList(m_statusBar ? m_statusBar->window() : nullptr);
 }
 
 } // namespace MainGui

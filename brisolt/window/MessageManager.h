@@ -4,8 +4,6 @@
 // It lives with the status bar it was given (as its child), so a logout's new bar gets a new one.
 #pragma once
 
-#include "common_data/msgstore/MessageStoreLink.h"
-
 #include <QObject>
 #include <QPointer>
 
@@ -47,7 +45,6 @@ public slots:
 private:
     QPointer<Gui::MainWindowStatusBar> m_statusBar;
     brisolt::WindowHost* m_module;
-    Msg::MessageStoreLink m_link;
     std::weak_ptr<Msg::MessageWindowClient> m_client;
 };
 

@@ -3,9 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/FormDialogs.h"
 #include "brisolt/hints/TipsManager.h"
-#include "brisolt/module/BrokerLinks.h"
-#include "brisolt/module/WindowHost.h"
-#include "brisolt/module/WindowView.h"
+#include "brisolt/properties/BrokerLinks.h"
+#include "brisolt/window/WindowHost.h"
 #include "common_data/GuiControls/QmlRegistration.h"
 #include "common_data/QmlControls/SceneTabChain.h"
 #include "common_data/platform/Links.h"
@@ -66,7 +65,7 @@ QmlStatusBar::QmlStatusBar(brisolt::WindowHost& module, QWidget* parent)
     // Tab reaches the bar's sections; a click on one leaves the keyboard where it was.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_module.Text("ma0610"));
-    if (auto levels = m_module.Bus().GetLevelsManager())
+    if (auto levels = m_module.GetLevelsManager())
         m_level = levels->GetLevel();
     RootContext()->setContextProperty(QStringLiteral("progressModel"), m_progress);
     // The bar is hidden until a user logs in: its QML is made when it is first shown (or first
@@ -97,26 +96,16 @@ void QmlStatusBar::timerEvent(QTimerEvent* event)
     UpdateClock();
 }
 
-QString QmlStatusBar::Format(const QDateTime& dateTime, const char* format)
-{
-    const QString pattern = m_module.Bus().Translate(format);
-    QString text;
-    if (DateTimeFormatter* formatter = m_module.Bus().GetDateTimeFormatter())
-        text = formatter->FormatDateTime(dateTime, pattern);
-    // Without the core's formatter (no core yet) the plain Qt format stands in.
-    return text.isEmpty() ? dateTime.toString(pattern) : text;
-}
-
 void QmlStatusBar::UpdateClock()
 {
     const QDateTime nowUtc = m_clock ? m_clock().toUTC() : QDateTime::currentDateTimeUtc();
     // The process runs on UTC: the local time is the UTC time moved by the local offset, still
     // formatted as UTC so that nothing converts it again.
-    const QDateTime now = nowUtc.addSecs(m_module.Bus().GetServerTimeOffset());
-    setServerDate(Format(nowUtc, "dd.MM.yyyy"));
-    setServerTime(Format(nowUtc, "hh:mm:ss"));
-    setLocalDate(Format(now, "dd.MM.yyyy"));
-    setLocalTime(Format(now, "hh:mm:ss"));
+    const QDateTime now = nowUtc.addSecs(m_module.LocalTimeOffset());
+    setServerDate(m_module.FormatDateTime(nowUtc, "dd.MM.yyyy"));
+    setServerTime(m_module.FormatDateTime(nowUtc, "hh:mm:ss"));
+    setLocalDate(m_module.FormatDateTime(now, "dd.MM.yyyy"));
+    setLocalTime(m_module.FormatDateTime(now, "hh:mm:ss"));
 }
 
 void QmlStatusBar::SetProgress(const bus::ProgressRecord& record)
@@ -227,7 +216,7 @@ void QmlStatusBar::OnHintsClicked()
     if (m_module.IsGameMode()) {
         auto* form = new FormMessage(m_module.Text("ma0900"), m_module.Text("ma0901"), m_module.Text("ma0902"),
                                      m_module.Links().GetSupportLink());
-        QmlFormDialog dialog(m_module.Window() ? m_module.Window()->MainWindowWidget() : window(), form);
+        QmlFormDialog dialog(window(), form);
         dialog.setObjectName(QStringLiteral("weekendModeDialog"));
         execFormDialog(dialog);
         return;
@@ -274,14 +263,14 @@ MainWindowStatusBar::MainWindowStatusBar(QWidget* parent, brisolt::WindowHost& m
     m_view = new QmlStatusBar(module, this);
     m_view->setGeometry(0, 0, width(), BAR_HEIGHT);
     connect(m_view, &QmlStatusBar::messageLinkActivated, this, &MainWindowStatusBar::OnMessageLinkActivatedSlot);
-    if (auto levels = module.Bus().GetLevelsManager()) {
+    if (auto levels = module.GetLevelsManager()) {
         connect(levels.get(), &levels::LevelsManager::LevelChanged, this, &MainWindowStatusBar::OnLevelChanged);
         connect(levels.get(), &levels::LevelsManager::LevelChanged, m_view, &QmlStatusBar::OnLevelChanged);
     }
     m_model = std::make_unique<ConnectionStateModel>(
         [&module](const char* key) { return module.Text(key); },
         [&module](int id) {
-            auto levels = module.Bus().GetLevelsManager();
+            auto levels = module.GetLevelsManager();
             levels::BasePropertyProvider* provider = levels ? levels->GetProvider() : nullptr;
             return provider && provider->Container().GetBool(0, id, false);
         });

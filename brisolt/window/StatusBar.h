@@ -122,7 +122,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QString Format(const QDateTime& dateTime, const char* format);
     void ApplyLevel();
 
     brisolt::WindowHost& m_module;

@@ -1,9 +1,10 @@
 #include "brisolt/window/TipsOpening.h"
 
-#include "brisolt/module/WindowHost.h"
+#include "brisolt/properties/MainProperties.h"
 #include "brisolt/toolbar/MainToolBar.h"
 #include "brisolt/window/ShownHints.h"
 #include "brisolt/window/StatusBar.h"
+#include "brisolt/window/WindowHost.h"
 #include "brisolt/window/WindowStatus.h"
 #include "common_data/Levels/Levels.h"
 #include "common_data/Levels/OwnerOnly.h"
@@ -16,8 +17,9 @@ namespace {
 
 bool showHintsProperty(brisolt::WindowHost& module)
 {
-    auto properties = module.Bus().GetPropertyManager();
-    return properties && properties->GetProvider() && properties->GetProvider()->Container().GetValue<bool>(2, 2, true);
+    auto properties = module.GetPropertyManager();
+    return properties && properties->GetProvider()
+        && properties->GetProvider()->Container().GetValue<bool>(main::HINTS_GROUP, main::SHOW_HINTS, true);
 }
 
 } // namespace
@@ -25,7 +27,7 @@ bool showHintsProperty(brisolt::WindowHost& module)
 TipsOpening::TipsOpening(brisolt::WindowHost& module, WindowStatus& status, std::function<MainGui::MainToolBar*()> toolBar)
     : m_module(module), m_status(status), m_toolBar(std::move(toolBar))
 {
-    if (module.Bus().GetPropertyManager())
+    if (module.GetPropertyManager())
         m_showHints = showHintsProperty(module);
 }
 
@@ -47,11 +49,11 @@ void TipsOpening::Update(bool atLogin)
     const bool wanted = property && !m_module.IsGameMode();
     std::shared_ptr<Msg::TipsWindowClient> client = m_module.GetTipsWindowClient().lock();
     if (wanted) {
-        auto levels = m_module.Bus().GetLevelsManager();
+        auto levels = m_module.GetLevelsManager();
         const QString level = QString::number(levels ? levels->GetLevel() : 1);
         if (!m_document) {
             // The account name comes from the dealing module: it never leaves the accounts folder.
-            const QString folder = levels::accountFolderPath(m_module.Bus(), account);
+            const QString folder = m_module.AccountFolder(account);
             if (!folder.isEmpty()) {
                 const QString path = folder + QStringLiteral("/shownHints.xml");
                 // Account data: the user's alone, an older file open to others included.
@@ -70,8 +72,7 @@ void TipsOpening::Update(bool atLogin)
                 client->ShowTipWindows();
             if (m_document && !m_document->IsNull()) {
                 if (!ShownHints::MarkShown(*m_document, element, level))
-                    m_module.Bus().WriteLog(4, m_module.Bus().GetModuleName(),
-                                            QStringLiteral("The shown tips could not be saved to ") + m_document->GetFilePath());
+                    m_module.WriteLog(4, QStringLiteral("The shown tips could not be saved to ") + m_document->GetFilePath());
             }
         }
     } else if (client) {

@@ -3,9 +3,8 @@
 #include "brisolt/BrisoltMessages.h"
 #include "brisolt/forms/ExitForms.h"
 #include "brisolt/forms/FormDialogs.h"
-#include "brisolt/module/WindowHost.h"
+#include "brisolt/window/WindowHost.h"
 #include "common_data/CoreMessages.h"
-#include "common_data/Module.h"
 #include "common_data/ModuleInterface.h"
 
 #include <QCoreApplication>
@@ -97,11 +96,11 @@ bool WindowExit::ComponentsLetClose()
     // Every component may keep the program open by writing 0 into the flag.
     int32_t canClose = 1;
     RelayRecord poll {};
-    poll.skipRef = m_module.Bus().GetIdentity();
+    poll.skipRef = m_module.Identity();
     poll.id = MSG_QUERY_CAN_CLOSE;
     poll.first = reinterpret_cast<intptr_t>(&canClose);
     poll.second = reinterpret_cast<intptr_t>(&canClose);
-    m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
+    m_module.SendToCore(MSG_SEND_TO_ALL_COMPONENTS, reinterpret_cast<intptr_t>(&poll), 0);
     return canClose != 0;
 }
 
@@ -155,7 +154,7 @@ bool WindowExit::PrepareRestart()
 {
     // Only the child gets the zone: this process stays on UTC.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.Bus().GetServerTimeOffset()));
+    environment.insert(QStringLiteral("TZ"), RestartTimeZone(m_module.LocalTimeOffset()));
     return m_launcher && m_launcher(QCoreApplication::applicationFilePath(), RestartFolder(), environment);
 }
 
@@ -164,8 +163,7 @@ QString WindowExit::RestartFolder()
     // A branch installation is started from its branch's folder, never from the program's (which
     // ends such a start at once): it keeps the current one.
     int32_t branch = 0;
-    if (m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0
-        && branch == 1)
+    if (m_module.SendToCore(MSG_GET_BRANCH_FLAG, reinterpret_cast<intptr_t>(&branch), 0) == 0 && branch == 1)
         return QDir::currentPath();
     // Otherwise the program's own folder, as from its menu entry: the folder this one was started
     // from may be gone, and the language files and the language choice are found from it.
@@ -200,7 +198,7 @@ bool WindowExit::Restart(const LanguageRecord* language)
     if (!ConfirmExit(false, true))
         return false;
     if (language)
-        m_module.Bus().SendBusMessage(m_module.Bus().GetOwnHandle(), MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
+        m_module.SendToCore(MSG_SET_LANGUAGE, reinterpret_cast<intptr_t>(language), 0);
     if (!PrepareRestart()) {
         // Closing now would leave the user without a program: the window stays.
         m_confirmation->ReportRestartFailure(

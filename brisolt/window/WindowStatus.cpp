@@ -1,8 +1,8 @@
 #include "brisolt/window/WindowStatus.h"
 
-#include "brisolt/module/WindowHost.h"
 #include "brisolt/window/MessageManager.h"
 #include "brisolt/window/StatusBar.h"
+#include "brisolt/window/WindowHost.h"
 
 #include <QMainWindow>
 

@@ -4,7 +4,7 @@
 // Other modules' connection state (3578) and progress (3593) reach the bar of the moment.
 #pragma once
 
-#include "brisolt/module/StatusBarMessages.h"
+#include "brisolt/window/StatusBarMessages.h"
 
 class QMainWindow;
 

@@ -1,4 +1,4 @@
-#include "brisolt/module/BrokerLinks.h"
+#include "brisolt/properties/BrokerLinks.h"
 
 #include "brisolt/BrisoltMessages.h"
 #include "common_data/CoreMessages.h"

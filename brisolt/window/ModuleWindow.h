@@ -1,11 +1,11 @@
 // brisolt::ModuleWindow: what the module object and its message table tell the main window: its
 // opening, the login and account changes, the game mode's title, the level change; the Home page's
-// desktop (module/HomeDesktop.h) and the status bar's messages (module/StatusBarMessages.h) are
+// desktop (window/HomeDesktop.h) and the status bar's messages (window/StatusBarMessages.h) are
 // handed out on their own. Gui::MainWindow is the one implementation, made by openMainWindow; the
 // parts see the window as its narrower WindowView.
 #pragma once
 
-#include "brisolt/module/WindowView.h"
+#include "brisolt/window/WindowView.h"
 
 #include <memory>
 
