@@ -136,7 +136,12 @@ void MainWindow::GlobalLevelChanged(int, int)
     m_levelChange->Drop();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The widgets below go after this body, moving the focus as they go: the application's focus
+    // signal must not reach the lambda above once this window is no longer a MainWindow.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MainWindow::InitWidgets()
 {
