@@ -185,7 +185,14 @@ protected:
         int percent = -1;           // at the end
         qint64 elapsedMs = 0;
         QByteArray passwordKept;    // the form's copy of the password once the test ended
+        QString noAnswersLine;      // the list's "nobody answered" line as the form closed; empty when hidden
     };
+    static QString noAnswersLine(FormTestProxy& form)
+    {
+        QQuickItem* root = form.rootObject();
+        QQuickItem* item = root ? root->findChild<QQuickItem*>(QStringLiteral("noAnswers")) : nullptr;
+        return item && item->isVisible() ? item->property("text").toString() : QString();
+    }
     Run RunForm(const ProxySettingsRecord& record, int timeout, std::function<void(FormTestProxy&)> whileRunning = {})
     {
         Run run;
@@ -204,9 +211,11 @@ protected:
             run.keysOn = keys ? keys->objectName() : QStringLiteral("<none>");
             // Once the test has ended the form closes.
             auto* poll = new QTimer(&shown);
-            QObject::connect(poll, &QTimer::timeout, form, [form] {
-                if (!form->IsBusy())
+            QObject::connect(poll, &QTimer::timeout, form, [form, &run] {
+                if (!form->IsBusy()) {
+                    run.noAnswersLine = noAnswersLine(*form);
                     form->CloseForm();
+                }
             });
             poll->start(20);
         });
@@ -354,22 +363,9 @@ TEST_F(ProxyTestFormTest, EndsWithoutComponentsOrHandles)
         EnglishDefaults english;
         QCoreApplication::installTranslator(&english);
         loopback::ScriptedProxy proxy({kAccepted});
-        bool noAnswersShown = false;
         bool noAnswersBefore = true;
-        const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "", ""), 5, [&](FormTestProxy& form) {
-            auto line = [&form] {
-                QQuickItem* root = form.rootObject();
-                QQuickItem* item = root ? root->findChild<QQuickItem*>(QStringLiteral("noAnswers")) : nullptr;
-                return item && item->isVisible() && item->property("text").toString() == QLatin1String("No component answered");
-            };
-            noAnswersBefore = line();
-            auto* poll = new QTimer(&form);
-            QObject::connect(poll, &QTimer::timeout, &form, [&noAnswersShown, line, &form] {
-                if (!form.IsBusy())
-                    noAnswersShown = noAnswersShown || line();
-            });
-            poll->start(5);
-        });
+        const Run run = RunForm(proxyRecord("127.0.0.1", proxy.Port(), "", ""), 5,
+                                [&](FormTestProxy& form) { noAnswersBefore = !noAnswersLine(form).isEmpty(); });
         EXPECT_EQ(run.state, "Ok");
         EXPECT_EQ(run.status, "Test finished: the proxy server works");
         EXPECT_TRUE(run.rows.empty());
@@ -377,7 +373,7 @@ TEST_F(ProxyTestFormTest, EndsWithoutComponentsOrHandles)
         EXPECT_EQ(run.percent, 0);
         // Said in the list, once the test has ended.
         EXPECT_FALSE(noAnswersBefore);
-        EXPECT_TRUE(noAnswersShown);
+        EXPECT_EQ(run.noAnswersLine, QStringLiteral("No component answered"));
         QCoreApplication::removeTranslator(&english);
     }
     {
