@@ -123,6 +123,7 @@ Rectangle {
             // The list has the keys and no row is selected (a selected row shows its own).
             FocusFrame {
                 objectName: "listFocusFrame"
+                z: 1 // over the rows
                 anchors.fill: myList
                 outset: -1
                 control: myList

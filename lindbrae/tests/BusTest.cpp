@@ -764,12 +764,29 @@ TEST_F(BusTest, TabComesIntoTheListAndGoesOn)
     ASSERT_EQ(QApplication::focusWidget(), viewer);
     EXPECT_TRUE(list->hasActiveFocus());
     EXPECT_EQ(Current(viewer), -1);
+    // The frame that shows where the keys are: round the list, then round the selected row's letter.
+    QQuickItem* listFrame = FindItem(viewer->rootObject(), QStringLiteral("listFocusFrame"));
+    ASSERT_NE(listFrame, nullptr);
+    EXPECT_TRUE(listFrame->isVisible());
+    const QString frameColour = QStringLiteral("#2a528c");
+    auto drawnAt = [&](QQuickItem* item, qreal x, qreal y) {
+        const QImage picture = viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        return QColor(picture.pixel(PointIn(item, x, y))).name();
+    };
+    EXPECT_EQ(drawnAt(list, 1, list->height() / 2), frameColour);
     QTest::keyClick(viewer, Qt::Key_Return);
     QTest::keyClick(viewer, Qt::Key_Down);
     QTest::qWait(20);
     EXPECT_TRUE(LogStarting(QStringLiteral("16507")).isEmpty());
     ASSERT_EQ(Current(viewer), 0);
     EXPECT_TRUE(HasKeys(Row(viewer, 0)));
+    EXPECT_FALSE(listFrame->isVisible());
+    EXPECT_TRUE(FindItem(Row(viewer, 0), QStringLiteral("rowFocusFrame"))->isVisible());
+    EXPECT_FALSE(FindItem(Row(viewer, 1), QStringLiteral("rowFocusFrame"))->isVisible());
+    QQuickItem* letterBox = FindItem(Row(viewer, 0), QStringLiteral("newsIcon"));
+    ASSERT_NE(letterBox, nullptr);
+    EXPECT_EQ(drawnAt(letterBox, -3, letterBox->height() / 2), frameColour);
+    EXPECT_NE(drawnAt(list, 1, list->height() / 2), frameColour);
     QTest::keyClick(viewer, Qt::Key_Return);
     QTest::qWait(20);
     EXPECT_EQ(LogStarting(QStringLiteral("16507")), QStringList {QStringLiteral("16507 13")});
@@ -777,6 +794,7 @@ TEST_F(BusTest, TabComesIntoTheListAndGoesOn)
     QTest::keyClick(viewer, Qt::Key_Tab);
     QTest::qWait(20);
     EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_FALSE(FindItem(Row(viewer, 0), QStringLiteral("rowFocusFrame"))->isVisible());
     QTest::keyClick(before, Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::qWait(20);
     ASSERT_EQ(QApplication::focusWidget(), viewer);

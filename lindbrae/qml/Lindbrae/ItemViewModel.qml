@@ -51,6 +51,7 @@ Rectangle {
                 FocusFrame {
                     objectName: "rowFocusFrame"
                     control: itemDelegate
+                    outset: 3
                 }
 
                 Text {
