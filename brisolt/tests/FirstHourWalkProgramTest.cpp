@@ -270,7 +270,7 @@ TEST_F(FirstHourWalk, SecretsNeverReadBackAndGreyedControlsReadDisabled)
 
 // The first run's demo at level 1, the level menu to 2 and the chart's "News": the sample titles of
 // today, each read as a screen reader reads a list item; a title opens its story, in the viewer and
-// on the News tab; the terminal gets no debugging output.
+// on the News tab, by the mouse and by the keys alone; the terminal gets no debugging output.
 TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
 {
     const auto seen = Walk("news",
@@ -312,6 +312,28 @@ TEST_F(FirstHourWalk, LevelTwoAndTheChartsNewsShowTheSampleTitles)
         EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_closed")), QStringLiteral("1")) << context;
         EXPECT_EQ(seen.value(QLatin1String(key) + QStringLiteral("_stays")), QStringLiteral("1")) << context;
     }
+    // By the keys alone: Tab reaches the list, which opens nothing; Down, Down selects the second
+    // title, and a screen reader hears it from the row its list lists as it takes the keys; Return
+    // opens its story, Escape closes it, and the keys are back on the title.
+    EXPECT_NE(seen.value(QStringLiteral("keys_reached")), QStringLiteral("none")) << context;
+    EXPECT_NE(seen.value(QStringLiteral("keys_left")), QStringLiteral("0")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("keys_nothing_open")), QStringLiteral("1")) << context;
+    const QString heard = seen.value(QStringLiteral("keys_heard"));
+    EXPECT_TRUE(heard.contains(QLatin1String("list item:B. EUR/USD steady in early trade, "))) << context;
+    const QStringList heardB = heard.split(QLatin1Char('|')).filter(QLatin1String("list item:B. "));
+    ASSERT_EQ(heardB.size(), 1) << context;
+    EXPECT_TRUE(heardB[0].endsWith(QLatin1String(":1"))) << context;
+    EXPECT_TRUE(seen.value(QStringLiteral("keys_focus")).contains(QLatin1String("list item:B. EUR/USD steady in early trade, ")))
+        << context;
+    EXPECT_TRUE(seen.value(QStringLiteral("keys_selected")).startsWith(QLatin1String("B. EUR/USD steady in early trade, "))) << context;
+    EXPECT_FALSE(seen.value(QStringLiteral("keys_selected")).contains(QLatin1Char('|'))) << context;
+    EXPECT_FALSE(seen.value(QStringLiteral("keys_focus")).contains(QLatin1String("A. "))) << context;
+    EXPECT_TRUE(seen.value(QStringLiteral("story_keys")).startsWith(QLatin1String("stand-in: EUR/USD steady in early trade, "))) << context;
+    EXPECT_TRUE(seen.value(QStringLiteral("story_keys_focus")).contains(QLatin1String("push button:OK"))) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("story_keys_closed")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("story_keys_stays")), QStringLiteral("1")) << context;
+    EXPECT_TRUE(seen.value(QStringLiteral("keys_back")).contains(QLatin1String("list item:B. "))) << context;
+
     // The terminal the program was started from got no debugging output on the way: not the
     // modules loaded, the files probed or the news indicator's handles.
     EXPECT_EQ(testsupport::debugMessages(folder.Lines("program.out")), QStringList()) << context;

@@ -120,6 +120,16 @@ Rectangle {
             height: myList.contentHeight
             width: Math.max(area.contentWidth, area.width)
 
+            // The list has the keys and no row is selected (a selected row shows its own).
+            FocusFrame {
+                objectName: "listFocusFrame"
+                z: 1 // over the rows
+                anchors.fill: myList
+                outset: -1
+                control: myList
+                visible: myList.activeFocus && myList.current < 0
+            }
+
             ListView {
                 id: myList
                 objectName: "newsList"
@@ -135,12 +145,81 @@ Rectangle {
                 // whether the terminal hears of it.
                 property int current: -1
                 property bool shifting: false
+                // The view's own current item stays unset: it would take the list's keys to
+                // whichever row it followed.
+                currentIndex: -1
+                // Tab reaches the list; the selected row holds the keys inside it, so that a
+                // screen reader hears which title is selected.
+                activeFocusOnTab: true
                 // Return on the selected row opens it, as a double click does.
                 Keys.onReturnPressed: if (current >= 0) viewModel.ItemDoubleClick(current)
                 Keys.onEnterPressed: if (current >= 0) viewModel.ItemDoubleClick(current)
+                // The arrows move the selection a row, Page Up and Page Down by what shows, Home and
+                // End to the ends; from no selection the first key selects the first row (End the
+                // last). A move selects as a click does.
+                Keys.onPressed: (event) => {
+                    var row = rowForKey(event.key)
+                    if (row === -2)
+                        return
+                    event.accepted = true
+                    if (row < 0 || row === current)
+                        return
+                    current = row
+                    showCurrent()
+                }
+                // The row a navigation key moves the selection to; -1 in an empty list, -2 for a
+                // key that is no navigation key.
+                function rowForKey(key) {
+                    var last = count - 1
+                    var from = current
+                    switch (key) {
+                    case Qt.Key_Up: return last < 0 ? -1 : from < 0 ? 0 : Math.max(0, from - 1)
+                    case Qt.Key_Down: return last < 0 ? -1 : from < 0 ? 0 : Math.min(last, from + 1)
+                    case Qt.Key_Home: return last < 0 ? -1 : 0
+                    case Qt.Key_End: return last
+                    case Qt.Key_PageUp: return last < 0 ? -1 : from < 0 ? 0 : Math.max(0, from - pageRows(from, -1))
+                    case Qt.Key_PageDown: return last < 0 ? -1 : from < 0 ? 0 : Math.min(last, from + pageRows(from, 1))
+                    }
+                    return -2
+                }
+                // How many rows a page moves from `from` towards `step` (1 down, -1 up): the rows
+                // that show whole in the area beyond the one at `from`, at least one.
+                function pageRows(from, step) {
+                    var rows = 0
+                    var used = table.getHeight(from)
+                    for (var i = from + step; i >= 0 && i < count; i += step) {
+                        used += table.getHeight(i)
+                        if (used > area.viewportHeight)
+                            break
+                        ++rows
+                    }
+                    return Math.max(1, rows)
+                }
+                // The selected row takes the keys of the list, or the list itself when none is.
+                // Taking it from one row to the next needs no step through the list.
+                function focusCurrentRow() {
+                    var row = current >= 0 ? itemAtIndex(current) : null
+                    if (row) {
+                        row.focus = true
+                        return
+                    }
+                    for (var i = 0; i < contentItem.children.length; ++i) {
+                        if (contentItem.children[i].focus)
+                            contentItem.children[i].focus = false
+                    }
+                }
+                // Scrolls the selected row into view, as little as it takes.
+                function showCurrent() {
+                    var row = current >= 0 ? itemAtIndex(current) : null
+                    if (row)
+                        area.showItem(row)
+                }
                 onCurrentChanged: {
                     if (!shifting)
                         viewModel.ItemClicked(current)
+                    // Rows moving under the selection take their delegates, and its keys, along.
+                    if (!shifting)
+                        focusCurrentRow()
                 }
 
                 Connections {
@@ -149,6 +228,7 @@ Rectangle {
                         myList.current = index
                         if (index >= 0)
                             myList.positionViewAtIndex(index, ListView.Contain)
+                        myList.focusCurrentRow()
                         table.scrollToSelectedItem()
                     }
                     // Rows move under the selection: it follows its row without a new click.

@@ -15,10 +15,12 @@
 #include "stand_ins/StandInMessages.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -644,6 +646,215 @@ TEST_F(BusTest, ReturnOnTheSelectedTitleOpensItAsADoubleClickDoes)
     EXPECT_EQ(story->text(), QStringLiteral("Eleven: plain title"));
     story->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The keyboard in the viewer: the frame's window active and the keys given to the viewer as Tab
+// gives them.
+void KeysToViewer(QQuickWidget* viewer)
+{
+    QWidget* window = viewer->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    viewer->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+}
+
+bool HasKeys(QQuickItem* item) { return item && item->hasActiveFocus(); }
+
+QAccessible::State StateOf(QQuickItem* item)
+{
+    QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return node ? node->state() : QAccessible::State();
+}
+
+// The keys move the selection from a row (-1: none) as a click on the row they reach would: the
+// terminal hears each move once, the row they reach is the selected one and holds the keys, and a
+// key that moves nothing tells nothing.
+TEST_F(BusTest, KeysMoveTheSelectionAsAClickDoes)
+{
+    QQuickWidget* viewer = BoundViewer();
+    ASSERT_NE(Row(viewer, 2), nullptr);
+    QQuickItem* list = FindItem(viewer->rootObject(), QStringLiteral("newsList"));
+    ASSERT_NE(list, nullptr);
+    KeysToViewer(viewer);
+    ASSERT_TRUE(list->hasActiveFocus());
+    const int ids[] = {13, 12, 11}; // rows A, B, C
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {
+        {-1, Qt::Key_Down, 0},     {-1, Qt::Key_Up, 0},       {-1, Qt::Key_Home, 0},   {-1, Qt::Key_End, 2},
+        {-1, Qt::Key_PageDown, 0}, {-1, Qt::Key_PageUp, 0},   {-1, Qt::Key_A, -1},     {0, Qt::Key_Down, 1},
+        {1, Qt::Key_Down, 2},      {2, Qt::Key_Down, 2},      {1, Qt::Key_Up, 0},      {0, Qt::Key_Up, 0},
+        {0, Qt::Key_End, 2},       {2, Qt::Key_Home, 0},      {0, Qt::Key_Home, 0},    {0, Qt::Key_PageDown, 2},
+        {2, Qt::Key_PageUp, 0},    {1, Qt::Key_Space, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << QTest::toString(c.key));
+        list->setProperty("current", c.from);
+        const qsizetype heard = LogStarting(QStringLiteral("event Quillmar Select News 3002")).size();
+        QTest::keyClick(viewer, c.key);
+        QTest::qWait(10);
+        ASSERT_EQ(Current(viewer), c.to);
+        const QStringList selected = LogStarting(QStringLiteral("event Quillmar Select News 3002")).mid(heard);
+        if (c.to == c.from) {
+            EXPECT_TRUE(selected.isEmpty()) << selected.join(QLatin1Char('|')).toStdString();
+        } else {
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_TRUE(selected[0].contains(QStringLiteral("count=1 id=%1 ").arg(ids[c.to]))) << selected[0].toStdString();
+        }
+        for (int row = 0; row < 3; ++row) {
+            QQuickItem* item = Row(viewer, row);
+            EXPECT_EQ(HasKeys(item), row == c.to) << "row " << row;
+            EXPECT_EQ(bool(StateOf(item).selected), row == c.to) << "row " << row;
+        }
+        EXPECT_TRUE(list->hasActiveFocus());
+    }
+    EXPECT_TRUE(LogStarting(QStringLiteral("16507")).isEmpty());
+}
+
+// An empty list takes the keys all the same and moves nothing: no selection, nothing opened.
+TEST_F(BusTest, AnEmptyListTakesTheKeysAndMovesNothing)
+{
+    QWidget* frame = NewFrame();
+    QQuickWidget* viewer = ViewerIn(frame);
+    ASSERT_EQ(viewer, nullptr);
+    CreateViewer(frame);
+    viewer = ViewerIn(frame);
+    ASSERT_NE(viewer, nullptr);
+    QQuickItem* list = FindItem(viewer->rootObject(), QStringLiteral("newsList"));
+    ASSERT_NE(list, nullptr);
+    KeysToViewer(viewer);
+    EXPECT_TRUE(list->hasActiveFocus());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Return})
+        QTest::keyClick(viewer, key);
+    QTest::qWait(20);
+    EXPECT_EQ(Current(viewer), -1);
+    EXPECT_TRUE(list->hasActiveFocus());
+    EXPECT_TRUE(LogStarting(QStringLiteral("event Quillmar Select News")).isEmpty());
+    EXPECT_TRUE(LogStarting(QStringLiteral("16507")).isEmpty());
+}
+
+// Tab comes into the list with nothing selected (Return opens nothing), the first Down selects row
+// A, Return opens it; Tab goes on to the window's next control and Shift+Tab back to the row. Rows
+// that come on top move the selected row, and its keys, down with it.
+TEST_F(BusTest, TabComesIntoTheListAndGoesOn)
+{
+    QWidget* frame = NewFrame();
+    auto* before = new QLineEdit(frame);
+    before->setObjectName(QStringLiteral("before"));
+    frame->layout()->addWidget(before);
+    const intptr_t key = CreateViewer(frame);
+    ASSERT_EQ(SetInstrument(key, QStringLiteral("EURUSD")), 0);
+    ASSERT_EQ(News(STANDIN_NEWS_FIRE_INDICATOR, Lindbrae::NEWS_INDICATOR_ADD), 0);
+    QQuickWidget* viewer = ViewerIn(frame);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(Row(viewer, 2), nullptr);
+    QQuickItem* list = FindItem(viewer->rootObject(), QStringLiteral("newsList"));
+    ASSERT_NE(list, nullptr);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), viewer);
+    EXPECT_TRUE(list->hasActiveFocus());
+    EXPECT_EQ(Current(viewer), -1);
+    // The frame that shows where the keys are: round the list, then round the selected row's letter.
+    QQuickItem* listFrame = FindItem(viewer->rootObject(), QStringLiteral("listFocusFrame"));
+    ASSERT_NE(listFrame, nullptr);
+    EXPECT_TRUE(listFrame->isVisible());
+    const QString frameColour = QStringLiteral("#2a528c");
+    auto drawnAt = [&](QQuickItem* item, qreal x, qreal y) {
+        const QImage picture = viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        return QColor(picture.pixel(PointIn(item, x, y))).name();
+    };
+    EXPECT_EQ(drawnAt(list, 1, list->height() / 2), frameColour);
+    QTest::keyClick(viewer, Qt::Key_Return);
+    QTest::keyClick(viewer, Qt::Key_Down);
+    QTest::qWait(20);
+    EXPECT_TRUE(LogStarting(QStringLiteral("16507")).isEmpty());
+    ASSERT_EQ(Current(viewer), 0);
+    EXPECT_TRUE(HasKeys(Row(viewer, 0)));
+    EXPECT_FALSE(listFrame->isVisible());
+    EXPECT_TRUE(FindItem(Row(viewer, 0), QStringLiteral("rowFocusFrame"))->isVisible());
+    EXPECT_FALSE(FindItem(Row(viewer, 1), QStringLiteral("rowFocusFrame"))->isVisible());
+    QQuickItem* letterBox = FindItem(Row(viewer, 0), QStringLiteral("newsIcon"));
+    ASSERT_NE(letterBox, nullptr);
+    EXPECT_EQ(drawnAt(letterBox, -3, letterBox->height() / 2), frameColour);
+    EXPECT_NE(drawnAt(list, 1, list->height() / 2), frameColour);
+    QTest::keyClick(viewer, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(LogStarting(QStringLiteral("16507")), QStringList {QStringLiteral("16507 13")});
+
+    QTest::keyClick(viewer, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_FALSE(FindItem(Row(viewer, 0), QStringLiteral("rowFocusFrame"))->isVisible());
+    QTest::keyClick(before, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), viewer);
+    EXPECT_TRUE(HasKeys(Row(viewer, 0)));
+
+    ASSERT_EQ(News(STANDIN_NEWS_ADD_TITLE, 0), 0);
+    QTest::qWait(20);
+    ASSERT_EQ(Current(viewer), 1);
+    QQuickItem* moved = Row(viewer, 1);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(HasKeys(moved));
+    EXPECT_TRUE(StateOf(moved).selected);
+    EXPECT_FALSE(HasKeys(Row(viewer, 0)));
+}
+
+// Page Down and Page Up move by the rows that show, End and Home to the ends, and the selected row
+// is scrolled into view whole.
+TEST_F(BusTest, PageKeysMoveByWhatShowsAndTheSelectedRowShows)
+{
+    QQuickWidget* viewer = BoundViewer();
+    viewer->parentWidget()->resize(420, 200);
+    for (int i = 0; i < 23; ++i)
+        ASSERT_EQ(News(STANDIN_NEWS_ADD_TITLE, 0), 0);
+    ASSERT_EQ(ModelOf(viewer)->rowCount(), 26);
+    ASSERT_NE(Row(viewer, 25), nullptr);
+    QQuickItem* area = FindItem(viewer->rootObject(), QStringLiteral("newsArea"));
+    ASSERT_NE(area, nullptr);
+    KeysToViewer(viewer);
+    auto shows = [&](int row) {
+        QQuickItem* item = Row(viewer, row);
+        if (!item)
+            return false;
+        const QRectF place = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
+        return place.top() >= 0 && place.bottom() <= area->property("viewportHeight").toReal();
+    };
+    QTest::keyClick(viewer, Qt::Key_Home);
+    QTest::keyClick(viewer, Qt::Key_PageDown);
+    QTest::qWait(20);
+    const int page = Current(viewer);
+    EXPECT_GT(page, 1);
+    EXPECT_LT(page, 25);
+    EXPECT_TRUE(shows(page));
+    QTest::keyClick(viewer, Qt::Key_PageDown);
+    QTest::qWait(20);
+    EXPECT_GT(Current(viewer), page);
+    EXPECT_TRUE(shows(Current(viewer)));
+    QTest::keyClick(viewer, Qt::Key_End);
+    QTest::qWait(20);
+    ASSERT_EQ(Current(viewer), 25);
+    EXPECT_TRUE(shows(25));
+    EXPECT_FALSE(shows(0));
+    QTest::keyClick(viewer, Qt::Key_PageUp);
+    QTest::qWait(20);
+    EXPECT_LT(Current(viewer), 24);
+    EXPECT_GT(Current(viewer), 0);
+    EXPECT_TRUE(shows(Current(viewer)));
+    QTest::keyClick(viewer, Qt::Key_Home);
+    QTest::qWait(20);
+    EXPECT_EQ(Current(viewer), 0);
+    EXPECT_TRUE(shows(0));
 }
 
 TEST_F(BusTest, AClickSelectsForTheTerminalAndAModuleSelectionMovesOnlyTheHighlight)

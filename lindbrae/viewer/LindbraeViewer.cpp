@@ -3,6 +3,7 @@
 #include "common_data/Instruments.h"
 #include "common_data/QmlControls/ContextObjects.h"
 #include "common_data/QmlControls/QmlTypes.h"
+#include "common_data/QmlControls/SceneTabChain.h"
 #include "common_data/QmlControls/ScreenPlace.h"
 #include "common_data/QmlControls/SharedQmlEngine.h"
 #include "common_data/fonts/FontModel.h"
@@ -11,6 +12,7 @@
 #include "lindbrae/module/LindbraeModule.h"
 #include "lindbrae/viewer/NewsTitleViewer.h"
 
+#include <QFocusEvent>
 #include <QLayout>
 #include <QQmlContext>
 #include <QUrl>
@@ -51,6 +53,17 @@ Lindbrae::~Lindbrae()
     SetIndicator({});
     // The QML goes before the model it shows.
     setSource(QUrl());
+}
+
+void Lindbrae::focusInEvent(QFocusEvent* event)
+{
+    QQuickWidget::focusInEvent(event);
+    Gui::enterSceneByTab(*this, event->reason());
+}
+
+bool Lindbrae::focusNextPrevChild(bool next)
+{
+    return Gui::moveInScene(*this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void Lindbrae::SetIndicator(const std::weak_ptr<LindbraeIndicator>& indicator)

@@ -47,6 +47,11 @@ public slots:
     void OnShowNewsBodyClicked(TNewsTitleData record, time_t time);
     void OnItemNewsClicked(TNewsTitleData record, time_t time);
 
+protected:
+    // Tab comes into the list and goes on to the window's next control.
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void AddGroup(const std::vector<TNewsTitleData>& records, int64_t time);
 

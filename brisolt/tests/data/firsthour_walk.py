@@ -28,7 +28,9 @@
 #   news          "demo" logs in at level 1, goes to level 2 by the level menu and opens the
 #                 chart's news: the titles are read as a screen reader reads the list; a title
 #                 opened by a double click and by Return shows its story in the news stand-in's
-#                 box, which Return and Escape close; the same on the News tab
+#                 box, which Return and Escape close; the same on the News tab; by the keys alone:
+#                 Tab to the list, Down, Down selects (and a reader hears) the second title, Return
+#                 opens it, Escape closes it
 #   grid          "demo" logs in and goes to level 3 by the level menu: "Show Quote Grid" in the
 #                 Quotes header (pressed through its accessible action) turns the frame to the
 #                 quote grid, "Show Quote List" (clicked) back
@@ -251,6 +253,7 @@ def scenario_news(w, program):
     empty = w.find_all(lambda n: n.name.startswith("No news for") and w.showing(n))
     note("no_news_line", 1 if empty else 0)
     shot("news_level2.png")
+    keys_road(w)
     # A double click on a title opens its story in the news stand-in's box, with the keys on OK:
     # Return closes it, and goes no further. Return on the selected title opens it again, Escape
     # closes it.
@@ -281,6 +284,41 @@ def scenario_news(w, program):
             xdotool("key", "Return")
             read_story(w, "tab_story_return", "news_tab_story_return.png")
     w.exit_program()
+
+
+def keys_road(w):
+    """The news list by the keys alone: Tab until the list (or a row of it) has the keys (when it
+    has them already, Tab away and Shift+Tab back), which opens nothing; Down, Down selects the second title, which a screen reader hears as it takes the
+    keys; Return opens its story, Escape closes it and the keys are back on the title."""
+    is_news = lambda n: (n.getRoleName() == "list" and n.name.startswith("News for")) \
+        or (n.getRoleName() == "list item" and n.name[:3] in ("A. ", "B. ", "C. "))
+    reached, presses = w.tab_to(is_news, 40)
+    if reached and presses == 0:
+        # The viewer took the keys as it opened: Tab on to the next control, and Shift+Tab back.
+        xdotool("key", "Tab")
+        time.sleep(0.5)
+        note("keys_left", 0 if w.tab_to(is_news, 0)[0] else 1)
+        reached, presses = w.tab_to(is_news, 10, "shift+Tab")
+    note("keys_reached", "%s:%s" % (reached.getRoleName(), reached.name) if reached else "none")
+    note("keys_presses", presses)
+    if not reached:
+        return
+    time.sleep(0.5)
+    note("keys_nothing_open", 0 if story_box(w) else 1)
+    shot("news_keys_list.png")
+    mark = len(focus_heard(FOCUS))
+    for _ in range(2):
+        xdotool("key", "Down")
+        time.sleep(0.5)
+    note("keys_heard", heard_since(mark, ". "))
+    note("keys_focus", "|".join("%s:%s" % (n.getRoleName(), n.name) for n in w.focused_nodes() if is_news(n)))
+    selected = w.find_all(lambda n: is_news(n) and n.getRoleName() == "list item" and w.showing(n)
+                          and n.getState().contains(w.pyatspi.STATE_SELECTED))
+    note("keys_selected", "|".join(n.name for n in selected) or "none")
+    shot("news_keys_selected.png")
+    xdotool("key", "Return")
+    read_story(w, "story_keys", "news_story_keys.png")
+    note("keys_back", "|".join("%s:%s" % (n.getRoleName(), n.name) for n in w.focused_nodes() if is_news(n)))
 
 
 def story_box(w):

@@ -1,5 +1,6 @@
 import QtQuick
 import FxComponent 1.0
+import "qrc:/FxCommon"
 
 // One row of the news list: a lettered box, the title and its time.
 Rectangle {
@@ -17,8 +18,14 @@ Rectangle {
                            .replace(/&quot;/g, "\"").replace(/&nbsp;/g, " ").replace(/&amp;/g, "&")
     }
     Accessible.selected: isCurrent
+    Accessible.focusable: true
 
-    Component.onCompleted: table.setModelHeight(index, height)
+    Component.onCompleted: {
+        table.setModelHeight(index, height)
+        // A row made after it was selected (the list being filled) takes the list's keys then.
+        if (isCurrent)
+            focus = true
+    }
     onHeightChanged: table.setModelHeight(index, height)
 
     Row {
@@ -38,6 +45,14 @@ Rectangle {
                 anchors.top: parent.top
                 anchors.topMargin: 4
                 smooth: true
+
+                // Where the keys are while the list has them: round the selected row's letter,
+                // clear of its title and time.
+                FocusFrame {
+                    objectName: "rowFocusFrame"
+                    control: itemDelegate
+                    outset: 3
+                }
 
                 Text {
                     objectName: "newsLetter"
