@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QQmlContext>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -67,10 +68,12 @@ protected:
     void TearDown() override { Gui::setModalHook({}); }
 
     QString PropertiesFile() const { return tmp.filePath(QStringLiteral("properties.rdd")); }
+    // The file with its white space simplified.
     QByteArray ReadFile() const
     {
         QFile file(PropertiesFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // One space between the attributes, however the document is laid out.
+        return file.open(QIODevice::ReadOnly) ? file.readAll().simplified() : QByteArray();
     }
 
     // One run up to the stage asked for; the module stops at the end of the scope of the run.
@@ -79,6 +82,11 @@ protected:
         {
             startOk = startCoreDocuments(tmp, core, services, bus);
             bus.folders[150] = tmp.path();
+            // The main window's section of the file is the module's own (3589 comes back to it).
+            bus.components[MAIN_WINDOW_NAME] = kMainWindow;
+            bus.others = [this](intptr_t target, int id, intptr_t first, intptr_t second) {
+                return target == kMainWindow ? module.ReceiveMessage(0, id, first, second) : -1;
+            };
             testsupport::startModule(bus, module, testsupport::Stage::Attached);
             module.SetCredentialStore(std::make_unique<WaitingCredentialStore>(keyring));
             window = testsupport::startModule(bus, module, until, testsupport::Stage::Attached);
@@ -88,6 +96,7 @@ protected:
             module.ReceiveMessage(0, MSG_STOP, 0, 0);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        static constexpr intptr_t kMainWindow = 0x6000;
         std::unique_ptr<CCore> core;
         std::shared_ptr<CoreDocumentServices> services;
         FakeBus bus;
@@ -127,7 +136,7 @@ protected:
     QTemporaryDir tmp;
 };
 
-const char* const kMarked = "<item group=\"5\" id=\"10\" type=\"bool\" value=\"true\"/>";
+const char* const kMarked = "group=\"5\" id=\"10\" type=\"bool\" value=\"true\"";
 const char* const kPassword = "pr0xy-s3cret";
 
 TEST_F(ProxyCredentialsExitTest, WriteStillPendingAtExitIsMarkedAndSaidOnce)
