@@ -108,9 +108,9 @@ void ProxyCredentials::StoreAndFollow(const QString& user, const QString& passwo
     // Removing the credentials loses nothing that is not known.
     m_unsaved = !user.isEmpty() || !password.isEmpty();
     m_store->Store(user, password, [this, serial, then = std::move(then)](bool stored) {
-        if (serial == m_lastWrite && (stored || !m_stopping)) {
-            // A refusal during the run (no keyring, say) keeps the credentials for the run, as
-            // the settings show; only the end of the program loses them unnoticed.
+        // An answer, even a refusal (no keyring: the credentials serve the run, as the settings
+        // show), is not the loss at the end that goes unnoticed.
+        if (serial == m_lastWrite) {
             m_unsaved = false;
             MainModuleProperties* properties = mainModuleProperties(m_module);
             if (stored && properties
@@ -126,7 +126,6 @@ void ProxyCredentials::StoreAndFollow(const QString& user, const QString& passwo
 
 bool ProxyCredentials::WaitForPending(int milliseconds)
 {
-    m_stopping = true;
     return !m_store || m_store->WaitForPending(milliseconds);
 }
 

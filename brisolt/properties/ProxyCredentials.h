@@ -47,9 +47,8 @@ public:
     int FillRecord(brisolt::ProxySettingsRecord* record);
     // Lets a store write under way end (the program is about to stop); true when none is left.
     bool WaitForPending(int milliseconds);
-    // The program ends while the store has not taken the credentials last handed to it (the
-    // keyring may still be asking the user about them, or refused them while the program waited
-    // to end): they are not kept. The main settings get PROXY_PASSWORD_NOT_SAVED and are written,
+    // The program ends while the store has not answered the write of the credentials last handed
+    // to it (the keyring may still be asking the user about them): they are not kept. The main settings get PROXY_PASSWORD_NOT_SAVED and are written,
     // for the next start to say so once. True when marked.
     bool RecordUnsavedPassword();
     // Whether an earlier run could not save the proxy credentials (RecordUnsavedPassword), once:
@@ -68,7 +67,6 @@ private:
     intptr_t m_event = 0;
     int m_lastWrite = 0;     // the serial of the last write handed to the store
     bool m_unsaved = false;  // the store has not taken the last credentials written
-    bool m_stopping = false; // the program waits for the store before it ends
 };
 
 } // namespace main

@@ -149,7 +149,8 @@ TEST_F(ProxyCredentialsExitTest, WriteStillPendingAtExitIsMarkedAndSaidOnce)
     };
     const Case cases[] = {
         {"the prompt stands unanswered", std::nullopt, std::nullopt, true},
-        {"refused while the program waits to end", std::nullopt, false, true},
+        // No keyring answers late: the credentials served the run, as they do without a keyring.
+        {"refused while the program waits to end", std::nullopt, false, false},
         {"taken while the program waits to end", std::nullopt, true, false},
         {"taken before the end", true, std::nullopt, false},
         // No keyring: the credentials were for the run only, which the end does not change.
