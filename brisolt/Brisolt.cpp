@@ -18,6 +18,7 @@
 #include "common_data/translate/TranslateManager.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QString>
 
 namespace {
@@ -177,19 +178,28 @@ int Brisolt::OnCreateMainWindow()
     }
     // Passwords the last run could not save (it ended while the keyring asked) are named once.
     const QStringList unsaved = d->loginStore->TakeUnsavedPasswords();
+    const bool proxyUnsaved = d->proxy->TakeUnsavedPassword();
     d->mainWindow = brisolt::openMainWindow(d->host);
     // The keyring read (a D-Bus round trip and GIO's modules loaded on first use) is not needed
     // for the window's first picture; the proxy settings follow it before anyone can log in.
     QWidget* window = d->mainWindow->MainWindowWidget();
     Gui::afterFirstPaint(window, [impl = d.get()] { impl->proxy->Load(); });
+    QStringList notices;
     if (!unsaved.isEmpty()) {
         QStringList quoted;
         for (const QString& login : unsaved)
             quoted << QStringLiteral("\"%1\"").arg(login.toHtmlEscaped()); // the message is rich text
-        Gui::afterFirstPaint(window, [window, impl = d.get(), text = quoted.join(QStringLiteral(", "))] {
-            Gui::showMessageForm(window, impl->host.Text("ma0004"), impl->host.Text("ma0690").arg(text));
-        });
+        notices << d->host.Text("ma0690").arg(quoted.join(QStringLiteral(", ")));
     }
+    if (proxyUnsaved)
+        notices << d->host.Text("ma0691");
+    // One box after the other, while the window stands.
+    if (!notices.isEmpty())
+        Gui::afterFirstPaint(window, [window = QPointer<QWidget>(window), title = d->host.Text("ma0004"), notices] {
+            for (const QString& notice : notices)
+                if (window)
+                    Gui::showMessageForm(window, title, notice);
+        });
     return 0;
 }
 
@@ -204,13 +214,16 @@ int Brisolt::OnStop()
     d->mainWindow.reset();
     // A keyring write still under way ends before the program does, or is given up: the program
     // ends whatever the keyring is doing (it may be asking the user, for as long as the user lets
-    // it). A login password given up is not kept, and the next start says so.
+    // it). A password given up is not kept, and the next start says so.
     if (d->proxy)
         d->proxy->WaitForPending(3000);
     if (d->loginStore && d->loginStore->Keyring()) {
         d->loginStore->Keyring()->WaitForPending(3000);
         d->loginStore->RecordUnsavedPasswords();
     }
+    // After both waits: the proxy write may have ended during the second.
+    if (d->proxy)
+        d->proxy->RecordUnsavedPassword();
     return 0;
 }
 

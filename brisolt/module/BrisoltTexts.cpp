@@ -476,6 +476,9 @@ const std::vector<std::pair<const char*, const char*>> kDefaultTexts = {
     // The start after a run that ended while the desktop keyring still asked about a password.
     {"ma0690", "The password of the login %1 was not saved: the program was closed while the desktop keyring was "
                "still asking about it. Log in with the password again to save it."},
+    // The same start after the proxy password was given up.
+    {"ma0691", "The proxy password was not saved: the program was closed while the desktop keyring was still "
+               "asking about it. Enter it again in Settings, Proxy."},
 };
 } // namespace
 

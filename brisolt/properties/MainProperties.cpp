@@ -71,6 +71,7 @@ MainModuleProperties::MainModuleProperties()
     Container().AddValue<QString>(PROXY_GROUP, PROXY_USER, QString());
     Container().AddValue<QString>(PROXY_GROUP, PROXY_PASSWORD, QString());
     Container().AddValue<int>(PROXY_GROUP, PROXY_TEST_TIME, 10);
+    Container().AddValue<bool>(PROXY_GROUP, PROXY_PASSWORD_NOT_SAVED, false);
     Container().AddValue<bool>(0, 2, true);
 }
 

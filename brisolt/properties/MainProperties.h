@@ -26,6 +26,9 @@ enum MainSetting : int {
     PROXY_USER = 7,
     PROXY_PASSWORD = 8,
     PROXY_TEST_TIME = 9,
+    // ProxyPasswordNotSaved: the last run ended while the keyring had not taken the proxy
+    // credentials; the next start says so once and clears it.
+    PROXY_PASSWORD_NOT_SAVED = 10,
 };
 
 // One provider per trader level: seven booleans of group 0.

@@ -66,7 +66,7 @@ void ProxyCredentials::Store()
     properties->TakeCredentialsFromContainer();
     if (!properties->CredentialsPending() || !m_store)
         return;
-    m_store->Store(properties->ProxyUser(), properties->ProxyPassword());
+    StoreAndFollow(properties->ProxyUser(), properties->ProxyPassword());
     properties->MarkCredentialsStored();
 }
 
@@ -79,7 +79,7 @@ void ProxyCredentials::MoveLegacy()
         return;
     const QString user = properties->ProxyUser();
     const QString password = properties->ProxyPassword();
-    m_store->Store(user, password, [this, user, password](bool stored) {
+    StoreAndFollow(user, password, [this, user, password](bool stored) {
         if (!stored)
             return;
         MainModuleProperties* current = mainModuleProperties(m_module);
@@ -102,10 +102,54 @@ int ProxyCredentials::FillRecord(brisolt::ProxySettingsRecord* record)
     return 0;
 }
 
-void ProxyCredentials::WaitForPending(int milliseconds)
+void ProxyCredentials::StoreAndFollow(const QString& user, const QString& password, std::function<void(bool)> then)
 {
-    if (m_store)
-        m_store->WaitForPending(milliseconds);
+    const int serial = ++m_lastWrite;
+    // Removing the credentials loses nothing that is not known.
+    m_unsaved = !user.isEmpty() || !password.isEmpty();
+    m_store->Store(user, password, [this, serial, then = std::move(then)](bool stored) {
+        // An answer, even a refusal (no keyring: the credentials serve the run, as the settings
+        // show), is not the loss at the end that goes unnoticed.
+        if (serial == m_lastWrite) {
+            m_unsaved = false;
+            MainModuleProperties* properties = mainModuleProperties(m_module);
+            if (stored && properties
+                && properties->Container().GetValue<bool>(PROXY_GROUP, PROXY_PASSWORD_NOT_SAVED, false)) {
+                properties->Container().SetValue<bool>(PROXY_GROUP, PROXY_PASSWORD_NOT_SAVED, false);
+                levels::saveModuleProperties(m_module, true);
+            }
+        }
+        if (then)
+            then(stored);
+    });
+}
+
+bool ProxyCredentials::WaitForPending(int milliseconds)
+{
+    return !m_store || m_store->WaitForPending(milliseconds);
+}
+
+bool ProxyCredentials::RecordUnsavedPassword()
+{
+    MainModuleProperties* properties = mainModuleProperties(m_module);
+    if (!m_unsaved || !properties)
+        return false;
+    // Whatever the container still holds in plain text stays out of the file.
+    properties->TakeCredentialsFromContainer();
+    properties->Container().SetValue<bool>(PROXY_GROUP, PROXY_PASSWORD_NOT_SAVED, true);
+    levels::saveModuleProperties(m_module, true);
+    return true;
+}
+
+bool ProxyCredentials::TakeUnsavedPassword()
+{
+    MainModuleProperties* properties = mainModuleProperties(m_module);
+    if (!properties || !properties->Container().GetValue<bool>(PROXY_GROUP, PROXY_PASSWORD_NOT_SAVED, false))
+        return false;
+    // Said once: a file that cannot be written now says it again at the next start.
+    properties->Container().SetValue<bool>(PROXY_GROUP, PROXY_PASSWORD_NOT_SAVED, false);
+    levels::saveModuleProperties(m_module, true);
+    return true;
 }
 
 } // namespace main

@@ -6,6 +6,8 @@
 
 #include "brisolt/BrisoltMessages.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -43,15 +45,28 @@ public:
     void Store();
     // 3516: fills the record with the proxy settings (proxy off in game mode); 1 without a record.
     int FillRecord(brisolt::ProxySettingsRecord* record);
-    // Lets a store write under way end (the program is about to stop).
-    void WaitForPending(int milliseconds);
+    // Lets a store write under way end (the program is about to stop); true when none is left.
+    bool WaitForPending(int milliseconds);
+    // The program ends while the store has not answered the write of the credentials last handed
+    // to it (the keyring may still be asking the user about them): they are not kept. The main settings get PROXY_PASSWORD_NOT_SAVED and are written,
+    // for the next start to say so once. True when marked.
+    bool RecordUnsavedPassword();
+    // Whether an earlier run could not save the proxy credentials (RecordUnsavedPassword), once:
+    // the mark leaves the settings file.
+    bool TakeUnsavedPassword();
 
 private:
+    // Hands the credentials to the store and follows the answer; then runs after it.
+    void StoreAndFollow(const QString& user, const QString& password, std::function<void(bool stored)> then = {});
+
+
     CModule& m_module;
     CCoreModuleWrapper& m_core;
     std::function<bool()> m_gameMode;
     std::unique_ptr<CredentialStore> m_store;
     intptr_t m_event = 0;
+    int m_lastWrite = 0;     // the serial of the last write handed to the store
+    bool m_unsaved = false;  // the store has not taken the last credentials written
 };
 
 } // namespace main
