@@ -166,14 +166,20 @@ fi
 
 # 7. A lock that processes of an ended run still hold: the refusal names the first of them, not
 # the run that has gone.
-true &
-gone=$!
-wait "$gone"
-printf '%s\n' "$gone" > "$fake/build/trial.lock"
-( exec 9<>"$fake/build/trial.lock"; flock 9; exec sleep 300 ) &
-leftover=$!
-pids+=("$leftover")
-await locked "$fake/build/trial.lock"
+# The lock names a run that has ended ($gone) and a process it left ($holder) holds it for
+# SECONDS.
+hold_lock_after_ended_run() {
+  true &
+  gone=$!
+  wait "$gone"
+  printf '%s\n' "$gone" > "$fake/build/trial.lock"
+  ( exec 9<>"$fake/build/trial.lock"; flock 9; exec sleep "$1" ) &
+  holder=$!
+  pids+=("$holder")
+  await locked "$fake/build/trial.lock"
+}
+hold_lock_after_ended_run 300
+leftover=$holder
 output=$(DISPLAY=:quill-test "$fake/scripts/run" 300 2>&1) && fail "a run went ahead while a leftover held the lock"
 case "$output" in
   *"held by process $leftover: sleep 300"*"(process $gone) that has ended"*"kill $leftover;"*) ;;
@@ -186,14 +192,8 @@ wait "$leftover" 2>/dev/null
 # for it rather than refusing.
 printf '#!/usr/bin/env bash\ncp "%s" "%s/build/release/bin/QuillmarTerminal"\n' \
   "$(command -v sleep)" "$fake" > "$fake/scripts/build.sh"
-true &
-gone=$!
-wait "$gone"
-printf '%s\n' "$gone" > "$fake/build/trial.lock"
-( exec 9<>"$fake/build/trial.lock"; flock 9; exec sleep 1 ) &
-lingering=$!
-pids+=("$lingering")
-await locked "$fake/build/trial.lock"
+hold_lock_after_ended_run 1
+lingering=$holder
 DISPLAY=:quill-test "$fake/scripts/run" 0 >"$work/run8.out" 2>&1 || fail "a run refused a lock its ended run's watcher let go of: $(cat "$work/run8.out")"
 wait "$lingering" 2>/dev/null
 
