@@ -48,8 +48,9 @@ public:
     // Lets a store write under way end (the program is about to stop); true when none is left.
     bool WaitForPending(int milliseconds);
     // The program ends while the store has not answered the write of the credentials last handed
-    // to it (the keyring may still be asking the user about them): they are not kept. The main settings get PROXY_PASSWORD_NOT_SAVED and are written,
-    // for the next start to say so once. True when marked.
+    // to it (the keyring may still be asking the user about them): they are not kept. The main
+    // settings get PROXY_PASSWORD_NOT_SAVED and are written, for the next start to say so once.
+    // True when marked.
     bool RecordUnsavedPassword();
     // Whether an earlier run could not save the proxy credentials (RecordUnsavedPassword), once:
     // the mark leaves the settings file.
@@ -58,7 +59,6 @@ public:
 private:
     // Hands the credentials to the store and follows the answer; then runs after it.
     void StoreAndFollow(const QString& user, const QString& password, std::function<void(bool stored)> then = {});
-
 
     CModule& m_module;
     CCoreModuleWrapper& m_core;
