@@ -2,6 +2,7 @@
 // (data/keyring_exit_walk.py) logs in with a password to keep on a keyring of its own that never
 // answers, leaves by File, Exit, and starts the program twice more. The program ends each time by
 // itself, the password is written nowhere, and the next start says once that it was not saved.
+// The same for the proxy's password, saved in Settings by the keys at the login form.
 // Without an X server, xdotool, the accessibility bus or Python's D-Bus binding the test is
 // skipped and says what is missing.
 #include "driver/ProgramFolder.h"
@@ -82,6 +83,36 @@ TEST_F(KeyringExitWalk, ExitEndsTheProgramWhileTheKeyringAsksAndTheNextStartSays
         EXPECT_EQ(value("notice3"), "0") << context;
         EXPECT_EQ(FilesHoldingThePassword(folder), QString()) << context;
     }
+}
+
+TEST_F(KeyringExitWalk, ExitWhileTheKeyringAsksAboutTheProxyPasswordAndTheNextStartSaysItWasNotSaved)
+{
+    driver::ProgramFolder folder;
+    QString failed;
+    ASSERT_TRUE(folder.Prepare({{QStringLiteral(QUILL_BRISOLT_LIBRARY), "libBrisolt.so"}, standIn("libStandInDealing.so")},
+                               &failed))
+        << failed.toStdString();
+    QProcessEnvironment env = testsupport::walkEnvironment(folder);
+    env.insert(QStringLiteral("QUILL_WALK_PASSWORD"), QString::fromLatin1(kPassword));
+    const auto seen = RunWalk(folder, env, QStringLiteral(QUILL_KEYRING_EXIT_WALK),
+                              {QStringLiteral("prompt"), QStringLiteral("proxy")}, 400000, QStringLiteral("keyring_exit_proxy_"));
+    if (displayFailed)
+        GTEST_SKIP() << "the X server did not start";
+    auto value = [&](const char* key) { return seen.value(QLatin1String(key)).toStdString(); };
+    ASSERT_EQ(value("keyring"), "1") << context;
+    ASSERT_EQ(value("form"), "1") << context;
+    ASSERT_EQ(value("proxy_saved"), "1") << context;
+    ASSERT_EQ(value("asking"), "1") << context;
+    for (const char* run : {"1", "2", "3"}) {
+        EXPECT_EQ(value((std::string("question") + run).c_str()), "asked") << run << context;
+        EXPECT_EQ(value((std::string("exit") + run).c_str()), "0") << run << context;
+    }
+    EXPECT_EQ(value("notice2"), "1") << context;
+    EXPECT_NE(seen.value(QStringLiteral("notice2_text")).indexOf(QLatin1String("The proxy password was not saved")), -1)
+        << context;
+    EXPECT_EQ(value("notice2_closed"), "1") << context;
+    EXPECT_EQ(value("notice3"), "0") << context;
+    EXPECT_EQ(FilesHoldingThePassword(folder), QString()) << context;
 }
 
 } // namespace

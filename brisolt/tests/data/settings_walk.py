@@ -29,47 +29,15 @@ import time
 import os
 
 import walk_support
-from walk_support import focus_heard, listen_focus, note, shot, start_accessibility, start_display, start_program, run_walk, wait_for, xdotool
+from walk_support import (focus_heard, focused_control, listen_focus, note, open_settings_by_keys, settings_window, shot,
+                          start_accessibility, start_display, start_program, run_walk, tab_until, wait_for, xdotool)
 
 SCENARIO, PROGRAM_FOLDER, RESULT = sys.argv[1], sys.argv[2], sys.argv[3]
 walk_support.configure(RESULT)
 # What a screen reader hears of the focus (focus_events.py).
 FOCUS = os.path.join(PROGRAM_FOLDER, "focus.log")
 
-# The roles of the controls a keyboard user moves between.
-CONTROLS = ("list item", "check box", "radio button", "text", "password text", "combo box", "push button", "link",
-            "menu item")
 ADDRESS = "proxy.example"
-
-
-def focused_control(w):
-    """The control that has the keys, as "role:name", or "none"."""
-    found = [f for f in w.focused() if f.split(":", 1)[0] in CONTROLS]
-    return found[-1] if found else "none"
-
-
-def settings_window(w):
-    return w.find("Settings", "dialog")
-
-
-def open_settings_by_keys(w):
-    """F10 opens File on its first entry, Down walks to "Settings...", Return opens it."""
-    xdotool("key", "F10")
-    if not wait_for(lambda: w.find("Settings...", "menu item"), 10):
-        return False
-    for _ in range(12):
-        if "menu item:Settings..." in w.focused():
-            break
-        xdotool("key", "Down")
-        time.sleep(0.3)
-    if "menu item:Settings..." not in w.focused():
-        xdotool("key", "Escape")
-        return False
-    xdotool("key", "Return")
-    if not wait_for(lambda: settings_window(w), 20):
-        return False
-    time.sleep(1.5)
-    return True
 
 
 def checked(w, node):
@@ -85,20 +53,6 @@ def field_text(node):
     except Exception:
         return "none"
 
-
-def tab_until(w, target, presses, on_control=None):
-    """Presses Tab until `target` ("role:name") has the keys; answers the controls met in order."""
-    met = []
-    for _ in range(presses):
-        xdotool("key", "Tab")
-        time.sleep(0.4)
-        control = focused_control(w)
-        met.append(control)
-        if on_control:
-            on_control(control)
-        if control == target:
-            break
-    return met
 
 
 def first_lap(w, key):

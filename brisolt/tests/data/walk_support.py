@@ -131,6 +131,56 @@ def change_level(w, to):
     wait_for(lambda: (lambda n: n and n.description == str(to))(w.find("Level", "push button")), 20)
 
 
+# The roles of the controls a keyboard user moves between.
+CONTROLS = ("list item", "check box", "radio button", "text", "password text", "combo box", "push button", "link",
+            "menu item")
+
+
+def focused_control(w):
+    """The control that has the keys, as "role:name", or "none"."""
+    found = [f for f in w.focused() if f.split(":", 1)[0] in CONTROLS]
+    return found[-1] if found else "none"
+
+
+def settings_window(w):
+    return w.find("Settings", "dialog")
+
+
+def open_settings_by_keys(w):
+    """F10 opens File on its first entry, Down walks to "Settings...", Return opens it."""
+    xdotool("key", "F10")
+    if not wait_for(lambda: w.find("Settings...", "menu item"), 10):
+        return False
+    for _ in range(12):
+        if "menu item:Settings..." in w.focused():
+            break
+        xdotool("key", "Down")
+        time.sleep(0.3)
+    if "menu item:Settings..." not in w.focused():
+        xdotool("key", "Escape")
+        return False
+    xdotool("key", "Return")
+    if not wait_for(lambda: settings_window(w), 20):
+        return False
+    time.sleep(1.5)
+    return True
+
+
+def tab_until(w, target, presses, on_control=None):
+    """Presses Tab until `target` ("role:name") has the keys; answers the controls met in order."""
+    met = []
+    for _ in range(presses):
+        xdotool("key", "Tab")
+        time.sleep(0.4)
+        control = focused_control(w)
+        met.append(control)
+        if on_control:
+            on_control(control)
+        if control == target:
+            break
+    return met
+
+
 def double_click(w, node):
     """A double click in the middle of the node, as a user makes it."""
     x, y, width, height = w.extents(node)
